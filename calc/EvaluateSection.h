@@ -1,0 +1,22 @@
+#pragma once
+
+#include "calc/SectionTable.h"
+
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace crossover {
+
+struct ComponentResult {
+    float value;      // +infinity where the quotient has no single-precision value
+    std::string text; // what the value label shows
+};
+
+using SectionResult = std::array<ComponentResult, RowsPerSection>;
+
+// The five values of a section, in row order, for the text of its frequency box.
+SectionResult EvaluateSection(SectionKind kind, std::string_view boxText,
+                              std::string_view decimalSeparator = ".");
+
+} // namespace crossover

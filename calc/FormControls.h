@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace crossover {
+
+// What the calculator needs of the window: the text of a box and the caption of a label, both
+// addressed by control name, and the decimal separator of the user's regional settings.
+class FormControls {
+public:
+    virtual ~FormControls() = default;
+    virtual std::string Text(std::string_view boxName) const = 0;
+    virtual void SetCaption(std::string_view labelName, std::string_view caption) = 0;
+    virtual std::string DecimalSeparator() const = 0;
+};
+
+} // namespace crossover

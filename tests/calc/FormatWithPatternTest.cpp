@@ -1,0 +1,86 @@
+#include "calc/FormatWithPattern.h"
+
+#include <clocale>
+#include <gtest/gtest.h>
+#include <limits>
+#include <string>
+
+namespace crossover {
+namespace {
+
+constexpr const char* Capacitor = "###.########";
+constexpr const char* Resistor = "##########.###";
+
+struct FormatCase {
+    const char* name;
+    float value;
+    const char* pattern;
+    const char* separator;
+    const char* expected;
+};
+
+const FormatCase FormatCases[] = {
+    {"FixedC", 0.0015915F, Capacitor, ".", ".0015915"},
+    {"FixedC1", 0.000796F, Capacitor, ".", ".000796"},
+    {"TenThousandNineDigits", 10000.0F, "#########.###", ".", "10000."},
+    {"TenThousandTwoPlaces", 10000.0F, "#########.##", ".", "10000."},
+    {"TenThousandTenDigits", 10000.0F, Resistor, ".", "10000."},
+    {"TwentyThousand", 20000.0F, "########.###", ".", "20000."},
+    {"ZeroCapacitor", 0.0F, Capacitor, ".", "."},
+    {"ZeroResistor", 0.0F, Resistor, ".", "."},
+    {"ZeroNineDigits", 0.0F, "#########.###", ".", "."},
+    {"ZeroEightDigits", 0.0F, "########.###", ".", "."},
+    {"ZeroTwoPlaces", 0.0F, "#########.##", ".", "."},
+    {"WholeResistor", 517660.0F, Resistor, ".", "517660."},
+    {"SevenDigitsNotExactSingle", 1725533.375F, Resistor, ".", "1725533."},
+    {"IntegerBeyondSevenDigits", 172553328.0F, Resistor, ".", "172553300."},
+    {"CapacitorSevenDigits", 0.13025667F, Capacitor, ".", ".1302567"},
+    {"CapacitorAboveOne", 13.025666F, Capacitor, ".", "13.02567"},
+    {"SmallCapacitorRounds", 0.0000030735F, Capacitor, ".", ".00000307"},
+    {"TinyCapacitorRoundsAway", 0.0000000030735F, Capacitor, ".", "."},
+    {"HalfUnitRoundsUp", 0.000000005F, Capacitor, ".", ".00000001"},
+    {"BelowHalfUnit", 0.0000000049F, Capacitor, ".", "."},
+    {"ThreePlaces", 73.95143F, Resistor, ".", "73.951"},
+    {"TrailingZerosRemoved", 5.8200002F, Resistor, ".", "5.82"},
+    {"SevenDigitTieRoundsAway", 4526666.5F, Resistor, ".", "4526667."},
+    {"EightDigitTieRoundsAway", 12345675.0F, Resistor, ".", "12345680."},
+    {"RoundingCarriesIntoNewDigit", 99999997952.0F, Resistor, ".", "100000000000."},
+    {"CarryBelowOne", 9.999999747378752e-05F, Capacitor, ".", ".0001"},
+    {"FractionCarriesIntoWhole", 0.9999999F, "#.##", ".", "1."},
+    {"EveryIntegerDigit", 3.9077e21F, Capacitor, ".", "3907700000000000000000."},
+    {"LargestSingle", std::numeric_limits<float>::max(), Resistor, ".",
+     "340282300000000000000000000000000000000."},
+    {"SmallestSubnormal", std::numeric_limits<float>::denorm_min(), Capacitor, ".", "."},
+    {"NoFractionPlaces", 2.5F, "###", ".", "3."},
+    {"Negative", -2.5F, Resistor, ".", "-2.5"},
+    {"Overflow", std::numeric_limits<float>::infinity(), Resistor, ".", "overflow"},
+    {"CommaWhole", 10000.0F, "#########.###", ",", "10000,"},
+    {"CommaZero", 0.0F, Capacitor, ",", ","},
+    {"CommaFraction", 0.0015915F, Capacitor, ",", ",0015915"},
+    {"MultiByteSeparator", 1.5F, Resistor, "\xD9\xAB",
+     "1\xD9\xAB"
+     "5"},
+};
+
+class FormatWithPatternTest : public testing::TestWithParam<FormatCase> {};
+
+TEST_P(FormatWithPatternTest, RendersSevenSignificantDigits) {
+    const FormatCase& c = GetParam();
+    EXPECT_EQ(FormatWithPattern(c.value, c.pattern, c.separator), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, FormatWithPatternTest, testing::ValuesIn(FormatCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FormatWithPatternLocale, IgnoresTheCLibraryLocale) {
+    // The toolkit adopts the user's locale at start-up; the digits must not follow it.
+    if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr) {
+        GTEST_SKIP() << "no German locale on this machine";
+    }
+    const std::string rendered = FormatWithPattern(13.025666F, Capacitor);
+    std::setlocale(LC_ALL, "C");
+    EXPECT_EQ(rendered, "13.02567");
+}
+
+} // namespace
+} // namespace crossover
