@@ -25,13 +25,17 @@ constexpr std::array<std::uint64_t, 20> PowersOfTen = [] {
     return powers;
 }();
 
-constexpr Uint128 PowerOfTen(int exponent) {
+template <unsigned Base> constexpr std::array<Uint128, 56> PowersOf() {
+    std::array<Uint128, 56> powers{};
     Uint128 power = 1;
-    for (int i = 0; i < exponent; ++i) {
-        power *= 10;
+    for (auto& p : powers) {
+        p = power;
+        power *= Base; // the last entries of the tens wrap, and are never used
     }
-    return power;
+    return powers;
 }
+constexpr auto PowersOfTen128 = PowersOf<10>();
+constexpr auto PowersOfFive = PowersOf<5>(); // 5^55 still fits 128 bits
 
 // A positive decimal with 7 significant digits: digits x 10^exponent, digits in [10^6, 10^7).
 struct SevenDigitDecimal {
@@ -64,40 +68,49 @@ struct ScaledQuotient {
 };
 
 ScaledQuotient Scale(BinaryFloat x, int decimalExponent) {
-    Uint128 numerator = x.significand;
-    Uint128 denominator = 1;
-    int twos = x.binaryExponent; // numerator / denominator x 2^twos, before it is folded in
-    if (decimalExponent >= 0) {
-        denominator = PowerOfTen(decimalExponent);
-    } else {
-        // 10^t = 5^t x 2^t: multiply by the fives, fold the twos into the binary exponent.
-        for (int i = 0; i < -decimalExponent; ++i) {
-            numerator *= 5;
+    if (decimalExponent < 0) {
+        // x / 10^-t = significand x 5^t x 2^(binaryExponent + t): only a shift is left to do.
+        const int t = -decimalExponent;
+        const Uint128 numerator = x.significand * PowersOfFive[static_cast<std::size_t>(t)];
+        const int twos = x.binaryExponent + t;
+        if (twos >= 0) {
+            return {static_cast<std::uint64_t>(numerator << twos), false};
         }
-        twos -= decimalExponent;
+        const int shift = -twos;
+        if (shift >= 128) {
+            return {0, false};
+        }
+        const Uint128 remainder = numerator & ((Uint128{1} << shift) - 1);
+        return {static_cast<std::uint64_t>(numerator >> shift), remainder >= Uint128{1} << (shift - 1)};
     }
-    if (twos >= 0) {
-        numerator <<= twos;
+    Uint128 numerator = x.significand;
+    Uint128 denominator = PowersOfTen128[static_cast<std::size_t>(decimalExponent)];
+    if (x.binaryExponent >= 0) {
+        numerator <<= x.binaryExponent;
     } else {
-        denominator <<= -twos;
+        denominator <<= -x.binaryExponent;
     }
     const Uint128 quotient = numerator / denominator;
-    const Uint128 remainder = numerator % denominator;
+    const Uint128 remainder = numerator - quotient * denominator;
     return {static_cast<std::uint64_t>(quotient), 2 * remainder >= denominator};
+}
+
+// floor(log10(value)) or one more: the exponent of the power of two just above the value, times
+// log10(2). Erring upward keeps the first scaling of ToSevenDigits within 128 bits.
+int DecimalExponentAtMostOneHigh(BinaryFloat x) {
+    const int bitLength = std::bit_width(x.significand);
+    const int aboveValue = x.binaryExponent + bitLength; // value < 2^aboveValue
+    // 78913 / 2^18 is log10(2) rounded up, exact enough over the range of a float.
+    return (aboveValue * 78913) >> 18;
 }
 
 // Step 1 of the rendering: the value's 7-significant-digit decimal form, an exact tie rounded
 // away from zero like every other half.
 SevenDigitDecimal ToSevenDigits(float value) {
     const BinaryFloat x = Decompose(value);
-    int exponent = static_cast<int>(std::floor(std::log10(static_cast<double>(value)))) -
-                   (SignificantDigits - 1);
+    int exponent = DecimalExponentAtMostOneHigh(x) - (SignificantDigits - 1);
     ScaledQuotient scaled = Scale(x, exponent);
-    // log10 of a double may miss the decade by one at its edges; the exact quotient says so.
-    while (scaled.quotient >= SevenDigitCeiling) {
-        scaled = Scale(x, ++exponent);
-    }
-    while (scaled.quotient < SevenDigitFloor) {
+    if (scaled.quotient < SevenDigitFloor) {
         scaled = Scale(x, --exponent);
     }
     std::uint64_t digits = scaled.quotient + (scaled.roundUp ? 1 : 0);

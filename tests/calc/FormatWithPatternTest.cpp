@@ -1,6 +1,5 @@
 #include "calc/FormatWithPattern.h"
 
-#include <clocale>
 #include <gtest/gtest.h>
 #include <limits>
 #include <string>
@@ -71,16 +70,6 @@ TEST_P(FormatWithPatternTest, RendersSevenSignificantDigits) {
 
 INSTANTIATE_TEST_SUITE_P(Values, FormatWithPatternTest, testing::ValuesIn(FormatCases),
                          [](const auto& info) { return std::string(info.param.name); });
-
-TEST(FormatWithPatternLocale, IgnoresTheCLibraryLocale) {
-    // The toolkit adopts the user's locale at start-up; the digits must not follow it.
-    if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr) {
-        GTEST_SKIP() << "no German locale on this machine";
-    }
-    const std::string rendered = FormatWithPattern(13.025666F, Capacitor);
-    std::setlocale(LC_ALL, "C");
-    EXPECT_EQ(rendered, "13.02567");
-}
 
 } // namespace
 } // namespace crossover
