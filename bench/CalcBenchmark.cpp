@@ -3,10 +3,9 @@
 
 #include "calc/EvaluateSection.h"
 
-#include <benchmark/benchmark.h>
-
 #include <array>
 #include <atomic>
+#include <benchmark/benchmark.h>
 #include <charconv>
 #include <cstdlib>
 #include <new>
@@ -75,7 +74,11 @@ BENCHMARK(Floor)->DenseRange(0, Texts.size() - 1);
     }
     throw std::bad_alloc();
 }
-[[gnu::noinline]] void operator delete(void* memory) noexcept { std::free(memory); }
-[[gnu::noinline]] void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
+[[gnu::noinline]] void operator delete(void* memory) noexcept {
+    std::free(memory);
+}
+[[gnu::noinline]] void operator delete(void* memory, std::size_t) noexcept {
+    std::free(memory);
+}
 
 BENCHMARK_MAIN();

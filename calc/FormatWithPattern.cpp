@@ -81,7 +81,8 @@ ScaledQuotient Scale(BinaryFloat x, int decimalExponent) {
             return {0, false};
         }
         const Uint128 remainder = numerator & ((Uint128{1} << shift) - 1);
-        return {static_cast<std::uint64_t>(numerator >> shift), remainder >= Uint128{1} << (shift - 1)};
+        return {static_cast<std::uint64_t>(numerator >> shift),
+                remainder >= Uint128{1} << (shift - 1)};
     }
     Uint128 numerator = x.significand;
     Uint128 denominator = PowersOfTen128[static_cast<std::size_t>(decimalExponent)];

@@ -2,9 +2,8 @@
 #include "calc/FormatWithPattern.h"
 #include "calc/ReadFrequency.h"
 
-#include <gtest/gtest.h>
-
 #include <clocale>
+#include <gtest/gtest.h>
 #include <string>
 
 namespace crossover {
