@@ -100,11 +100,12 @@ void PaintPart(const InlinePart& part, Canvas& canvas) {
 void PaintAmplifier(const Amplifier& amplifier, Canvas& canvas) {
     const int left = amplifier.columns.first;
     canvas.Fill({left, left}, amplifier.rows, Black);
-    // The two slanted sides mirror each other about the output row, so the apex is one pixel.
+    // The two slanted sides mirror each other about the output row. Rounding the drop down
+    // keeps both sides off the output row until the last column, so the apex is one pixel.
     const int run = amplifier.columns.Length() - 1;
     const int rise = amplifier.OutputRow() - amplifier.rows.first;
     for (int step = 0; step <= run; ++step) {
-        const int drop = (2 * step * rise + run) / (2 * run);
+        const int drop = step * rise / run;
         canvas.Set(left + step, amplifier.rows.first + drop, Black);
         canvas.Set(left + step, amplifier.rows.last - drop, Black);
     }
