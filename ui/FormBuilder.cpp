@@ -118,6 +118,16 @@ BuiltForm BuildForm(QWidget& window, const FormSpec& form) {
     const TwipScale scale(window.screen()->logicalDotsPerInch());
     ApplyWindowSettings(window, form.window, scale);
 
+    // A handful of fonts serve all controls; each is made once.
+    std::vector<std::pair<FontSpec, QFont>> fonts;
+    const auto fontFor = [&](const FontSpec& spec) {
+        const auto made = std::ranges::find(fonts, spec, &std::pair<FontSpec, QFont>::first);
+        if (made != fonts.end()) {
+            return made->second;
+        }
+        return fonts.emplace_back(spec, LayoutFont(spec, scale.FontPixels(spec.points))).second;
+    };
+
     BuiltForm built;
     std::vector<std::pair<int, QWidget*>> byTabIndex;
     for (const ControlSpec& spec : form.controls) {
@@ -125,7 +135,7 @@ BuiltForm BuildForm(QWidget& window, const FormSpec& form) {
         control->setObjectName(ToQString(spec.name));
         control->setGeometry(scale.Rect(spec.rect));
         if (spec.font) {
-            control->setFont(LayoutFont(*spec.font, scale.FontPixels(spec.font->points)));
+            control->setFont(fontFor(*spec.font));
         }
         control->setPalette(ControlPalette(spec, *control));
         built.controls.emplace(spec.name, control);

@@ -22,6 +22,8 @@ struct FontSpec {
     std::string_view face; // as the layout names it; see FontFor for the faces that stand in
     double points;
     unsigned styles; // FontStyle bits
+
+    friend bool operator==(const FontSpec&, const FontSpec&) = default;
 };
 
 // A colour of the layout; none means the platform's own colour for that part of the control

@@ -1,6 +1,8 @@
 #include "ui/SunkenLabel.h"
 
 #include <QPainter>
+#include <QPixmap>
+#include <QPixmapCache>
 #include <QStyle>
 #include <QStyleOptionFrame>
 
@@ -23,14 +25,39 @@ SunkenLabel::SunkenLabel(QWidget* parent)
 void SunkenLabel::paintEvent(QPaintEvent* event) {
     {
         QPainter painter(this);
-        QStyleOptionFrame panel;
-        panel.initFrom(this);
-        panel.lineWidth = BorderWidth();
-        panel.midLineWidth = 0;
-        panel.state |= QStyle::State_Sunken;
-        style()->drawPrimitive(QStyle::PE_PanelLineEdit, &panel, &painter, this);
+        painter.drawPixmap(0, 0, Panel());
     }
     QLabel::paintEvent(event);
+}
+
+// The style draws a box's panel with antialiased curves, which costs more than the text in it;
+// the value labels of a window share one size and one set of colours, so they share one drawing.
+QPixmap SunkenLabel::Panel() const {
+    QStyleOptionFrame panel;
+    panel.initFrom(this);
+    panel.lineWidth = BorderWidth();
+    panel.midLineWidth = 0;
+    panel.state |= QStyle::State_Sunken;
+
+    const qreal pixelRatio = devicePixelRatioF();
+    const QString key = QStringLiteral("crossover-sunken-panel-%1-%2x%3@%4-%5-%6-%7")
+                            .arg(style()->name())
+                            .arg(width())
+                            .arg(height())
+                            .arg(pixelRatio)
+                            .arg(uint(panel.state))
+                            .arg(palette().color(QPalette::Base).rgba())
+                            .arg(palette().color(QPalette::Window).rgba());
+    QPixmap pixmap;
+    if (!QPixmapCache::find(key, &pixmap)) {
+        pixmap = QPixmap(size() * pixelRatio);
+        pixmap.setDevicePixelRatio(pixelRatio);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        style()->drawPrimitive(QStyle::PE_PanelLineEdit, &panel, &painter, this);
+        QPixmapCache::insert(key, pixmap);
+    }
+    return pixmap;
 }
 
 int SunkenLabel::BorderWidth() const {

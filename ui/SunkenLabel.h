@@ -16,6 +16,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    QPixmap Panel() const;
     int BorderWidth() const;
 };
 
