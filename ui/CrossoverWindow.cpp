@@ -25,7 +25,7 @@ CrossoverWindow::CrossoverWindow(const QLocale& regionalSettings, QWidget* paren
 
 void CrossoverWindow::Open() {
     showNormal();
-    form_.tabOrder.front()->setFocus(Qt::OtherFocusReason);
+    form_.focusOrder.front()->setFocus(Qt::OtherFocusReason);
 }
 
 PictureBox& CrossoverWindow::DiagramBox() {
@@ -62,6 +62,7 @@ void CrossoverWindow::WireFrequencyBoxes() {
     }
 }
 
+// exit ends the event loop at once; quit would first offer every window the chance to close.
 void CrossoverWindow::WireExitButton() {
     connect(&ControlNamed<QPushButton>(ExitButtonName), &QPushButton::clicked, this,
             [] { QCoreApplication::exit(0); });

@@ -144,18 +144,13 @@ BuiltForm BuildForm(QWidget& window, const FormSpec& form) {
 
     std::ranges::sort(byTabIndex, {}, &std::pair<int, QWidget*>::first);
     for (const auto& [tabIndex, control] : byTabIndex) {
-        built.tabOrder.push_back(control);
+        if ((control->focusPolicy() & Qt::TabFocus) != 0) {
+            built.focusOrder.push_back(control);
+        }
     }
     // setTabOrder ignores controls that take no focus, so only those that do are chained.
-    QWidget* previous = nullptr;
-    for (QWidget* control : built.tabOrder) {
-        if ((control->focusPolicy() & Qt::TabFocus) == 0) {
-            continue;
-        }
-        if (previous != nullptr) {
-            QWidget::setTabOrder(previous, control);
-        }
-        previous = control;
+    for (std::size_t i = 1; i < built.focusOrder.size(); ++i) {
+        QWidget::setTabOrder(built.focusOrder[i - 1], built.focusOrder[i]);
     }
     return built;
 }

@@ -11,7 +11,7 @@ namespace crossover {
 
 struct BuiltForm {
     std::map<std::string_view, QWidget*> controls; // by name
-    std::vector<QWidget*> tabOrder;                // every control, by tab index
+    std::vector<QWidget*> focusOrder;              // the controls that take the focus, by tab index
 };
 
 // Turns a form description into the window's settings and its child controls, at the logical
