@@ -1,0 +1,11 @@
+#include "ui/CrossoverWindow.h"
+
+#include <QApplication>
+
+// The program reads no arguments of its own; QApplication takes the toolkit's (platform, display).
+int main(int argc, char* argv[]) {
+    QApplication application(argc, argv);
+    crossover::CrossoverWindow window;
+    window.Open();
+    return QApplication::exec();
+}
