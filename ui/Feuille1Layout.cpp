@@ -83,13 +83,13 @@ constexpr std::array<ControlSpec, 53> Controls{{
     {"Etiquette27", Label,      {6600, 7800, 1245,  300}, "R (ohms)=",               Sans975,   Platform, LightTeal, Right,  NoBorder, 50},
     {"Etiquette45", Label,      {7920, 7800, 1455,  300}, "",                        Sans975,   White,    DarkTeal,  Left,   Sunken,   51},
     // The diagram, and the button that ends the program
-    {"Image1",      PictureBox, { 240, 2160, 5910, 5430}, "",                        NoFont,    Platform, White,     Left,   Flat,     13},
+    {"Image1",      PictureBox, { 240, 2160, 5910, 5430}, ":/diagram.bmp",           NoFont,    Platform, White,     Left,   Flat,     13},
     {"Command1",    PushButton, { 240, 7680, 5895,  375}, "Exit",                    Sans1200I, Platform, Platform,  Centre, Bevel,    52},
 }};
 // clang-format on
 
 constexpr FormSpec Layout{
-    {"Feuille1", "VIRir v5.0", 9765, 8160, 1260, 375, Teal},
+    {"Feuille1", "VIRir v5.0", ":/icon.ico", 9765, 8160, 1260, 375, Teal},
     Controls,
 };
 

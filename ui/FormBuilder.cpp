@@ -6,6 +6,7 @@
 #include "ui/TwipScale.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -70,6 +71,7 @@ QWidget* CreateControl(const ControlSpec& spec, QWidget& window) {
     case ControlKind::PictureBox: {
         auto* picture = new PictureBox(&window);
         ApplyFrame(*picture, spec.border);
+        picture->SetPicture(QPixmap(ToQString(spec.caption)));
         return picture;
     }
     case ControlKind::PushButton: {
@@ -102,6 +104,7 @@ QPalette ControlPalette(const ControlSpec& spec, const QWidget& control) {
 void ApplyWindowSettings(QWidget& window, const WindowSpec& spec, const TwipScale& scale) {
     window.setObjectName(ToQString(spec.name));
     window.setWindowTitle(ToQString(spec.caption));
+    window.setWindowIcon(QIcon(ToQString(spec.icon)));
     QPalette palette = window.palette();
     palette.setColor(QPalette::Window, QColor::fromRgb(spec.background));
     window.setPalette(palette);

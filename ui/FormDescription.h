@@ -34,7 +34,7 @@ struct ControlSpec {
     std::string_view name; // also the widget's objectName
     ControlKind kind;
     TwipRect rect;
-    std::string_view caption;
+    std::string_view caption; // of a picture box: the resource path of its picture
     std::optional<FontSpec> font;
     LayoutColour text;
     LayoutColour background;
@@ -46,7 +46,8 @@ struct ControlSpec {
 struct WindowSpec {
     std::string_view name;
     std::string_view caption;
-    int clientWidth; // twips
+    std::string_view icon; // resource path of an icon file; each of its images serves one size
+    int clientWidth;       // twips
     int clientHeight;
     int clientLeft; // twips from the screen's left edge
     int clientTop;

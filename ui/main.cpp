@@ -5,6 +5,8 @@
 // The program reads no arguments of its own; QApplication takes the toolkit's (platform, display).
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
+    // Lets the desktop match the window to the program's menu entry and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("virir"));
     crossover::CrossoverWindow window;
     window.Open();
     return QApplication::exec();
