@@ -28,7 +28,7 @@ configure "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$root/build"
 ctest --test-dir "$root/build" --output-on-failure -j "$jobs"
 
-configure "$root/build-sanitize" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+configure "$root/build-sanitize" -DCMAKE_CXX_COMPILER=clang++ \
     -DCMAKE_BUILD_TYPE=Debug -DVIRIR_BUILD_UI=OFF -DVIRIR_BUILD_BENCHMARKS=OFF \
     -DVIRIR_BUILD_FUZZERS=ON -DVIRIR_SANITIZERS=address,undefined
 cmake --build "$root/build-sanitize"
