@@ -1,6 +1,7 @@
 #include "tests/assets/AssetBytes.h"
 
 #include <fstream>
+#include <gtest/gtest.h>
 #include <iterator>
 
 namespace crossover::asset_tests {
@@ -18,6 +19,15 @@ std::uint32_t AssetBytes::Field(std::size_t offset, std::size_t width) const {
         value = value << 8 | Byte(offset + i - 1);
     }
     return value;
+}
+
+void ExpectPaletteEntry(const AssetBytes& file, std::size_t paletteOffset,
+                        const PaletteEntry& entry) {
+    const std::size_t offset = paletteOffset + 4 * static_cast<std::size_t>(entry.index);
+    EXPECT_EQ(file.Byte(offset), entry.blue);
+    EXPECT_EQ(file.Byte(offset + 1), entry.green);
+    EXPECT_EQ(file.Byte(offset + 2), entry.red);
+    EXPECT_EQ(file.Byte(offset + 3), 0);
 }
 
 } // namespace crossover::asset_tests

@@ -30,4 +30,17 @@ struct HeaderField {
     std::uint32_t expected;
 };
 
+// A palette entry as both formats store it: blue, green, red, then a zero byte.
+struct PaletteEntry {
+    const char* name;
+    int index;
+    std::uint8_t red;
+    std::uint8_t green;
+    std::uint8_t blue;
+};
+
+// Checks the entry in the palette that starts at paletteOffset of the file.
+void ExpectPaletteEntry(const AssetBytes& file, std::size_t paletteOffset,
+                        const PaletteEntry& entry);
+
 } // namespace crossover::asset_tests

@@ -53,14 +53,6 @@ TEST_P(DiagramHeaderTest, HoldsItsValue) {
 INSTANTIATE_TEST_SUITE_P(Fields, DiagramHeaderTest, testing::ValuesIn(DiagramHeader),
                          CaseName<HeaderField>);
 
-struct PaletteEntry {
-    const char* name;
-    int index;
-    std::uint8_t red;
-    std::uint8_t green;
-    std::uint8_t blue;
-};
-
 // The dark colours are 0xBF, entry 7 the light grey and entry 8 the dark grey.
 // clang-format off
 const PaletteEntry DiagramPalette[] = {
@@ -78,12 +70,7 @@ const PaletteEntry DiagramPalette[] = {
 class DiagramPaletteTest : public testing::TestWithParam<PaletteEntry> {};
 
 TEST_P(DiagramPaletteTest, IsStoredAsBlueGreenRedZero) {
-    const PaletteEntry& entry = GetParam();
-    const std::size_t offset = 54 + 4 * static_cast<std::size_t>(entry.index);
-    EXPECT_EQ(DiagramFile().Byte(offset), entry.blue);
-    EXPECT_EQ(DiagramFile().Byte(offset + 1), entry.green);
-    EXPECT_EQ(DiagramFile().Byte(offset + 2), entry.red);
-    EXPECT_EQ(DiagramFile().Byte(offset + 3), 0);
+    ExpectPaletteEntry(DiagramFile(), 54, GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Entries, DiagramPaletteTest, testing::ValuesIn(DiagramPalette),

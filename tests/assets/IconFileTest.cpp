@@ -80,14 +80,6 @@ TEST_P(IconHeaderTest, HoldsItsValue) {
 INSTANTIATE_TEST_SUITE_P(Fields, IconHeaderTest, testing::ValuesIn(IconHeader),
                          CaseName<HeaderField>);
 
-struct PaletteEntry {
-    const char* name;
-    int index;
-    std::uint8_t red;
-    std::uint8_t green;
-    std::uint8_t blue;
-};
-
 // The dark colours are 0x80, entry 7 the dark grey and entry 8 the light grey.
 // clang-format off
 const PaletteEntry IconPalette[] = {
@@ -105,14 +97,9 @@ const PaletteEntry IconPalette[] = {
 class IconPaletteTest : public testing::TestWithParam<PaletteEntry> {};
 
 TEST_P(IconPaletteTest, IsSharedByBothImages) {
-    const PaletteEntry& entry = GetParam();
     for (const IconImage* image : {&IconImage::Large(), &IconImage::Small()}) {
-        const std::size_t offset = image->Offset() + 40 + 4 * static_cast<std::size_t>(entry.index);
         SCOPED_TRACE("image of " + std::to_string(image->Size()) + " pixels");
-        EXPECT_EQ(IconFile().Byte(offset), entry.blue);
-        EXPECT_EQ(IconFile().Byte(offset + 1), entry.green);
-        EXPECT_EQ(IconFile().Byte(offset + 2), entry.red);
-        EXPECT_EQ(IconFile().Byte(offset + 3), 0);
+        ExpectPaletteEntry(IconFile(), image->Offset() + 40, GetParam());
     }
 }
 
