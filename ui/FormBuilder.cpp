@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <algorithm>
+#include <limits>
 
 namespace crossover {
 namespace {
@@ -66,6 +67,8 @@ QWidget* CreateControl(const ControlSpec& spec, QWidget& window) {
         auto* box = new QLineEdit(&window);
         box->setAlignment(HorizontalAlignment(spec.alignment) | Qt::AlignVCenter);
         box->setFrame(spec.border == Border::Sunken);
+        // A box has no length limit of its own; Qt's default would cut a paste at 32767.
+        box->setMaxLength(std::numeric_limits<int>::max());
         return box;
     }
     case ControlKind::PictureBox: {

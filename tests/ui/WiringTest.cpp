@@ -121,6 +121,8 @@ private slots:
         QTest::newRow("Texte1 1000 then Enter and Escape")
             << "Texte1" << "" << Typed("1000", {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) << "1000" << 4 << HighPassAt1000;
         QTest::newRow("Texte1 typed abc") << "Texte1" << "" << Typed("abc") << "abc" << 3 << Zeros;
+        const QString longPaste = "1000" + QString(40000, u' ') + "Hz";
+        QTest::newRow("Texte3 pasted 40000 blanks") << "Texte3" << longPaste << Keys({paste}) << longPaste << 1 << HighPassAt1000;
         QTest::newRow("Texte2 pasted abc") << "Texte2" << "abc" << Keys({paste}) << "abc" << 1 << Zeros;
         QTest::newRow("Texte4 typed -1000") << "Texte4" << "" << Typed("-1000") << "-1000" << 5 << Zeros;
         QTest::newRow("Texte1 typed 0") << "Texte1" << "" << Typed("0") << "0" << 1 << Zeros;
