@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/CaseName.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -21,6 +23,9 @@ public:
 private:
     std::vector<std::uint8_t> bytes_;
 };
+
+// gtest finds it here, in the namespace of the cases below, and shows their names.
+using test_support::PrintTo;
 
 // A header field of an asset file and the value it must hold.
 struct HeaderField {

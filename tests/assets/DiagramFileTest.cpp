@@ -1,6 +1,6 @@
 #include "tests/assets/AssetBytes.h"
-#include "tests/assets/CaseName.h"
 #include "tests/assets/DiagramPixels.h"
+#include "tests/support/CaseName.h"
 
 #include <gtest/gtest.h>
 #include <set>
@@ -10,7 +10,8 @@ namespace crossover::asset_tests {
 namespace {
 
 // Found by gtest through the cases' own namespace.
-using asset_tests::PrintTo;
+using test_support::CaseName;
+using test_support::PrintTo;
 
 const AssetBytes& DiagramFile() {
     static const AssetBytes file = AssetBytes::Committed("diagram.bmp");

@@ -1,8 +1,8 @@
 // Facts of the circuit diagram's layout, checked on the pixels of the committed file.
 
-#include "tests/assets/CaseName.h"
 #include "tests/assets/DiagramPixels.h"
 #include "tests/assets/PixelExpectations.h"
+#include "tests/support/CaseName.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -13,7 +13,8 @@ namespace crossover::asset_tests {
 namespace {
 
 // Found by gtest through the cases' own namespace.
-using asset_tests::PrintTo;
+using test_support::CaseName;
+using test_support::PrintTo;
 
 using namespace diagram_entry;
 

@@ -1,7 +1,7 @@
 #include "tests/assets/AssetBytes.h"
-#include "tests/assets/CaseName.h"
 #include "tests/assets/IconImage.h"
 #include "tests/assets/PixelExpectations.h"
+#include "tests/support/CaseName.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -11,7 +11,8 @@ namespace crossover::asset_tests {
 namespace {
 
 // Found by gtest through the cases' own namespace.
-using asset_tests::PrintTo;
+using test_support::CaseName;
+using test_support::PrintTo;
 
 const AssetBytes& IconFile() {
     return IconImage::Large().File();

@@ -1,5 +1,7 @@
 #include "calc/EvaluateSection.h"
 
+#include "tests/support/CaseName.h"
+
 #include <array>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -8,6 +10,10 @@
 
 namespace crossover {
 namespace {
+
+// Found by gtest through the cases' own namespace.
+using test_support::CaseName;
+using test_support::PrintTo;
 
 using Texts = std::array<std::string, RowsPerSection>;
 
@@ -122,7 +128,7 @@ TEST_P(EvaluateSectionTest, RendersEveryRow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BoxTexts, EvaluateSectionTest, testing::ValuesIn(SectionCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName<SectionCase>);
 
 TEST(EvaluateSectionValues, HeldAsTheNearestSingle) {
     const SectionResult high = EvaluateSection(SectionKind::High, "300");

@@ -2,6 +2,7 @@
 // diagram wires them, and checks that the block is the Butterworth stage it is meant to be.
 
 #include "calc/EvaluateSection.h"
+#include "tests/support/CaseName.h"
 
 #include <charconv>
 #include <cmath>
@@ -12,6 +13,10 @@
 
 namespace crossover {
 namespace {
+
+// Found by gtest through the cases' own namespace.
+using test_support::CaseName;
+using test_support::PrintTo;
 
 using Complex = std::complex<double>;
 
@@ -119,7 +124,7 @@ const ResponseCase ResponseCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Corners, FilterResponseTest, testing::ValuesIn(ResponseCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName<ResponseCase>);
 
 } // namespace
 } // namespace crossover

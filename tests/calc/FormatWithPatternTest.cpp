@@ -1,11 +1,17 @@
 #include "calc/FormatWithPattern.h"
 
+#include "tests/support/CaseName.h"
+
 #include <gtest/gtest.h>
 #include <limits>
 #include <string>
 
 namespace crossover {
 namespace {
+
+// Found by gtest through the cases' own namespace.
+using test_support::CaseName;
+using test_support::PrintTo;
 
 constexpr const char* Capacitor = "###.########";
 constexpr const char* Resistor = "##########.###";
@@ -69,7 +75,7 @@ TEST_P(FormatWithPatternTest, RendersSevenSignificantDigits) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, FormatWithPatternTest, testing::ValuesIn(FormatCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName<FormatCase>);
 
 } // namespace
 } // namespace crossover

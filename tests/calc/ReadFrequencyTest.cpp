@@ -1,5 +1,7 @@
 #include "calc/ReadFrequency.h"
 
+#include "tests/support/CaseName.h"
+
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
@@ -7,6 +9,10 @@
 
 namespace crossover {
 namespace {
+
+// Found by gtest through the cases' own namespace.
+using test_support::CaseName;
+using test_support::PrintTo;
 
 struct ReadCase {
     const char* name;
@@ -80,7 +86,7 @@ TEST_P(ReadFrequencyTest, ReadsNearestDouble) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, ReadFrequencyTest, testing::ValuesIn(ReadCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName<ReadCase>);
 
 TEST(ReadFrequencyLargeText, MegabyteOfDigitsReadsItsLeadingDigits) {
     const std::string digits = "1" + std::string(1 << 20, '0');

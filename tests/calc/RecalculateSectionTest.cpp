@@ -1,6 +1,7 @@
 #include "calc/RecalculateSection.h"
 
 #include "calc/SectionTable.h"
+#include "tests/support/CaseName.h"
 
 #include <gtest/gtest.h>
 #include <map>
@@ -10,6 +11,10 @@
 
 namespace crossover {
 namespace {
+
+// Found by gtest through the cases' own namespace.
+using test_support::CaseName;
+using test_support::PrintTo;
 
 // A window without a display: boxes by name, and a log of every caption written.
 class RecordingForm : public FormControls {
@@ -92,7 +97,7 @@ TEST_P(RecalculateSectionTest, ReadsItsOwnBoxAndWritesItsOwnLabelsInRowOrder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sections, RecalculateSectionTest, testing::ValuesIn(RecalculateCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName<RecalculateCase>);
 
 TEST(RecalculateSectionSeparator, WritesTheFormsSeparator) {
     RecordingForm form;

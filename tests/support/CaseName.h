@@ -4,7 +4,7 @@
 #include <ostream>
 #include <string>
 
-namespace crossover::asset_tests {
+namespace crossover::test_support {
 
 // Every table case of these tests carries a name. It names the generated test, and gtest
 // shows it for the case in its messages instead of the case's raw bytes.
@@ -20,4 +20,4 @@ void PrintTo(const Case& c, std::ostream* os) {
     *os << c.name;
 }
 
-} // namespace crossover::asset_tests
+} // namespace crossover::test_support
