@@ -20,36 +20,36 @@ constexpr std::string_view CapacitorPattern = "###.########";
 constexpr std::string_view ResistorPattern = "##########.###";
 
 // Each section: its kind, frequency box and caption label, then its five rows in the order they
-// are computed and written: designator label, unit, rule, pattern, value label.
+// are computed and written: designator, designator label, unit, rule, pattern, value label.
 // clang-format off
 constexpr std::array<CrossoverSection, 4> Sections{{
     {SectionKind::High, "Texte1", "Etiquette1", {{
-        {"Etiquette2",  Microfarad, Fixed(0.0015915),              CapacitorPattern, "Etiquette5"}, // C
-        {"Etiquette3",  Microfarad, Fixed(0.000796),               CapacitorPattern, "Etiquette6"}, // C1
-        {"Etiquette4",  Ohm,        PerHertz(Times500(1035320)),   ResistorPattern,  "Etiquette7"}, // R1
-        {"Etiquette9",  Ohm,        PerHertz(Times500(81480)),     ResistorPattern,  "Etiquette11"}, // R2
-        {"Etiquette10", Ohm,        PerHertz(Times500(94840)),     ResistorPattern,  "Etiquette12"}, // R3
+        {"C",  "Etiquette2",  Microfarad, Fixed(0.0015915),              CapacitorPattern, "Etiquette5"},
+        {"C1", "Etiquette3",  Microfarad, Fixed(0.000796),               CapacitorPattern, "Etiquette6"},
+        {"R1", "Etiquette4",  Ohm,        PerHertz(Times500(1035320)),   ResistorPattern,  "Etiquette7"},
+        {"R2", "Etiquette9",  Ohm,        PerHertz(Times500(81480)),     ResistorPattern,  "Etiquette11"},
+        {"R3", "Etiquette10", Ohm,        PerHertz(Times500(94840)),     ResistorPattern,  "Etiquette12"},
     }}},
     {SectionKind::MidHigh, "Texte3", "Etiquette29", {{
-        {"Etiquette18", Microfarad, Fixed(0.0015915),              CapacitorPattern, "Etiquette36"}, // Cm
-        {"Etiquette19", Microfarad, Fixed(0.000796),               CapacitorPattern, "Etiquette37"}, // C5
-        {"Etiquette20", Ohm,        PerHertz(Times500(1035320)),   ResistorPattern,  "Etiquette38"}, // R5
-        {"Etiquette21", Ohm,        PerHertz(Times500(81480)),     ResistorPattern,  "Etiquette39"}, // R6
-        {"Etiquette22", Ohm,        PerHertz(Times500(94840)),     ResistorPattern,  "Etiquette40"}, // R7
+        {"Cm", "Etiquette18", Microfarad, Fixed(0.0015915),              CapacitorPattern, "Etiquette36"},
+        {"C5", "Etiquette19", Microfarad, Fixed(0.000796),               CapacitorPattern, "Etiquette37"},
+        {"R5", "Etiquette20", Ohm,        PerHertz(Times500(1035320)),   ResistorPattern,  "Etiquette38"},
+        {"R6", "Etiquette21", Ohm,        PerHertz(Times500(81480)),     ResistorPattern,  "Etiquette39"},
+        {"R7", "Etiquette22", Ohm,        PerHertz(Times500(94840)),     ResistorPattern,  "Etiquette40"},
     }}},
     {SectionKind::MidLow, "Texte2", "Etiquette30", {{
-        {"Etiquette15", Microfarad, PerHertz(Times500(0.078154)),  CapacitorPattern, "Etiquette32"}, // C7
-        {"Etiquette13", Ohm,        Fixed(std::int16_t{10000}),    "#########.##",   "Etiquette35"}, // Rm
-        {"Etiquette16", Microfarad, PerHertz(Times500(0.067128)),  CapacitorPattern, "Etiquette33"}, // C8
-        {"Etiquette14", Microfarad, PerHertz(Times500(0.006147)),  CapacitorPattern, "Etiquette31"}, // C6
-        {"Etiquette17", Ohm,        Fixed(std::int16_t{20000}),    "#########.##",   "Etiquette34"}, // R8
+        {"C7", "Etiquette15", Microfarad, PerHertz(Times500(0.078154)),  CapacitorPattern, "Etiquette32"},
+        {"Rm", "Etiquette13", Ohm,        Fixed(std::int16_t{10000}),    "#########.##",   "Etiquette35"},
+        {"C8", "Etiquette16", Microfarad, PerHertz(Times500(0.067128)),  CapacitorPattern, "Etiquette33"},
+        {"C6", "Etiquette14", Microfarad, PerHertz(Times500(0.006147)),  CapacitorPattern, "Etiquette31"},
+        {"R8", "Etiquette17", Ohm,        Fixed(std::int16_t{20000}),    "#########.##",   "Etiquette34"},
     }}},
     {SectionKind::Low, "Texte4", "Etiquette28", {{
-        {"Etiquette24", Microfarad, PerHertz(Times500(0.078154)),  CapacitorPattern, "Etiquette42"}, // C3
-        {"Etiquette27", Ohm,        Fixed(std::int16_t{10000}),    "#########.###",  "Etiquette45"}, // R
-        {"Etiquette25", Microfarad, PerHertz(Times500(0.067128)),  CapacitorPattern, "Etiquette43"}, // C4
-        {"Etiquette23", Microfarad, PerHertz(Times500(0.006147)),  CapacitorPattern, "Etiquette41"}, // C2
-        {"Etiquette26", Ohm,        Fixed(std::int16_t{20000}),    "########.###",   "Etiquette44"}, // R4
+        {"C3", "Etiquette24", Microfarad, PerHertz(Times500(0.078154)),  CapacitorPattern, "Etiquette42"},
+        {"R",  "Etiquette27", Ohm,        Fixed(std::int16_t{10000}),    "#########.###",  "Etiquette45"},
+        {"C4", "Etiquette25", Microfarad, PerHertz(Times500(0.067128)),  CapacitorPattern, "Etiquette43"},
+        {"C2", "Etiquette23", Microfarad, PerHertz(Times500(0.006147)),  CapacitorPattern, "Etiquette41"},
+        {"R4", "Etiquette26", Ohm,        Fixed(std::int16_t{20000}),    "########.###",   "Etiquette44"},
     }}},
 }};
 // clang-format on

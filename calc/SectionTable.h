@@ -27,6 +27,7 @@ constexpr ValueRule PerHertz(double coefficient) {
 }
 
 struct ComponentRow {
+    std::string_view designator; // the part's name on the circuit diagram
     std::string_view designatorLabel;
     Unit unit;
     ValueRule rule;

@@ -1,0 +1,73 @@
+#include "circuit/PartValues.h"
+
+#include "calc/EvaluateSection.h"
+#include "calc/SectionTable.h"
+
+#include <charconv>
+
+namespace crossover::circuit {
+namespace {
+
+// The section table holds capacitances in microfarads; the netlist works in farads.
+double ToSi(Unit unit, double value) {
+    return unit == Unit::Microfarad ? value * 1e-6 : value;
+}
+
+double ExactValue(const ValueRule& rule, double frequency) {
+    return rule.form == ValueRule::Form::Fixed ? rule.amount : rule.amount / frequency;
+}
+
+double ReadRenderedText(const std::string& text) {
+    double value = 0.0;
+    // The window's texts may start with the point ("..0015915" is never written, ".0015915" is).
+    const std::string withZero = text.starts_with('.') ? "0" + text : text;
+    std::from_chars(withZero.data(), withZero.data() + withZero.size(), value);
+    return value;
+}
+
+} // namespace
+
+PartValues NominalValues(const SectionFrequencies& frequencies, ValuePrecision precision) {
+    std::array<std::array<double, RowsPerSection>, 4> rowValues{};
+    for (std::size_t s = 0; s < rowValues.size(); ++s) {
+        const auto kind = static_cast<SectionKind>(s);
+        const CrossoverSection& section = SectionOf(kind);
+        const double frequency = frequencies[s];
+        SectionResult displayed{};
+        if (precision == ValuePrecision::Displayed) {
+            char buffer[64];
+            const auto end = std::to_chars(buffer, buffer + sizeof buffer, frequency).ptr;
+            displayed = EvaluateSection(kind, std::string_view(buffer, end - buffer));
+        }
+        for (std::size_t r = 0; r < RowsPerSection; ++r) {
+            const ComponentRow& row = section.rows[r];
+            const double value = precision == ValuePrecision::Exact
+                                     ? ExactValue(row.rule, frequency)
+                                     : ReadRenderedText(displayed[r].text);
+            rowValues[s][r] = ToSi(row.unit, value);
+        }
+    }
+    PartValues values{};
+    for (PartIndex i = 0; i < PartCount; ++i) {
+        const ValueSource& source = Netlist[i].source;
+        values[i] = source.form == ValueSource::Form::Fixed
+                        ? source.fixedValue
+                        : rowValues[static_cast<std::size_t>(source.section)][source.row];
+    }
+    return values;
+}
+
+std::string DesignatorOf(PartIndex part) {
+    const NetlistPart& p = Netlist[part];
+    if (p.source.form == ValueSource::Form::Fixed) {
+        return std::string(p.ownDesignator);
+    }
+    std::string name(SectionOf(p.source.section).rows[p.source.row].designator);
+    if (p.copy != 0) {
+        name += '_';
+        name += static_cast<char>('0' + p.copy);
+    }
+    return name;
+}
+
+} // namespace crossover::circuit
