@@ -6,7 +6,7 @@
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     // Lets the desktop match the window to the program's menu entry and its icon.
-    QGuiApplication::setDesktopFileName(QStringLiteral("virir"));
+    QGuiApplication::setDesktopFileName(QStringLiteral(VIRIR_APP_ID));
     crossover::CrossoverWindow window;
     window.Open();
     return QApplication::exec();

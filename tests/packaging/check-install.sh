@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs the build into a scratch prefix and builds the Debian package, and checks that both
-# hold the program, its desktop entry and its icon at both sizes.
+# hold the program, its desktop entry and metadata and the icon at every theme size.
 set -euo pipefail
 build=$1
+app_id=$2
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 status=0
@@ -11,30 +12,38 @@ fail() {
     status=1
 }
 
-cmake --install "$build" --prefix "$scratch/prefix" >/dev/null
-for file in bin/virir share/applications/virir.desktop \
-    share/icons/hicolor/16x16/apps/virir.png share/icons/hicolor/32x32/apps/virir.png; do
-    [[ -f "$scratch/prefix/$file" ]] || fail "the installed tree lacks $file"
+sizes=(16 32 48 64 128)
+files=(bin/virir
+    "share/applications/$app_id.desktop" "share/metainfo/$app_id.metainfo.xml"
+    "share/icons/hicolor/scalable/apps/$app_id.svg")
+for size in "${sizes[@]}"; do
+    files+=("share/icons/hicolor/${size}x${size}/apps/$app_id.png")
 done
-[[ -x "$scratch/prefix/bin/virir" ]] || fail "the installed program is not executable"
-desktop-file-validate "$scratch/prefix/share/applications/virir.desktop" || fail "desktop entry"
-for size in 16 32; do
-    png="$scratch/prefix/share/icons/hicolor/${size}x${size}/apps/virir.png"
+prefix=$scratch/prefix
+cmake --install "$build" --prefix "$prefix" >/dev/null
+for file in "${files[@]}"; do
+    [[ -f "$prefix/$file" ]] || fail "the installed tree lacks $file"
+done
+[[ -x "$prefix/bin/virir" ]] || fail "the installed program is not executable"
+desktop-file-validate "$prefix/share/applications/$app_id.desktop" || fail "desktop entry"
+# The metadata, its desktop entry and its icons, checked together as a software centre reads them.
+appstreamcli validate-tree --no-net "$prefix" >"$scratch/tree.log" 2>&1 ||
+    fail "appstreamcli rejects the installed tree: $(cat "$scratch/tree.log")"
+for size in "${sizes[@]}"; do
+    png="$prefix/share/icons/hicolor/${size}x${size}/apps/$app_id.png"
     [[ "$(head -c 8 "$png" | od -An -tx1 | tr -d ' \n')" == 89504e470d0a1a0a ]] ||
         fail "$png is no PNG"
     width=$(od -An -tu1 -j16 -N4 "$png" | awk '{print $1*16777216+$2*65536+$3*256+$4}')
     [[ "$width" == "$size" ]] || fail "$png is $width pixels wide, not $size"
 done
-
 (cd "$scratch" && cpack -G DEB -B "$scratch/package" --config "$build/CPackConfig.cmake" >/dev/null)
 deb=$(find "$scratch/package" -maxdepth 1 -name '*.deb' | head -n 1)
 if [[ -z "$deb" ]]; then
     fail "cpack made no Debian package"
 else
     contents=$(dpkg-deb -c "$deb")
-    for file in ./usr/bin/virir ./usr/share/applications/virir.desktop \
-        ./usr/share/icons/hicolor/16x16/apps/virir.png ./usr/share/icons/hicolor/32x32/apps/virir.png; do
-        grep -q " $file\$" <<<"$contents" || fail "the package lacks $file"
+    for file in "${files[@]}"; do
+        grep -q " ./usr/$file\$" <<<"$contents" || fail "the package lacks /usr/$file"
     done
     depends=$(dpkg-deb -f "$deb" Depends)
     for dependency in libqt6widgets6 libqt6gui6 qt6-qpa-plugins fonts-liberation; do
