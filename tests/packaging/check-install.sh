@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the build into a scratch prefix and builds the Debian package, and checks that both
-# hold the program, its desktop entry and metadata and the icon at every theme size.
+# hold the programs, their manual pages, the desktop entry and metadata and the icon at every
+# theme size.
 set -euo pipefail
 build=$1
 app_id=$2
@@ -13,12 +14,16 @@ fail() {
 }
 
 sizes=(16 32 48 64 128)
-files=(bin/virir
+files=(bin/virir share/man/man1/virir.1.gz
     "share/applications/$app_id.desktop" "share/metainfo/$app_id.metainfo.xml"
     "share/icons/hicolor/scalable/apps/$app_id.svg")
 for size in "${sizes[@]}"; do
     files+=("share/icons/hicolor/${size}x${size}/apps/$app_id.png")
 done
+if grep -q '^virir-design:' <(cmake --build "$build" --target help 2>/dev/null); then
+    files+=(bin/virir-design share/man/man1/virir-design.1.gz)
+fi
+
 prefix=$scratch/prefix
 cmake --install "$build" --prefix "$prefix" >/dev/null
 for file in "${files[@]}"; do
@@ -36,6 +41,10 @@ for size in "${sizes[@]}"; do
     width=$(od -An -tu1 -j16 -N4 "$png" | awk '{print $1*16777216+$2*65536+$3*256+$4}')
     [[ "$width" == "$size" ]] || fail "$png is $width pixels wide, not $size"
 done
+for page in "$prefix"/share/man/man1/*.gz; do
+    gzip -t "$page" || fail "$page is no gzip file"
+done
+
 (cd "$scratch" && cpack -G DEB -B "$scratch/package" --config "$build/CPackConfig.cmake" >/dev/null)
 deb=$(find "$scratch/package" -maxdepth 1 -name '*.deb' | head -n 1)
 if [[ -z "$deb" ]]; then
