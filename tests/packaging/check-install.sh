@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the build into a scratch prefix and builds the Debian package, and checks that both
-# hold the programs, their manual pages, the desktop entry and metadata and the icon at every
-# theme size.
+# hold the programs, their manual pages, the desktop entry and metadata, the icon at every
+# theme size and the documentation a Debian package carries.
 set -euo pipefail
 build=$1
 app_id=$2
@@ -16,7 +16,8 @@ fail() {
 sizes=(16 32 48 64 128)
 files=(bin/virir share/man/man1/virir.1.gz
     "share/applications/$app_id.desktop" "share/metainfo/$app_id.metainfo.xml"
-    "share/icons/hicolor/scalable/apps/$app_id.svg")
+    "share/icons/hicolor/scalable/apps/$app_id.svg"
+    share/doc/virir/copyright share/doc/virir/changelog.gz)
 for size in "${sizes[@]}"; do
     files+=("share/icons/hicolor/${size}x${size}/apps/$app_id.png")
 done
