@@ -27,6 +27,16 @@ constexpr std::array<ThemeSize, 5> ThemeSizes{{
     {128, 32},
 }};
 
+constexpr bool WholeMultiples() {
+    for (const ThemeSize& theme : ThemeSizes) {
+        if (theme.size % theme.sourceSize != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(WholeMultiples(), "every theme size must be a whole multiple of its source image");
+
 QImage Enlarged(const QImage& source, int factor) {
     const QImage pixels = source.convertToFormat(QImage::Format_ARGB32);
     QImage enlarged(pixels.width() * factor, pixels.height() * factor, QImage::Format_ARGB32);
