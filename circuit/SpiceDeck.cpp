@@ -97,7 +97,8 @@ std::string SpiceDeck(const SpiceDeckContents& contents) {
     for (PartIndex part = 0; part < PartCount; ++part) {
         const NetlistPart& p = Netlist[part];
         if (p.kind == PartKind::OpAmp) {
-            deck += "X" + DesignatorOf(part);
+            deck += 'X';
+            deck += DesignatorOf(part);
             for (const Node node : p.nodes) {
                 deck += ' ' + SpiceNode(node);
             }

@@ -27,7 +27,10 @@ using test_support::PrintTo;
 using test_support::ScratchFolder;
 
 std::string Quoted(const std::filesystem::path& path) {
-    return "'" + path.string() + "'";
+    std::string quoted(1, '\'');
+    quoted += path.string();
+    quoted += '\'';
+    return quoted;
 }
 
 std::string Lower(std::string text) {

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the build into a scratch prefix and builds the Debian package, and checks that both
-# hold the program, its desktop entry and its icon at both sizes.
+# hold the program, the companion program virir-design, the desktop entry and the icon at both
+# sizes.
 set -euo pipefail
 build=$1
 scratch=$(mktemp -d)
@@ -12,11 +13,13 @@ fail() {
 }
 
 cmake --install "$build" --prefix "$scratch/prefix" >/dev/null
-for file in bin/virir share/applications/virir.desktop \
+for file in bin/virir bin/virir-design share/applications/virir.desktop \
     share/icons/hicolor/16x16/apps/virir.png share/icons/hicolor/32x32/apps/virir.png; do
     [[ -f "$scratch/prefix/$file" ]] || fail "the installed tree lacks $file"
 done
 [[ -x "$scratch/prefix/bin/virir" ]] || fail "the installed program is not executable"
+"$scratch/prefix/bin/virir-design" values --high 1k >/dev/null ||
+    fail "the installed virir-design does not run"
 desktop-file-validate "$scratch/prefix/share/applications/virir.desktop" || fail "desktop entry"
 for size in 16 32; do
     png="$scratch/prefix/share/icons/hicolor/${size}x${size}/apps/virir.png"
@@ -32,7 +35,7 @@ if [[ -z "$deb" ]]; then
     fail "cpack made no Debian package"
 else
     contents=$(dpkg-deb -c "$deb")
-    for file in ./usr/bin/virir ./usr/share/applications/virir.desktop \
+    for file in ./usr/bin/virir ./usr/bin/virir-design ./usr/share/applications/virir.desktop \
         ./usr/share/icons/hicolor/16x16/apps/virir.png ./usr/share/icons/hicolor/32x32/apps/virir.png; do
         grep -q " $file\$" <<<"$contents" || fail "the package lacks $file"
     done
