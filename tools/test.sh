@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, then builds and runs every test: the whole program with g++, the
-# calculator under AddressSanitizer and UndefinedBehaviorSanitizer with clang, its fuzz target
-# for a bounded number of inputs, and the formatting check.
+# Installs what is missing, then builds and runs every test: the whole program with g++,
+# everything but the window (calculator, circuit, virir-design) under AddressSanitizer and
+# UndefinedBehaviorSanitizer with clang, the fuzz targets for a bounded number of inputs, and
+# the formatting check.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 jobs=$(nproc)

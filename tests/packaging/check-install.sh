@@ -31,6 +31,9 @@ for file in "${files[@]}"; do
     [[ -f "$prefix/$file" ]] || fail "the installed tree lacks $file"
 done
 [[ -x "$prefix/bin/virir" ]] || fail "the installed program is not executable"
+if [[ -x "$prefix/bin/virir-design" ]]; then
+    "$prefix/bin/virir-design" values --high 1k >/dev/null || fail "the installed virir-design does not run"
+fi
 desktop-file-validate "$prefix/share/applications/$app_id.desktop" || fail "desktop entry"
 # The metadata, its desktop entry and its icons, checked together as a software centre reads them.
 appstreamcli validate-tree --no-net "$prefix" >"$scratch/tree.log" 2>&1 ||

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "circuit/OpAmpModel.h"
+#include "circuit/PartValues.h"
+
+#include <string>
+
+namespace crossover::circuit {
+
+struct AcSweep {
+    int pointsPerDecade;
+    double fromHz, toHz;
+};
+
+struct SpiceDeckContents {
+    SectionFrequencies corners;
+    ValuePrecision precision;
+    OpAmpModel model;
+    AcSweep sweep;
+};
+
+// A plain SPICE3 deck of the whole crossover, which ngspice and LTspice read as it is: a 1 V AC
+// source at IN, the parts under their designators between the nodes of the netlist (ground is
+// 0), the op-amps as instances of one subcircuit written in the deck, a decade sweep and a
+// print of each output's level and phase.
+std::string SpiceDeck(const SpiceDeckContents& contents);
+
+// The name of the deck's op-amp subcircuit, and of an output's node in the deck.
+inline constexpr std::string_view SpiceOpAmpSubcircuit = "OPAMP";
+
+} // namespace crossover::circuit

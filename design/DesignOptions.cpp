@@ -1,0 +1,108 @@
+#include "design/DesignOptions.h"
+
+#include "design/CommandLineFrequency.h"
+#include "design/UsageError.h"
+
+namespace crossover::design {
+namespace {
+
+// The text as it may stand in a one-line message: control characters become '?'.
+std::string Printable(const std::string& text) {
+    std::string printable = text;
+    for (char& c : printable) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
+            c = '?';
+        }
+    }
+    return printable;
+}
+
+} // namespace
+
+double ReadFrequencyOption(std::string_view option, const std::string& text) {
+    const FrequencyReading reading = ReadCommandLineFrequency(text);
+    if (!reading.fault.empty()) {
+        throw UsageError(std::string(option) + ": \"" + Printable(text) + "\" " +
+                         std::string(reading.fault));
+    }
+    return reading.hertz;
+}
+
+SectionFrequencyOptions::SectionFrequencyOptions(CLI::App& command, Need need) {
+    constexpr std::array<const char*, 4> descriptions{
+        "corner of the high output's high-pass, in Hz (2500, 2.5k, 2.5kHz, 1e3)",
+        "corner of the mid-range high-pass, in Hz",
+        "corner of the mid-range low-pass, in Hz",
+        "corner of the low output's low-pass, in Hz",
+    };
+    for (std::size_t i = 0; i < SectionOptions.size(); ++i) {
+        options_[i] =
+            command.add_option(std::string(SectionOptions[i]), texts_[i], descriptions[i]);
+        if (need == Need::All) {
+            options_[i]->required();
+        }
+    }
+}
+
+std::array<std::optional<double>, 4> SectionFrequencyOptions::Read() const {
+    std::array<std::optional<double>, 4> frequencies;
+    for (std::size_t i = 0; i < SectionOptions.size(); ++i) {
+        if (options_[i]->count() > 0) {
+            frequencies[i] = ReadFrequencyOption(SectionOptions[i], texts_[i]);
+        }
+    }
+    return frequencies;
+}
+
+circuit::SectionFrequencies SectionFrequencyOptions::ReadAll() const {
+    const auto given = Read();
+    circuit::SectionFrequencies frequencies{};
+    for (std::size_t i = 0; i < given.size(); ++i) {
+        if (!given[i]) {
+            throw UsageError(std::string(SectionOptions[i]) + " is required");
+        }
+        frequencies[i] = *given[i];
+    }
+    return frequencies;
+}
+
+CircuitOptions::CircuitOptions(CLI::App& command) {
+    const std::string ideal(circuit::NameOf(circuit::OpAmpModel::Ideal));
+    const std::string singlePole(circuit::NameOf(circuit::OpAmpModel::SinglePole));
+    command.add_option("--opamp", model_, "op-amp model: " + ideal + " or " + singlePole)
+        ->check(CLI::IsMember({ideal, singlePole}))
+        ->capture_default_str();
+    command
+        .add_option("--values", precision_,
+                    "part values: displayed (as the calculator shows them) or exact")
+        ->check(CLI::IsMember({"displayed", "exact"}))
+        ->capture_default_str();
+}
+
+circuit::OpAmpModel CircuitOptions::Model() const {
+    return model_ == circuit::NameOf(circuit::OpAmpModel::Ideal) ? circuit::OpAmpModel::Ideal
+                                                                 : circuit::OpAmpModel::SinglePole;
+}
+
+circuit::ValuePrecision CircuitOptions::Precision() const {
+    return precision_ == "exact" ? circuit::ValuePrecision::Exact
+                                 : circuit::ValuePrecision::Displayed;
+}
+
+SweepRangeOptions::SweepRangeOptions(CLI::App& command) {
+    command.add_option("--from", from_, "lowest frequency of the sweep, in Hz")
+        ->capture_default_str();
+    command.add_option("--to", to_, "highest frequency of the sweep, in Hz")->capture_default_str();
+}
+
+std::pair<double, double> SweepRangeOptions::Range() const {
+    const double from = ReadFrequencyOption("--from", from_);
+    const double to = ReadFrequencyOption("--to", to_);
+    if (!(from < to)) {
+        throw UsageError("--to: \"" + Printable(to_) + "\" must lie above --from \"" +
+                         Printable(from_) + "\"");
+    }
+    return {from, to};
+}
+
+} // namespace crossover::design

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "calc/SectionKind.h"
+#include "circuit/OpAmpModel.h"
+#include "circuit/PartValues.h"
+
+#include <CLI/CLI.hpp>
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace crossover::design {
+
+// The option of each section's corner frequency, in the order of SectionKind; its name without
+// the dashes names the section in every output.
+inline constexpr std::array<std::string_view, 4> SectionOptions{"--high", "--mid-high", "--mid-low",
+                                                                "--low"};
+
+constexpr std::string_view SectionName(SectionKind section) {
+    return SectionOptions[static_cast<std::size_t>(section)].substr(2);
+}
+
+// A frequency read from its option: the text as given, checked by ReadFrequencyOption.
+double ReadFrequencyOption(std::string_view option, const std::string& text);
+
+// The four corner frequencies, each an option; all required, or any of them.
+class SectionFrequencyOptions {
+public:
+    enum class Need { All, Any };
+
+    SectionFrequencyOptions(CLI::App& command, Need need);
+
+    // The frequencies given, checked; throws UsageError naming the option at fault.
+    std::array<std::optional<double>, 4> Read() const;
+    // All four, for a command that needs all four.
+    circuit::SectionFrequencies ReadAll() const;
+
+private:
+    std::array<std::string, 4> texts_;
+    std::array<CLI::Option*, 4> options_{};
+};
+
+// How the circuit is evaluated: the op-amp model and which values stand on the parts.
+class CircuitOptions {
+public:
+    explicit CircuitOptions(CLI::App& command);
+
+    circuit::OpAmpModel Model() const;
+    circuit::ValuePrecision Precision() const;
+
+private:
+    std::string model_{circuit::NameOf(circuit::OpAmpModel::SinglePole)};
+    std::string precision_ = "displayed";
+};
+
+// A log-spaced sweep from --from to --to.
+class SweepRangeOptions {
+public:
+    explicit SweepRangeOptions(CLI::App& command);
+
+    // Checked: both positive, from below to.
+    std::pair<double, double> Range() const;
+
+private:
+    std::string from_ = "10";
+    std::string to_ = "100k";
+};
+
+} // namespace crossover::design

@@ -1,0 +1,52 @@
+#include "design/RunDesign.h"
+
+#include "design/Command.h"
+#include "design/UsageError.h"
+
+#include <vector>
+
+namespace crossover::design {
+namespace {
+
+constexpr const char* ProgramName = "virir-design";
+
+void Complain(Console& console, const std::string& message) {
+    console.err << ProgramName << ": " << message << '\n';
+}
+
+} // namespace
+
+int RunDesign(int argc, const char* const* argv, Console console) {
+    CLI::App program("The whole three-way crossover as a circuit: its values, its response "
+                     "and a SPICE deck",
+                     ProgramName);
+    program.set_version_flag("--version", std::string(ProgramName) + " " + VIRIR_VERSION);
+    program.require_subcommand(1);
+    const std::vector<Command> commands{AddValuesCommand(program), AddResponseCommand(program),
+                                        AddSpiceCommand(program)};
+    try {
+        program.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        if (error.get_exit_code() == 0) { // --help or --version
+            return program.exit(error, console.out, console.err);
+        }
+        Complain(console, error.what());
+        return 2;
+    }
+    try {
+        for (const Command& command : commands) {
+            if (command.app->parsed()) {
+                command.run(console);
+            }
+        }
+    } catch (const UsageError& error) {
+        Complain(console, error.what());
+        return 2;
+    } catch (const RunError& error) {
+        Complain(console, error.what());
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace crossover::design

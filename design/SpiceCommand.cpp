@@ -1,0 +1,54 @@
+// spice: the whole crossover as a SPICE3 deck that ngspice and LTspice run as it is.
+
+#include "circuit/SpiceDeck.h"
+#include "design/Command.h"
+#include "design/DesignOptions.h"
+#include "design/WholeFile.h"
+
+#include <memory>
+
+namespace crossover::design {
+namespace {
+
+struct SpiceOptions {
+    explicit SpiceOptions(CLI::App& command)
+        : sections(command, SectionFrequencyOptions::Need::All)
+        , circuit(command)
+        , range(command) {
+        command.add_option("--points-per-decade", pointsPerDecade, "points a decade of the sweep")
+            ->check(CLI::Range(1, 10000))
+            ->capture_default_str();
+        command.add_option("-o,--output", output, "the deck's file; - for standard output")
+            ->required();
+    }
+
+    SectionFrequencyOptions sections;
+    CircuitOptions circuit;
+    SweepRangeOptions range;
+    int pointsPerDecade = 20;
+    std::string output;
+};
+
+void Run(const SpiceOptions& options, Console& console) {
+    const auto [from, to] = options.range.Range();
+    const std::string deck = circuit::SpiceDeck({options.sections.ReadAll(),
+                                                 options.circuit.Precision(),
+                                                 options.circuit.Model(),
+                                                 {options.pointsPerDecade, from, to}});
+    if (options.output == "-") {
+        console.out << deck;
+    } else {
+        WriteWholeFile(options.output, deck);
+    }
+}
+
+} // namespace
+
+Command AddSpiceCommand(CLI::App& program) {
+    CLI::App* command =
+        program.add_subcommand("spice", "write a SPICE deck of the whole crossover");
+    auto options = std::make_shared<SpiceOptions>(*command);
+    return {command, [options](Console& console) { Run(*options, console); }};
+}
+
+} // namespace crossover::design

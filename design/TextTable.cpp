@@ -1,0 +1,78 @@
+#include "design/TextTable.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace crossover::design {
+namespace {
+
+bool LooksNumeric(const std::string& cell) {
+    return !cell.empty() && (std::isdigit(static_cast<unsigned char>(cell.front())) ||
+                             cell.front() == '-' || cell.front() == '+' || cell.front() == '.');
+}
+
+} // namespace
+
+TextTable::TextTable(std::vector<std::string> header) {
+    rows_.push_back(std::move(header));
+}
+
+void TextTable::AddRow(std::vector<std::string> cells) {
+    rows_.push_back(std::move(cells));
+}
+
+void TextTable::WriteAligned(std::ostream& out) const {
+    std::vector<std::size_t> widths(rows_.front().size(), 0);
+    for (const auto& row : rows_) {
+        for (std::size_t i = 0; i < row.size() && i < widths.size(); ++i) {
+            widths[i] = std::max(widths[i], row[i].size());
+        }
+    }
+    for (std::size_t r = 0; r < rows_.size(); ++r) {
+        std::string line;
+        for (std::size_t i = 0; i < rows_[r].size(); ++i) {
+            const std::string& cell = rows_[r][i];
+            const std::string pad(widths[i] - cell.size(), ' ');
+            if (i > 0) {
+                line += "  ";
+            }
+            line += r > 0 && LooksNumeric(cell) ? pad + cell : cell + pad;
+        }
+        while (!line.empty() && line.back() == ' ') {
+            line.pop_back();
+        }
+        out << line << '\n';
+    }
+}
+
+void TextTable::WriteCsv(std::ostream& out) const {
+    for (const auto& row : rows_) {
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            out << (i > 0 ? "," : "") << row[i];
+        }
+        out << '\n';
+    }
+}
+
+std::string Fixed(double value, int decimals) {
+    char buffer[64];
+    const auto end =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals)
+            .ptr;
+    std::string text(buffer, end);
+    // A level that rounds to zero from below is still zero.
+    if (text.starts_with('-') && text.find_first_not_of("-0.") == std::string::npos) {
+        text.erase(0, 1);
+    }
+    return text;
+}
+
+std::string Significant(double value, int digits) {
+    char buffer[64];
+    const auto end =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, digits)
+            .ptr;
+    return std::string(buffer, end);
+}
+
+} // namespace crossover::design

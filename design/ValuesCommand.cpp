@@ -1,0 +1,89 @@
+// values: the component values of the sections given, exactly as the calculator's window shows
+// them: the same section table, the same evaluation and the same texts.
+
+#include "calc/EvaluateSection.h"
+#include "calc/SectionTable.h"
+#include "design/Command.h"
+#include "design/DesignOptions.h"
+#include "design/OutputFormat.h"
+#include "design/TextTable.h"
+#include "design/UsageError.h"
+
+#include <charconv>
+#include <memory>
+#include <nlohmann/json.hpp>
+
+namespace crossover::design {
+namespace {
+
+struct ValuesOptions {
+    explicit ValuesOptions(CLI::App& command)
+        : sections(command, SectionFrequencyOptions::Need::Any)
+        , format(command) {}
+
+    SectionFrequencyOptions sections;
+    OutputFormatOption format;
+};
+
+constexpr std::string_view UnitName(Unit unit) {
+    return unit == Unit::Microfarad ? "uF" : "ohms";
+}
+
+// The frequency as a box text that the window's reader turns back into the same double.
+std::string BoxText(double frequency) {
+    char buffer[32];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, frequency).ptr;
+    return std::string(buffer, end);
+}
+
+void Run(const ValuesOptions& options, Console& console) {
+    const auto frequencies = options.sections.Read();
+    TextTable table({"section", "frequency_hz", "part", "unit", "value"});
+    nlohmann::json sections = nlohmann::json::array();
+    bool any = false;
+    for (std::size_t s = 0; s < frequencies.size(); ++s) {
+        if (!frequencies[s]) {
+            continue;
+        }
+        any = true;
+        const auto kind = static_cast<SectionKind>(s);
+        const std::string boxText = BoxText(*frequencies[s]);
+        const SectionResult result = EvaluateSection(kind, boxText, ".");
+        nlohmann::json parts = nlohmann::json::array();
+        for (std::size_t r = 0; r < RowsPerSection; ++r) {
+            const ComponentRow& row = SectionOf(kind).rows[r];
+            table.AddRow({std::string(SectionName(kind)), boxText, std::string(row.designator),
+                          std::string(UnitName(row.unit)), result[r].text});
+            parts.push_back({{"part", row.designator},
+                             {"unit", UnitName(row.unit)},
+                             {"value", result[r].text}});
+        }
+        sections.push_back(
+            {{"section", SectionName(kind)}, {"frequency_hz", *frequencies[s]}, {"parts", parts}});
+    }
+    if (!any) {
+        throw UsageError("give at least one of --high, --mid-high, --mid-low, --low");
+    }
+    switch (options.format.Format()) {
+    case OutputFormat::Table:
+        table.WriteAligned(console.out);
+        break;
+    case OutputFormat::Csv:
+        table.WriteCsv(console.out);
+        break;
+    case OutputFormat::Json:
+        console.out << nlohmann::json{{"sections", sections}}.dump(2) << '\n';
+        break;
+    }
+}
+
+} // namespace
+
+Command AddValuesCommand(CLI::App& program) {
+    CLI::App* command = program.add_subcommand(
+        "values", "the five values of each section given, as the calculator shows them");
+    auto options = std::make_shared<ValuesOptions>(*command);
+    return {command, [options](Console& console) { Run(*options, console); }};
+}
+
+} // namespace crossover::design
