@@ -45,41 +45,83 @@ std::array<Scalar, 2> SolveInputStage(const PartValues& values, OpAmpModel model
     return {-yIn, InverseGain(model, s) * (yIn + yFeedback) + yFeedback};
 }
 
-// The outputs from the blocks' transfers at one frequency. Every node's gain from the input is
-// kept as a fraction, so that the whole evaluation divides only once per output. A feed node
-// shared by k blocks takes Gf / (Gf + sum of their input admittances) of its source's voltage.
+// Where each block's drive comes from, as indices into the blocks, derived from the topology
+// once: the block whose output is its source (or none: the input stage), and the blocks that
+// share its feed node.
+struct DrivePlan {
+    std::array<int, 4> sourceBlock{};                // -1: the input stage's output
+    std::array<std::array<bool, 4>, 4> sharesFeed{}; // [b][other]: other's input loads b's feed
+    std::array<int, 4> feedComputedBy{};             // the first block in order at the same feed
+};
+
+constexpr DrivePlan MakePlan() {
+    DrivePlan plan{};
+    for (std::size_t b = 0; b < 4; ++b) {
+        plan.sourceBlock[b] = -1;
+        for (std::size_t other = 0; other < 4; ++other) {
+            if (BlockOf(static_cast<SectionKind>(other)).output == BlockDrives[b].source) {
+                plan.sourceBlock[b] = static_cast<int>(other);
+            }
+            plan.sharesFeed[b][other] =
+                BlockDrives[b].throughFeed && BlockOf(static_cast<SectionKind>(other)).drive ==
+                                                  BlockOf(static_cast<SectionKind>(b)).drive;
+        }
+    }
+    for (std::size_t b = 0; b < 4; ++b) {
+        plan.feedComputedBy[b] = static_cast<int>(b);
+        for (const SectionKind earlier : BlockOrder) {
+            const auto e = static_cast<std::size_t>(earlier);
+            if (e == b) {
+                break;
+            }
+            if (plan.sharesFeed[b][e]) {
+                plan.feedComputedBy[b] = static_cast<int>(e);
+                break;
+            }
+        }
+    }
+    return plan;
+}
+
+constexpr DrivePlan Plan = MakePlan();
+
+// The outputs from the blocks' transfers at one frequency. Every gain from the input is kept
+// as a fraction, so that the whole evaluation divides only once per output. A feed node shared
+// by k blocks takes Gf / (Gf + sum of their input admittances) of its source's voltage.
 OutputResponse Combine(const std::array<BlockTransfer<Complex>, 4>& blocks,
                        const std::array<Complex, 2>& inputStage,
                        const std::array<double, 4>& feedConductance) {
-    std::array<Fraction, NodeCount> gain{};
-    std::array<bool, NodeCount> known{};
-    const auto at = [](Node node) { return static_cast<std::size_t>(node); };
-    gain[at(InputStage.output)] = {inputStage[0], inputStage[1]};
+    const Fraction input{inputStage[0], inputStage[1]};
+    std::array<Fraction, 4> feedGain;   // of each block's drive node, when fed
+    std::array<Fraction, 4> outputGain; // of each block's output
     for (const SectionKind section : BlockOrder) {
-        const std::size_t b = static_cast<std::size_t>(section);
-        const BlockDrive& drive = BlockDrives[b];
-        const Node driven = BlockOf(section).drive;
-        if (drive.throughFeed && !known[at(driven)]) {
-            Fraction load{0.0, 1.0}; // the admittances of all blocks at the feed node, summed
-            for (std::size_t other = 0; other < 4; ++other) {
-                if (BlockOf(static_cast<SectionKind>(other)).drive == driven) {
-                    const BlockTransfer<Complex>& t = blocks[other];
-                    load = {Multiply(load.numerator, t.denominator) +
-                                Multiply(t.inputNumerator, load.denominator),
-                            Multiply(load.denominator, t.denominator)};
+        const auto b = static_cast<std::size_t>(section);
+        const int source = Plan.sourceBlock[b];
+        const Fraction& sourceGain = source < 0 ? input : outputGain[source];
+        Fraction driveGain = sourceGain;
+        if (BlockDrives[b].throughFeed) {
+            if (Plan.feedComputedBy[b] == static_cast<int>(b)) {
+                Fraction load{0.0, 1.0}; // the admittances of all blocks at the feed node
+                for (std::size_t other = 0; other < 4; ++other) {
+                    if (Plan.sharesFeed[b][other]) {
+                        const BlockTransfer<Complex>& t = blocks[other];
+                        load = {Multiply(load.numerator, t.denominator) +
+                                    Multiply(t.inputNumerator, load.denominator),
+                                Multiply(load.denominator, t.denominator)};
+                    }
                 }
+                const Complex g = feedConductance[b] * load.denominator;
+                feedGain[b] = sourceGain * Fraction{g, g + load.numerator};
+            } else {
+                feedGain[b] = feedGain[Plan.feedComputedBy[b]];
             }
-            const Complex g = feedConductance[b] * load.denominator;
-            gain[at(driven)] = gain[at(drive.source)] * Fraction{g, g + load.numerator};
-            known[at(driven)] = true;
+            driveGain = feedGain[b];
         }
-        const Fraction& driveGain = drive.throughFeed ? gain[at(driven)] : gain[at(drive.source)];
-        gain[at(BlockOf(section).output)] =
-            driveGain * Fraction{blocks[b].numerator, blocks[b].denominator};
+        outputGain[b] = driveGain * Fraction{blocks[b].numerator, blocks[b].denominator};
     }
     OutputResponse response;
     for (std::size_t o = 0; o < OutputCount; ++o) {
-        const Fraction& g = gain[at(BlockOf(OutputBlocks[o]).output)];
+        const Fraction& g = outputGain[static_cast<std::size_t>(OutputBlocks[o])];
         response[o] = Divide(g.numerator, g.denominator);
     }
     return response;

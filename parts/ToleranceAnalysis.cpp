@@ -49,14 +49,20 @@ std::uint64_t Mix(std::uint64_t x) {
     return x ^ (x >> 31);
 }
 
+// Knuth's MMIX linear congruential engine: its sequence is fixed by the C++ standard, and unlike
+// std::mt19937_64, whose seeding fills 312 words, it starts a run at no cost. Only the top bits,
+// which have the full period, are used.
+using Engine = std::linear_congruential_engine<std::uint64_t, 6364136223846793005ULL,
+                                               1442695040888963407ULL, 0>;
+
 // u uniform in [-1, 1) from the top 53 bits of one draw: the same on every standard library.
-double UniformSymmetric(std::mt19937_64& engine) {
+double UniformSymmetric(Engine& engine) {
     return static_cast<double>(engine() >> 11) * 0x1.0p-52 - 1.0;
 }
 
 circuit::PartValues VariedValues(const circuit::PartValues& values, const ToleranceOptions& o,
                                  std::size_t run) {
-    std::mt19937_64 engine(Mix(o.seed ^ Mix(run)));
+    Engine engine(Mix(o.seed ^ Mix(run)));
     circuit::PartValues varied = values;
     for (std::size_t i = 0; i < PartCount; ++i) {
         if (Netlist[i].kind == PartKind::OpAmp) {

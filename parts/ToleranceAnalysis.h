@@ -56,7 +56,8 @@ struct ToleranceResult {
 
 // Monte Carlo over the parts' tolerances: in each run every resistor and capacitor, input stage
 // included, takes its value times 1 + t u, u uniform in [-1, 1). The numbers of run k depend only
-// on the seed and k (std::mt19937_64, whose sequence the C++ standard fixes, mapped to u here),
+// on the seed and k (a linear congruential engine whose sequence the C++ standard fixes, mapped
+// to u here),
 // so that the figures repeat for any number of threads and any standard library. Bad options
 // (a tolerance below 0 or from 100 %, no runs) and bad frequencies give a reason instead.
 Checked<ToleranceResult> AnalyseTolerances(const circuit::PartValues& values,
