@@ -1,0 +1,85 @@
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cassert>
+#include <complex>
+
+namespace crossover::circuit {
+
+// A real polynomial in s of low degree, held by value: what a block's nodal elimination yields
+// when the admittances are 1/R and sC, so that a transfer function's coefficients are computed
+// once and then evaluated at many frequencies.
+class Polynomial {
+public:
+    static constexpr int Capacity = 8; // coefficients of s^0 .. s^7
+
+    constexpr Polynomial() = default;
+    // Implicit, so that a formula can mix constants and polynomials as it mixes numbers.
+    constexpr Polynomial(double constant)
+        : coefficients_{constant} {}
+
+    static constexpr Polynomial S() {
+        Polynomial s;
+        s.coefficients_[1] = 1.0;
+        s.degree_ = 1;
+        return s;
+    }
+
+    constexpr int degree() const { return degree_; }
+    constexpr double operator[](int power) const { return coefficients_[power]; }
+
+    friend constexpr Polynomial operator+(const Polynomial& a, const Polynomial& b) {
+        Polynomial sum;
+        sum.degree_ = std::max(a.degree_, b.degree_);
+        for (int k = 0; k <= sum.degree_; ++k) {
+            sum.coefficients_[k] = a.coefficients_[k] + b.coefficients_[k];
+        }
+        return sum;
+    }
+    friend constexpr Polynomial operator-(const Polynomial& a) { return a * -1.0; }
+    friend constexpr Polynomial operator-(const Polynomial& a, const Polynomial& b) {
+        return a + (-b);
+    }
+    friend constexpr Polynomial operator*(const Polynomial& a, const Polynomial& b) {
+        assert(a.degree_ + b.degree_ < Capacity);
+        Polynomial product;
+        product.degree_ = a.degree_ + b.degree_;
+        for (int i = 0; i <= a.degree_; ++i) {
+            for (int j = 0; j <= b.degree_; ++j) {
+                product.coefficients_[i + j] += a.coefficients_[i] * b.coefficients_[j];
+            }
+        }
+        return product;
+    }
+    friend constexpr Polynomial operator*(const Polynomial& a, double factor) {
+        Polynomial scaled = a;
+        for (int k = 0; k <= a.degree_; ++k) {
+            scaled.coefficients_[k] *= factor;
+        }
+        return scaled;
+    }
+
+    // The value at s = j omega. The even powers give the real part and the odd ones the
+    // imaginary part, each a real polynomial in -omega^2: half the work of a complex Horner.
+    std::complex<double> AtImaginary(double omega) const {
+        const double x = -omega * omega;
+        const int topEven = degree_ - degree_ % 2;
+        const int topOdd = degree_ % 2 == 1 ? degree_ : degree_ - 1;
+        double even = 0.0;
+        for (int k = topEven; k >= 0; k -= 2) {
+            even = even * x + coefficients_[k];
+        }
+        double odd = 0.0;
+        for (int k = topOdd; k >= 1; k -= 2) {
+            odd = odd * x + coefficients_[k];
+        }
+        return {even, odd * omega};
+    }
+
+private:
+    std::array<double, Capacity> coefficients_{};
+    int degree_ = 0;
+};
+
+} // namespace crossover::circuit

@@ -1,0 +1,418 @@
+#include "parts/SectionFit.h"
+
+#include "circuit/BlockTransfer.h"
+#include "circuit/Butterworth.h"
+#include "circuit/FindCrossing.h"
+#include "circuit/Polynomial.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <string>
+#include <vector>
+
+namespace crossover::parts {
+namespace {
+
+using circuit::BlockOf;
+using circuit::BlockTransfer;
+using circuit::Netlist;
+using circuit::PartKind;
+using circuit::Polynomial;
+
+constexpr double HalfPowerDb = -3.0102999566398120; // 10 log10(1/2)
+// The ideal section lies above -20 dB up to x = 99^(1/6) past its corner, |H|^2 = 1 / (1 + x^6).
+const double StopBandEdge = std::pow(99.0, 1.0 / 6.0);
+// How far into the pass band deviations are checked; beyond, they settle to the gain's error.
+constexpr double PassBandReach = 16;
+constexpr int CheckPoints = 41;    // for choosing among candidates
+constexpr int MeasurePoints = 401; // for the figures of the winner
+
+// A section's seven parts, split by kind: the parts chosen from the capacitor series, and the
+// parts solved for and then taken from the resistor series.
+struct SectionParts {
+    std::array<PartIndex, 7> all;
+    std::array<PartIndex, 4> capacitors;
+    std::size_t capacitorCount = 0;
+    std::array<PartIndex, 4> resistors;
+    std::size_t resistorCount = 0;
+};
+
+constexpr SectionParts PartsOf(SectionKind section) {
+    const auto& b = BlockOf(section);
+    SectionParts p{
+        {b.series[0], b.series[1], b.series[2], b.shunt1, b.shunt2, b.bridge, b.feedback},
+        {},
+        0,
+        {},
+        0};
+    for (const PartIndex part : p.all) {
+        if (Netlist[part].kind == PartKind::Capacitor) {
+            p.capacitors[p.capacitorCount++] = part;
+        } else {
+            p.resistors[p.resistorCount++] = part;
+        }
+    }
+    return p;
+}
+
+BlockTransfer<Polynomial> IdealTransfer(SectionKind section, const PartValues& values) {
+    return circuit::SolveBlock(section, values, circuit::OpAmpModel::Ideal, Polynomial::S());
+}
+
+// The gain far into the pass band: at s -> infinity for a high-pass (numerator s^3 c1 c2 c3),
+// at s -> 0 for a low-pass.
+double PassBandGain(const BlockTransfer<Polynomial>& t, bool highPass) {
+    const int k = highPass ? t.numerator.degree() : 0;
+    return std::abs(t.numerator[k] / t.denominator[k]);
+}
+
+// Points from the ideal's -20 dB edge in the stop band, through the corner, to PassBandReach
+// into the pass band: omega and 1 + x^6 of the ideal section there.
+struct CheckGrid {
+    std::vector<double> omega;
+    std::vector<double> idealInversePower;
+};
+
+CheckGrid MakeGrid(bool highPass, double corner, int points) {
+    CheckGrid grid;
+    const double stop = std::log(StopBandEdge);
+    const double pass = -std::log(PassBandReach);
+    for (int i = 0; i < points; ++i) {
+        // x from the stop-band edge to the pass band; x = 1 falls on a point when points is odd.
+        const double u = stop + (pass - stop) * i / (points - 1);
+        const double x = std::exp(u);
+        const double f = highPass ? corner / x : corner * x;
+        grid.omega.push_back(2 * std::numbers::pi * f);
+        grid.idealInversePower.push_back(1 + std::pow(x, 6));
+    }
+    return grid;
+}
+
+// The largest |dB| of a set of power ratios, from their extremes: two logarithms in all.
+class WorstRatio {
+public:
+    void Add(double powerRatio) {
+        low_ = std::min(low_, powerRatio);
+        high_ = std::max(high_, powerRatio);
+    }
+    double Db() const { return 10 * std::max(std::log10(high_), -std::log10(low_)); }
+
+private:
+    double low_ = 1.0, high_ = 1.0;
+};
+
+double WorstDeviationDb(const BlockTransfer<Polynomial>& t, const CheckGrid& grid, bool highPass) {
+    WorstRatio worst;
+    const double gain = PassBandGain(t, highPass);
+    worst.Add(gain * gain);
+    for (std::size_t i = 0; i < grid.omega.size(); ++i) {
+        const double n = std::norm(t.numerator.AtImaginary(grid.omega[i]));
+        const double d = std::norm(t.denominator.AtImaginary(grid.omega[i]));
+        worst.Add(n / d * grid.idealInversePower[i]);
+    }
+    return worst.Db();
+}
+
+// How far the section's denominator is from the Butterworth one, s^3 + 2w s^2 + 2w^2 s + w^3
+// (the same for a high-pass and a low-pass), in the logarithms of its normalised coefficients;
+// and, when the resistors can set it, how far the pass-band gain is from 1.
+struct Residuals {
+    std::array<double, 4> r{};
+    bool valid = false;
+};
+
+Residuals ResidualsOf(SectionKind section, const PartValues& values, double omega,
+                      std::size_t count) {
+    const auto t = IdealTransfer(section, values);
+    const Polynomial& d = t.denominator;
+    Residuals out;
+    if (d.degree() != 3) {
+        return out;
+    }
+    const std::array<double, 3> target{omega * omega * omega, 2 * omega * omega, 2 * omega};
+    for (int k = 0; k < 3; ++k) {
+        const double ratio = d[k] / d[3] / target[k];
+        if (!(ratio > 0) || !std::isfinite(ratio)) {
+            return out;
+        }
+        out.r[k] = std::log(ratio);
+    }
+    if (count == 4) {
+        out.r[3] = std::log(PassBandGain(t, circuit::IsHighPass(section)));
+    }
+    out.valid = true;
+    return out;
+}
+
+double SquaredNorm(const Residuals& r, std::size_t count) {
+    double sum = 0;
+    for (std::size_t k = 0; k < count; ++k) {
+        sum += r.r[k] * r.r[k];
+    }
+    return sum;
+}
+
+// Solves a * x = b for n <= 4 by elimination with partial pivoting; false when singular.
+bool SolveSmall(std::array<std::array<double, 4>, 4> a, std::array<double, 4> b, std::size_t n,
+                std::array<double, 4>& x) {
+    for (std::size_t col = 0; col < n; ++col) {
+        std::size_t pivot = col;
+        for (std::size_t row = col + 1; row < n; ++row) {
+            if (std::abs(a[row][col]) > std::abs(a[pivot][col])) {
+                pivot = row;
+            }
+        }
+        if (!(std::abs(a[pivot][col]) > 1e-14)) {
+            return false;
+        }
+        std::swap(a[col], a[pivot]);
+        std::swap(b[col], b[pivot]);
+        for (std::size_t row = col + 1; row < n; ++row) {
+            const double factor = a[row][col] / a[col][col];
+            for (std::size_t k = col; k < n; ++k) {
+                a[row][k] -= factor * a[col][k];
+            }
+            b[row] -= factor * b[col];
+        }
+    }
+    for (std::size_t col = n; col-- > 0;) {
+        double sum = b[col];
+        for (std::size_t k = col + 1; k < n; ++k) {
+            sum -= a[col][k] * x[k];
+        }
+        x[col] = sum / a[col][col];
+    }
+    return true;
+}
+
+// Newton's method on the logarithms of the resistances, from the values given, with the step
+// halved until the residuals shrink. True when the section is the exact Butterworth section.
+bool SolveResistors(SectionKind section, const SectionParts& parts, double omega,
+                    PartValues& values) {
+    const std::size_t n = parts.resistorCount;
+    Residuals current = ResidualsOf(section, values, omega, n);
+    if (!current.valid) {
+        return false;
+    }
+    for (int iteration = 0; iteration < 40; ++iteration) {
+        const double norm = SquaredNorm(current, n);
+        if (norm < 1e-24) {
+            return true;
+        }
+        constexpr double h = 1e-7;
+        std::array<std::array<double, 4>, 4> jacobian{};
+        for (std::size_t j = 0; j < n; ++j) {
+            PartValues nudged = values;
+            nudged[parts.resistors[j]] *= std::exp(h);
+            const Residuals r = ResidualsOf(section, nudged, omega, n);
+            if (!r.valid) {
+                return false;
+            }
+            for (std::size_t k = 0; k < n; ++k) {
+                jacobian[k][j] = (r.r[k] - current.r[k]) / h;
+            }
+        }
+        std::array<double, 4> step{};
+        std::array<double, 4> minus{};
+        for (std::size_t k = 0; k < n; ++k) {
+            minus[k] = -current.r[k];
+        }
+        if (!SolveSmall(jacobian, minus, n, step)) {
+            return false;
+        }
+        bool improved = false;
+        for (double damping = 1.0; damping > 1e-3 && !improved; damping /= 2) {
+            PartValues trial = values;
+            for (std::size_t j = 0; j < n; ++j) {
+                trial[parts.resistors[j]] *= std::exp(damping * step[j]);
+            }
+            const Residuals r = ResidualsOf(section, trial, omega, n);
+            if (r.valid && SquaredNorm(r, n) < norm) {
+                values = trial;
+                current = r;
+                improved = true;
+            }
+        }
+        if (!improved) {
+            return false;
+        }
+    }
+    return SquaredNorm(current, n) < 1e-20;
+}
+
+// The members of a series within a factor window of a value, in ascending order.
+std::vector<double> MembersNear(Series series, double value, double window) {
+    std::vector<double> members;
+    double member = NeighboursOf(series, value / window).above;
+    while (member <= value * window * (1 + 1e-12)) {
+        members.push_back(member);
+        member = NeighboursOf(series, member * (1 + 1e-6)).above;
+    }
+    return members;
+}
+
+// How far from its own value each capacitor may go: three steps of its series, and never less
+// than a factor 1.8, so that a fine series still offers ratios between the parts. When the
+// capacitors alone set the gain, a wider choice (a factor 3.2) finds ratios that set it better;
+// only the best of those go on to the resistors, so the width costs little there.
+double CapacitorWindow(Series series, bool gainLimited) {
+    const double steps = static_cast<double>(MantissasOf(series).size());
+    return std::max(std::pow(10.0, 3.0 / steps), gainLimited ? 3.2 : 1.8);
+}
+
+// When the resistors are fewer than the four conditions (three of shape, one of gain), the
+// capacitors alone set the pass-band gain; only this many capacitor choices with the smallest
+// gain error then go on to the resistor solution.
+constexpr std::size_t GainLimitedChoices = 96;
+
+// The standard values tried for each solved resistor: its neighbours below and above, or with
+// 4 the next ones beyond them too.
+constexpr std::size_t ResistorChoices = 2;
+
+// Slope of the ideal section's level at its corner: 10 / ln 10 * 6 x^6 / (1 + x^6) at x = 1,
+// dB per unit of ln f; turns a level error there into the corner's relative error.
+constexpr double CornerSlopeDbPerNeper = 30 / std::numbers::ln10;
+
+// The worst of the deviation and the corner's error, each against the fit's aim (0.05 dB,
+// 0.5 %), so that neither is bought with the other.
+double Score(const BlockTransfer<Polynomial>& t, const CheckGrid& grid, bool highPass,
+             double omegaCorner) {
+    const double gain = PassBandGain(t, highPass);
+    const double levelAtCorner =
+        10 * std::log10(std::norm(t.numerator.AtImaginary(omegaCorner)) /
+                        std::norm(t.denominator.AtImaginary(omegaCorner)) / (gain * gain));
+    const double cornerPercent = (levelAtCorner - HalfPowerDb) / CornerSlopeDbPerNeper * 100;
+    return std::max(WorstDeviationDb(t, grid, highPass) / 0.05, std::abs(cornerPercent) / 0.5);
+}
+
+} // namespace
+
+SectionFigures MeasureSection(SectionKind section, const PartValues& values, double targetHz) {
+    const bool highPass = circuit::IsHighPass(section);
+    const auto t = IdealTransfer(section, values);
+    const double gainDb = 20 * std::log10(PassBandGain(t, highPass));
+    const auto levelDb = [&](double f) {
+        const double omega = 2 * std::numbers::pi * f;
+        return 10 * std::log10(std::norm(t.numerator.AtImaginary(omega)) /
+                               std::norm(t.denominator.AtImaginary(omega)));
+    };
+    const auto corner =
+        circuit::FindCrossing(levelDb, gainDb + HalfPowerDb, targetHz / 2, targetHz * 2, 1e-9);
+    const double f3db = corner ? *corner : std::nan("");
+    return {f3db, (f3db - targetHz) / targetHz * 100,
+            WorstDeviationDb(t, MakeGrid(highPass, targetHz, MeasurePoints), highPass), gainDb};
+}
+
+SectionFit FitSection(SectionKind section, double targetHz, const FitOptions& options,
+                      PartValues& values) {
+    const SectionParts parts = PartsOf(section);
+    const bool highPass = circuit::IsHighPass(section);
+    const double omega = 2 * std::numbers::pi * targetHz;
+    const PartValues nominal = circuit::NominalValues({targetHz, targetHz, targetHz, targetHz});
+    PartValues start = values;
+    for (const PartIndex part : parts.all) {
+        start[part] = nominal[part];
+    }
+
+    std::array<std::vector<double>, 4> choices;
+    std::size_t combinations = 1;
+    for (std::size_t c = 0; c < parts.capacitorCount; ++c) {
+        choices[c] = MembersNear(options.capacitors, nominal[parts.capacitors[c]],
+                                 CapacitorWindow(options.capacitors, parts.resistorCount < 4));
+        combinations *= choices[c].size();
+    }
+    const auto place = [&](std::size_t combination, PartValues& v) {
+        for (std::size_t c = 0; c < parts.capacitorCount; ++c) {
+            v[parts.capacitors[c]] = choices[c][combination % choices[c].size()];
+            combination /= choices[c].size();
+        }
+    };
+
+    std::vector<std::pair<double, std::size_t>> order; // (gain error, combination)
+    for (std::size_t k = 0; k < combinations; ++k) {
+        double gainError = 0;
+        if (parts.resistorCount < 4) {
+            PartValues trial = start;
+            place(k, trial);
+            gainError = std::abs(std::log(PassBandGain(IdealTransfer(section, trial), highPass)));
+        }
+        order.emplace_back(gainError, k);
+    }
+    if (parts.resistorCount < 4 && order.size() > GainLimitedChoices) {
+        std::partial_sort(order.begin(), order.begin() + GainLimitedChoices, order.end());
+        order.resize(GainLimitedChoices);
+    }
+
+    const CheckGrid grid = MakeGrid(highPass, targetHz, CheckPoints);
+    double bestScore = INFINITY;
+    PartValues best = start;
+    for (const auto& [gainError, k] : order) {
+        PartValues trial = start;
+        place(k, trial);
+        // Capacitors k times smaller want resistors k times larger for the same corner.
+        double logScale = 0;
+        for (std::size_t c = 0; c < parts.capacitorCount; ++c) {
+            logScale += std::log(nominal[parts.capacitors[c]] / trial[parts.capacitors[c]]);
+        }
+        for (std::size_t r = 0; r < parts.resistorCount; ++r) {
+            trial[parts.resistors[r]] *= std::exp(logScale / parts.capacitorCount);
+        }
+        if (!SolveResistors(section, parts, omega, trial)) {
+            continue;
+        }
+        // Each resistor at the two members on either side of its exact value.
+        std::array<std::array<double, 4>, 4> members;
+        for (std::size_t r = 0; r < parts.resistorCount; ++r) {
+            const Neighbours n = NeighboursOf(options.resistors, trial[parts.resistors[r]]);
+            members[r] = {NeighboursOf(options.resistors, n.below * (1 - 1e-6)).below, n.below,
+                          n.above, NeighboursOf(options.resistors, n.above * (1 + 1e-6)).above};
+        }
+        constexpr std::size_t firstChoice = (4 - ResistorChoices) / 2;
+        std::size_t resistorCombinations = 1;
+        for (std::size_t r = 0; r < parts.resistorCount; ++r) {
+            resistorCombinations *= ResistorChoices;
+        }
+        for (std::size_t m = 0; m < resistorCombinations; ++m) {
+            std::size_t digits = m;
+            for (std::size_t r = 0; r < parts.resistorCount; ++r) {
+                trial[parts.resistors[r]] = members[r][firstChoice + digits % ResistorChoices];
+                digits /= ResistorChoices;
+            }
+            const double score = Score(IdealTransfer(section, trial), grid, highPass, omega);
+            if (score < bestScore) {
+                bestScore = score;
+                best = trial;
+            }
+        }
+    }
+    if (!std::isfinite(bestScore)) {
+        // No capacitor choice admits the exact section: round every part to its nearest member.
+        for (const PartIndex part : parts.all) {
+            const bool capacitor = Netlist[part].kind == PartKind::Capacitor;
+            best[part] =
+                NearestMember(capacitor ? options.capacitors : options.resistors, start[part]);
+        }
+    }
+    for (const PartIndex part : parts.all) {
+        values[part] = best[part];
+    }
+    return {section, targetHz, MeasureSection(section, values, targetHz)};
+}
+
+Checked<CrossoverFit> FitCrossover(const SectionFrequencies& frequencies,
+                                   const FitOptions& options) {
+    for (const double f : frequencies) {
+        if (!(f > 0) || !std::isfinite(f)) {
+            return Checked<CrossoverFit>::Failure("every frequency must be a positive number");
+        }
+    }
+    CrossoverFit fit{circuit::NominalValues(frequencies), {}};
+    for (std::size_t s = 0; s < frequencies.size(); ++s) {
+        fit.sections[s] =
+            FitSection(static_cast<SectionKind>(s), frequencies[s], options, fit.values);
+    }
+    return fit;
+}
+
+} // namespace crossover::parts

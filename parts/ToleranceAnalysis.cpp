@@ -1,0 +1,176 @@
+#include "parts/ToleranceAnalysis.h"
+
+#include "circuit/FindCrossing.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <random>
+#include <thread>
+
+namespace crossover::parts {
+namespace {
+
+using circuit::CrossoverRational;
+using circuit::Netlist;
+using circuit::Output;
+using circuit::PartCount;
+using circuit::PartKind;
+
+constexpr double HalfPowerDb = -3.0102999566398120; // 10 log10(1/2)
+constexpr int SumPoints = 200;
+constexpr double SumFromHz = 20, SumToHz = 20000;
+
+const std::array<double, SumPoints>& SumGrid() {
+    static const auto grid = [] {
+        std::array<double, SumPoints> f{};
+        for (int i = 0; i < SumPoints; ++i) {
+            f[i] = SumFromHz * std::pow(SumToHz / SumFromHz, i / (SumPoints - 1.0));
+        }
+        return f;
+    }();
+    return grid;
+}
+
+double Corner(const CrossoverRational& crossover, Output output, double tunedTo) {
+    const auto levelDb = [&](double f) {
+        return 10 * std::log10(std::norm(crossover.At(f)[static_cast<std::size_t>(output)]));
+    };
+    const auto f = circuit::FindCrossing(levelDb, HalfPowerDb, tunedTo / 2, tunedTo * 2, 1e-7);
+    return f ? *f : std::nan("");
+}
+
+// SplitMix64's finaliser: spreads (seed, run) over all 64 bits before seeding the engine, so
+// that neighbouring runs do not start from neighbouring states.
+std::uint64_t Mix(std::uint64_t x) {
+    x += 0x9e3779b97f4a7c15ULL;
+    x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    x = (x ^ (x >> 27)) * 0x94d049bb133111ebULL;
+    return x ^ (x >> 31);
+}
+
+// Knuth's MMIX linear congruential engine: its sequence is fixed by the C++ standard, and unlike
+// std::mt19937_64, whose seeding fills 312 words, it starts a run at no cost. Only the top bits,
+// which have the full period, are used.
+using Engine = std::linear_congruential_engine<std::uint64_t, 6364136223846793005ULL,
+                                               1442695040888963407ULL, 0>;
+
+// u uniform in [-1, 1) from the top 53 bits of one draw: the same on every standard library.
+double UniformSymmetric(Engine& engine) {
+    return static_cast<double>(engine() >> 11) * 0x1.0p-52 - 1.0;
+}
+
+circuit::PartValues VariedValues(const circuit::PartValues& values, const ToleranceOptions& o,
+                                 std::size_t run) {
+    Engine engine(Mix(o.seed ^ Mix(run)));
+    circuit::PartValues varied = values;
+    for (std::size_t i = 0; i < PartCount; ++i) {
+        if (Netlist[i].kind == PartKind::OpAmp) {
+            continue;
+        }
+        const double t =
+            Netlist[i].kind == PartKind::Resistor ? o.resistorTolerance : o.capacitorTolerance;
+        varied[i] = values[i] * (1 + t * UniformSymmetric(engine));
+    }
+    return varied;
+}
+
+// Linear between order statistics: the p-quantile at position p (n - 1) of the sorted values.
+double Quantile(const std::vector<double>& sorted, double p) {
+    const double position = p * static_cast<double>(sorted.size() - 1);
+    const auto below = static_cast<std::size_t>(position);
+    const std::size_t above = std::min(below + 1, sorted.size() - 1);
+    const double fraction = position - static_cast<double>(below);
+    return sorted[below] + (sorted[above] - sorted[below]) * fraction;
+}
+
+FigureSpread Spread(double nominal, const std::vector<CrossoverFigures>& runs, std::size_t k) {
+    std::vector<double> values;
+    values.reserve(runs.size());
+    for (const CrossoverFigures& r : runs) {
+        if (std::isfinite(r[k])) {
+            values.push_back(r[k]);
+        }
+    }
+    FigureSpread spread{nominal, {NAN, NAN, NAN}, NAN, NAN, runs.size() - values.size()};
+    if (values.empty()) {
+        return spread;
+    }
+    std::sort(values.begin(), values.end());
+    spread.percentiles = {Quantile(values, 0.05), Quantile(values, 0.5), Quantile(values, 0.95)};
+    // Sums of the differences from one of the values: exact when all are equal, and no loss of
+    // digits to a large common part.
+    const double reference = values.front();
+    double sum = 0, squares = 0;
+    for (const double v : values) {
+        sum += v - reference;
+        squares += (v - reference) * (v - reference);
+    }
+    const auto n = static_cast<double>(values.size());
+    spread.mean = reference + sum / n;
+    spread.standardDeviation =
+        values.size() > 1 ? std::sqrt(std::max(0.0, (squares - sum * sum / n) / (n - 1))) : 0.0;
+    return spread;
+}
+
+} // namespace
+
+CrossoverFigures MeasureCrossover(const CrossoverRational& crossover,
+                                  const circuit::SectionFrequencies& tunedTo) {
+    const auto at = [&](SectionKind s) { return tunedTo[static_cast<std::size_t>(s)]; };
+    double lowest = 1.0, highest = 1.0; // |sum|^2, from which the worst dB follows
+    for (const double f : SumGrid()) {
+        const auto r = crossover.At(f);
+        const double power = std::norm(r[0] + r[1] + r[2]);
+        lowest = std::min(lowest, power);
+        highest = std::max(highest, power);
+    }
+    return {Corner(crossover, Output::High, at(SectionKind::High)),
+            Corner(crossover, Output::Mid, at(SectionKind::MidHigh)),
+            Corner(crossover, Output::Mid, at(SectionKind::MidLow)),
+            Corner(crossover, Output::Low, at(SectionKind::Low)),
+            10 * std::max(std::log10(highest), -std::log10(lowest))};
+}
+
+Checked<ToleranceResult> AnalyseTolerances(const circuit::PartValues& values,
+                                           const circuit::SectionFrequencies& tunedTo,
+                                           const ToleranceOptions& options) {
+    const auto validTolerance = [](double t) { return t >= 0 && t < 1; };
+    if (!validTolerance(options.resistorTolerance) || !validTolerance(options.capacitorTolerance)) {
+        return Checked<ToleranceResult>::Failure("a tolerance must be at least 0 and below 100 %");
+    }
+    if (options.runs == 0) {
+        return Checked<ToleranceResult>::Failure("the number of runs must be at least 1");
+    }
+    for (const double f : tunedTo) {
+        if (!(f > 0) || !std::isfinite(f)) {
+            return Checked<ToleranceResult>::Failure("every frequency must be a positive number");
+        }
+    }
+    ToleranceResult result;
+    result.runs.resize(options.runs);
+    const unsigned available = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t threads =
+        std::min<std::size_t>(options.runs, options.threads == 0 ? available : options.threads);
+    const auto work = [&](std::size_t first, std::size_t last) {
+        for (std::size_t run = first; run < last; ++run) {
+            const CrossoverRational varied(VariedValues(values, options, run), options.model);
+            result.runs[run] = MeasureCrossover(varied, tunedTo);
+        }
+    };
+    std::vector<std::jthread> pool;
+    for (std::size_t t = 1; t < threads; ++t) {
+        pool.emplace_back(work, options.runs * t / threads, options.runs * (t + 1) / threads);
+    }
+    work(0, options.runs / threads);
+    pool.clear(); // joins
+
+    const CrossoverFigures nominal =
+        MeasureCrossover(CrossoverRational(values, options.model), tunedTo);
+    for (std::size_t k = 0; k < FigureCount; ++k) {
+        result.figures[k] = Spread(nominal[k], result.runs, k);
+    }
+    return result;
+}
+
+} // namespace crossover::parts

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "circuit/CrossoverTransfer.h"
+#include "circuit/OpAmpModel.h"
+#include "circuit/PartValues.h"
+#include "parts/Checked.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace crossover::parts {
+
+// The figures of one crossover that the spread is reported for.
+enum class Figure {
+    HighCornerHz,     // high output, -3 dB
+    MidLowerCornerHz, // mid-range output, -3 dB on its rising side
+    MidUpperCornerHz, // mid-range output, -3 dB on its falling side
+    LowCornerHz,      // low output, -3 dB
+    SumDeviationDb,   // max |level of HIGH + MID + LOW| from 20 Hz to 20 kHz (0 dB is flat)
+};
+inline constexpr std::size_t FigureCount = 5;
+using CrossoverFigures = std::array<double, FigureCount>;
+
+// The -3 dB points are where an output's level relative to the input crosses -3.01 dB within a
+// factor 2 of the frequency its section is tuned to (NaN when it does not); the sum is taken on
+// 200 log-spaced points from 20 Hz to 20 kHz.
+CrossoverFigures MeasureCrossover(const circuit::CrossoverRational& crossover,
+                                  const circuit::SectionFrequencies& tunedTo);
+
+struct ToleranceOptions {
+    double resistorTolerance = 0.01;  // every resistor uniform within +-1 %
+    double capacitorTolerance = 0.05; // every capacitor uniform within +-5 %
+    std::size_t runs = 10000;
+    std::uint64_t seed = 1;
+    circuit::OpAmpModel model = circuit::OpAmpModel::SinglePole;
+    unsigned threads = 0; // 0: as many as the machine has
+};
+
+struct Percentiles {
+    double p5, p50, p95;
+};
+
+struct FigureSpread {
+    double nominal; // with every part at its value
+    Percentiles percentiles;
+    double mean, standardDeviation;
+    std::size_t missing; // runs in which the figure does not exist
+};
+
+struct ToleranceResult {
+    std::array<FigureSpread, FigureCount> figures;
+    std::vector<CrossoverFigures> runs; // each run's figures, in run order
+};
+
+// Monte Carlo over the parts' tolerances: in each run every resistor and capacitor, input stage
+// included, takes its value times 1 + t u, u uniform in [-1, 1). The numbers of run k depend only
+// on the seed and k (a linear congruential engine whose sequence the C++ standard fixes, mapped
+// to u here),
+// so that the figures repeat for any number of threads and any standard library. Bad options
+// (a tolerance below 0 or from 100 %, no runs) and bad frequencies give a reason instead.
+Checked<ToleranceResult> AnalyseTolerances(const circuit::PartValues& values,
+                                           const circuit::SectionFrequencies& tunedTo,
+                                           const ToleranceOptions& options = {});
+
+} // namespace crossover::parts

@@ -1,0 +1,189 @@
+// Standard-value fitting: over the whole audio band every section stays within its goals, every
+// fitted part is a member of its series, and the figures agree with the circuit and with the
+// scaling laws of an RC filter.
+
+#include "parts/SectionFit.h"
+
+#include "circuit/BlockTopology.h"
+#include "circuit/Butterworth.h"
+#include "circuit/CrossoverTransfer.h"
+#include "tests/support/CaseName.h"
+
+#include <algorithm>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <string_view>
+
+namespace crossover::parts {
+namespace {
+
+using circuit::Netlist;
+using circuit::PartKind;
+using test_support::CaseName;
+using test_support::PrintTo;
+
+std::array<PartIndex, 7> SectionPartsOf(SectionKind section) {
+    const auto& b = circuit::BlockOf(section);
+    return {b.series[0], b.series[1], b.series[2], b.shunt1, b.shunt2, b.bridge, b.feedback};
+}
+
+// The worst |level - ideal| where the ideal is above -20 dB, from the complex evaluation of the
+// block on a grid of its own, with the pass-band gain far into the pass band included.
+double DeviationFromButterworthDb(SectionKind section, const PartValues& values, double corner) {
+    const bool highPass = circuit::IsHighPass(section);
+    double worst = 0;
+    for (int k = 0; k <= 300; ++k) {
+        const double octaves = -1.2 + 6.2 * k / 300.0; // -20 dB edge to 5 octaves into the pass
+        const double f =
+            highPass ? corner * std::pow(2.0, octaves) : corner / std::pow(2.0, octaves);
+        const double ideal = circuit::ButterworthLevelDb(f, corner, highPass);
+        if (ideal < -20) {
+            continue;
+        }
+        const double level = 20 * std::log10(std::abs(circuit::BlockResponse(
+                                      section, values, circuit::OpAmpModel::Ideal, f)));
+        worst = std::max(worst, std::abs(level - ideal));
+    }
+    return worst;
+}
+
+struct GoalCase {
+    std::string_view name;
+    SectionKind section;
+    FitOptions options;
+    double cornerPercent, deviationDb;
+};
+
+const GoalCase GoalCases[] = {
+    {"high_E12_E96", SectionKind::High, {Series::E12, Series::E96}, 1.0, 0.1},
+    {"mid_high_E12_E96", SectionKind::MidHigh, {Series::E12, Series::E96}, 1.0, 0.1},
+    {"mid_low_E12_E96", SectionKind::MidLow, {Series::E12, Series::E96}, 1.0, 0.1},
+    {"low_E12_E96", SectionKind::Low, {Series::E12, Series::E96}, 1.0, 0.1},
+    {"high_E6_E24", SectionKind::High, {Series::E6, Series::E24}, 3.0, 0.3},
+    {"mid_high_E6_E24", SectionKind::MidHigh, {Series::E6, Series::E24}, 3.0, 0.3},
+    {"mid_low_E6_E24", SectionKind::MidLow, {Series::E6, Series::E24}, 3.0, 0.3},
+    {"low_E6_E24", SectionKind::Low, {Series::E6, Series::E24}, 3.0, 0.3},
+};
+
+class FitGoals : public testing::TestWithParam<GoalCase> {};
+
+TEST_P(FitGoals, HoldOverTheAudioBandWithMembersOnly) {
+    const GoalCase& c = GetParam();
+    const PartValues before = circuit::NominalValues({1000, 1000, 1000, 1000});
+    const auto sectionParts = SectionPartsOf(c.section);
+    for (int i = 0; i < 200; ++i) {
+        const double target = 20 * std::pow(1000.0, i / 199.0);
+        PartValues values = before;
+        const SectionFit fit = FitSection(c.section, target, c.options, values);
+        EXPECT_LE(std::abs(fit.figures.f3dbErrorPercent), c.cornerPercent) << target << " Hz";
+        EXPECT_LE(fit.figures.worstDeviationDb, c.deviationDb) << target << " Hz";
+        EXPECT_LE(DeviationFromButterworthDb(c.section, values, target), c.deviationDb)
+            << target << " Hz";
+        for (PartIndex p = 0; p < circuit::PartCount; ++p) {
+            const bool ofSection =
+                std::find(sectionParts.begin(), sectionParts.end(), p) != sectionParts.end();
+            if (!ofSection) {
+                EXPECT_EQ(values[p], before[p]) << "part " << p << " is not the section's";
+                continue;
+            }
+            const Series series =
+                Netlist[p].kind == PartKind::Capacitor ? c.options.capacitors : c.options.resistors;
+            EXPECT_TRUE(IsMember(series, values[p]))
+                << circuit::DesignatorOf(p) << " = " << values[p] << " at " << target << " Hz";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sweep, FitGoals, testing::ValuesIn(GoalCases), CaseName<GoalCase>);
+
+struct ScalingCase {
+    std::string_view name;
+    SectionKind section;
+    double corner;
+    double resistorFactor, capacitorFactor;
+};
+
+// Every time constant of an RC section is a product RC: multiplying all its resistors by a and
+// all its capacitors by b moves the corner to f / (a b) and leaves the shape and gain alone.
+const ScalingCase ScalingCases[] = {
+    {"nominal_high", SectionKind::High, 3000, 1, 1},
+    {"nominal_low", SectionKind::Low, 150, 1, 1},
+    {"high_resistors_one_percent_up", SectionKind::High, 3000, 1.01, 1},
+    {"mid_low_capacitors_five_percent_down", SectionKind::MidLow, 800, 1, 0.95},
+    {"low_both_up", SectionKind::Low, 40, 1.02, 1.03},
+    {"mid_high_impedance_only", SectionKind::MidHigh, 500, 3.0, 1 / 3.0},
+};
+
+class Figures : public testing::TestWithParam<ScalingCase> {};
+
+TEST_P(Figures, FollowTheScalingOfTimeConstants) {
+    const ScalingCase& c = GetParam();
+    SectionFrequencies frequencies{1000, 1000, 1000, 1000};
+    frequencies[static_cast<std::size_t>(c.section)] = c.corner;
+    PartValues values = circuit::NominalValues(frequencies);
+    for (const PartIndex p : SectionPartsOf(c.section)) {
+        values[p] *= Netlist[p].kind == PartKind::Resistor ? c.resistorFactor : c.capacitorFactor;
+    }
+    const SectionFigures figures = MeasureSection(c.section, values, c.corner);
+    const double moved = c.corner / (c.resistorFactor * c.capacitorFactor);
+    // The section table's five-digit coefficients put the nominal corner within 0.01 %.
+    EXPECT_NEAR(figures.f3dbHz, moved, moved * 1e-4);
+    EXPECT_NEAR(figures.f3dbErrorPercent, (moved - c.corner) / c.corner * 100, 0.01);
+    EXPECT_NEAR(figures.passBandGainDb, 0, 0.005);
+    // The level at the measured corner, from the complex evaluation, is 3.01 dB under the gain.
+    const double level = 20 * std::log10(std::abs(circuit::BlockResponse(
+                                  c.section, values, circuit::OpAmpModel::Ideal, figures.f3dbHz)));
+    EXPECT_NEAR(level - figures.passBandGainDb, -3.0103, 1e-4);
+    if (c.resistorFactor * c.capacitorFactor == 1) {
+        EXPECT_LT(figures.worstDeviationDb, 0.005);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Section, Figures, testing::ValuesIn(ScalingCases), CaseName<ScalingCase>);
+
+TEST(FitCrossover, IsDeterministicAndFitsEverySection) {
+    const SectionFrequencies frequencies{3200, 320, 3100, 310};
+    const auto first = FitCrossover(frequencies);
+    const auto second = FitCrossover(frequencies);
+    ASSERT_TRUE(first.ok());
+    ASSERT_TRUE(second.ok());
+    EXPECT_EQ(first->values, second->values);
+    for (std::size_t s = 0; s < 4; ++s) {
+        EXPECT_EQ(first->sections[s].targetHz, frequencies[s]);
+        const SectionFigures again =
+            MeasureSection(static_cast<SectionKind>(s), first->values, frequencies[s]);
+        EXPECT_EQ(again.f3dbHz, first->sections[s].figures.f3dbHz);
+    }
+    // The input stage keeps its own parts.
+    const PartValues nominal = circuit::NominalValues(frequencies);
+    for (std::size_t i = 0; i < circuit::InputStage.feedbackParts.count; ++i) {
+        const PartIndex p = circuit::InputStage.feedbackParts.parts[i];
+        EXPECT_EQ(first->values[p], nominal[p]);
+    }
+}
+
+struct BadFrequencyCase {
+    std::string_view name;
+    SectionFrequencies frequencies;
+};
+
+const BadFrequencyCase BadFrequencyCases[] = {
+    {"zero", {3000, 0, 3000, 300}},
+    {"negative", {-3000, 300, 3000, 300}},
+    {"infinite", {3000, 300, INFINITY, 300}},
+    {"not_a_number", {3000, 300, 3000, NAN}},
+};
+
+class BadFrequency : public testing::TestWithParam<BadFrequencyCase> {};
+
+TEST_P(BadFrequency, IsRefusedWithAReason) {
+    const auto fit = FitCrossover(GetParam().frequencies);
+    EXPECT_FALSE(fit.ok());
+    EXPECT_NE(fit.error().find("frequency"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(FitCrossover, BadFrequency, testing::ValuesIn(BadFrequencyCases),
+                         CaseName<BadFrequencyCase>);
+
+} // namespace
+} // namespace crossover::parts
