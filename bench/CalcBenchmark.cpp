@@ -1,7 +1,11 @@
 // EvaluateSection for typical box texts, beside its floor: the cheapest way to do the same work,
-// one from_chars of the frequency and five shortest to_chars of single values.
+// one from_chars of the frequency and five shortest to_chars of single values. And the exact
+// seven-digit step of rendering on each 128-bit integer, beside the standard library's correctly
+// rounded 7-significant-digit conversion of the same singles.
 
 #include "calc/EvaluateSection.h"
+#include "calc/SevenDigitDecimal.h"
+#include "calc/Uint128.h"
 
 #include <array>
 #include <atomic>
@@ -59,7 +63,36 @@ void EvaluateLongText(benchmark::State& state) {
     state.SetComplexityN(state.range(0));
 }
 
+// Values of every row kind and magnitude that the window shows.
+constexpr std::array<float, 8> Singles = {0.0015915F, 517660.0F, 1725533.375F, 0.13025667F,
+                                          3.9077e21F, 1e-30F,    158066.67F,   3.0735e-9F};
+
+template <typename Wide> void SevenDigits(benchmark::State& state) {
+    for (auto _ : state) {
+        for (const float value : Singles) {
+            auto decimal = crossover::ToSevenDigits<Wide>(value);
+            benchmark::DoNotOptimize(decimal);
+        }
+    }
+}
+
+void SevenDigitsFloor(benchmark::State& state) {
+    for (auto _ : state) {
+        for (const float value : Singles) {
+            std::array<char, 32> text{};
+            std::to_chars(text.data(), text.data() + text.size(), value,
+                          std::chars_format::scientific, 6);
+            benchmark::DoNotOptimize(text);
+        }
+    }
+}
+
 BENCHMARK(EvaluateSection)->DenseRange(0, Texts.size() - 1);
+BENCHMARK_TEMPLATE(SevenDigits, crossover::PortableUint128);
+#ifdef VIRIR_HAS_NATIVE_UINT128
+BENCHMARK_TEMPLATE(SevenDigits, crossover::NativeUint128);
+#endif
+BENCHMARK(SevenDigitsFloor);
 BENCHMARK(EvaluateLongText)->RangeMultiplier(8)->Range(1 << 8, 1 << 20)->Complexity(benchmark::oN);
 BENCHMARK(Floor)->DenseRange(0, Texts.size() - 1);
 

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, then builds and runs every test: the whole program with g++,
-# everything but the window (calculator, circuit, virir-design) under AddressSanitizer and
-# UndefinedBehaviorSanitizer with clang, the fuzz targets for a bounded number of inputs, and
-# the formatting check.
+# Installs what is missing, then builds and runs every test: the whole program with g++; the
+# whole program again with clang under AddressSanitizer and UndefinedBehaviorSanitizer, its
+# rendering on the 128-bit integer written in standard C++, with the window's tests and the fuzz
+# targets for a bounded number of inputs; then the formatting check.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 jobs=$(nproc)
@@ -17,11 +17,13 @@ if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
         echo "note: no German locale; the locale tests will be skipped"
 fi
 
-configure() { # build dir, then cmake options
+configure() { # build dir, then cmake options; configures again only when the options change
     local dir=$1
     shift
-    if [[ ! -f "$dir/CMakeCache.txt" ]]; then
+    local stamp="$dir/.test-options"
+    if [[ ! -f "$dir/CMakeCache.txt" || "$(cat "$stamp" 2>/dev/null)" != "$*" ]]; then
         cmake -S "$root" -B "$dir" -G Ninja "$@"
+        echo "$*" >"$stamp"
     fi
 }
 
@@ -29,10 +31,12 @@ configure "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$root/build"
 ctest --test-dir "$root/build" --output-on-failure -j "$jobs"
 
+# Every target with the second compiler. The package is made from the first build only: these
+# binaries carry the sanitizers' runtime, so the packaging tests do not run here.
 configure "$root/build-sanitize" -DCMAKE_CXX_COMPILER=clang++ \
-    -DCMAKE_BUILD_TYPE=Debug -DVIRIR_BUILD_UI=OFF -DVIRIR_BUILD_BENCHMARKS=OFF \
-    -DVIRIR_BUILD_FUZZERS=ON -DVIRIR_SANITIZERS=address,undefined
+    -DCMAKE_BUILD_TYPE=Debug -DVIRIR_BUILD_UI=ON -DVIRIR_BUILD_BENCHMARKS=ON \
+    -DVIRIR_BUILD_FUZZERS=ON -DVIRIR_SANITIZERS=address,undefined -DVIRIR_PORTABLE_INT128=ON
 cmake --build "$root/build-sanitize"
-ctest --test-dir "$root/build-sanitize" --output-on-failure -j "$jobs"
+ctest --test-dir "$root/build-sanitize" --output-on-failure -j "$jobs" --exclude-regex '^packaging\.'
 
 "$root/tools/check-format.sh"

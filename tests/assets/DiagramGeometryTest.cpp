@@ -84,14 +84,15 @@ const SquareCase Squares[] = {
 class SquareTest : public testing::TestWithParam<SquareCase> {};
 
 TEST_P(SquareTest, IsFiveByFiveWithOnlyItsWiresLeaving) {
-    const auto [name, c, arms] = GetParam();
+    const SquareCase& square = GetParam();
+    const Point c = square.centre;
     PixelExpectations expect = ExpectOnDiagram();
     for (int y = c.y - 2; y <= c.y + 2; ++y) {
         expect.Row(y, c.x - 2, c.x + 2, Black);
     }
     // The ring of pixels around the square is blank but where a wire leaves.
     const auto ring = [&](int x, int y, unsigned arm) {
-        expect.At(x, y, (arms & arm) != 0 ? Black : White);
+        expect.At(x, y, (square.arms & arm) != 0 ? Black : White);
     };
     for (int d = -3; d <= 3; ++d) {
         ring(c.x + d, c.y - 3, d == 0 ? Up : Nowhere);
