@@ -4,6 +4,7 @@
 
 #include "ui/Contrast.h"
 
+#include "DesktopPalettes.h"
 #include "RecordingWindow.h"
 #include "ui/Feuille1Layout.h"
 
@@ -20,25 +21,6 @@ using namespace crossover;
 namespace {
 
 enum class Desktop { Light, Dark, NavyText };
-
-// Qt's own palette, as the offscreen platform gives it: black text on light grey.
-QPalette LightPalette() {
-    return QPalette(QColor(239, 239, 239));
-}
-
-// The colours of GNOME's Adwaita-dark theme, which Qt's gtk3 platform theme hands on.
-QPalette DarkPalette() {
-    QPalette palette(QColor(53, 53, 53));
-    const QColor text(238, 238, 236);
-    palette.setColor(QPalette::WindowText, text);
-    palette.setColor(QPalette::Base, QColor(45, 45, 45));
-    palette.setColor(QPalette::Text, text);
-    palette.setColor(QPalette::Button, QColor(53, 53, 53));
-    palette.setColor(QPalette::ButtonText, text);
-    palette.setColor(QPalette::Highlight, QColor(21, 83, 158));
-    palette.setColor(QPalette::HighlightedText, Qt::white);
-    return palette;
-}
 
 const QColor Navy(0, 0, 128);
 
