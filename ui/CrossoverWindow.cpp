@@ -4,10 +4,9 @@
 #include "ui/AccessibleRoles.h"
 #include "ui/Feuille1Layout.h"
 #include "ui/PictureBox.h"
+#include "ui/ValueLabel.h"
 
-#include <QClipboard>
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -157,8 +156,8 @@ bool CrossoverWindow::eventFilter(QObject* watched, QEvent* event) {
         return CopySelectedValue();
     }
     if (event->type() == QEvent::MouseButtonPress) {
-        auto* label = qobject_cast<QLabel*>(watched);
-        if (label != nullptr && label->textInteractionFlags() != Qt::NoTextInteraction) {
+        auto* label = qobject_cast<ValueLabel*>(watched);
+        if (label != nullptr) {
             if (selectedValue_ != nullptr && selectedValue_ != label) {
                 selectedValue_->setSelection(0, 0);
             }
@@ -172,11 +171,7 @@ bool CrossoverWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool CrossoverWindow::CopySelectedValue() {
-    if (selectedValue_ == nullptr || !selectedValue_->hasSelectedText()) {
-        return false;
-    }
-    QGuiApplication::clipboard()->setText(selectedValue_->selectedText());
-    return true;
+    return selectedValue_ != nullptr && selectedValue_->CopySelection();
 }
 
 } // namespace crossover

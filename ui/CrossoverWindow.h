@@ -17,6 +17,8 @@ class QLineEdit;
 
 namespace crossover {
 
+class ValueLabel;
+
 // The calculator's window: the layout of Feuille1Layout, each frequency box wired to the
 // recalculation of its section, and the Exit button. The window keeps no state of its own; the
 // boxes and value labels hold everything.
@@ -61,8 +63,8 @@ private:
 
     BuiltForm form_;
     std::string decimalSeparator_;
-    std::vector<BoundSection> sections_; // in the order of SectionKind
-    QLabel* selectedValue_ = nullptr;    // the value label last selected with the mouse
+    std::vector<BoundSection> sections_;  // in the order of SectionKind
+    ValueLabel* selectedValue_ = nullptr; // the value label last pressed with the mouse
 };
 
 } // namespace crossover

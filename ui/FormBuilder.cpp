@@ -4,9 +4,9 @@
 #include "ui/LayoutFont.h"
 #include "ui/PictureBox.h"
 #include "ui/PushButton.h"
-#include "ui/SunkenLabel.h"
 #include "ui/TextBox.h"
 #include "ui/TwipScale.h"
+#include "ui/ValueLabel.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -53,18 +53,13 @@ QWidget* CreateControl(const ControlSpec& spec, QWidget& window) {
     switch (spec.kind) {
     case ControlKind::Label: {
         const bool sunken = spec.border == Border::Sunken;
-        QLabel* label = sunken ? new SunkenLabel(&window) : new QLabel(&window);
+        QLabel* label = sunken ? new ValueLabel(&window) : new QLabel(&window);
         // Captions are plain text drawn from the top edge, never wrapped, clipped at the edge.
         label->setTextFormat(Qt::PlainText);
         label->setAlignment(HorizontalAlignment(spec.alignment) | Qt::AlignTop);
         label->setIndent(0);
         label->setText(ToQString(spec.caption));
-        if (sunken) {
-            // A value can be selected with the mouse and copied into a parts list, but the label
-            // still takes no focus, so that the tab order stays that of the boxes.
-            label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-            label->setFocusPolicy(Qt::NoFocus);
-        } else {
+        if (!sunken) {
             label->setAutoFillBackground(true);
             ApplyFrame(*label, spec.border);
         }
