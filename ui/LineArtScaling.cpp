@@ -10,8 +10,8 @@ namespace {
 
 // How much of each source pixel lies under one target pixel, along one axis.
 struct Footprint {
-    int first;                   // the first source pixel it touches
-    std::vector<double> weights; // for it and those after it; they add up to 1
+    int first;                  // the first source pixel it touches
+    std::vector<float> weights; // for it and those after it; they add up to 1
 };
 
 std::vector<Footprint> Footprints(int sourceLength, int targetLength) {
@@ -24,21 +24,21 @@ std::vector<Footprint> Footprints(int sourceLength, int targetLength) {
         footprint.first = std::min(sourceLength - 1, static_cast<int>(std::floor(from)));
         for (int s = footprint.first; s < sourceLength && s < to; ++s) {
             const double covered = std::min(to, s + 1.0) - std::max(from, double(s));
-            footprint.weights.push_back(std::max(0.0, covered) / span);
+            footprint.weights.push_back(static_cast<float>(std::max(0.0, covered) / span));
         }
     }
     return footprints;
 }
 
-using Channels = std::array<double, 4>;
+using Channels = std::array<float, 4>;
 
 Channels ChannelsOf(QRgb pixel) {
-    return {double(qRed(pixel)), double(qGreen(pixel)), double(qBlue(pixel)),
-            double(qAlpha(pixel))};
+    return {float(qRed(pixel)), float(qGreen(pixel)), float(qBlue(pixel)), float(qAlpha(pixel))};
 }
 
-int Byte(double value) {
-    return std::clamp(static_cast<int>(std::lround(value)), 0, 255);
+// Averages are never negative, so adding a half and truncating rounds them.
+int Byte(float value) {
+    return std::min(255, static_cast<int>(value + 0.5F));
 }
 
 } // namespace
