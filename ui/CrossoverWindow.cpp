@@ -1,11 +1,13 @@
 #include "ui/CrossoverWindow.h"
 
-#include "calc/RecalculateSection.h"
-#include "calc/SectionTable.h"
+#include "calc/EvaluateSection.h"
+#include "ui/AccessibleRoles.h"
 #include "ui/Feuille1Layout.h"
 #include "ui/PictureBox.h"
+#include "ui/ValueLabel.h"
 
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -13,14 +15,37 @@
 #include <string>
 
 namespace crossover {
+namespace {
+
+QString ToQString(std::string_view text) {
+    return QString::fromUtf8(text.data(), std::ssize(text));
+}
+
+// What a screen reader says for a caption: the text without the "=" that points to its control.
+QString Spoken(const QString& caption) {
+    return caption.endsWith(u'=') ? caption.chopped(1) : caption;
+}
+
+// What the diagram shows, for those who cannot see it.
+const char* const DiagramName = "Circuit diagram";
+const char* const DiagramDescription =
+    "The three-way crossover: the input amplifier U1 feeds three outputs. The high output comes "
+    "from the high-pass stage U2, the mid-range output from the high-pass stage U4 followed by "
+    "the low-pass stage U5, and the low output from the low-pass stage U3. The five amplifiers "
+    "U1 to U5 are LF356.";
+
+} // namespace
 
 CrossoverWindow::CrossoverWindow(const QLocale& regionalSettings, QWidget* parent)
     : QWidget(parent)
     , form_(BuildForm(*this, Feuille1Layout()))
     , decimalSeparator_(regionalSettings.decimalPoint().toStdString()) {
+    AnnounceWindowAndPictureRoles();
+    BindSections();
     WireFrequencyBoxes();
     WireExitButton();
     LabelForScreenReaders();
+    LetValuesBeCopied();
 }
 
 void CrossoverWindow::Open() {
@@ -28,22 +53,13 @@ void CrossoverWindow::Open() {
     form_.focusOrder.front()->setFocus(Qt::OtherFocusReason);
 }
 
-PictureBox& CrossoverWindow::DiagramBox() {
-    return ControlNamed<PictureBox>(DiagramBoxName);
+void CrossoverWindow::ShowValue(QLabel& label, const QString& caption, const QString& spokenName) {
+    label.setText(caption);
+    label.setAccessibleName(spokenName);
 }
 
-std::string CrossoverWindow::Text(std::string_view boxName) const {
-    return ControlNamed<QLineEdit>(boxName).text().toStdString();
-}
-
-void CrossoverWindow::SetCaption(std::string_view labelName, std::string_view caption) {
-    ControlNamed<QLabel>(labelName).setText(QString::fromUtf8(caption.data(), std::ssize(caption)));
-}
-
-std::string CrossoverWindow::DecimalSeparator() const {
-    return decimalSeparator_;
-}
-
+// Only while the window is built: a layout that lacks a control of the section table is a fault
+// of the program, found the first time the window opens.
 template <typename Control> Control& CrossoverWindow::ControlNamed(std::string_view name) const {
     const auto found = form_.controls.find(name);
     auto* control = found == form_.controls.end() ? nullptr : qobject_cast<Control*>(found->second);
@@ -53,12 +69,37 @@ template <typename Control> Control& CrossoverWindow::ControlNamed(std::string_v
     return *control;
 }
 
+void CrossoverWindow::BindSections() {
+    for (const CrossoverSection& section : SectionTable()) {
+        BoundSection& bound = sections_.emplace_back();
+        bound.kind = section.kind;
+        bound.box = &ControlNamed<QLineEdit>(section.frequencyBox);
+        for (std::size_t i = 0; i < RowsPerSection; ++i) {
+            const ComponentRow& row = section.rows[i];
+            bound.lines[i] = {&ControlNamed<QLabel>(row.valueLabel),
+                              Spoken(ControlNamed<QLabel>(row.designatorLabel).text())};
+        }
+    }
+}
+
+// Reads the section's box, computes all five values and only then writes the five labels, in
+// row order.
+void CrossoverWindow::Recalculate(const BoundSection& section) {
+    const SectionResult result =
+        EvaluateSection(section.kind, section.box->text().toStdString(), decimalSeparator_);
+    for (std::size_t i = 0; i < RowsPerSection; ++i) {
+        const ValueLine& line = section.lines[i];
+        const QString caption = ToQString(result[i].text);
+        ShowValue(*line.label, caption, line.spokenDesignator + u' ' + caption);
+    }
+}
+
 // textEdited is raised for every change the user makes (typing, deleting, cutting, pasting,
 // undoing, redoing) and never for changes made by the program, which is what Change means.
 void CrossoverWindow::WireFrequencyBoxes() {
-    for (const CrossoverSection& section : SectionTable()) {
-        connect(&ControlNamed<QLineEdit>(section.frequencyBox), &QLineEdit::textEdited, this,
-                [this, kind = section.kind] { RecalculateSection(kind, *this); });
+    for (const BoundSection& section : sections_) {
+        connect(section.box, &QLineEdit::textEdited, this,
+                [this, &section] { Recalculate(section); });
     }
 }
 
@@ -68,18 +109,69 @@ void CrossoverWindow::WireExitButton() {
             [] { QCoreApplication::exit(0); });
 }
 
-// A screen reader names a control after the label whose buddy it is: each box after its
-// frequency caption, each value after its designator. No caption holds a mnemonic, so no label
+// A screen reader names each box after its frequency caption and each value label after its
+// designator and its value together, which it would not do through a buddy label alone: it
+// would speak either the designator or the bare value. No caption holds a mnemonic, so no label
 // takes the focus through its buddy.
 void CrossoverWindow::LabelForScreenReaders() {
     for (const CrossoverSection& section : SectionTable()) {
-        ControlNamed<QLabel>(section.captionLabel)
-            .setBuddy(&ControlNamed<QLineEdit>(section.frequencyBox));
-        for (const ComponentRow& row : section.rows) {
-            ControlNamed<QLabel>(row.designatorLabel)
-                .setBuddy(&ControlNamed<QLabel>(row.valueLabel));
+        auto& caption = ControlNamed<QLabel>(section.captionLabel);
+        auto& box = ControlNamed<QLineEdit>(section.frequencyBox);
+        caption.setBuddy(&box);
+        box.setAccessibleName(Spoken(caption.text()));
+    }
+    for (const BoundSection& section : sections_) {
+        for (const ValueLine& line : section.lines) {
+            line.label->setAccessibleName(line.spokenDesignator + QStringLiteral(" empty"));
         }
     }
+    auto& diagram = ControlNamed<PictureBox>(DiagramBoxName);
+    diagram.setAccessibleName(QString::fromLatin1(DiagramName));
+    diagram.setAccessibleDescription(QString::fromLatin1(DiagramDescription));
+}
+
+// A value label holds the one selection of the window once it is pressed with the mouse, until
+// a box selects text. Ctrl+C reaches the control with the focus, never a value label, so the
+// focusable controls pass it on to the value that holds the selection.
+void CrossoverWindow::LetValuesBeCopied() {
+    for (const BoundSection& section : sections_) {
+        for (const ValueLine& line : section.lines) {
+            line.label->installEventFilter(this);
+        }
+        connect(section.box, &QLineEdit::selectionChanged, this, [this, box = section.box] {
+            if (box->hasSelectedText() && selectedValue_ != nullptr) {
+                selectedValue_->setSelection(0, 0);
+                selectedValue_ = nullptr;
+            }
+        });
+    }
+    for (QWidget* control : form_.focusOrder) {
+        control->installEventFilter(this);
+    }
+}
+
+bool CrossoverWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy)) {
+        return CopySelectedValue();
+    }
+    if (event->type() == QEvent::MouseButtonPress) {
+        auto* label = qobject_cast<ValueLabel*>(watched);
+        if (label != nullptr) {
+            if (selectedValue_ != nullptr && selectedValue_ != label) {
+                selectedValue_->setSelection(0, 0);
+            }
+            for (const BoundSection& section : sections_) {
+                section.box->deselect();
+            }
+            selectedValue_ = label;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool CrossoverWindow::CopySelectedValue() {
+    return selectedValue_ != nullptr && selectedValue_->CopySelection();
 }
 
 } // namespace crossover

@@ -1,21 +1,28 @@
 #pragma once
 
-#include "calc/FormControls.h"
+#include "calc/SectionKind.h"
+#include "calc/SectionTable.h"
 #include "ui/FormBuilder.h"
 
 #include <QLocale>
+#include <QString>
 #include <QWidget>
+#include <array>
 #include <string>
 #include <string_view>
+#include <vector>
+
+class QLabel;
+class QLineEdit;
 
 namespace crossover {
 
-class PictureBox;
+class ValueLabel;
 
 // The calculator's window: the layout of Feuille1Layout, each frequency box wired to the
 // recalculation of its section, and the Exit button. The window keeps no state of its own; the
 // boxes and value labels hold everything.
-class CrossoverWindow : public QWidget, public FormControls {
+class CrossoverWindow : public QWidget {
     Q_OBJECT
 
 public:
@@ -26,21 +33,38 @@ public:
     // Shows the window in the normal state with the focus in the first control of the tab order.
     void Open();
 
-    // Where the circuit diagram goes.
-    PictureBox& DiagramBox();
+protected:
+    // Writes one value into its label, with the name a screen reader speaks for it.
+    virtual void ShowValue(QLabel& label, const QString& caption, const QString& spokenName);
 
-    std::string Text(std::string_view boxName) const override;
-    void SetCaption(std::string_view labelName, std::string_view caption) override;
-    std::string DecimalSeparator() const override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    struct ValueLine {
+        QLabel* label;
+        QString spokenDesignator; // the designator label's caption without its "="
+    };
+    // A section's controls, found once when the window is built, so that a keystroke finds its
+    // labels without looking anything up.
+    struct BoundSection {
+        SectionKind kind;
+        QLineEdit* box;
+        std::array<ValueLine, RowsPerSection> lines;
+    };
+
     template <typename Control> Control& ControlNamed(std::string_view name) const;
+    void BindSections();
+    void Recalculate(const BoundSection& section);
     void WireFrequencyBoxes();
     void WireExitButton();
     void LabelForScreenReaders();
+    void LetValuesBeCopied();
+    bool CopySelectedValue();
 
     BuiltForm form_;
     std::string decimalSeparator_;
+    std::vector<BoundSection> sections_;  // in the order of SectionKind
+    ValueLabel* selectedValue_ = nullptr; // the value label last pressed with the mouse
 };
 
 } // namespace crossover

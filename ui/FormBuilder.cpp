@@ -1,15 +1,17 @@
 #include "ui/FormBuilder.h"
 
+#include "ui/Contrast.h"
 #include "ui/LayoutFont.h"
 #include "ui/PictureBox.h"
-#include "ui/SunkenLabel.h"
+#include "ui/PushButton.h"
+#include "ui/TextBox.h"
 #include "ui/TwipScale.h"
+#include "ui/ValueLabel.h"
 
 #include <QApplication>
 #include <QIcon>
+#include <QImage>
 #include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
 #include <QScreen>
 #include <algorithm>
 #include <limits>
@@ -51,7 +53,7 @@ QWidget* CreateControl(const ControlSpec& spec, QWidget& window) {
     switch (spec.kind) {
     case ControlKind::Label: {
         const bool sunken = spec.border == Border::Sunken;
-        QLabel* label = sunken ? new SunkenLabel(&window) : new QLabel(&window);
+        QLabel* label = sunken ? new ValueLabel(&window) : new QLabel(&window);
         // Captions are plain text drawn from the top edge, never wrapped, clipped at the edge.
         label->setTextFormat(Qt::PlainText);
         label->setAlignment(HorizontalAlignment(spec.alignment) | Qt::AlignTop);
@@ -64,7 +66,7 @@ QWidget* CreateControl(const ControlSpec& spec, QWidget& window) {
         return label;
     }
     case ControlKind::TextBox: {
-        auto* box = new QLineEdit(&window);
+        auto* box = new TextBox(&window);
         box->setAlignment(HorizontalAlignment(spec.alignment) | Qt::AlignVCenter);
         box->setFrame(spec.border == Border::Sunken);
         // A box has no length limit of its own; Qt's default would cut a paste at 32767.
@@ -74,11 +76,11 @@ QWidget* CreateControl(const ControlSpec& spec, QWidget& window) {
     case ControlKind::PictureBox: {
         auto* picture = new PictureBox(&window);
         ApplyFrame(*picture, spec.border);
-        picture->SetPicture(QPixmap(ToQString(spec.caption)));
+        picture->SetPicture(QImage(ToQString(spec.caption)));
         return picture;
     }
     case ControlKind::PushButton: {
-        auto* button = new QPushButton(ToQString(spec.caption), &window);
+        auto* button = new PushButton(ToQString(spec.caption), &window);
         // Not a dialog button: Enter and Escape in a box must not press it.
         button->setAutoDefault(false);
         button->setDefault(false);
@@ -92,14 +94,24 @@ QWidget* CreateControl(const ControlSpec& spec, QWidget& window) {
 // control the layout gives no colour shows the standard ones. Each kind of control paints with
 // its own roles: a box with Base and Text, a button with Button and ButtonText, a label with
 // Window and WindowText.
+//
+// A control whose background is fixed but whose text takes the system's colour keeps that colour
+// only where it reads on the background: a dark desktop theme gives near-white text, which on
+// the light teal of the captions would be lost, so there the text turns black.
 QPalette ControlPalette(const ControlSpec& spec, const QWidget& control) {
     QPalette palette = QApplication::palette(&control);
     palette.setResolveMask(~QPalette::ResolveMask{0});
+    const QPalette::ColorRole text = control.foregroundRole();
+    const QPalette::ColorRole background = control.backgroundRole();
     if (spec.text) {
-        palette.setColor(control.foregroundRole(), QColor::fromRgb(*spec.text));
+        palette.setColor(text, QColor::fromRgb(*spec.text));
     }
     if (spec.background) {
-        palette.setColor(control.backgroundRole(), QColor::fromRgb(*spec.background));
+        palette.setColor(background, QColor::fromRgb(*spec.background));
+        if (!spec.text) {
+            palette.setColor(
+                text, ReadableOn(palette.color(background), palette.color(text), TextContrast));
+        }
     }
     return palette;
 }

@@ -1,26 +1,30 @@
 #pragma once
 
 #include <QFrame>
+#include <QImage>
 #include <QPixmap>
 
 namespace crossover {
 
-// Shows a picture unscaled from the top-left corner inside its border, on its background colour.
-// It takes the focus like a control but does nothing with it.
+// Shows a picture inside its one-pixel border, from the top-left corner, covering the whole of
+// the inside at any screen density: pixel for pixel at 96 dots per inch, scaled with the layout
+// elsewhere. It takes the focus like a control, shows it with a ring, and does nothing with it.
 class PictureBox : public QFrame {
     Q_OBJECT
 
 public:
     explicit PictureBox(QWidget* parent = nullptr);
 
-    void SetPicture(const QPixmap& picture);
-    const QPixmap& Picture() const { return picture_; }
+    void SetPicture(const QImage& picture);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QPixmap picture_;
+    const QPixmap& PictureAtSize(QSize size);
+
+    QImage picture_;
+    QPixmap scaled_; // the picture at the device size of the inside, made once per size
 };
 
 } // namespace crossover

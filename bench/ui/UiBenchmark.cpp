@@ -4,9 +4,11 @@
 
 #include "ui/CrossoverWindow.h"
 #include "ui/Feuille1Layout.h"
+#include "ui/LineArtScaling.h"
 #include "ui/TwipScale.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -132,6 +134,28 @@ void KeystrokeToPaintedValues(benchmark::State& state) {
         benchmark::Counter(counter.paints, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(KeystrokeToPaintedValues)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+
+// The diagram brought to the inside of its box at 1.5x (587 x 539 device pixels), done once per
+// size when the box is first painted. The floor is Qt's own smooth scaling of the same picture,
+// which spreads a line's ink unevenly.
+const QSize DiagramAtOneAndAHalf(587, 539);
+
+void ScaleDiagramEvenly(benchmark::State& state) {
+    const QImage diagram = QImage(QStringLiteral(":/diagram.bmp"));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(ScaleLineArt(diagram, DiagramAtOneAndAHalf));
+    }
+}
+BENCHMARK(ScaleDiagramEvenly)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+
+void ScaleDiagramWithQt(benchmark::State& state) {
+    const QImage diagram = QImage(QStringLiteral(":/diagram.bmp"));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(
+            diagram.scaled(DiagramAtOneAndAHalf, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    }
+}
+BENCHMARK(ScaleDiagramWithQt)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 
 } // namespace
 

@@ -1,7 +1,9 @@
-// What a screen reader is told: each box is named by its frequency caption, each value label
-// by its own text and labelled by its designator.
+// What a screen reader is told: the window by its title, each box by its frequency caption
+// without the "=", each value label by its designator together with its value, and the diagram
+// as a described picture.
 
 #include "RecordingWindow.h"
+#include "calc/SectionTable.h"
 
 #include <QAccessible>
 #include <QLabel>
@@ -10,6 +12,16 @@
 #include <memory>
 
 using namespace crossover;
+
+namespace {
+
+QAccessibleInterface* AccessibleOf(const QWidget& window, const QString& name) {
+    QWidget* control = name == window.objectName() ? const_cast<QWidget*>(&window)
+                                                   : FindControl<QWidget>(window, name);
+    return control == nullptr ? nullptr : QAccessible::queryAccessibleInterface(control);
+}
+
+} // namespace
 
 class AccessibilityTest : public QObject {
     Q_OBJECT
@@ -22,30 +34,48 @@ private slots:
 
     void cleanup() { window_.reset(); }
 
-    void boxesAreNamedByTheirCaptions_data() {
-        QTest::addColumn<QString>("box");
+    void rolesAndNames_data() {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QAccessible::Role>("role");
         QTest::addColumn<QString>("name");
-        QTest::newRow("Texte1") << "Texte1"
-                                << "Freq. High (Hz)=";
-        QTest::newRow("Texte2") << "Texte2"
-                                << "Freq. Mid-Low (Hz)=";
-        QTest::newRow("Texte3") << "Texte3"
-                                << "Freq. Mid-High (Hz)=";
-        QTest::newRow("Texte4") << "Texte4"
-                                << "Freq. Low (Hz)=";
+        QTest::newRow("window") << "Feuille1" << QAccessible::Window << "VIRir v5.0";
+        QTest::newRow("Texte1") << "Texte1" << QAccessible::EditableText << "Freq. High (Hz)";
+        QTest::newRow("Texte2") << "Texte2" << QAccessible::EditableText << "Freq. Mid-Low (Hz)";
+        QTest::newRow("Texte3") << "Texte3" << QAccessible::EditableText << "Freq. Mid-High (Hz)";
+        QTest::newRow("Texte4") << "Texte4" << QAccessible::EditableText << "Freq. Low (Hz)";
+        QTest::newRow("diagram") << "Image1" << QAccessible::Graphic << "Circuit diagram";
+        QTest::newRow("Exit") << "Command1" << QAccessible::Button << "Exit";
     }
 
-    void boxesAreNamedByTheirCaptions() {
-        QFETCH(QString, box);
+    void rolesAndNames() {
+        QFETCH(QString, control);
+        QFETCH(QAccessible::Role, role);
         QFETCH(QString, name);
-        QAccessibleInterface* accessible =
-            QAccessible::queryAccessibleInterface(FindControl<QLineEdit>(*window_, box));
+        QAccessibleInterface* accessible = AccessibleOf(*window_, control);
         QVERIFY(accessible != nullptr);
-        QCOMPARE(accessible->role(), QAccessible::EditableText);
+        QCOMPARE(accessible->role(), role);
         QCOMPARE(accessible->text(QAccessible::Name), name);
     }
 
-    void valuesAreLabelledByTheirDesignators_data() {
+    // What the description must tell of the picture: its three outputs and five amplifiers.
+    void diagramIsDescribed_data() {
+        QTest::addColumn<QString>("mentioned");
+        for (const char* word : {"high output", "mid-range output", "low output", "U1", "U2", "U3",
+                                 "U4", "U5", "five amplifiers"}) {
+            QTest::newRow(word) << word;
+        }
+    }
+
+    void diagramIsDescribed() {
+        QFETCH(QString, mentioned);
+        QAccessibleInterface* accessible = AccessibleOf(*window_, "Image1");
+        QVERIFY(accessible != nullptr);
+        QVERIFY2(accessible->text(QAccessible::Description).contains(mentioned),
+                 qPrintable(accessible->text(QAccessible::Description)));
+    }
+
+    // Each line: its box, its value label and the designator a screen reader speaks for it.
+    void valuesAreSpokenWithTheirDesignators_data() {
         QTest::addColumn<QString>("box");
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("designator");
@@ -54,37 +84,95 @@ private slots:
             const char* value;
             const char* designator;
         } lines[] = {
-            {"Texte3", "Etiquette36", "Cm (uF)="},   {"Texte3", "Etiquette37", "C5 (uF)="},
-            {"Texte3", "Etiquette38", "R5 (ohms)="}, {"Texte3", "Etiquette39", "R6 (ohms)="},
-            {"Texte3", "Etiquette40", "R7 (ohms)="}, {"Texte2", "Etiquette31", "C6 (uF)="},
-            {"Texte2", "Etiquette32", "C7 (uF)="},   {"Texte2", "Etiquette33", "C8 (uF)="},
-            {"Texte2", "Etiquette34", "R8 (ohms)="}, {"Texte2", "Etiquette35", "Rm (ohms)="},
-            {"Texte1", "Etiquette5", "C (uF)="},     {"Texte1", "Etiquette6", "C1 (uF)="},
-            {"Texte1", "Etiquette7", "R1 (ohms)="},  {"Texte1", "Etiquette11", "R2 (ohms)="},
-            {"Texte1", "Etiquette12", "R3 (ohms)="}, {"Texte4", "Etiquette41", "C2 (uF)="},
-            {"Texte4", "Etiquette42", "C3 (uF)="},   {"Texte4", "Etiquette43", "C4 (uF)="},
-            {"Texte4", "Etiquette44", "R4 (ohms)="}, {"Texte4", "Etiquette45", "R (ohms)="},
+            {"Texte3", "Etiquette36", "Cm (uF)"},   {"Texte3", "Etiquette37", "C5 (uF)"},
+            {"Texte3", "Etiquette38", "R5 (ohms)"}, {"Texte3", "Etiquette39", "R6 (ohms)"},
+            {"Texte3", "Etiquette40", "R7 (ohms)"}, {"Texte2", "Etiquette31", "C6 (uF)"},
+            {"Texte2", "Etiquette32", "C7 (uF)"},   {"Texte2", "Etiquette33", "C8 (uF)"},
+            {"Texte2", "Etiquette34", "R8 (ohms)"}, {"Texte2", "Etiquette35", "Rm (ohms)"},
+            {"Texte1", "Etiquette5", "C (uF)"},     {"Texte1", "Etiquette6", "C1 (uF)"},
+            {"Texte1", "Etiquette7", "R1 (ohms)"},  {"Texte1", "Etiquette11", "R2 (ohms)"},
+            {"Texte1", "Etiquette12", "R3 (ohms)"}, {"Texte4", "Etiquette41", "C2 (uF)"},
+            {"Texte4", "Etiquette42", "C3 (uF)"},   {"Texte4", "Etiquette43", "C4 (uF)"},
+            {"Texte4", "Etiquette44", "R4 (ohms)"}, {"Texte4", "Etiquette45", "R (ohms)"},
         };
         for (const auto& line : lines) {
             QTest::newRow(line.value) << line.box << line.value << line.designator;
         }
     }
 
-    void valuesAreLabelledByTheirDesignators() {
+    void valuesAreSpokenWithTheirDesignators() {
         QFETCH(QString, box);
         QFETCH(QString, value);
         QFETCH(QString, designator);
-        QTest::keyClicks(FindControl<QLineEdit>(*window_, box), "1000");
-        auto* valueLabel = FindControl<QLabel>(*window_, value);
-        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(valueLabel);
+        QAccessibleInterface* accessible = AccessibleOf(*window_, value);
         QVERIFY(accessible != nullptr);
-        QVERIFY(!valueLabel->text().isEmpty());
-        QCOMPARE(accessible->text(QAccessible::Name), valueLabel->text());
+        QCOMPARE(accessible->role(), QAccessible::StaticText);
+        QCOMPARE(accessible->text(QAccessible::Name), designator + " empty");
 
-        // Each pair names another object and how it stands to this one: here, as its label.
-        const auto labels = accessible->relations(QAccessible::Label);
-        QCOMPARE(labels.size(), 1);
-        QCOMPARE(labels.front().first->text(QAccessible::Name), designator);
+        QTest::keyClicks(FindControl<QLineEdit>(*window_, box), "1000");
+        const QString shown = FindControl<QLabel>(*window_, value)->text();
+        QVERIFY(!shown.isEmpty());
+        QCOMPARE(accessible->text(QAccessible::Name), designator + " " + shown);
+    }
+
+    // The values themselves, as the calculator renders them for 1000 Hz and for an empty box.
+    void spokenValues_data() {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("thenCleared");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("C at 1000 Hz") << "Texte1"
+                                      << "1000" << false << "Etiquette5"
+                                      << "C (uF) .0015915";
+        QTest::newRow("R1 at 1000 Hz") << "Texte1"
+                                       << "1000" << false << "Etiquette7"
+                                       << "R1 (ohms) 517660.";
+        QTest::newRow("C6 at 1000 Hz") << "Texte2"
+                                       << "1000" << false << "Etiquette31"
+                                       << "C6 (uF) .0030735";
+        QTest::newRow("R3 of a cleared box") << "Texte1"
+                                             << "5" << true << "Etiquette12"
+                                             << "R3 (ohms) .";
+    }
+
+    void spokenValues() {
+        QFETCH(QString, box);
+        QFETCH(QString, typed);
+        QFETCH(bool, thenCleared);
+        QFETCH(QString, value);
+        QFETCH(QString, name);
+        auto* edit = FindControl<QLineEdit>(*window_, box);
+        QTest::keyClicks(edit, typed);
+        if (thenCleared) {
+            QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(edit, Qt::Key_Delete);
+        }
+        QAccessibleInterface* accessible = AccessibleOf(*window_, value);
+        QVERIFY(accessible != nullptr);
+        QCOMPARE(accessible->text(QAccessible::Name), name);
+    }
+
+    // The window speaks each designator from its label's caption, so the caption must begin with
+    // the part's name as the section table and the diagram give it.
+    void designatorCaptionsNameTheirRowsPart_data() {
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("designator");
+        for (const CrossoverSection& section : SectionTable()) {
+            for (const ComponentRow& row : section.rows) {
+                const QString label = QString::fromLatin1(row.designatorLabel);
+                QTest::newRow(qPrintable(label)) << label << QString::fromLatin1(row.designator);
+            }
+        }
+    }
+
+    void designatorCaptionsNameTheirRowsPart() {
+        QFETCH(QString, label);
+        QFETCH(QString, designator);
+        const auto* designatorLabel = FindControl<QLabel>(*window_, label);
+        QVERIFY(designatorLabel != nullptr);
+        QVERIFY2(designatorLabel->text().startsWith(designator + " ("),
+                 qPrintable(designatorLabel->text()));
     }
 
 private:

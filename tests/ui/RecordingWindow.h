@@ -2,11 +2,11 @@
 
 #include "ui/CrossoverWindow.h"
 
+#include <QLabel>
 #include <QLocale>
 #include <QString>
 #include <QTest>
 #include <QWidget>
-#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -21,10 +21,10 @@ public:
 
     std::vector<std::pair<QString, QString>> writes; // label, caption
 
-    void SetCaption(std::string_view labelName, std::string_view caption) override {
-        writes.emplace_back(QString::fromUtf8(labelName.data(), std::ssize(labelName)),
-                            QString::fromUtf8(caption.data(), std::ssize(caption)));
-        CrossoverWindow::SetCaption(labelName, caption);
+protected:
+    void ShowValue(QLabel& label, const QString& caption, const QString& spokenName) override {
+        writes.emplace_back(label.objectName(), caption);
+        CrossoverWindow::ShowValue(label, caption, spokenName);
     }
 };
 
