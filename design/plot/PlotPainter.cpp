@@ -256,12 +256,9 @@ private:
     void PaintTrace(const Panel& panel, const std::vector<ResponsePoint>& points,
                     double ResponsePoint::*value, double wrapStep, const QPen& pen,
                     NamedPath name) {
-        const Runs runs =
-            ClipRuns(InPixels(SplitRuns(Trace(points, panel,
-                                              [value](const ResponsePoint& p) { return p.*value; }),
-                                        wrapStep),
-                              panel),
-                     panel.frame);
+        const auto valueOf = [value](const ResponsePoint& p) { return p.*value; };
+        const Runs unbroken = SplitRuns(Trace(points, panel, valueOf), wrapStep);
+        const Runs runs = ClipRuns(InPixels(unbroken, panel), panel.frame);
         if (runs.empty()) {
             return;
         }

@@ -280,5 +280,59 @@ TEST_P(ClippedTraces, StayInsideTheirPanels) {
 INSTANTIATE_TEST_SUITE_P(OutOfRange, ClippedTraces, testing::ValuesIn(Outputs),
                          CaseName<OutputCase>);
 
+// HIGH's band alone, its corner 5 % either way, without the trace.
+struct BandCase {
+    std::string_view name;
+    double frequencyHz; // off the grid lines
+};
+
+const BandCase BandCases[] = {{"steep_1500", 1500}, {"steep_2500", 2500}, {"deep_1300", 1300}};
+
+class BandPixels : public testing::TestWithParam<BandCase> {};
+
+// Inside the band the white ground takes a tint of the output's blue, outside it stays white or
+// grid grey, whose channels are equal.
+TEST_P(BandPixels, ShadeTheRowsBetweenTheBounds) {
+    plot::PlotData data = Design.Picture();
+    AddCornerSpread(data, Design, 0.05);
+    data.markers.clear();
+    std::erase_if(data.curves, [](const plot::Curve& c) { return c.output != Output::High; });
+    data.curves.front().points.clear();
+    const auto bytes = plot::RenderPlot(data, {}, plot::ImageFormat::Png);
+    const QImage image = QImage::fromData(std::get<QByteArray>(bytes), "PNG");
+    const plot::PlotLayout layout =
+        plot::LayOut(QSizeF(1200, 800), data.levelDb, plot::PhaseRangeOf(data));
+    const auto frame = FindFrame(image, layout.level.frame, 1);
+    ASSERT_TRUE(frame);
+
+    const int column = static_cast<int>(frame->X(GetParam().frequencyHz));
+    const double f = frame->FrequencyAt(column + 0.5);
+    // The band's bounds at the column, from the same sixteen corner combinations.
+    const IdealCrossover& design = Design;
+    double lowest = design.LevelDb(Output::High, f);
+    double highest = lowest;
+    for (double high : {3000 * 0.95, 3000 * 1.05}) {
+        const double level = IdealCrossover({300, 300, 3000, high}).LevelDb(Output::High, f);
+        lowest = std::min(lowest, level);
+        highest = std::max(highest, level);
+    }
+    const double top = frame->Y(highest, -60, 6);
+    const double bottom = frame->Y(lowest, -60, 6);
+    ASSERT_GT(bottom - top, 6) << "band too narrow to test here";
+    const auto tint = [&](int row) {
+        const QRgb pixel = image.pixel(column, row);
+        return qBlue(pixel) - qRed(pixel);
+    };
+    for (int row = static_cast<int>(top + 2); row <= static_cast<int>(bottom - 2); ++row) {
+        EXPECT_GT(tint(row), 25) << "row " << row << " inside";
+    }
+    for (int row : {static_cast<int>(top - 3), static_cast<int>(bottom + 3)}) {
+        EXPECT_LT(tint(row), 10) << "row " << row << " outside";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(CornerSpread, BandPixels, testing::ValuesIn(BandCases),
+                         CaseName<BandCase>);
+
 } // namespace
 } // namespace crossover::test_support
