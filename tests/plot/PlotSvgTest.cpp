@@ -13,6 +13,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <map>
+#include <optional>
 #include <set>
 #include <string_view>
 
@@ -194,6 +195,41 @@ TEST_P(SvgTraces, BreakWhereTheyLeaveThePanelOrWrapAndStayInside) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Svg, SvgTraces, testing::ValuesIn(Outputs), CaseName<OutputCase>);
+
+struct PhaseRangeCase {
+    std::string_view name;
+    std::optional<plot::Range> fixed;
+    std::vector<double> phases; // of one trace
+    plot::Range expected;
+};
+
+const PhaseRangeCase PhaseRangeCases[] = {
+    {"fixed_kept", plot::Range{-90, 90}, {-300, 300}, {-90, 90}},
+    {"spans_the_data_in_eighths_of_a_turn", std::nullopt, {-100, 30, -20}, {-135, 45}},
+    {"unwrapped_over_turns", std::nullopt, {10, -400, -530}, {-540, 45}},
+    {"on_a_step_already", std::nullopt, {-90, 0, 90}, {-90, 90}},
+    {"flat_gets_a_step_either_side", std::nullopt, {0, 0}, {-45, 45}},
+    {"no_phases", std::nullopt, {}, {-180, 180}},
+};
+
+class PhaseRange : public testing::TestWithParam<PhaseRangeCase> {};
+
+TEST_P(PhaseRange, IsFixedOrSpansThePhases) {
+    const PhaseRangeCase& c = GetParam();
+    plot::PlotData data;
+    data.phaseDeg = c.fixed;
+    plot::Curve curve{Output::Mid, {}, {}, {}};
+    for (double phase : c.phases) {
+        curve.points.push_back({1000, 0, phase});
+    }
+    data.curves.push_back(curve);
+    const plot::Range range = plot::PhaseRangeOf(data);
+    EXPECT_EQ(range.low, c.expected.low);
+    EXPECT_EQ(range.high, c.expected.high);
+}
+
+INSTANTIATE_TEST_SUITE_P(Axis, PhaseRange, testing::ValuesIn(PhaseRangeCases),
+                         CaseName<PhaseRangeCase>);
 
 TEST(SvgText, LabelsTheTicksAndTheHalfPowerFrequenciesInTheInstalledTypeface) {
     const SvgContents svg = Read(Svg(IdealCrossover(Ordinary).Picture()));

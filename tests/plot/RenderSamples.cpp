@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -68,8 +69,18 @@ int main(int argc, char* argv[]) {
     crossover::test_support::AddCornerSpread(banded, spreadDesign, 0.05);
     banded.title = "300 Hz and 3 kHz, every corner 5 % either way";
     banded.bandLabel = "corners \u00b15 %";
-    PlotData autoPhase = ordinary;
+    // Phases unwrapped, on an axis that spans them.
+    PlotData autoPhase = IdealCrossover({300, 300, 3000, 3000}).Picture();
+    autoPhase.title = "300 Hz and 3 kHz, phase unwrapped";
     autoPhase.phaseDeg.reset();
+    for (crossover::plot::Curve& curve : autoPhase.curves) {
+        double turns = 0;
+        for (std::size_t i = 1; i < curve.points.size(); ++i) {
+            const double step = curve.points[i].phaseDeg + turns - curve.points[i - 1].phaseDeg;
+            turns -= 360 * std::round(step / 360);
+            curve.points[i].phaseDeg += turns;
+        }
+    }
 
     bool written = Write(folder, "ordinary.png", ordinary, {}) &&
                    Write(folder, "ordinary.svg", ordinary, {}) &&
