@@ -70,7 +70,11 @@ std::variant<QByteArray, std::string> RenderSvg(const PlotData& data, PlotSize s
     generator.setOutputDevice(&buffer);
     generator.setSize(QSize(size.width, size.height));
     generator.setViewBox(QRect(0, 0, size.width, size.height));
-    generator.setTitle(QString::fromStdString(data.title));
+    // A CSS pixel is 1/96 inch: at this resolution the picture opens at its size in pixels.
+    generator.setResolution(96);
+    // The generator writes the title into the document as it is: escaped here, so that a title
+    // with "&" or "<" leaves the file well-formed.
+    generator.setTitle(QString::fromStdString(data.title).toHtmlEscaped());
     generator.setDescription(QStringLiteral("Level and phase of a three-way crossover"));
     std::vector<NamedPath> paths;
     {

@@ -1,6 +1,7 @@
 // Draws the ideal 300 Hz / 3 kHz crossover to PNG and reads the pixels back: each trace lies
 // where its closed-form level and phase put it on the drawn axes, and nowhere it should not.
 
+#include "circuit/Butterworth.h"
 #include "design/plot/OutputStyle.h"
 #include "design/plot/PlotFile.h"
 #include "design/plot/PlotLayout.h"
@@ -65,6 +66,21 @@ QRgb ColourOf(Output output) {
 }
 
 enum class Quantity { Level, Phase };
+
+// The test design's closed form agrees with the Butterworth magnitude |H|^2 = 1 / (1 + x^6) of
+// each section.
+TEST(IdealDesign, MatchesTheButterworthMagnitude) {
+    for (double f : LogSpaced(41)) {
+        EXPECT_NEAR(Design.LevelDb(Output::High, f), circuit::ButterworthLevelDb(f, 3000, true),
+                    1e-9);
+        EXPECT_NEAR(Design.LevelDb(Output::Low, f), circuit::ButterworthLevelDb(f, 300, false),
+                    1e-9);
+        EXPECT_NEAR(Design.LevelDb(Output::Mid, f),
+                    circuit::ButterworthLevelDb(f, 300, true) +
+                        circuit::ButterworthLevelDb(f, 3000, false),
+                    1e-9);
+    }
+}
 
 struct TraceCase {
     std::string_view name;

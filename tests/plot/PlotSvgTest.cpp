@@ -243,5 +243,21 @@ TEST(SvgText, LabelsTheTicksAndTheHalfPowerFrequenciesInTheInstalledTypeface) {
     }
 }
 
+TEST(SvgText, TitleWithMarkupCharactersStaysWellFormed) {
+    plot::PlotData data = IdealCrossover(Ordinary).Picture();
+    data.title = "LOW & MID <300 Hz> \"as wired\"";
+    const SvgContents svg = Read(Svg(data));
+    EXPECT_TRUE(svg.texts.contains(QString::fromStdString(data.title)));
+}
+
+TEST(SvgSize, IsThePictureSizeInCssPixels) {
+    QXmlStreamReader reader(Svg(IdealCrossover(Ordinary).Picture()));
+    ASSERT_TRUE(reader.readNextStartElement());
+    ASSERT_EQ(reader.name(), u"svg");
+    // 1200 by 800 pixels at 96 to the inch.
+    EXPECT_EQ(reader.attributes().value(QStringLiteral("width")), u"317.5mm");
+    EXPECT_EQ(reader.attributes().value(QStringLiteral("viewBox")), u"0 0 1200 800");
+}
+
 } // namespace
 } // namespace crossover::test_support
