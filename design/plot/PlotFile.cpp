@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QSaveFile>
 #include <QSvgGenerator>
+#include <cmath>
 #include <vector>
 
 namespace crossover::plot {
@@ -84,6 +85,15 @@ std::variant<QByteArray, std::string> RenderSvg(const PlotData& data, PlotSize s
     return NamePaths(bytes, paths);
 }
 
+// An axis needs a top above its bottom, both finite, or every value lands at infinity.
+std::optional<std::string> CheckRange(const char* axis, Range range) {
+    if (std::isfinite(range.low) && std::isfinite(range.high) && range.low < range.high) {
+        return std::nullopt;
+    }
+    return std::string(axis) + " axis from " + QString::number(range.low).toStdString() + " to " +
+           QString::number(range.high).toStdString() + " is empty";
+}
+
 } // namespace
 
 std::optional<std::string> CheckSize(PlotSize size, ImageFormat format) {
@@ -120,6 +130,12 @@ std::variant<QByteArray, std::string> RenderPlot(const PlotData& data, PlotSize 
                                                  ImageFormat format) {
     if (auto wrong = CheckSize(size, format)) {
         return *std::move(wrong);
+    }
+    if (auto empty = CheckRange("level", data.levelDb)) {
+        return *std::move(empty);
+    }
+    if (auto empty = data.phaseDeg ? CheckRange("phase", *data.phaseDeg) : std::nullopt) {
+        return *std::move(empty);
     }
     if (auto missing = LoadPlotFont()) {
         return *std::move(missing);

@@ -35,7 +35,8 @@ std::optional<std::string> CheckSize(PlotSize size, ImageFormat format);
 // message.
 std::variant<ImageFormat, std::string> FormatOfFile(const QString& path);
 
-// The picture as the bytes of a file, or a one-line message. Needs a QGuiApplication.
+// The picture as the bytes of a file, or a one-line message (a size out of limits, an axis
+// range that is empty, the font missing). Needs a QGuiApplication.
 std::variant<QByteArray, std::string> RenderPlot(const PlotData& data, PlotSize size,
                                                  ImageFormat format);
 

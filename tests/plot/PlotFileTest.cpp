@@ -12,7 +12,10 @@
 #include <QFontInfo>
 #include <QImage>
 #include <QTemporaryDir>
+#include <cmath>
 #include <gtest/gtest.h>
+#include <limits>
+#include <optional>
 #include <string_view>
 
 namespace crossover::test_support {
@@ -132,6 +135,38 @@ TEST(PlotFile, KeepsTheOlderFileWhenRefused) {
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), QByteArray("an older picture"));
 }
+
+struct AxisCase {
+    std::string_view name;
+    plot::Range level;
+    std::optional<plot::Range> phase;
+    std::string_view message;
+};
+
+const AxisCase AxisCases[] = {
+    {"level_upside_down", {6, -60}, plot::Range{-180, 180}, "level axis from 6 to -60 is empty"},
+    {"level_of_no_height", {0, 0}, plot::Range{-180, 180}, "level axis"},
+    {"level_unbounded", {-60, std::numeric_limits<double>::infinity()}, std::nullopt, "level axis"},
+    {"phase_of_no_height", {-60, 6}, plot::Range{90, 90}, "phase axis from 90 to 90 is empty"},
+    {"phase_not_a_number", {-60, 6}, plot::Range{std::nan(""), 180}, "phase axis"},
+};
+
+class EmptyAxis : public testing::TestWithParam<AxisCase> {};
+
+TEST_P(EmptyAxis, IsRefusedWithoutAFile) {
+    const AxisCase& c = GetParam();
+    plot::PlotData data = Picture();
+    data.levelDb = c.level;
+    data.phaseDeg = c.phase;
+    const QTemporaryDir folder;
+    const auto error =
+        plot::WritePlot(QDir(folder.path()).filePath(QStringLiteral("plot.svg")), data, {});
+    ASSERT_TRUE(error);
+    EXPECT_NE(error->find(c.message), std::string::npos) << *error;
+    EXPECT_TRUE(Entries(QDir(folder.path())).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(PlotFile, EmptyAxis, testing::ValuesIn(AxisCases), CaseName<AxisCase>);
 
 TEST(PlotFont, IsTheInstalledDejaVuSans) {
     ASSERT_EQ(plot::LoadPlotFont(), std::nullopt);
