@@ -1,0 +1,177 @@
+#include "design/plot/PlotFile.h"
+
+#include "design/plot/PlotFont.h"
+#include "design/plot/PlotPainter.h"
+
+#include <QBuffer>
+#include <QFileInfo>
+#include <QImage>
+#include <QPainter>
+#include <QSaveFile>
+#include <QSvgGenerator>
+#include <cmath>
+#include <vector>
+
+namespace crossover::plot {
+namespace {
+
+std::string Side(const char* side, int pixels, int lowest, int highest) {
+    return std::string(side) + ' ' + std::to_string(pixels) + " px is outside " +
+           std::to_string(lowest) + ".." + std::to_string(highest);
+}
+
+QByteArray RenderPng(const PlotData& data, PlotSize size) {
+    QImage image(size.width * size.scale, size.height * size.scale, QImage::Format_RGB32);
+    image.setDevicePixelRatio(size.scale);
+    image.fill(Qt::white);
+    std::vector<NamedPath> paths;
+    {
+        QPainter painter(&image);
+        PaintPlot(painter, data, QSizeF(size.width, size.height), paths);
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// QSvgGenerator writes each drawPath as one <path> element and nothing else as one, in drawing
+// order, but gives them no names; the names of PaintPlot go onto them here, so that a reader
+// can find each trace.
+std::variant<QByteArray, std::string> NamePaths(const QByteArray& svg,
+                                                const std::vector<NamedPath>& paths) {
+    static const QByteArray PathStart = QByteArrayLiteral("<path ");
+    QByteArray named;
+    named.reserve(svg.size() + 64 * static_cast<qsizetype>(paths.size()));
+    qsizetype from = 0;
+    for (const NamedPath& path : paths) {
+        const qsizetype at = svg.indexOf(PathStart, from);
+        if (at < 0) {
+            break;
+        }
+        named += svg.mid(from, at - from);
+        named +=
+            PathStart + "id=\"" + path.id.toUtf8() + "\" class=\"" + path.cssClass.toUtf8() + "\" ";
+        from = at + PathStart.size();
+    }
+    named += svg.mid(from);
+    if (svg.count(PathStart) != static_cast<qsizetype>(paths.size())) {
+        return std::string("the SVG writer drew ") + std::to_string(svg.count(PathStart)) +
+               " paths for " + std::to_string(paths.size()) + " traces";
+    }
+    return named;
+}
+
+std::variant<QByteArray, std::string> RenderSvg(const PlotData& data, PlotSize size) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QSvgGenerator generator;
+    generator.setOutputDevice(&buffer);
+    generator.setSize(QSize(size.width, size.height));
+    generator.setViewBox(QRect(0, 0, size.width, size.height));
+    // A CSS pixel is 1/96 inch: at this resolution the picture opens at its size in pixels.
+    generator.setResolution(96);
+    // The generator writes the title into the document as it is: escaped here, so that a title
+    // with "&" or "<" leaves the file well-formed.
+    generator.setTitle(QString::fromStdString(data.title).toHtmlEscaped());
+    generator.setDescription(QStringLiteral("Level and phase of a three-way crossover"));
+    std::vector<NamedPath> paths;
+    {
+        QPainter painter(&generator);
+        PaintPlot(painter, data, QSizeF(size.width, size.height), paths);
+    }
+    return NamePaths(bytes, paths);
+}
+
+// An axis needs a top above its bottom, both finite, or every value lands at infinity.
+std::optional<std::string> CheckRange(const char* axis, Range range) {
+    if (std::isfinite(range.low) && std::isfinite(range.high) && range.low < range.high) {
+        return std::nullopt;
+    }
+    return std::string(axis) + " axis from " + QString::number(range.low).toStdString() + " to " +
+           QString::number(range.high).toStdString() + " is empty";
+}
+
+} // namespace
+
+std::optional<std::string> CheckSize(PlotSize size, ImageFormat format) {
+    if (format == ImageFormat::Svg && size.scale != 1) {
+        return "scale " + std::to_string(size.scale) + " applies to PNG only";
+    }
+    if (size.scale < 1 || size.scale > MaximumScale) {
+        return "scale " + std::to_string(size.scale) + " is outside 1.." +
+               std::to_string(MaximumScale);
+    }
+    const int highest = MaximumSide / size.scale;
+    if (size.width < MinimumWidth || size.width > highest) {
+        return Side("width", size.width, MinimumWidth, highest);
+    }
+    if (size.height < MinimumHeight || size.height > highest) {
+        return Side("height", size.height, MinimumHeight, highest);
+    }
+    return std::nullopt;
+}
+
+std::variant<ImageFormat, std::string> FormatOfFile(const QString& path) {
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == u"svg") {
+        return ImageFormat::Svg;
+    }
+    if (suffix == u"png") {
+        return ImageFormat::Png;
+    }
+    return "cannot tell the format of " + path.toStdString() +
+           ": the file name must end in .svg or .png";
+}
+
+std::variant<QByteArray, std::string> RenderPlot(const PlotData& data, PlotSize size,
+                                                 ImageFormat format) {
+    if (auto wrong = CheckSize(size, format)) {
+        return *std::move(wrong);
+    }
+    if (auto empty = CheckRange("level", data.levelDb)) {
+        return *std::move(empty);
+    }
+    if (auto empty = data.phaseDeg ? CheckRange("phase", *data.phaseDeg) : std::nullopt) {
+        return *std::move(empty);
+    }
+    if (auto missing = LoadPlotFont()) {
+        return *std::move(missing);
+    }
+    if (format == ImageFormat::Png) {
+        return RenderPng(data, size);
+    }
+    return RenderSvg(data, size);
+}
+
+std::optional<std::string> WritePlot(const QString& path, const PlotData& data, PlotSize size) {
+    const auto format = FormatOfFile(path);
+    if (const auto* wrong = std::get_if<std::string>(&format)) {
+        return *wrong;
+    }
+    // Drawn before the file is opened: a failure leaves nothing behind, not even a temporary.
+    const auto bytes = RenderPlot(data, size, std::get<ImageFormat>(format));
+    if (const auto* wrong = std::get_if<std::string>(&bytes)) {
+        return *wrong;
+    }
+    QSaveFile file(path);
+    const auto failure = [&] {
+        return "cannot write " + path.toStdString() + ": " + file.errorString().toStdString();
+    };
+    if (!file.open(QIODevice::WriteOnly)) {
+        return failure();
+    }
+    const QByteArray& content = std::get<QByteArray>(bytes);
+    if (file.write(content) != content.size()) {
+        file.cancelWriting();
+        return failure();
+    }
+    if (!file.commit()) {
+        return failure();
+    }
+    return std::nullopt;
+}
+
+} // namespace crossover::plot

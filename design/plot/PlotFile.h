@@ -1,0 +1,48 @@
+#pragma once
+
+#include "design/plot/PlotData.h"
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+#include <string>
+#include <variant>
+
+namespace crossover::plot {
+
+enum class ImageFormat { Svg, Png };
+
+// The picture's size in logical pixels; a PNG has scale times as many pixels each way, for
+// high-density screens, with the same layout and text sizes.
+struct PlotSize {
+    int width = 1200;
+    int height = 800;
+    int scale = 1;
+};
+
+// Below these sizes the legend and the marks' labels no longer fit beside each other; above
+// them a picture that no screen or page shows whole would take hundreds of megabytes to draw.
+inline constexpr int MinimumWidth = 640;
+inline constexpr int MinimumHeight = 400;
+// The most pixels along either side of a PNG, its scale included: 256 MB while drawn.
+inline constexpr int MaximumSide = 8000;
+inline constexpr int MaximumScale = 4;
+
+// A one-line message saying what is wrong with the size for the format, or nothing.
+std::optional<std::string> CheckSize(PlotSize size, ImageFormat format);
+
+// The format a file name asks for by its extension (.svg or .png, in any case), or a one-line
+// message.
+std::variant<ImageFormat, std::string> FormatOfFile(const QString& path);
+
+// The picture as the bytes of a file, or a one-line message (a size out of limits, an axis
+// range that is empty, the font missing). Needs a QGuiApplication.
+std::variant<QByteArray, std::string> RenderPlot(const PlotData& data, PlotSize size,
+                                                 ImageFormat format);
+
+// Writes the picture to path, whose extension gives the format: whole, or, on any error, not
+// at all (a temporary file in the same folder, renamed over path once complete). A one-line
+// message when it fails, nothing when written.
+std::optional<std::string> WritePlot(const QString& path, const PlotData& data, PlotSize size);
+
+} // namespace crossover::plot
