@@ -1,6 +1,5 @@
 #include "circuit/SpiceDeck.h"
 
-#include "calc/SectionTable.h"
 #include "circuit/OutputPaths.h"
 
 #include <charconv>
@@ -29,11 +28,11 @@ constexpr std::string_view SectionName(SectionKind section) {
     return names[static_cast<std::size_t>(section)];
 }
 
-void WriteHeader(std::string& deck, const SpiceDeckContents& contents, const PartValues& values) {
+void WriteHeader(std::string& deck, const SpiceDeckContents& contents) {
+    const PartValues& values = contents.values;
     deck += "* VIRir three-way crossover, 18 dB/octave Butterworth sections\n";
     deck += "* Values ";
-    deck += contents.precision == ValuePrecision::Displayed ? "as the calculator displays them"
-                                                            : "exact, before rounding for display";
+    deck += contents.valuesNote;
     deck += ", in ohms and farads:\n";
     for (std::size_t s = 0; s < 4; ++s) {
         const auto section = static_cast<SectionKind>(s);
@@ -45,10 +44,10 @@ void WriteHeader(std::string& deck, const SpiceDeckContents& contents, const Par
         deck += ") at ";
         deck += Number(contents.corners[s]);
         deck += " Hz:";
-        for (const PartIndex part :
-             {block.series[0], block.shunt1, block.shunt2, block.bridge, block.feedback}) {
+        for (const PartIndex part : {block.series[0], block.series[1], block.series[2],
+                                     block.shunt1, block.shunt2, block.bridge, block.feedback}) {
             deck += ' ';
-            deck += SectionOf(section).rows[Netlist[part].source.row].designator;
+            deck += DesignatorOf(part);
             deck += '=';
             deck += Number(values[part]);
         }
@@ -88,10 +87,15 @@ void WriteOpAmp(std::string& deck, OpAmpModel model) {
 
 } // namespace
 
+std::string NominalValuesNote(ValuePrecision precision) {
+    return precision == ValuePrecision::Displayed ? "as the calculator displays them"
+                                                  : "exact, before rounding for display";
+}
+
 std::string SpiceDeck(const SpiceDeckContents& contents) {
-    const PartValues values = NominalValues(contents.corners, contents.precision);
+    const PartValues& values = contents.values;
     std::string deck;
-    WriteHeader(deck, contents, values);
+    WriteHeader(deck, contents);
     WriteOpAmp(deck, contents.model);
     deck += "VIN IN 0 AC 1\n";
     for (PartIndex part = 0; part < PartCount; ++part) {

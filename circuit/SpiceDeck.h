@@ -13,11 +13,15 @@ struct AcSweep {
 };
 
 struct SpiceDeckContents {
-    SectionFrequencies corners;
-    ValuePrecision precision;
+    SectionFrequencies corners; // what the values were made for, named in the header
+    PartValues values;
+    std::string valuesNote; // where the values come from, as in "as the calculator displays them"
     OpAmpModel model;
     AcSweep sweep;
 };
+
+// The note of the values that NominalValues gives at the precision.
+std::string NominalValuesNote(ValuePrecision precision);
 
 // A plain SPICE3 deck of the whole crossover, which ngspice and LTspice read as it is: a 1 V AC
 // source at IN, the parts under their designators between the nodes of the netlist (ground is

@@ -89,6 +89,39 @@ circuit::ValuePrecision CircuitOptions::Precision() const {
                                  : circuit::ValuePrecision::Displayed;
 }
 
+SeriesOptions::SeriesOptions(CLI::App& command) {
+    command
+        .add_option("--caps", capacitors_, "series of the capacitors: E6, E12, E24, E48, E96, E192")
+        ->capture_default_str();
+    command.add_option("--resistors", resistors_, "series of the resistors: E6 .. E192")
+        ->capture_default_str();
+}
+
+parts::FitOptions SeriesOptions::Fit() const {
+    const auto read = [](std::string_view option, const std::string& name) {
+        const parts::Checked<parts::Series> series = parts::ParseSeries(name);
+        if (!series) {
+            throw UsageError(std::string(option) + ": " + Printable(series.error()));
+        }
+        return *series;
+    };
+    return {read("--caps", capacitors_), read("--resistors", resistors_)};
+}
+
+StandardPartsOptions::StandardPartsOptions(CLI::App& command)
+    : series_(command) {
+    command.add_flag("--standard", standard_,
+                     "fit the parts from the standard series (--caps, --resistors) instead of "
+                     "taking the ideal values");
+}
+
+std::optional<parts::FitOptions> StandardPartsOptions::Fit() const {
+    // The series are checked even without --standard, so that a misspelt one never passes
+    // unnoticed.
+    const parts::FitOptions fit = series_.Fit();
+    return standard_ ? std::optional(fit) : std::nullopt;
+}
+
 SweepRangeOptions::SweepRangeOptions(CLI::App& command) {
     command.add_option("--from", from_, "lowest frequency of the sweep, in Hz")
         ->capture_default_str();

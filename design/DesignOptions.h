@@ -3,6 +3,7 @@
 #include "calc/SectionKind.h"
 #include "circuit/OpAmpModel.h"
 #include "circuit/PartValues.h"
+#include "parts/SectionFit.h"
 
 #include <CLI/CLI.hpp>
 #include <array>
@@ -52,6 +53,32 @@ public:
 private:
     std::string model_{circuit::NameOf(circuit::OpAmpModel::SinglePole)};
     std::string precision_ = "displayed";
+};
+
+// The standard series that parts are fitted from: --caps and --resistors.
+class SeriesOptions {
+public:
+    explicit SeriesOptions(CLI::App& command);
+
+    // Checked; throws UsageError naming the option at fault.
+    parts::FitOptions Fit() const;
+
+private:
+    std::string capacitors_{parts::NameOf(parts::FitOptions{}.capacitors)};
+    std::string resistors_{parts::NameOf(parts::FitOptions{}.resistors)};
+};
+
+// --standard: the crossover with parts fitted from the standard series instead of the ideal one.
+class StandardPartsOptions {
+public:
+    explicit StandardPartsOptions(CLI::App& command);
+
+    // The fit asked for, or nothing for the ideal values.
+    std::optional<parts::FitOptions> Fit() const;
+
+private:
+    bool standard_ = false;
+    SeriesOptions series_;
 };
 
 // A log-spaced sweep from --from to --to.

@@ -3,6 +3,7 @@
 
 #include "circuit/CrossoverAnalysis.h"
 #include "circuit/DesignFigures.h"
+#include "design/ChosenValues.h"
 #include "design/Command.h"
 #include "design/DesignOptions.h"
 #include "design/OutputFormat.h"
@@ -22,6 +23,7 @@ struct ResponseOptions {
     explicit ResponseOptions(CLI::App& command)
         : sections(command, SectionFrequencyOptions::Need::All)
         , circuit(command)
+        , standard(command)
         , format(command)
         , range(command) {
         command.add_flag("--sweep", sweep, "add the level and phase of each output and the sum");
@@ -38,6 +40,7 @@ struct ResponseOptions {
 
     SectionFrequencyOptions sections;
     CircuitOptions circuit;
+    StandardPartsOptions standard;
     OutputFormatOption format;
     SweepRangeOptions range;
     bool sweep = false;
@@ -187,8 +190,9 @@ void Run(const ResponseOptions& options, Console& console) {
             }
         }
     }
-    const circuit::CrossoverAnalysis analysis(
-        circuit::NominalValues(corners, options.circuit.Precision()), options.circuit.Model());
+    const ChosenValues chosen =
+        ChooseValues(corners, options.circuit.Precision(), options.standard.Fit());
+    const circuit::CrossoverAnalysis analysis(chosen.values, options.circuit.Model());
     const circuit::DesignFigures figures = circuit::FiguresOf(analysis, corners);
 
     std::vector<SweepPoint> sweep;
@@ -210,9 +214,8 @@ void Run(const ResponseOptions& options, Console& console) {
                        std::string(SectionName(static_cast<SectionKind>(s))) + ' ' +
                        Significant(corners[s], 10) + " Hz";
     }
-    description +=
-        "; op-amps " + std::string(circuit::NameOf(options.circuit.Model())) + "; values " +
-        (options.circuit.Precision() == circuit::ValuePrecision::Exact ? "exact" : "displayed");
+    description += "; op-amps " + std::string(circuit::NameOf(options.circuit.Model())) +
+                   "; values " + chosen.note;
 
     switch (options.format.Format()) {
     case OutputFormat::Table:

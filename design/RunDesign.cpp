@@ -16,14 +16,18 @@ void Complain(Console& console, const std::string& message) {
 
 } // namespace
 
-int RunDesign(int argc, const char* const* argv, Console console) {
-    CLI::App program("The whole three-way crossover as a circuit: its values, its response "
-                     "and a SPICE deck",
+int RunDesign(int argc, const char* const* argv, Console console,
+              std::span<const AddCommand> moreCommands) {
+    CLI::App program("The whole three-way crossover as a circuit: its values, its response, a "
+                     "SPICE deck, standard parts and their tolerances",
                      ProgramName);
     program.set_version_flag("--version", std::string(ProgramName) + " " + VIRIR_VERSION);
     program.require_subcommand(1);
-    const std::vector<Command> commands{AddValuesCommand(program), AddResponseCommand(program),
-                                        AddSpiceCommand(program)};
+    std::vector<Command> commands{AddValuesCommand(program), AddResponseCommand(program),
+                                  AddSpiceCommand(program)};
+    for (const AddCommand add : moreCommands) {
+        commands.push_back(add(program));
+    }
     try {
         program.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
@@ -44,7 +48,7 @@ int RunDesign(int argc, const char* const* argv, Console console) {
         return 2;
     } catch (const RunError& error) {
         Complain(console, error.what());
-        return 1;
+        return 2;
     }
     return 0;
 }

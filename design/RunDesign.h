@@ -1,12 +1,19 @@
 #pragma once
 
+#include "design/Command.h"
 #include "design/Console.h"
+
+#include <span>
 
 namespace crossover::design {
 
+// A subcommand that only some builds have, such as the plot that needs the toolkit.
+using AddCommand = Command (*)(CLI::App& program);
+
 // The companion program: parses the command line, runs the subcommand and returns the exit
-// status: 0 when done, 2 for a command line that cannot be carried out, 1 when carrying it out
-// failed. Every complaint is one line on console.err.
-int RunDesign(int argc, const char* const* argv, Console console);
+// status: 0 when done, 2 when the command line cannot be carried out or carrying it out failed
+// (a file that cannot be written). Every complaint is one line on console.err.
+int RunDesign(int argc, const char* const* argv, Console console,
+              std::span<const AddCommand> moreCommands = {});
 
 } // namespace crossover::design

@@ -1,6 +1,7 @@
 // spice: the whole crossover as a SPICE3 deck that ngspice and LTspice run as it is.
 
 #include "circuit/SpiceDeck.h"
+#include "design/ChosenValues.h"
 #include "design/Command.h"
 #include "design/DesignOptions.h"
 #include "design/WholeFile.h"
@@ -14,6 +15,7 @@ struct SpiceOptions {
     explicit SpiceOptions(CLI::App& command)
         : sections(command, SectionFrequencyOptions::Need::All)
         , circuit(command)
+        , standard(command)
         , range(command) {
         command.add_option("--points-per-decade", pointsPerDecade, "points a decade of the sweep")
             ->check(CLI::Range(1, 10000))
@@ -24,6 +26,7 @@ struct SpiceOptions {
 
     SectionFrequencyOptions sections;
     CircuitOptions circuit;
+    StandardPartsOptions standard;
     SweepRangeOptions range;
     int pointsPerDecade = 20;
     std::string output;
@@ -31,8 +34,12 @@ struct SpiceOptions {
 
 void Run(const SpiceOptions& options, Console& console) {
     const auto [from, to] = options.range.Range();
-    const std::string deck = circuit::SpiceDeck({options.sections.ReadAll(),
-                                                 options.circuit.Precision(),
+    const circuit::SectionFrequencies corners = options.sections.ReadAll();
+    const ChosenValues chosen =
+        ChooseValues(corners, options.circuit.Precision(), options.standard.Fit());
+    const std::string deck = circuit::SpiceDeck({corners,
+                                                 chosen.values,
+                                                 chosen.note,
                                                  options.circuit.Model(),
                                                  {options.pointsPerDecade, from, to}});
     if (options.output == "-") {

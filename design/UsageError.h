@@ -11,7 +11,7 @@ struct UsageError : std::runtime_error {
 };
 
 // Something that failed while carrying out a good command line, such as writing a file: one line
-// for standard error, exit status 1.
+// for standard error, exit status 2 as well, so that a script tells only success from failure.
 struct RunError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };

@@ -20,8 +20,11 @@ std::string Upper(std::string text) {
     return text;
 }
 
-const SpiceDeckContents Ordinary{
-    {3000, 300, 3000, 300}, ValuePrecision::Displayed, OpAmpModel::SinglePole, {20, 10, 1e5}};
+const SpiceDeckContents Ordinary{{3000, 300, 3000, 300},
+                                 NominalValues({3000, 300, 3000, 300}, ValuePrecision::Displayed),
+                                 NominalValuesNote(ValuePrecision::Displayed),
+                                 OpAmpModel::SinglePole,
+                                 {20, 10, 1e5}};
 
 TEST(SpiceDeck, HoldsNoExtensionOfOneSimulator) {
     const std::string deck = Upper(SpiceDeck(Ordinary));

@@ -196,7 +196,7 @@ const CommandCase CommandCases[] = {
      "virir-design: --to: \"10\" must lie above --from \"100k\"", nullptr},
     {"OnePointIsNoSweep", Response({"--sweep", "--points", "1"}), 2, "",
      "virir-design: --points: Value 1 not in range 2 to 1000000", nullptr},
-    {"UnwritableFolder", Spice({"-o", "@/no/such/folder/deck.cir"}), 1, "",
+    {"UnwritableFolder", Spice({"-o", "@/no/such/folder/deck.cir"}), 2, "",
      "virir-design: cannot write @/no/such/folder/deck.cir: No such file or directory", nullptr},
     // Good runs of the other commands.
     {"SpiceToFile", Spice({"-o", "@/deck.cir"}), 0, "", "", "deck.cir"},

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "circuit/PartValues.h"
+#include "parts/SectionFit.h"
+
+#include <optional>
+#include <string>
+
+namespace crossover::design {
+
+// The values a command analyses: the calculator's for the four frequencies, or those fitted
+// from the standard series.
+struct ChosenValues {
+    circuit::PartValues values;
+    std::optional<parts::CrossoverFit> fit; // when fitted
+    std::string note;                       // where the values come from, for a title or a header
+};
+
+// fit: the series to fit from, or nothing for the calculator's values at the precision. The
+// frequencies must have been checked (positive and finite).
+ChosenValues ChooseValues(const circuit::SectionFrequencies& frequencies,
+                          circuit::ValuePrecision precision,
+                          const std::optional<parts::FitOptions>& fit);
+
+} // namespace crossover::design
