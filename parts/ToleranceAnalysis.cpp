@@ -60,21 +60,6 @@ double UniformSymmetric(Engine& engine) {
     return static_cast<double>(engine() >> 11) * 0x1.0p-52 - 1.0;
 }
 
-circuit::PartValues VariedValues(const circuit::PartValues& values, const ToleranceOptions& o,
-                                 std::size_t run) {
-    Engine engine(Mix(o.seed ^ Mix(run)));
-    circuit::PartValues varied = values;
-    for (std::size_t i = 0; i < PartCount; ++i) {
-        if (Netlist[i].kind == PartKind::OpAmp) {
-            continue;
-        }
-        const double t =
-            Netlist[i].kind == PartKind::Resistor ? o.resistorTolerance : o.capacitorTolerance;
-        varied[i] = values[i] * (1 + t * UniformSymmetric(engine));
-    }
-    return varied;
-}
-
 // Linear between order statistics: the p-quantile at position p (n - 1) of the sorted values.
 double Quantile(const std::vector<double>& sorted, double p) {
     const double position = p * static_cast<double>(sorted.size() - 1);
@@ -114,6 +99,21 @@ FigureSpread Spread(double nominal, const std::vector<CrossoverFigures>& runs, s
 }
 
 } // namespace
+
+circuit::PartValues VariedValues(const circuit::PartValues& values, const ToleranceOptions& o,
+                                 std::size_t run) {
+    Engine engine(Mix(o.seed ^ Mix(run)));
+    circuit::PartValues varied = values;
+    for (std::size_t i = 0; i < PartCount; ++i) {
+        if (Netlist[i].kind == PartKind::OpAmp) {
+            continue;
+        }
+        const double t =
+            Netlist[i].kind == PartKind::Resistor ? o.resistorTolerance : o.capacitorTolerance;
+        varied[i] = values[i] * (1 + t * UniformSymmetric(engine));
+    }
+    return varied;
+}
 
 CrossoverFigures MeasureCrossover(const CrossoverRational& crossover,
                                   const circuit::SectionFrequencies& tunedTo) {

@@ -54,6 +54,11 @@ struct ToleranceResult {
     std::vector<CrossoverFigures> runs; // each run's figures, in run order
 };
 
+// The values of run number run of the Monte Carlo below: every resistor and capacitor times
+// 1 + t u, u uniform in [-1, 1), drawn from the seed and the run alone.
+circuit::PartValues VariedValues(const circuit::PartValues& values, const ToleranceOptions& o,
+                                 std::size_t run);
+
 // Monte Carlo over the parts' tolerances: in each run every resistor and capacitor, input stage
 // included, takes its value times 1 + t u, u uniform in [-1, 1). The numbers of run k depend only
 // on the seed and k (a linear congruential engine whose sequence the C++ standard fixes, mapped
