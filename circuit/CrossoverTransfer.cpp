@@ -19,11 +19,14 @@ Complex Multiply(Complex a, Complex b) {
     return {a.real() * b.real() - a.imag() * b.imag(), a.real() * b.imag() + a.imag() * b.real()};
 }
 
-struct Fraction {
-    Complex numerator, denominator;
-};
+CrossoverPolynomial Multiply(const CrossoverPolynomial& a, const CrossoverPolynomial& b) {
+    return a * b;
+}
 
-Fraction operator*(const Fraction& a, const Fraction& b) {
+template <class Scalar> struct Fraction { Scalar numerator, denominator; };
+
+template <class Scalar>
+Fraction<Scalar> operator*(const Fraction<Scalar>& a, const Fraction<Scalar>& b) {
     return {Multiply(a.numerator, b.numerator), Multiply(a.denominator, b.denominator)};
 }
 
@@ -85,46 +88,47 @@ constexpr DrivePlan MakePlan() {
 
 constexpr DrivePlan Plan = MakePlan();
 
-// The outputs from the blocks' transfers at one frequency. Every gain from the input is kept
-// as a fraction, so that the whole evaluation divides only once per output. A feed node shared
-// by k blocks takes Gf / (Gf + sum of their input admittances) of its source's voltage.
-OutputResponse Combine(const std::array<BlockTransfer<Complex>, 4>& blocks,
-                       const std::array<Complex, 2>& inputStage,
-                       const std::array<double, 4>& feedConductance) {
-    const Fraction input{inputStage[0], inputStage[1]};
-    std::array<Fraction, 4> feedGain;   // of each block's drive node, when fed
-    std::array<Fraction, 4> outputGain; // of each block's output
+// Each output's gain from the input, as a fraction of the blocks' transfers: at one frequency
+// (complex numbers, so that the whole evaluation divides only once per output), or as
+// polynomials in s. A feed node shared by k blocks takes Gf / (Gf + sum of their input
+// admittances) of its source's voltage.
+template <class Scalar>
+std::array<Fraction<Scalar>, OutputCount>
+OutputGains(const std::array<BlockTransfer<Scalar>, 4>& blocks, const Fraction<Scalar>& input,
+            const std::array<double, 4>& feedConductance) {
+    std::array<Fraction<Scalar>, 4> feedGain;   // of each block's drive node, when fed
+    std::array<Fraction<Scalar>, 4> outputGain; // of each block's output
     for (const SectionKind section : BlockOrder) {
         const auto b = static_cast<std::size_t>(section);
         const int source = Plan.sourceBlock[b];
-        const Fraction& sourceGain = source < 0 ? input : outputGain[source];
-        Fraction driveGain = sourceGain;
+        const Fraction<Scalar>& sourceGain = source < 0 ? input : outputGain[source];
+        Fraction<Scalar> driveGain = sourceGain;
         if (BlockDrives[b].throughFeed) {
             if (Plan.feedComputedBy[b] == static_cast<int>(b)) {
-                Fraction load{0.0, 1.0}; // the admittances of all blocks at the feed node
+                // The admittances of all blocks at the feed node.
+                Fraction<Scalar> load{Scalar(0.0), Scalar(1.0)};
                 for (std::size_t other = 0; other < 4; ++other) {
                     if (Plan.sharesFeed[b][other]) {
-                        const BlockTransfer<Complex>& t = blocks[other];
+                        const BlockTransfer<Scalar>& t = blocks[other];
                         load = {Multiply(load.numerator, t.denominator) +
                                     Multiply(t.inputNumerator, load.denominator),
                                 Multiply(load.denominator, t.denominator)};
                     }
                 }
-                const Complex g = feedConductance[b] * load.denominator;
-                feedGain[b] = sourceGain * Fraction{g, g + load.numerator};
+                const Scalar g = load.denominator * feedConductance[b];
+                feedGain[b] = sourceGain * Fraction<Scalar>{g, g + load.numerator};
             } else {
                 feedGain[b] = feedGain[Plan.feedComputedBy[b]];
             }
             driveGain = feedGain[b];
         }
-        outputGain[b] = driveGain * Fraction{blocks[b].numerator, blocks[b].denominator};
+        outputGain[b] = driveGain * Fraction<Scalar>{blocks[b].numerator, blocks[b].denominator};
     }
-    OutputResponse response;
+    std::array<Fraction<Scalar>, OutputCount> gains;
     for (std::size_t o = 0; o < OutputCount; ++o) {
-        const Fraction& g = outputGain[static_cast<std::size_t>(OutputBlocks[o])];
-        response[o] = Divide(g.numerator, g.denominator);
+        gains[o] = outputGain[static_cast<std::size_t>(OutputBlocks[o])];
     }
-    return response;
+    return gains;
 }
 
 std::array<double, 4> FeedConductances(const PartValues& values) {
@@ -149,7 +153,14 @@ OutputResponse CrossoverResponse(const PartValues& values, OpAmpModel model, dou
     for (std::size_t b = 0; b < 4; ++b) {
         blocks[b] = SolveBlock(static_cast<SectionKind>(b), values, model, s);
     }
-    return Combine(blocks, SolveInputStage(values, model, s), FeedConductances(values));
+    const auto inputStage = SolveInputStage(values, model, s);
+    const auto gains =
+        OutputGains(blocks, {inputStage[0], inputStage[1]}, FeedConductances(values));
+    OutputResponse response;
+    for (std::size_t o = 0; o < OutputCount; ++o) {
+        response[o] = Divide(gains[o].numerator, gains[o].denominator);
+    }
+    return response;
 }
 
 std::complex<double> BlockResponse(SectionKind section, const PartValues& values, OpAmpModel model,
@@ -158,28 +169,52 @@ std::complex<double> BlockResponse(SectionKind section, const PartValues& values
     return Divide(t.numerator, t.denominator);
 }
 
-CrossoverRational::CrossoverRational(const PartValues& values, OpAmpModel model)
-    : feedConductance_(FeedConductances(values)) {
-    const Polynomial s = Polynomial::S();
-    for (std::size_t b = 0; b < 4; ++b) {
-        blocks_[b] = SolveBlock(static_cast<SectionKind>(b), values, model, s);
+// The rational functions are built in a scaled s and on scaled values, so that the coefficients
+// of the degree-19 polynomials stay near 1 instead of spanning hundreds of decades: s' = s /
+// (2 pi 1 kHz), and every impedance divided by 10 kilohms. Both leave every voltage ratio as it
+// is.
+constexpr double ScaleRadiansPerSecond = 2 * std::numbers::pi * 1000;
+constexpr double ScaleOhms = 1e4;
+
+CrossoverRational::CrossoverRational(const PartValues& values, OpAmpModel model) {
+    PartValues scaled = values;
+    for (PartIndex part = 0; part < PartCount; ++part) {
+        switch (Netlist[part].kind) {
+        case PartKind::Resistor:
+            scaled[part] = values[part] / ScaleOhms;
+            break;
+        case PartKind::Capacitor:
+            scaled[part] = values[part] * ScaleOhms;
+            break;
+        case PartKind::OpAmp:
+            break;
+        }
     }
-    const auto inputStage = SolveInputStage(values, model, s);
-    inputNumerator_ = inputStage[0];
-    inputDenominator_ = inputStage[1];
+    // Admittances take s; in s' that is the polynomial ScaleRadiansPerSecond s'.
+    const Polynomial s = Polynomial::S() * ScaleRadiansPerSecond;
+    std::array<BlockTransfer<CrossoverPolynomial>, 4> blocks;
+    for (std::size_t b = 0; b < 4; ++b) {
+        const auto t = SolveBlock(static_cast<SectionKind>(b), scaled, model, s);
+        blocks[b] = {CrossoverPolynomial(t.numerator), CrossoverPolynomial(t.denominator),
+                     CrossoverPolynomial(t.inputNumerator)};
+    }
+    const auto inputStage = SolveInputStage(scaled, model, s);
+    const auto gains = OutputGains(
+        blocks, {CrossoverPolynomial(inputStage[0]), CrossoverPolynomial(inputStage[1])},
+        FeedConductances(scaled));
+    for (std::size_t o = 0; o < OutputCount; ++o) {
+        outputs_[o] = {gains[o].numerator, gains[o].denominator};
+    }
 }
 
 OutputResponse CrossoverRational::At(double frequencyHz) const {
-    const double omega = 2 * std::numbers::pi * frequencyHz;
-    std::array<BlockTransfer<Complex>, 4> blocks;
-    for (std::size_t b = 0; b < 4; ++b) {
-        const BlockTransfer<Polynomial>& p = blocks_[b];
-        blocks[b] = {p.numerator.AtImaginary(omega), p.denominator.AtImaginary(omega),
-                     BlockDrives[b].throughFeed ? p.inputNumerator.AtImaginary(omega) : 0.0};
+    const double omega = 2 * std::numbers::pi * frequencyHz / ScaleRadiansPerSecond;
+    OutputResponse response;
+    for (std::size_t o = 0; o < OutputCount; ++o) {
+        response[o] = Divide(outputs_[o].numerator.AtImaginary(omega),
+                             outputs_[o].denominator.AtImaginary(omega));
     }
-    return Combine(blocks,
-                   {inputNumerator_.AtImaginary(omega), inputDenominator_.AtImaginary(omega)},
-                   feedConductance_);
+    return response;
 }
 
 } // namespace crossover::circuit

@@ -19,9 +19,13 @@ OutputResponse CrossoverResponse(const PartValues& values, OpAmpModel model, dou
 std::complex<double> BlockResponse(SectionKind section, const PartValues& values, OpAmpModel model,
                                    double frequencyHz);
 
-// The whole crossover as rational functions of s: each block's transfer and input admittance
-// and the input stage's transfer expanded once into polynomial coefficients, then evaluated at
-// any number of frequencies. The answer of CrossoverResponse, for a fraction of its work.
+// Wide enough for an output's gain from the input kept as one fraction: the mid-range output's
+// denominator has degree 19 with single-pole op-amps.
+using CrossoverPolynomial = PolynomialOf<24>;
+
+// The whole crossover as rational functions of s: each output's gain from the input expanded
+// once into the coefficients of one numerator and one denominator, then evaluated at any number
+// of frequencies. The answer of CrossoverResponse, for a fraction of its work.
 class CrossoverRational {
 public:
     CrossoverRational(const PartValues& values, OpAmpModel model);
@@ -29,9 +33,10 @@ public:
     OutputResponse At(double frequencyHz) const;
 
 private:
-    std::array<BlockTransfer<Polynomial>, 4> blocks_;
-    Polynomial inputNumerator_, inputDenominator_;
-    std::array<double, 4> feedConductance_{}; // of each block's feed part, when it has one
+    struct Rational {
+        CrossoverPolynomial numerator, denominator;
+    };
+    std::array<Rational, OutputCount> outputs_;
 };
 
 } // namespace crossover::circuit

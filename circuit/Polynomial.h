@@ -9,18 +9,25 @@ namespace crossover::circuit {
 
 // A real polynomial in s of low degree, held by value: what a block's nodal elimination yields
 // when the admittances are 1/R and sC, so that a transfer function's coefficients are computed
-// once and then evaluated at many frequencies.
-class Polynomial {
+// once and then evaluated at many frequencies. Capacity coefficients, of s^0 .. s^(Capacity-1).
+template <int Capacity> class PolynomialOf {
 public:
-    static constexpr int Capacity = 8; // coefficients of s^0 .. s^7
-
-    constexpr Polynomial() = default;
+    constexpr PolynomialOf() = default;
     // Implicit, so that a formula can mix constants and polynomials as it mixes numbers.
-    constexpr Polynomial(double constant)
+    constexpr PolynomialOf(double constant)
         : coefficients_{constant} {}
+    // The same polynomial with room for a higher degree.
+    template <int Narrower>
+    requires(Narrower <
+             Capacity) explicit constexpr PolynomialOf(const PolynomialOf<Narrower>& narrower)
+        : degree_(narrower.degree()) {
+        for (int k = 0; k <= degree_; ++k) {
+            coefficients_[k] = narrower[k];
+        }
+    }
 
-    static constexpr Polynomial S() {
-        Polynomial s;
+    static constexpr PolynomialOf S() {
+        PolynomialOf s;
         s.coefficients_[1] = 1.0;
         s.degree_ = 1;
         return s;
@@ -29,21 +36,21 @@ public:
     constexpr int degree() const { return degree_; }
     constexpr double operator[](int power) const { return coefficients_[power]; }
 
-    friend constexpr Polynomial operator+(const Polynomial& a, const Polynomial& b) {
-        Polynomial sum;
+    friend constexpr PolynomialOf operator+(const PolynomialOf& a, const PolynomialOf& b) {
+        PolynomialOf sum;
         sum.degree_ = std::max(a.degree_, b.degree_);
         for (int k = 0; k <= sum.degree_; ++k) {
             sum.coefficients_[k] = a.coefficients_[k] + b.coefficients_[k];
         }
         return sum;
     }
-    friend constexpr Polynomial operator-(const Polynomial& a) { return a * -1.0; }
-    friend constexpr Polynomial operator-(const Polynomial& a, const Polynomial& b) {
+    friend constexpr PolynomialOf operator-(const PolynomialOf& a) { return a * -1.0; }
+    friend constexpr PolynomialOf operator-(const PolynomialOf& a, const PolynomialOf& b) {
         return a + (-b);
     }
-    friend constexpr Polynomial operator*(const Polynomial& a, const Polynomial& b) {
+    friend constexpr PolynomialOf operator*(const PolynomialOf& a, const PolynomialOf& b) {
         assert(a.degree_ + b.degree_ < Capacity);
-        Polynomial product;
+        PolynomialOf product;
         product.degree_ = a.degree_ + b.degree_;
         for (int i = 0; i <= a.degree_; ++i) {
             for (int j = 0; j <= b.degree_; ++j) {
@@ -52,8 +59,8 @@ public:
         }
         return product;
     }
-    friend constexpr Polynomial operator*(const Polynomial& a, double factor) {
-        Polynomial scaled = a;
+    friend constexpr PolynomialOf operator*(const PolynomialOf& a, double factor) {
+        PolynomialOf scaled = a;
         for (int k = 0; k <= a.degree_; ++k) {
             scaled.coefficients_[k] *= factor;
         }
@@ -81,5 +88,8 @@ private:
     std::array<double, Capacity> coefficients_{};
     int degree_ = 0;
 };
+
+// Wide enough for one block's transfer.
+using Polynomial = PolynomialOf<8>;
 
 } // namespace crossover::circuit
