@@ -10,9 +10,9 @@ using Complex = std::complex<double>;
 // a / b without the checks for infinities of the library's division, which cost several times
 // a multiplication; the values here are finite.
 Complex Divide(Complex a, Complex b) {
-    const double norm = b.real() * b.real() + b.imag() * b.imag();
-    return {(a.real() * b.real() + a.imag() * b.imag()) / norm,
-            (a.imag() * b.real() - a.real() * b.imag()) / norm};
+    const double inverseNorm = 1.0 / (b.real() * b.real() + b.imag() * b.imag());
+    return {(a.real() * b.real() + a.imag() * b.imag()) * inverseNorm,
+            (a.imag() * b.real() - a.real() * b.imag()) * inverseNorm};
 }
 
 Complex Multiply(Complex a, Complex b) {
@@ -207,14 +207,47 @@ CrossoverRational::CrossoverRational(const PartValues& values, OpAmpModel model)
     }
 }
 
+namespace {
+
+double ScaledOmega(double frequencyHz) {
+    return 2 * std::numbers::pi * frequencyHz / ScaleRadiansPerSecond;
+}
+
+} // namespace
+
 OutputResponse CrossoverRational::At(double frequencyHz) const {
-    const double omega = 2 * std::numbers::pi * frequencyHz / ScaleRadiansPerSecond;
     OutputResponse response;
     for (std::size_t o = 0; o < OutputCount; ++o) {
-        response[o] = Divide(outputs_[o].numerator.AtImaginary(omega),
-                             outputs_[o].denominator.AtImaginary(omega));
+        response[o] = OutputAt(o, frequencyHz);
     }
     return response;
+}
+
+std::complex<double> CrossoverRational::OutputAt(std::size_t output, double frequencyHz) const {
+    const double omega = ScaledOmega(frequencyHz);
+    return Divide(outputs_[output].numerator.AtImaginary(omega),
+                  outputs_[output].denominator.AtImaginary(omega));
+}
+
+void CrossoverRational::AtEach(std::span<const double> frequenciesHz,
+                               std::span<OutputResponse> responses) const {
+    constexpr std::size_t Chunk = 64;
+    std::array<double, Chunk> omega{};
+    std::array<Complex, Chunk> numerator{}, denominator{};
+    for (std::size_t first = 0; first < frequenciesHz.size(); first += Chunk) {
+        const std::size_t n = std::min(Chunk, frequenciesHz.size() - first);
+        for (std::size_t i = 0; i < n; ++i) {
+            omega[i] = ScaledOmega(frequenciesHz[first + i]);
+        }
+        const std::span<const double> points(omega.data(), n);
+        for (std::size_t o = 0; o < OutputCount; ++o) {
+            outputs_[o].numerator.AtImaginaryEach(points, numerator);
+            outputs_[o].denominator.AtImaginaryEach(points, denominator);
+            for (std::size_t i = 0; i < n; ++i) {
+                responses[first + i][o] = Divide(numerator[i], denominator[i]);
+            }
+        }
+    }
 }
 
 } // namespace crossover::circuit

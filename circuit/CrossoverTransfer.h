@@ -6,6 +6,7 @@
 
 #include <array>
 #include <complex>
+#include <span>
 
 namespace crossover::circuit {
 
@@ -31,6 +32,11 @@ public:
     CrossoverRational(const PartValues& values, OpAmpModel model);
 
     OutputResponse At(double frequencyHz) const;
+    // One output alone, as At gives it.
+    std::complex<double> OutputAt(std::size_t output, double frequencyHz) const;
+    // At at every frequency, into responses (at least as many): the same values, several
+    // times faster per frequency for a long list.
+    void AtEach(std::span<const double> frequenciesHz, std::span<OutputResponse> responses) const;
 
 private:
     struct Rational {

@@ -4,6 +4,8 @@
 #include <array>
 #include <cassert>
 #include <complex>
+#include <cstddef>
+#include <span>
 
 namespace crossover::circuit {
 
@@ -82,6 +84,38 @@ public:
             odd = odd * x + coefficients_[k];
         }
         return {even, odd * omega};
+    }
+
+    // AtImaginary at omega[i] for every i, into values[i]: the same Horner steps, taken for
+    // eight frequencies side by side. The steps of one frequency wait for each other; those of
+    // different frequencies do not, so that the processor overlaps them (and the compiler may
+    // take several frequencies in one vector instruction).
+    void AtImaginaryEach(std::span<const double> omega,
+                         std::span<std::complex<double>> values) const {
+        assert(values.size() >= omega.size());
+        constexpr std::size_t Lanes = 8;
+        const int topEven = degree_ - degree_ % 2;
+        const int topOdd = degree_ % 2 == 1 ? degree_ : degree_ - 1;
+        for (std::size_t first = 0; first < omega.size(); first += Lanes) {
+            const std::size_t n = std::min(Lanes, omega.size() - first);
+            std::array<double, Lanes> x{}, even{}, odd{};
+            for (std::size_t i = 0; i < n; ++i) {
+                x[i] = -omega[first + i] * omega[first + i];
+            }
+            for (int k = topEven; k >= 0; k -= 2) {
+                for (std::size_t i = 0; i < Lanes; ++i) {
+                    even[i] = even[i] * x[i] + coefficients_[k];
+                }
+            }
+            for (int k = topOdd; k >= 1; k -= 2) {
+                for (std::size_t i = 0; i < Lanes; ++i) {
+                    odd[i] = odd[i] * x[i] + coefficients_[k];
+                }
+            }
+            for (std::size_t i = 0; i < n; ++i) {
+                values[first + i] = {even[i], odd[i] * omega[first + i]};
+            }
+        }
     }
 
 private:

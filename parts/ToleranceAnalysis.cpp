@@ -34,7 +34,7 @@ const std::array<double, SumPoints>& SumGrid() {
 
 double Corner(const CrossoverRational& crossover, Output output, double tunedTo) {
     const auto levelDb = [&](double f) {
-        return 10 * std::log10(std::norm(crossover.At(f)[static_cast<std::size_t>(output)]));
+        return 10 * std::log10(std::norm(crossover.OutputAt(static_cast<std::size_t>(output), f)));
     };
     const auto f = circuit::FindCrossing(levelDb, HalfPowerDb, tunedTo / 2, tunedTo * 2, 1e-7);
     return f ? *f : std::nan("");
@@ -119,8 +119,9 @@ CrossoverFigures MeasureCrossover(const CrossoverRational& crossover,
                                   const circuit::SectionFrequencies& tunedTo) {
     const auto at = [&](SectionKind s) { return tunedTo[static_cast<std::size_t>(s)]; };
     double lowest = 1.0, highest = 1.0; // |sum|^2, from which the worst dB follows
-    for (const double f : SumGrid()) {
-        const auto r = crossover.At(f);
+    std::array<circuit::OutputResponse, SumPoints> responses;
+    crossover.AtEach(SumGrid(), responses);
+    for (const circuit::OutputResponse& r : responses) {
         const double power = std::norm(r[0] + r[1] + r[2]);
         lowest = std::min(lowest, power);
         highest = std::max(highest, power);

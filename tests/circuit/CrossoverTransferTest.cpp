@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <numbers>
 #include <string_view>
+#include <vector>
 
 namespace crossover::circuit {
 namespace {
@@ -101,21 +102,32 @@ PartValues Spread(PartValues values, double spread) {
 
 class AgainstDenseSolve : public testing::TestWithParam<DesignCase> {};
 
-TEST_P(AgainstDenseSolve, BothEvaluationsMatchTheWholeNetlist) {
+// The block-by-block evaluation, the rational functions one frequency at a time, one output at
+// a time, and a whole list at once (41 points: the last group of the list is not full).
+TEST_P(AgainstDenseSolve, EveryEvaluationMatchesTheWholeNetlist) {
     const DesignCase& c = GetParam();
     const PartValues values = Spread(NominalValues(c.frequencies), c.spread);
     const CrossoverRational rational(values, c.model);
+    std::vector<double> frequencies;
     for (int k = 0; k <= 40; ++k) {
-        const double f = 10.0 * std::pow(10.0, k / 10.0); // 10 Hz to 1 MHz
+        frequencies.push_back(10.0 * std::pow(10.0, k / 10.0)); // 10 Hz to 1 MHz
+    }
+    std::vector<OutputResponse> listed(frequencies.size());
+    rational.AtEach(frequencies, listed);
+    for (std::size_t k = 0; k < frequencies.size(); ++k) {
+        const double f = frequencies[k];
         const OutputResponse reference = DenseSolve(values, c.model, f);
         const OutputResponse direct = CrossoverResponse(values, c.model, f);
         const OutputResponse fast = rational.At(f);
         for (std::size_t o = 0; o < OutputCount; ++o) {
             const double scale = std::abs(reference[o]);
-            EXPECT_LE(std::abs(direct[o] - reference[o]), 1e-9 * scale)
-                << "output " << o << " at " << f << " Hz";
-            EXPECT_LE(std::abs(fast[o] - reference[o]), 1e-9 * scale)
-                << "output " << o << " at " << f << " Hz";
+            for (const auto& [name, value] :
+                 {std::pair{"direct", direct[o]}, std::pair{"rational", fast[o]},
+                  std::pair{"one output", rational.OutputAt(o, f)},
+                  std::pair{"listed", listed[k][o]}}) {
+                EXPECT_LE(std::abs(value - reference[o]), 1e-9 * scale)
+                    << name << ", output " << o << " at " << f << " Hz";
+            }
         }
     }
 }
