@@ -241,13 +241,23 @@ bool SolveResistors(SectionKind section, const SectionParts& parts, double omega
     return SquaredNorm(current, n) < 1e-20;
 }
 
-// The members of a series within a factor window of a value, in ascending order.
-std::vector<double> MembersNear(Series series, double value, double window) {
+// The members of a series within a factor window of a value, at most the most nearest to it
+// in ratio, in ascending order.
+std::vector<double> MembersNear(Series series, double value, double window, std::size_t most) {
     std::vector<double> members;
     double member = NeighboursOf(series, value / window).above;
     while (member <= value * window * (1 + 1e-12)) {
         members.push_back(member);
         member = NeighboursOf(series, member * (1 + 1e-6)).above;
+    }
+    while (members.size() > most) {
+        // Drop whichever end lies farther from the value.
+        if (std::abs(std::log(members.front() / value)) >
+            std::abs(std::log(members.back() / value))) {
+            members.erase(members.begin());
+        } else {
+            members.pop_back();
+        }
     }
     return members;
 }
@@ -259,6 +269,13 @@ std::vector<double> MembersNear(Series series, double value, double window) {
 double CapacitorWindow(Series series, bool gainLimited) {
     const double steps = static_cast<double>(MantissasOf(series).size());
     return std::max(std::pow(10.0, 3.0 / steps), gainLimited ? 3.2 : 1.8);
+}
+
+// The most capacitor values tried for each capacitor: about what the window holds of E12. The
+// window of a fine series holds far more (E96: some fifty), and the choices multiply over a
+// section's four capacitors; the nearest ones suffice there, the series being fine.
+std::size_t CapacitorChoices(bool gainLimited) {
+    return gainLimited ? 16 : 8;
 }
 
 // When the resistors are fewer than the four conditions (three of shape, one of gain), the
@@ -318,8 +335,10 @@ SectionFit FitSection(SectionKind section, double targetHz, const FitOptions& op
     std::array<std::vector<double>, 4> choices;
     std::size_t combinations = 1;
     for (std::size_t c = 0; c < parts.capacitorCount; ++c) {
+        const bool gainLimited = parts.resistorCount < 4;
         choices[c] = MembersNear(options.capacitors, nominal[parts.capacitors[c]],
-                                 CapacitorWindow(options.capacitors, parts.resistorCount < 4));
+                                 CapacitorWindow(options.capacitors, gainLimited),
+                                 CapacitorChoices(gainLimited));
         combinations *= choices[c].size();
     }
     const auto place = [&](std::size_t combination, PartValues& v) {

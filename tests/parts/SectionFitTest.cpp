@@ -63,6 +63,10 @@ const GoalCase GoalCases[] = {
     {"mid_high_E6_E24", SectionKind::MidHigh, {Series::E6, Series::E24}, 3.0, 0.3},
     {"mid_low_E6_E24", SectionKind::MidLow, {Series::E6, Series::E24}, 3.0, 0.3},
     {"low_E6_E24", SectionKind::Low, {Series::E6, Series::E24}, 3.0, 0.3},
+    // Fine capacitor series offer fifty values near each capacitor; the fit tries the nearest
+    // and must do at least as well as with E12.
+    {"high_E96_E96", SectionKind::High, {Series::E96, Series::E96}, 1.0, 0.1},
+    {"mid_low_E192_E192", SectionKind::MidLow, {Series::E192, Series::E192}, 1.0, 0.1},
 };
 
 class FitGoals : public testing::TestWithParam<GoalCase> {};
