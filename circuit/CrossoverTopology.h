@@ -1,6 +1,7 @@
 #pragma once
 
 #include "circuit/BlockTopology.h"
+#include "circuit/OutputResponse.h"
 
 #include <array>
 #include <cstddef>
@@ -30,9 +31,6 @@ struct BlockDrive {
     PartIndex feed; // when throughFeed
 };
 
-// The crossover's outputs, in this order: the high, mid-range and low terminals.
-enum class Output { High, Mid, Low };
-inline constexpr std::size_t OutputCount = 3;
 
 namespace crossover_detail {
 

@@ -122,7 +122,7 @@ OutputResponse Combine(const std::array<BlockTransfer<Complex>, 4>& blocks,
     OutputResponse response;
     for (std::size_t o = 0; o < OutputCount; ++o) {
         const Fraction& g = outputGain[static_cast<std::size_t>(OutputBlocks[o])];
-        response[o] = Divide(g.numerator, g.denominator);
+        response.outputs[o] = Divide(g.numerator, g.denominator);
     }
     return response;
 }

@@ -2,15 +2,13 @@
 
 #include "circuit/BlockTransfer.h"
 #include "circuit/CrossoverTopology.h"
+#include "circuit/OutputResponse.h"
 #include "circuit/Polynomial.h"
 
 #include <array>
 #include <complex>
 
 namespace crossover::circuit {
-
-// Each output's voltage over the input's, in the order of Output.
-using OutputResponse = std::array<std::complex<double>, OutputCount>;
 
 // The whole crossover at one frequency, solved block by block in complex arithmetic.
 OutputResponse CrossoverResponse(const PartValues& values, OpAmpModel model, double frequencyHz);

@@ -34,7 +34,7 @@ const std::array<double, SumPoints>& SumGrid() {
 
 double Corner(const CrossoverRational& crossover, Output output, double tunedTo) {
     const auto levelDb = [&](double f) {
-        return 10 * std::log10(std::norm(crossover.At(f)[static_cast<std::size_t>(output)]));
+        return 10 * std::log10(std::norm(crossover.At(f)[output]));
     };
     const auto f = circuit::FindCrossing(levelDb, HalfPowerDb, tunedTo / 2, tunedTo * 2, 1e-7);
     return f ? *f : std::nan("");
@@ -121,7 +121,7 @@ CrossoverFigures MeasureCrossover(const CrossoverRational& crossover,
     double lowest = 1.0, highest = 1.0; // |sum|^2, from which the worst dB follows
     for (const double f : SumGrid()) {
         const auto r = crossover.At(f);
-        const double power = std::norm(r[0] + r[1] + r[2]);
+        const double power = std::norm(circuit::SumOf(r, circuit::Polarities::AsWired()));
         lowest = std::min(lowest, power);
         highest = std::max(highest, power);
     }

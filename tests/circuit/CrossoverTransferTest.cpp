@@ -111,10 +111,10 @@ TEST_P(AgainstDenseSolve, BothEvaluationsMatchTheWholeNetlist) {
         const OutputResponse direct = CrossoverResponse(values, c.model, f);
         const OutputResponse fast = rational.At(f);
         for (std::size_t o = 0; o < OutputCount; ++o) {
-            const double scale = std::abs(reference[o]);
-            EXPECT_LE(std::abs(direct[o] - reference[o]), 1e-9 * scale)
+            const double scale = std::abs(reference.outputs[o]);
+            EXPECT_LE(std::abs(direct.outputs[o] - reference.outputs[o]), 1e-9 * scale)
                 << "output " << o << " at " << f << " Hz";
-            EXPECT_LE(std::abs(fast[o] - reference[o]), 1e-9 * scale)
+            EXPECT_LE(std::abs(fast.outputs[o] - reference.outputs[o]), 1e-9 * scale)
                 << "output " << o << " at " << f << " Hz";
         }
     }
