@@ -31,7 +31,6 @@ struct BlockDrive {
     PartIndex feed; // when throughFeed
 };
 
-
 namespace crossover_detail {
 
 constexpr PartList PartsBetween(Node a, Node b) {
