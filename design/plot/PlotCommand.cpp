@@ -5,6 +5,7 @@
 #include "design/plot/PlotCommand.h"
 
 #include "circuit/CrossoverAnalysis.h"
+#include "circuit/CrossoverTransfer.h"
 #include "circuit/DesignFigures.h"
 #include "design/ChosenValues.h"
 #include "design/DesignOptions.h"
@@ -266,7 +267,11 @@ void Run(const PlotOptions& options, Console&) {
         const auto k = static_cast<std::size_t>(output);
         picture.curves.push_back({output, curves[k], ideal ? (*ideal)[k] : NoCurve, {}});
     }
-    picture.markers = HalfPowerMarkers(circuit::FiguresOf(analysis, corners));
+    // The figures search a fine grid: the rational evaluator, which agrees with the nodal
+    // analysis to nine digits, finds them in a fraction of its time.
+    const circuit::CrossoverRational rational(chosen.values, model);
+    const auto evaluate = [&rational](double f) { return rational.At(f); };
+    picture.markers = HalfPowerMarkers(circuit::FiguresOf(evaluate, corners));
     if (options.band.shaded) {
         const auto bands =
             parts::AnalyseResponseBands(chosen.values, frequencies, polarities, tolerances);
