@@ -7,6 +7,7 @@
 
 #include "circuit/CrossoverAnalysis.h"
 #include "circuit/DesignFigures.h"
+#include "design/DesignOptions.h"
 #include "design/RunDesign.h"
 #include "design/plot/OutputStyle.h"
 #include "design/plot/PlotLayout.h"
@@ -61,15 +62,21 @@ std::vector<std::string> With(std::vector<std::string> head, const std::vector<s
 
 // The circuit a case draws, as the nodal analysis sees it.
 struct Design {
+    std::string_view name;
     bool standard = false;
     circuit::Polarities polarities{};
+    circuit::SectionFrequencies corners = Corners;
 
     circuit::PartValues Values() const {
-        return standard ? parts::FitCrossover(Corners, {})->values
-                        : circuit::NominalValues(Corners, circuit::ValuePrecision::Displayed);
+        return standard ? parts::FitCrossover(corners, {})->values
+                        : circuit::NominalValues(corners, circuit::ValuePrecision::Displayed);
     }
     std::vector<std::string> Arguments() const {
-        std::vector<std::string> arguments = CornerArguments;
+        std::vector<std::string> arguments;
+        for (std::size_t s = 0; s < corners.size(); ++s) {
+            arguments.push_back(std::string(design::SectionOptions[s]));
+            arguments.push_back(std::to_string(corners[s]));
+        }
         if (standard) {
             arguments.emplace_back("--standard");
         }
@@ -110,14 +117,13 @@ Picture Draw(const Design& design, const std::vector<std::string>& more = {}) {
     return picture;
 }
 
+// Each design drawn once.
 const Picture& PictureOf(const Design& design) {
-    static std::map<std::pair<bool, bool>, Picture> drawn;
-    const bool midReversed = design.polarities.of[1] == circuit::Polarity::Reversed;
-    const auto key = std::pair(design.standard, midReversed);
-    if (!drawn.contains(key)) {
-        drawn.emplace(key, Draw(design));
+    static std::map<std::string_view, Picture> drawn;
+    if (!drawn.contains(design.name)) {
+        drawn.emplace(design.name, Draw(design));
     }
-    return drawn.at(key);
+    return drawn.at(design.name);
 }
 
 enum class Trace { High, Mid, Low, Sum };
@@ -142,9 +148,13 @@ struct TraceCase {
     double frequencyHz; // where no trace drawn later covers this one
 };
 
-const Design Ideal{};
-const Design Standard{.standard = true};
-const Design MidReversed{.polarities = circuit::Polarities::Reversing(Output::Mid)};
+const Design Ideal{.name = "ideal"};
+const Design Standard{.name = "standard", .standard = true};
+const Design MidReversed{.name = "mid_reversed",
+                         .polarities = circuit::Polarities::Reversing(Output::Mid)};
+// HIGH's -3 dB point, lowered by the op-amps' falling gain, lies just below MID's upper one,
+// where MID's label would go.
+const Design Widest{.name = "widest", .corners = {20'000, 20, 20'000, 20}};
 
 const TraceCase TraceCases[] = {
     {"high_level_1k", Ideal, Trace::High, Quantity::Level, 1000},
@@ -187,15 +197,15 @@ INSTANTIATE_TEST_SUITE_P(PlotCommand, CommandTrace, testing::ValuesIn(TraceCases
 
 struct MarkCase {
     std::string_view name;
+    Design design;
     Output output;
     bool lowerEdge; // the edge below the pass band, a high-pass: drawn as a dot, else a ring
 };
 
 const MarkCase MarkCases[] = {
-    {"high", Output::High, true},
-    {"mid_lower", Output::Mid, true},
-    {"mid_upper", Output::Mid, false},
-    {"low", Output::Low, false},
+    {"high", Ideal, Output::High, true},         {"mid_lower", Ideal, Output::Mid, true},
+    {"mid_upper", Ideal, Output::Mid, false},    {"low", Ideal, Output::Low, false},
+    {"widest_high", Widest, Output::High, true}, {"widest_mid_upper", Widest, Output::Mid, false},
 };
 
 class CommandMark : public testing::TestWithParam<MarkCase> {};
@@ -204,13 +214,13 @@ class CommandMark : public testing::TestWithParam<MarkCase> {};
 // the analysis has there. A dot is filled, wider than the trace; a ring shows all round.
 TEST_P(CommandMark, SitsAtTheHalfPowerPointOfTheNodalAnalysis) {
     const MarkCase& c = GetParam();
-    const circuit::CrossoverAnalysis analysis(Ideal.Values(), circuit::OpAmpModel::SinglePole);
+    const circuit::CrossoverAnalysis analysis(c.design.Values(), circuit::OpAmpModel::SinglePole);
     const circuit::OutputFigures figures =
-        circuit::FiguresOf(analysis, Corners).outputs[static_cast<std::size_t>(c.output)];
+        circuit::FiguresOf(analysis, c.design.corners).outputs[static_cast<std::size_t>(c.output)];
     const std::optional<double> corner =
         c.lowerEdge ? figures.lowerCornerHz : figures.upperCornerHz;
     ASSERT_TRUE(corner);
-    const Picture& picture = PictureOf(Ideal);
+    const Picture& picture = PictureOf(c.design);
     const double x = picture.level.X(*corner);
     const double y = picture.level.Y(circuit::LevelDb(analysis.At(*corner)[c.output]), -60, 6);
     const QRgb colour = ColourOf(static_cast<Trace>(c.output));
