@@ -39,6 +39,12 @@ const std::vector<plot::ResponsePoint> NoCurve;
 
 constexpr double HalfPowerDb = -3.0102999566398120; // 10 log10(1/2)
 
+// "5-95 %", with an en dash for the picture.
+std::string BandName(std::string_view dash = "\u2013") {
+    return Significant(parts::BandLowPercentile * 100, 3) + std::string(dash) +
+           Significant(parts::BandHighPercentile * 100, 3) + " %";
+}
+
 // The picture's file and size: -o, --width, --height, --scale.
 struct PictureOptions {
     explicit PictureOptions(CLI::App& command) {
@@ -56,8 +62,9 @@ struct PictureOptions {
 struct BandFlag {
     explicit BandFlag(CLI::App& command) {
         command.add_flag("--tolerance", shaded,
-                         "shade the 5-95 % band of each curve over the parts' tolerances "
-                         "(--r-tol, --c-tol, --runs, --seed)");
+                         "shade the " + BandName("-") +
+                             " band of each curve over the parts' tolerances (--r-tol, --c-tol, "
+                             "--runs, --seed)");
     }
 
     bool shaded = false;
@@ -279,7 +286,7 @@ void Run(const PlotOptions& options, Console&) {
             throw UsageError(bands.error());
         }
         AddBands(picture, *bands);
-        picture.bandLabel = "5\u201395 % of " + std::to_string(tolerances.runs) +
+        picture.bandLabel = BandName() + " of " + std::to_string(tolerances.runs) +
                             " runs, R \u00b1" + Percent(tolerances.resistorTolerance) +
                             ", C \u00b1" + Percent(tolerances.capacitorTolerance);
     }

@@ -278,12 +278,22 @@ struct SvgCase {
     std::string_view name;
     std::vector<std::string> more;
     std::vector<std::string_view> kinds; // of the paths per trace and panel: "", "ideal", "band"
+    std::string_view title;              // what the title says of the design
 };
 
 const SvgCase SvgCases[] = {
-    {"ideal_values", {}, {""}},
-    {"standard_parts", {"--standard"}, {"", "ideal"}},
-    {"tolerance_band", {"--tolerance", "--runs", "50"}, {"", "band"}},
+    {"ideal_values",
+     {},
+     {""},
+     "high 3 kHz, mid-high 300 Hz, mid-low 3 kHz, low 300 Hz; op-amps single-pole"},
+    {"standard_parts",
+     {"--standard", "--opamp", "ideal"},
+     {"", "ideal"},
+     "; op-amps ideal; standard parts E12/E96"},
+    {"tolerance_band",
+     {"--tolerance", "--runs", "50", "--reverse", "low"},
+     {"", "band"},
+     "; low reversed"},
 };
 
 class CommandSvg : public testing::TestWithParam<SvgCase> {};
@@ -298,14 +308,21 @@ TEST_P(CommandSvg, IsWellFormedWithOnePathPerCurve) {
     ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
     QXmlStreamReader reader(&svg);
     std::map<std::string, int> paths;
+    std::string title;
     while (!reader.atEnd()) {
-        if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == u"path") {
+        if (reader.readNext() != QXmlStreamReader::StartElement) {
+            continue;
+        }
+        if (reader.name() == u"path") {
             const QString id = reader.attributes().value(QStringLiteral("id")).toString();
             if (!id.isEmpty()) {
                 ++paths[id.toStdString()];
             }
+        } else if (reader.name() == u"title") {
+            title = reader.readElementText().toStdString();
         }
     }
+    EXPECT_NE(title.find(c.title), std::string::npos) << title;
     ASSERT_FALSE(reader.hasError()) << reader.errorString().toStdString();
     std::map<std::string, int> expected;
     for (const std::string_view kind : c.kinds) {
