@@ -1,6 +1,7 @@
 #pragma once
 
 #include "circuit/BlockTopology.h"
+#include "circuit/OutputResponse.h"
 
 #include <array>
 #include <cstddef>
@@ -29,10 +30,6 @@ struct BlockDrive {
     Node source;    // the op-amp output that drives the block or its feed
     PartIndex feed; // when throughFeed
 };
-
-// The crossover's outputs, in this order: the high, mid-range and low terminals.
-enum class Output { High, Mid, Low };
-inline constexpr std::size_t OutputCount = 3;
 
 namespace crossover_detail {
 

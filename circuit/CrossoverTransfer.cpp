@@ -158,7 +158,7 @@ OutputResponse CrossoverResponse(const PartValues& values, OpAmpModel model, dou
         OutputGains(blocks, {inputStage[0], inputStage[1]}, FeedConductances(values));
     OutputResponse response;
     for (std::size_t o = 0; o < OutputCount; ++o) {
-        response[o] = Divide(gains[o].numerator, gains[o].denominator);
+        response.outputs[o] = Divide(gains[o].numerator, gains[o].denominator);
     }
     return response;
 }
@@ -218,15 +218,15 @@ double ScaledOmega(double frequencyHz) {
 OutputResponse CrossoverRational::At(double frequencyHz) const {
     OutputResponse response;
     for (std::size_t o = 0; o < OutputCount; ++o) {
-        response[o] = OutputAt(o, frequencyHz);
+        response.outputs[o] = OutputAt(static_cast<Output>(o), frequencyHz);
     }
     return response;
 }
 
-std::complex<double> CrossoverRational::OutputAt(std::size_t output, double frequencyHz) const {
+std::complex<double> CrossoverRational::OutputAt(Output output, double frequencyHz) const {
     const double omega = ScaledOmega(frequencyHz);
-    return Divide(outputs_[output].numerator.AtImaginary(omega),
-                  outputs_[output].denominator.AtImaginary(omega));
+    const Rational& r = outputs_[static_cast<std::size_t>(output)];
+    return Divide(r.numerator.AtImaginary(omega), r.denominator.AtImaginary(omega));
 }
 
 void CrossoverRational::AtEach(std::span<const double> frequenciesHz,
@@ -244,7 +244,7 @@ void CrossoverRational::AtEach(std::span<const double> frequenciesHz,
             outputs_[o].numerator.AtImaginaryEach(points, numerator);
             outputs_[o].denominator.AtImaginaryEach(points, denominator);
             for (std::size_t i = 0; i < n; ++i) {
-                responses[first + i][o] = Divide(numerator[i], denominator[i]);
+                responses[first + i].outputs[o] = Divide(numerator[i], denominator[i]);
             }
         }
     }

@@ -2,6 +2,7 @@
 
 #include "circuit/BlockTransfer.h"
 #include "circuit/CrossoverTopology.h"
+#include "circuit/OutputResponse.h"
 #include "circuit/Polynomial.h"
 
 #include <array>
@@ -9,9 +10,6 @@
 #include <span>
 
 namespace crossover::circuit {
-
-// Each output's voltage over the input's, in the order of Output.
-using OutputResponse = std::array<std::complex<double>, OutputCount>;
 
 // The whole crossover at one frequency, solved block by block in complex arithmetic.
 OutputResponse CrossoverResponse(const PartValues& values, OpAmpModel model, double frequencyHz);
@@ -33,7 +31,7 @@ public:
 
     OutputResponse At(double frequencyHz) const;
     // One output alone, as At gives it.
-    std::complex<double> OutputAt(std::size_t output, double frequencyHz) const;
+    std::complex<double> OutputAt(Output output, double frequencyHz) const;
     // At at every frequency, into responses (at least as many): the same values, several
     // times faster per frequency for a long list.
     void AtEach(std::span<const double> frequenciesHz, std::span<OutputResponse> responses) const;

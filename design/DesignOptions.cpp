@@ -138,4 +138,24 @@ std::pair<double, double> SweepRangeOptions::Range() const {
     return {from, to};
 }
 
+ReversedOutputsOption::ReversedOutputsOption(CLI::App& command, const std::string& description) {
+    std::vector<std::string> outputs;
+    for (const circuit::Output output : circuit::Outputs) {
+        outputs.emplace_back(circuit::NameOf(output));
+    }
+    command.add_option("--reverse", names_, description)->check(CLI::IsMember(outputs));
+}
+
+circuit::Polarities ReversedOutputsOption::Polarities() const {
+    circuit::Polarities polarities;
+    for (const std::string& name : names_) {
+        for (const circuit::Output output : circuit::Outputs) {
+            if (circuit::NameOf(output) == name) {
+                polarities.of[static_cast<std::size_t>(output)] = circuit::Polarity::Reversed;
+            }
+        }
+    }
+    return polarities;
+}
+
 } // namespace crossover::design

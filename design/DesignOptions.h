@@ -2,6 +2,7 @@
 
 #include "calc/SectionKind.h"
 #include "circuit/OpAmpModel.h"
+#include "circuit/OutputResponse.h"
 #include "circuit/PartValues.h"
 #include "parts/SectionFit.h"
 
@@ -10,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace crossover::design {
 
@@ -92,6 +94,19 @@ public:
 private:
     std::string from_ = "10";
     std::string to_ = "100k";
+};
+
+// --reverse: the outputs whose drivers are connected the other way round, negated in the sum.
+// May be given more than once.
+class ReversedOutputsOption {
+public:
+    // description: what the reversal acts on, for --help.
+    ReversedOutputsOption(CLI::App& command, const std::string& description);
+
+    circuit::Polarities Polarities() const;
+
+private:
+    std::vector<std::string> names_;
 };
 
 } // namespace crossover::design

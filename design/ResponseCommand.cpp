@@ -25,17 +25,12 @@ struct ResponseOptions {
         , circuit(command)
         , standard(command)
         , format(command)
-        , range(command) {
+        , range(command)
+        , reversed(command, "outputs reversed in the sweep's sum") {
         command.add_flag("--sweep", sweep, "add the level and phase of each output and the sum");
         command.add_option("--points", points, "log-spaced points of the sweep")
             ->check(CLI::Range(2, 1000000))
             ->capture_default_str();
-        std::vector<std::string> outputs;
-        for (const Output output : circuit::Outputs) {
-            outputs.emplace_back(circuit::NameOf(output));
-        }
-        command.add_option("--reverse", reversed, "outputs reversed in the sweep's sum")
-            ->check(CLI::IsMember(outputs));
     }
 
     SectionFrequencyOptions sections;
@@ -43,9 +38,9 @@ struct ResponseOptions {
     StandardPartsOptions standard;
     OutputFormatOption format;
     SweepRangeOptions range;
+    ReversedOutputsOption reversed;
     bool sweep = false;
     int points = 201;
-    std::vector<std::string> reversed;
 };
 
 struct SweepPoint {
@@ -182,14 +177,7 @@ nlohmann::json FiguresJson(const circuit::DesignFigures& figures) {
 void Run(const ResponseOptions& options, Console& console) {
     const circuit::SectionFrequencies corners = options.sections.ReadAll();
     const auto range = options.range.Range();
-    circuit::Polarities polarities;
-    for (const std::string& name : options.reversed) {
-        for (const Output output : circuit::Outputs) {
-            if (circuit::NameOf(output) == name) {
-                polarities.of[static_cast<std::size_t>(output)] = circuit::Polarity::Reversed;
-            }
-        }
-    }
+    const circuit::Polarities polarities = options.reversed.Polarities();
     const ChosenValues chosen =
         ChooseValues(corners, options.circuit.Precision(), options.standard.Fit());
     const circuit::CrossoverAnalysis analysis(chosen.values, options.circuit.Model());

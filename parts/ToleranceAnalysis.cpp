@@ -1,12 +1,13 @@
 #include "parts/ToleranceAnalysis.h"
 
 #include "circuit/FindCrossing.h"
+#include "parts/Quantile.h"
+#include "parts/SharedWork.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <random>
-#include <thread>
 
 namespace crossover::parts {
 namespace {
@@ -34,7 +35,7 @@ const std::array<double, SumPoints>& SumGrid() {
 
 double Corner(const CrossoverRational& crossover, Output output, double tunedTo) {
     const auto levelDb = [&](double f) {
-        return 10 * std::log10(std::norm(crossover.OutputAt(static_cast<std::size_t>(output), f)));
+        return 10 * std::log10(std::norm(crossover.OutputAt(output, f)));
     };
     const auto f = circuit::FindCrossing(levelDb, HalfPowerDb, tunedTo / 2, tunedTo * 2, 1e-7);
     return f ? *f : std::nan("");
@@ -58,15 +59,6 @@ using Engine = std::linear_congruential_engine<std::uint64_t, 636413622384679300
 // u uniform in [-1, 1) from the top 53 bits of one draw: the same on every standard library.
 double UniformSymmetric(Engine& engine) {
     return static_cast<double>(engine() >> 11) * 0x1.0p-52 - 1.0;
-}
-
-// Linear between order statistics: the p-quantile at position p (n - 1) of the sorted values.
-double Quantile(const std::vector<double>& sorted, double p) {
-    const double position = p * static_cast<double>(sorted.size() - 1);
-    const auto below = static_cast<std::size_t>(position);
-    const std::size_t above = std::min(below + 1, sorted.size() - 1);
-    const double fraction = position - static_cast<double>(below);
-    return sorted[below] + (sorted[above] - sorted[below]) * fraction;
 }
 
 FigureSpread Spread(double nominal, const std::vector<CrossoverFigures>& runs, std::size_t k) {
@@ -100,6 +92,17 @@ FigureSpread Spread(double nominal, const std::vector<CrossoverFigures>& runs, s
 
 } // namespace
 
+std::string FaultOf(const ToleranceOptions& options) {
+    const auto validTolerance = [](double t) { return t >= 0 && t < 1; };
+    if (!validTolerance(options.resistorTolerance) || !validTolerance(options.capacitorTolerance)) {
+        return "a tolerance must be at least 0 and below 100 %";
+    }
+    if (options.runs == 0) {
+        return "the number of runs must be at least 1";
+    }
+    return {};
+}
+
 circuit::PartValues VariedValues(const circuit::PartValues& values, const ToleranceOptions& o,
                                  std::size_t run) {
     Engine engine(Mix(o.seed ^ Mix(run)));
@@ -122,7 +125,7 @@ CrossoverFigures MeasureCrossover(const CrossoverRational& crossover,
     std::array<circuit::OutputResponse, SumPoints> responses;
     crossover.AtEach(SumGrid(), responses);
     for (const circuit::OutputResponse& r : responses) {
-        const double power = std::norm(r[0] + r[1] + r[2]);
+        const double power = std::norm(circuit::SumOf(r, circuit::Polarities::AsWired()));
         lowest = std::min(lowest, power);
         highest = std::max(highest, power);
     }
@@ -136,12 +139,8 @@ CrossoverFigures MeasureCrossover(const CrossoverRational& crossover,
 Checked<ToleranceResult> AnalyseTolerances(const circuit::PartValues& values,
                                            const circuit::SectionFrequencies& tunedTo,
                                            const ToleranceOptions& options) {
-    const auto validTolerance = [](double t) { return t >= 0 && t < 1; };
-    if (!validTolerance(options.resistorTolerance) || !validTolerance(options.capacitorTolerance)) {
-        return Checked<ToleranceResult>::Failure("a tolerance must be at least 0 and below 100 %");
-    }
-    if (options.runs == 0) {
-        return Checked<ToleranceResult>::Failure("the number of runs must be at least 1");
+    if (const std::string fault = FaultOf(options); !fault.empty()) {
+        return Checked<ToleranceResult>::Failure(fault);
     }
     for (const double f : tunedTo) {
         if (!(f > 0) || !std::isfinite(f)) {
@@ -150,21 +149,12 @@ Checked<ToleranceResult> AnalyseTolerances(const circuit::PartValues& values,
     }
     ToleranceResult result;
     result.runs.resize(options.runs);
-    const unsigned available = std::max(1u, std::thread::hardware_concurrency());
-    const std::size_t threads =
-        std::min<std::size_t>(options.runs, options.threads == 0 ? available : options.threads);
-    const auto work = [&](std::size_t first, std::size_t last) {
+    ShareOut(options.runs, options.threads, [&](std::size_t first, std::size_t last) {
         for (std::size_t run = first; run < last; ++run) {
             const CrossoverRational varied(VariedValues(values, options, run), options.model);
             result.runs[run] = MeasureCrossover(varied, tunedTo);
         }
-    };
-    std::vector<std::jthread> pool;
-    for (std::size_t t = 1; t < threads; ++t) {
-        pool.emplace_back(work, options.runs * t / threads, options.runs * (t + 1) / threads);
-    }
-    work(0, options.runs / threads);
-    pool.clear(); // joins
+    });
 
     const CrossoverFigures nominal =
         MeasureCrossover(CrossoverRational(values, options.model), tunedTo);

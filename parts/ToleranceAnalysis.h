@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace crossover::parts {
@@ -53,6 +54,9 @@ struct ToleranceResult {
     std::array<FigureSpread, FigureCount> figures;
     std::vector<CrossoverFigures> runs; // each run's figures, in run order
 };
+
+// Why the options cannot be run (a tolerance below 0 or from 100 %, no runs), or empty.
+std::string FaultOf(const ToleranceOptions& options);
 
 // The values of run number run of the Monte Carlo below: every resistor and capacitor times
 // 1 + t u, u uniform in [-1, 1), drawn from the seed and the run alone.

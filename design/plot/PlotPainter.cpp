@@ -338,6 +338,14 @@ private:
     // frequency, as in a crossover, both marks and both labels stay visible.
     void PaintMarkers() {
         const Panel& panel = layout_.level;
+        struct Placed {
+            QPointF at;
+            bool rising;
+            const Marker* marker;
+        };
+        std::vector<Placed> marks;
+        // Every mark first, and each one's box kept, so that no label is drawn over another
+        // output's mark close by, as a high-pass edge just below a low-pass edge would be.
         std::vector<QRectF> placed;
         for (const Marker& marker : data_.markers) {
             if (!(marker.frequencyHz >= LowestFrequencyHz &&
@@ -357,7 +365,15 @@ private:
                 painter_.setPen(QPen(colour, RingWidth));
                 painter_.drawEllipse(at, RingRadius, RingRadius);
             }
-            PaintMarkerLabel(at, rising, FrequencyLabel(marker.frequencyHz), colour, placed);
+            // A label starts a pixel beyond the ring's radius to the side: never over its own
+            // mark.
+            const double radius = rising ? DotRadius : RingRadius;
+            placed.push_back(QRectF(at.x() - radius, at.y() - radius, 2 * radius, 2 * radius));
+            marks.push_back({at, rising, &marker});
+        }
+        for (const Placed& mark : marks) {
+            PaintMarkerLabel(mark.at, mark.rising, FrequencyLabel(mark.marker->frequencyHz),
+                             ColourOf(mark.marker->output), placed);
         }
     }
 

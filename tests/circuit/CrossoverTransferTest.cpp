@@ -120,12 +120,12 @@ TEST_P(AgainstDenseSolve, EveryEvaluationMatchesTheWholeNetlist) {
         const OutputResponse direct = CrossoverResponse(values, c.model, f);
         const OutputResponse fast = rational.At(f);
         for (std::size_t o = 0; o < OutputCount; ++o) {
-            const double scale = std::abs(reference[o]);
+            const double scale = std::abs(reference.outputs[o]);
             for (const auto& [name, value] :
-                 {std::pair{"direct", direct[o]}, std::pair{"rational", fast[o]},
-                  std::pair{"one output", rational.OutputAt(o, f)},
-                  std::pair{"listed", listed[k][o]}}) {
-                EXPECT_LE(std::abs(value - reference[o]), 1e-9 * scale)
+                 {std::pair{"direct", direct.outputs[o]}, std::pair{"rational", fast.outputs[o]},
+                  std::pair{"one output", rational.OutputAt(static_cast<Output>(o), f)},
+                  std::pair{"listed", listed[k].outputs[o]}}) {
+                EXPECT_LE(std::abs(value - reference.outputs[o]), 1e-9 * scale)
                     << name << ", output " << o << " at " << f << " Hz";
             }
         }

@@ -69,7 +69,7 @@ TEST(Tolerance, NominalCornersAreHalfPowerPointsOfTheCircuit) {
     for (const auto& [figure, output] : corners) {
         const double f = figures[static_cast<std::size_t>(figure)];
         const auto r = circuit::CrossoverResponse(values, circuit::OpAmpModel::SinglePole, f);
-        EXPECT_NEAR(20 * std::log10(std::abs(r[static_cast<std::size_t>(output)])), -3.0103, 1e-4);
+        EXPECT_NEAR(20 * std::log10(std::abs(r[output])), -3.0103, 1e-4);
     }
 }
 

@@ -1,0 +1,312 @@
+// plot: the level and phase of the three outputs and their sum as the nodal analysis gives them,
+// each output's -3 dB points marked, drawn to PNG or SVG without a display; with --standard the
+// ideal values' curves dashed beneath, with --tolerance the 5-95 % band of each curve.
+
+#include "design/plot/PlotCommand.h"
+
+#include "circuit/CrossoverAnalysis.h"
+#include "circuit/CrossoverTransfer.h"
+#include "circuit/DesignFigures.h"
+#include "design/ChosenValues.h"
+#include "design/DesignOptions.h"
+#include "design/TextTable.h"
+#include "design/ToleranceOptions.h"
+#include "design/UsageError.h"
+#include "design/plot/AxisTicks.h"
+#include "design/plot/GuiPlatform.h"
+#include "design/plot/PlotFile.h"
+#include "design/plot/ToolkitNotices.h"
+#include "parts/ResponseBands.h"
+
+#include <QGuiApplication>
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <numbers>
+#include <optional>
+
+namespace crossover::design {
+namespace {
+
+using circuit::Output;
+
+// Log-spaced points of every curve over the picture's four decades: 100 a decade, about 2.3 %
+// apart, so that the steepest slope, 18 dB an octave and more, is drawn as a curve, not a
+// polygon, even 8000 pixels wide.
+constexpr int CurvePoints = 401;
+
+const std::vector<plot::ResponsePoint> NoCurve;
+
+constexpr double HalfPowerDb = -3.0102999566398120; // 10 log10(1/2)
+
+// "5-95 %", with an en dash for the picture.
+std::string BandName(std::string_view dash = "\u2013") {
+    return Significant(parts::BandLowPercentile * 100, 3) + std::string(dash) +
+           Significant(parts::BandHighPercentile * 100, 3) + " %";
+}
+
+// The picture's file and size: -o, --width, --height, --scale.
+struct PictureOptions {
+    explicit PictureOptions(CLI::App& command) {
+        command.add_option("-o,--output", file, "the picture to write: .svg or .png")->required();
+        command.add_option("--width", size.width, "width in pixels")->capture_default_str();
+        command.add_option("--height", size.height, "height in pixels")->capture_default_str();
+        command.add_option("--scale", size.scale, "pixels of a PNG per picture pixel each way")
+            ->capture_default_str();
+    }
+
+    std::string file;
+    plot::PlotSize size;
+};
+
+struct BandFlag {
+    explicit BandFlag(CLI::App& command) {
+        command.add_flag("--tolerance", shaded,
+                         "shade the " + BandName("-") +
+                             " band of each curve over the parts' tolerances (--r-tol, --c-tol, "
+                             "--runs, --seed)");
+    }
+
+    bool shaded = false;
+};
+
+struct PlotOptions {
+    explicit PlotOptions(CLI::App& command)
+        : sections(command, SectionFrequencyOptions::Need::All)
+        , picture(command)
+        , circuit(command)
+        , standard(command)
+        , band(command)
+        , tolerances(command)
+        , reversed(command, "outputs reversed in the sum") {}
+
+    SectionFrequencyOptions sections;
+    PictureOptions picture;
+    CircuitOptions circuit;
+    StandardPartsOptions standard;
+    BandFlag band;
+    ToleranceOptions tolerances;
+    ReversedOutputsOption reversed;
+};
+
+std::vector<double> CurveFrequencies() {
+    std::vector<double> frequencies(CurvePoints);
+    const double decades = std::log10(plot::HighestFrequencyHz / plot::LowestFrequencyHz);
+    for (int i = 0; i < CurvePoints; ++i) {
+        frequencies[i] = plot::LowestFrequencyHz * std::pow(10.0, decades * i / (CurvePoints - 1));
+    }
+    return frequencies;
+}
+
+plot::Output PictureOutput(Output output) {
+    switch (output) {
+    case Output::High:
+        return plot::Output::High;
+    case Output::Mid:
+        return plot::Output::Mid;
+    case Output::Low:
+        return plot::Output::Low;
+    }
+    return plot::Output::Sum;
+}
+
+double PhaseDegrees(circuit::Complex value) {
+    const double degrees = std::arg(value) * 180 / std::numbers::pi;
+    return degrees <= -180 ? degrees + 360 : degrees;
+}
+
+plot::ResponsePoint PointOf(double frequency, circuit::Complex value) {
+    return {frequency, circuit::LevelDb(value), PhaseDegrees(value)};
+}
+
+// The three outputs and the sum, in the picture's order of traces.
+std::array<std::vector<plot::ResponsePoint>, 4> Curves(const circuit::CrossoverAnalysis& analysis,
+                                                       const std::vector<double>& frequencies,
+                                                       const circuit::Polarities& polarities) {
+    std::array<std::vector<plot::ResponsePoint>, 4> curves;
+    for (const double f : frequencies) {
+        const circuit::OutputResponse response = analysis.At(f);
+        for (const Output output : circuit::Outputs) {
+            curves[static_cast<std::size_t>(PictureOutput(output))].push_back(
+                PointOf(f, response[output]));
+        }
+        curves[static_cast<std::size_t>(plot::Output::Sum)].push_back(
+            PointOf(f, circuit::SumOf(response, polarities)));
+    }
+    return curves;
+}
+
+// Each output's -3 dB points, half the power of its pass band, where the level is that far
+// below its pass-band gain.
+std::vector<plot::Marker> HalfPowerMarkers(const circuit::DesignFigures& figures) {
+    std::vector<plot::Marker> markers;
+    for (const circuit::OutputFigures& o : figures.outputs) {
+        for (const auto& corner : {o.lowerCornerHz, o.upperCornerHz}) {
+            if (corner) {
+                markers.push_back(
+                    {PictureOutput(o.output), *corner, o.passBandGainDb + HalfPowerDb});
+            }
+        }
+    }
+    return markers;
+}
+
+std::string Hertz(double hertz) {
+    return hertz >= 1000 ? Significant(hertz / 1000, 6) + " kHz" : Significant(hertz, 6) + " Hz";
+}
+
+std::string Percent(double fraction) {
+    return Significant(fraction * 100, 4) + " %";
+}
+
+std::string TitleOf(const circuit::SectionFrequencies& corners, circuit::OpAmpModel model,
+                    const std::optional<parts::FitOptions>& fit,
+                    const circuit::Polarities& polarities) {
+    std::string title;
+    for (std::size_t s = 0; s < corners.size(); ++s) {
+        title += std::string(s ? ", " : "") +
+                 std::string(SectionName(static_cast<SectionKind>(s))) + ' ' + Hertz(corners[s]);
+    }
+    title += "; op-amps " + std::string(circuit::NameOf(model));
+    if (fit) {
+        title += "; standard parts " + std::string(parts::NameOf(fit->capacitors)) + '/' +
+                 std::string(parts::NameOf(fit->resistors));
+    }
+    for (const Output output : circuit::Outputs) {
+        if (polarities.of[static_cast<std::size_t>(output)] == circuit::Polarity::Reversed) {
+            title += "; " + std::string(circuit::NameOf(output)) + " reversed";
+        }
+    }
+    return title;
+}
+
+void AddBands(plot::PlotData& picture, const parts::ResponseBands& bands) {
+    for (plot::Curve& curve : picture.curves) {
+        const auto trace = curve.output == plot::Output::Sum
+                               ? parts::SumTrace
+                               : static_cast<std::size_t>(curve.output);
+        for (std::size_t i = 0; i < bands.frequencies.size(); ++i) {
+            const parts::BandPoint& p = bands.traces[trace][i];
+            curve.band.push_back({bands.frequencies[i], p.lowDb, p.highDb, p.lowDeg, p.highDeg});
+        }
+    }
+}
+
+// The level panel spans -60 dB to +6 dB, the pass bands at the top with room for a sum that
+// rises a little above them; a sum that rises further, as two outputs passing the same band do
+// (+6 dB), raises the top in steps of 6 dB, so that no curve is cut off at the top.
+plot::Range LevelRange(const plot::PlotData& picture) {
+    constexpr double Step = 6;
+    constexpr double Headroom = 0.5; // between the highest level and the top edge
+    double highest = 0;
+    const auto take = [&highest](double db) {
+        if (std::isfinite(db)) {
+            highest = std::max(highest, db);
+        }
+    };
+    for (const plot::Curve& curve : picture.curves) {
+        for (const auto* points : {&curve.points, &curve.ideal}) {
+            for (const plot::ResponsePoint& p : *points) {
+                take(p.levelDb);
+            }
+        }
+        for (const plot::BandPoint& p : curve.band) {
+            take(p.highDb);
+        }
+    }
+    const plot::Range usual = plot::PlotData{}.levelDb;
+    return {usual.low, std::max(usual.high, std::ceil((highest + Headroom) / Step) * Step)};
+}
+
+// Creates the toolkit's application object for the command unless the program has one already,
+// as the tests do: text needs it, a display does not.
+class ToolkitApplication {
+public:
+    ToolkitApplication() {
+        if (QGuiApplication::instance() == nullptr) {
+            plot::EnsureGuiPlatform();
+            plot::QuietenToolkitNotices();
+            own_ = std::make_unique<QGuiApplication>(argc_, argv_);
+        }
+    }
+
+private:
+    // The application keeps references to its arguments for as long as it lives.
+    int argc_ = 1;
+    char name_[13] = "virir-design";
+    char* argv_[2] = {name_, nullptr};
+    std::unique_ptr<QGuiApplication> own_;
+};
+
+void Run(const PlotOptions& options, Console&) {
+    const circuit::SectionFrequencies corners = options.sections.ReadAll();
+    const circuit::OpAmpModel model = options.circuit.Model();
+    const circuit::Polarities polarities = options.reversed.Polarities();
+    const std::optional<parts::FitOptions> fit = options.standard.Fit();
+    const parts::ToleranceOptions tolerances = options.tolerances.Read(model);
+    // The file name and size are checked before anything is computed: a tolerance band takes a
+    // while, and a typing error should not.
+    const QString file = QString::fromStdString(options.picture.file);
+    const auto format = plot::FormatOfFile(file);
+    if (const auto* wrong = std::get_if<std::string>(&format)) {
+        throw UsageError(*wrong);
+    }
+    if (const auto wrong =
+            plot::CheckSize(options.picture.size, std::get<plot::ImageFormat>(format))) {
+        throw UsageError(*wrong);
+    }
+
+    const ChosenValues chosen = ChooseValues(corners, options.circuit.Precision(), fit);
+    const circuit::CrossoverAnalysis analysis(chosen.values, model);
+    const std::vector<double> frequencies = CurveFrequencies();
+    const auto curves = Curves(analysis, frequencies, polarities);
+    std::optional<std::array<std::vector<plot::ResponsePoint>, 4>> ideal;
+    if (chosen.fit) {
+        const circuit::CrossoverAnalysis nominal(
+            circuit::NominalValues(corners, options.circuit.Precision()), model);
+        ideal = Curves(nominal, frequencies, polarities);
+    }
+
+    plot::PlotData picture;
+    picture.title = TitleOf(corners, model, fit, polarities);
+    for (const plot::Output output :
+         {plot::Output::High, plot::Output::Mid, plot::Output::Low, plot::Output::Sum}) {
+        const auto k = static_cast<std::size_t>(output);
+        picture.curves.push_back({output, curves[k], ideal ? (*ideal)[k] : NoCurve, {}});
+    }
+    // The figures search a fine grid: the rational evaluator, which agrees with the nodal
+    // analysis to nine digits, finds them in a fraction of its time.
+    const circuit::CrossoverRational rational(chosen.values, model);
+    const auto evaluate = [&rational](double f) { return rational.At(f); };
+    picture.markers = HalfPowerMarkers(circuit::FiguresOf(evaluate, corners));
+    if (options.band.shaded) {
+        const auto bands =
+            parts::AnalyseResponseBands(chosen.values, frequencies, polarities, tolerances);
+        if (!bands) {
+            throw UsageError(bands.error());
+        }
+        AddBands(picture, *bands);
+        picture.bandLabel = BandName() + " of " + std::to_string(tolerances.runs) +
+                            " runs, R \u00b1" + Percent(tolerances.resistorTolerance) +
+                            ", C \u00b1" + Percent(tolerances.capacitorTolerance);
+    }
+
+    picture.levelDb = LevelRange(picture);
+
+    const ToolkitApplication application;
+    if (const auto failure = plot::WritePlot(file, picture, options.picture.size)) {
+        throw RunError(*failure);
+    }
+}
+
+} // namespace
+
+Command AddPlotCommand(CLI::App& program) {
+    CLI::App* command = program.add_subcommand(
+        "plot", "a picture of the level and phase of each output and the sum, their -3 dB "
+                "points marked: PNG or SVG, no display needed");
+    auto options = std::make_shared<PlotOptions>(*command);
+    return {command, [options](Console& console) { Run(*options, console); }};
+}
+
+} // namespace crossover::design

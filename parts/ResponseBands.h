@@ -1,0 +1,47 @@
+#pragma once
+
+#include "circuit/OutputResponse.h"
+#include "circuit/PartValues.h"
+#include "parts/Checked.h"
+#include "parts/ToleranceAnalysis.h"
+
+#include <array>
+#include <span>
+#include <vector>
+
+namespace crossover::parts {
+
+// The traces that a band spreads around: each output in the order of Output, then their sum.
+inline constexpr std::size_t BandTraceCount = circuit::OutputCount + 1;
+inline constexpr std::size_t SumTrace = circuit::OutputCount;
+
+// The percentiles between which a band lies.
+inline constexpr double BandLowPercentile = 0.05;
+inline constexpr double BandHighPercentile = 0.95;
+
+// One trace at one frequency over the Monte Carlo runs: the 5th and 95th percentile of the level,
+// and of the phase. A phase is read as its difference from the nominal one, wrapped to
+// (-180, 180], so that runs on either side of a wrap count as the near neighbours they are; the
+// percentiles of those differences are added back onto the nominal phase, which is wrapped to
+// (-180, 180] itself, so that the bounds may lie a little beyond it.
+struct BandPoint {
+    double lowDb, highDb;
+    double lowDeg, highDeg;
+};
+
+struct ResponseBands {
+    std::vector<double> frequencies;
+    // traces[t][i]: trace t at frequencies[i].
+    std::array<std::vector<BandPoint>, BandTraceCount> traces;
+};
+
+// The spread of every trace at every frequency when the parts vary as in AnalyseTolerances:
+// run k takes VariedValues(values, options, k), so that the bands and the tolerance figures of
+// the same options come from the same crossovers. polarities give the sum. Bad options or
+// frequencies give a reason instead.
+Checked<ResponseBands> AnalyseResponseBands(const circuit::PartValues& values,
+                                            std::span<const double> frequencies,
+                                            const circuit::Polarities& polarities,
+                                            const ToleranceOptions& options);
+
+} // namespace crossover::parts

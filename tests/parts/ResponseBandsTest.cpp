@@ -1,0 +1,188 @@
+// The 5-95 % bands of level and phase over the parts' tolerances, checked against the nodal
+// analysis of the whole netlist, an evaluator independent of the rational one the bands use.
+
+#include "parts/ResponseBands.h"
+
+#include "circuit/CrossoverAnalysis.h"
+#include "tests/support/CaseName.h"
+
+#include <algorithm>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <numbers>
+#include <string_view>
+
+namespace crossover::parts {
+namespace {
+
+using circuit::Output;
+using circuit::Polarities;
+using test_support::CaseName;
+using test_support::PrintTo;
+
+const circuit::SectionFrequencies Design{3000, 300, 3000, 300};
+const std::vector<double> Frequencies{20, 150, 300, 950, 3000, 7000, 20000};
+
+double LevelDb(circuit::Complex value) {
+    return 20 * std::log10(std::abs(value));
+}
+
+double PhaseDeg(circuit::Complex value) {
+    return std::arg(value) * 180 / std::numbers::pi;
+}
+
+// The trace of a band (an output, or the sum) from the nodal analysis.
+circuit::Complex TraceOf(const circuit::OutputResponse& r, std::size_t trace,
+                         const Polarities& polarities) {
+    return trace == SumTrace ? circuit::SumOf(r, polarities) : r.outputs[trace];
+}
+
+// The percentile as statistics tables define it (Hyndman and Fan's type 7): linear between the
+// order statistics around position p (n - 1).
+double Percentile(std::vector<double> values, double p) {
+    std::sort(values.begin(), values.end());
+    const double position = p * static_cast<double>(values.size() - 1);
+    const auto below = static_cast<std::size_t>(std::floor(position));
+    const std::size_t above = std::min(below + 1, values.size() - 1);
+    return values[below] + (position - std::floor(position)) * (values[above] - values[below]);
+}
+
+struct BandCase {
+    std::string_view name;
+    std::size_t trace;
+    double frequencyHz;
+    Polarities polarities;
+    circuit::OpAmpModel model;
+};
+
+const BandCase BandCases[] = {
+    {"high_at_its_corner", 0, 3000, {}, circuit::OpAmpModel::SinglePole},
+    {"high_deep_in_its_stop_band", 0, 300, {}, circuit::OpAmpModel::Ideal},
+    {"mid_at_its_lower_corner", 1, 300, {}, circuit::OpAmpModel::SinglePole},
+    {"low_past_its_corner", 2, 700, {}, circuit::OpAmpModel::SinglePole},
+    {"sum_as_wired_at_the_crossover", SumTrace, 300, {}, circuit::OpAmpModel::SinglePole},
+    {"sum_mid_reversed", SumTrace, 3000, Polarities::Reversing(Output::Mid),
+     circuit::OpAmpModel::Ideal},
+};
+
+class Band : public testing::TestWithParam<BandCase> {};
+
+// The same varied parts, run k's, solved by the nodal analysis; the percentiles of their levels
+// and of their phases' differences from the nominal one, wrapped by the argument of the quotient.
+TEST_P(Band, HoldsThePercentilesOfTheNodalAnalysis) {
+    const BandCase& c = GetParam();
+    const auto values = circuit::NominalValues(Design);
+    const ToleranceOptions options{.runs = 41, .seed = 5, .model = c.model};
+    const double frequencies[] = {c.frequencyHz};
+    const auto bands = AnalyseResponseBands(values, frequencies, c.polarities, options);
+    ASSERT_TRUE(bands.ok()) << bands.error();
+
+    const circuit::Complex nominal = TraceOf(
+        circuit::CrossoverAnalysis(values, c.model).At(c.frequencyHz), c.trace, c.polarities);
+    std::vector<double> levels, differences;
+    for (std::size_t run = 0; run < options.runs; ++run) {
+        const auto varied = circuit::CrossoverAnalysis(VariedValues(values, options, run), c.model);
+        const circuit::Complex value = TraceOf(varied.At(c.frequencyHz), c.trace, c.polarities);
+        levels.push_back(LevelDb(value));
+        differences.push_back(PhaseDeg(value / nominal));
+    }
+    const BandPoint& band = bands->traces[c.trace].front();
+    EXPECT_NEAR(band.lowDb, Percentile(levels, 0.05), 1e-6);
+    EXPECT_NEAR(band.highDb, Percentile(levels, 0.95), 1e-6);
+    EXPECT_NEAR(band.lowDeg, PhaseDeg(nominal) + Percentile(differences, 0.05), 1e-5);
+    EXPECT_NEAR(band.highDeg, PhaseDeg(nominal) + Percentile(differences, 0.95), 1e-5);
+    EXPECT_GT(band.highDb - band.lowDb, 1e-3) << "the parts did not vary";
+}
+
+INSTANTIATE_TEST_SUITE_P(ResponseBands, Band, testing::ValuesIn(BandCases), CaseName<BandCase>);
+
+// Without tolerances every run is the nominal crossover: each band is the nominal curve itself.
+TEST(ResponseBands, CollapseOntoTheNominalCurveWithoutTolerances) {
+    const auto values = circuit::NominalValues(Design);
+    const ToleranceOptions none{.resistorTolerance = 0, .capacitorTolerance = 0, .runs = 20};
+    const Polarities polarities = Polarities::Reversing(Output::Mid);
+    const auto bands = AnalyseResponseBands(values, Frequencies, polarities, none);
+    ASSERT_TRUE(bands.ok()) << bands.error();
+    const circuit::CrossoverAnalysis analysis(values, none.model);
+    for (std::size_t i = 0; i < Frequencies.size(); ++i) {
+        const auto response = analysis.At(Frequencies[i]);
+        for (std::size_t t = 0; t < BandTraceCount; ++t) {
+            const circuit::Complex nominal = TraceOf(response, t, polarities);
+            const BandPoint& band = bands->traces[t][i];
+            SCOPED_TRACE("trace " + std::to_string(t) + " at " + std::to_string(Frequencies[i]));
+            EXPECT_NEAR(band.lowDb, LevelDb(nominal), 1e-7);
+            EXPECT_NEAR(band.highDb, LevelDb(nominal), 1e-7);
+            EXPECT_NEAR(band.lowDeg, PhaseDeg(nominal), 1e-6);
+            EXPECT_NEAR(band.highDeg, PhaseDeg(nominal), 1e-6);
+        }
+    }
+}
+
+// The parts vary symmetrically about their values, so the nominal crossover lies well inside
+// the middle 90 % of the runs everywhere, stop bands included.
+TEST(ResponseBands, ContainTheNominalCurve) {
+    const auto values = circuit::NominalValues(Design);
+    const ToleranceOptions options{.runs = 1000, .seed = 2};
+    const auto bands = AnalyseResponseBands(values, Frequencies, {}, options);
+    ASSERT_TRUE(bands.ok()) << bands.error();
+    const circuit::CrossoverAnalysis analysis(values, options.model);
+    for (std::size_t i = 0; i < Frequencies.size(); ++i) {
+        const auto response = analysis.At(Frequencies[i]);
+        for (std::size_t t = 0; t < BandTraceCount; ++t) {
+            const circuit::Complex nominal = TraceOf(response, t, {});
+            const BandPoint& band = bands->traces[t][i];
+            SCOPED_TRACE("trace " + std::to_string(t) + " at " + std::to_string(Frequencies[i]));
+            EXPECT_LT(band.lowDb, LevelDb(nominal));
+            EXPECT_GT(band.highDb, LevelDb(nominal));
+            EXPECT_LT(band.lowDeg, PhaseDeg(nominal));
+            EXPECT_GT(band.highDeg, PhaseDeg(nominal));
+        }
+    }
+}
+
+TEST(ResponseBands, AreTheSameOnAnyNumberOfThreads) {
+    const auto values = circuit::NominalValues(Design);
+    ToleranceOptions one{.runs = 300, .seed = 9, .threads = 1};
+    ToleranceOptions many = one;
+    many.threads = 4;
+    const auto a = AnalyseResponseBands(values, Frequencies, {}, one);
+    const auto b = AnalyseResponseBands(values, Frequencies, {}, many);
+    ASSERT_TRUE(a.ok() && b.ok());
+    for (std::size_t t = 0; t < BandTraceCount; ++t) {
+        for (std::size_t i = 0; i < Frequencies.size(); ++i) {
+            EXPECT_EQ(a->traces[t][i].lowDb, b->traces[t][i].lowDb);
+            EXPECT_EQ(a->traces[t][i].highDeg, b->traces[t][i].highDeg);
+        }
+    }
+}
+
+struct RefusedCase {
+    std::string_view name;
+    ToleranceOptions options;
+    std::vector<double> frequencies;
+    std::string_view reason;
+};
+
+const RefusedCase RefusedCases[] = {
+    {"no_runs", {.runs = 0}, {1000}, "runs"},
+    {"tolerance_of_all", {.resistorTolerance = 1}, {1000}, "tolerance"},
+    {"zero_frequency", {.runs = 3}, {1000, 0}, "frequency"},
+    {"unbounded_frequency", {.runs = 3}, {INFINITY}, "frequency"},
+};
+
+class RefusedBand : public testing::TestWithParam<RefusedCase> {};
+
+TEST_P(RefusedBand, GivesAOneLineReason) {
+    const RefusedCase& c = GetParam();
+    const auto bands =
+        AnalyseResponseBands(circuit::NominalValues(Design), c.frequencies, {}, c.options);
+    ASSERT_FALSE(bands.ok());
+    EXPECT_NE(bands.error().find(c.reason), std::string::npos) << bands.error();
+    EXPECT_EQ(bands.error().find('\n'), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(ResponseBands, RefusedBand, testing::ValuesIn(RefusedCases),
+                         CaseName<RefusedCase>);
+
+} // namespace
+} // namespace crossover::parts

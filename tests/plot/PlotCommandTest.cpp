@@ -1,0 +1,387 @@
+// The plot command run in-process on the program's command line: its curves and -3 dB marks lie
+// where the layout maps the nodal analysis's values, its SVG names every curve once, the
+// tolerance band tints the ground around a curve, and a command line it cannot carry out gives
+// one line, status 2 and no file.
+
+#include "design/plot/PlotCommand.h"
+
+#include "circuit/CrossoverAnalysis.h"
+#include "circuit/DesignFigures.h"
+#include "design/DesignOptions.h"
+#include "design/RunDesign.h"
+#include "design/plot/OutputStyle.h"
+#include "design/plot/PlotLayout.h"
+#include "parts/SectionFit.h"
+#include "tests/design/ScratchFolder.h"
+#include "tests/plot/ImagePixels.h"
+#include "tests/support/CaseName.h"
+
+#include <QFile>
+#include <QImage>
+#include <QXmlStreamReader>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <map>
+#include <numbers>
+#include <sstream>
+#include <string_view>
+
+namespace crossover::test_support {
+namespace {
+
+using circuit::Output;
+using test_support::PrintTo;
+
+constexpr int TraceTolerance = 40; // as the renderer's own pixel tests
+constexpr double RowSlack = 2;
+const circuit::SectionFrequencies Corners{3000, 300, 3000, 300};
+const std::vector<std::string> CornerArguments{"--high",    "3k", "--mid-high", "300",
+                                               "--mid-low", "3k", "--low",      "300"};
+
+struct Outcome {
+    int status;
+    std::string out, err;
+};
+
+Outcome RunPlot(const std::vector<std::string>& arguments) {
+    std::vector<const char*> argv{"virir-design", "plot"};
+    for (const std::string& a : arguments) {
+        argv.push_back(a.c_str());
+    }
+    std::ostringstream out, err;
+    const design::AddCommand plot[] = {design::AddPlotCommand};
+    const int status =
+        design::RunDesign(static_cast<int>(argv.size()), argv.data(), {out, err}, plot);
+    return {status, out.str(), err.str()};
+}
+
+std::vector<std::string> With(std::vector<std::string> head, const std::vector<std::string>& tail) {
+    head.insert(head.end(), tail.begin(), tail.end());
+    return head;
+}
+
+// The circuit a case draws, as the nodal analysis sees it.
+struct Design {
+    std::string_view name;
+    bool standard = false;
+    circuit::Polarities polarities{};
+    circuit::SectionFrequencies corners = Corners;
+
+    circuit::PartValues Values() const {
+        return standard ? parts::FitCrossover(corners, {})->values
+                        : circuit::NominalValues(corners, circuit::ValuePrecision::Displayed);
+    }
+    std::vector<std::string> Arguments() const {
+        std::vector<std::string> arguments;
+        for (std::size_t s = 0; s < corners.size(); ++s) {
+            arguments.push_back(std::string(design::SectionOptions[s]));
+            arguments.push_back(std::to_string(corners[s]));
+        }
+        if (standard) {
+            arguments.emplace_back("--standard");
+        }
+        for (const Output output : circuit::Outputs) {
+            if (polarities.of[static_cast<std::size_t>(output)] == circuit::Polarity::Reversed) {
+                arguments.insert(arguments.end(), {"--reverse", std::string(NameOf(output))});
+            }
+        }
+        return arguments;
+    }
+};
+
+struct Picture {
+    QImage image;
+    DrawnFrame level;
+    DrawnFrame phase;
+};
+
+// The picture of the design as the command writes it, read back from its PNG.
+Picture Draw(const Design& design, const std::vector<std::string>& more = {}) {
+    ScratchFolder folder;
+    const std::string file = (folder.Path() / "plot.png").string();
+    const Outcome outcome = RunPlot(With(With(design.Arguments(), {"-o", file}), more));
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.out + outcome.err, "");
+    Picture picture;
+    picture.image = QImage(QString::fromStdString(file), "PNG");
+    EXPECT_EQ(picture.image.size(), QSize(1200, 800));
+    // The axes of a crossover whose sum stays within the usual level range.
+    const plot::PlotLayout layout = plot::LayOut(QSizeF(1200, 800), {-60, 6}, {-180, 180});
+    const auto level = FindFrame(picture.image, layout.level.frame, 1);
+    const auto phase = FindFrame(picture.image, layout.phase.frame, 1);
+    EXPECT_TRUE(level && phase) << "no panel frame where the layout puts it";
+    if (level && phase) {
+        picture.level = *level;
+        picture.phase = *phase;
+    }
+    return picture;
+}
+
+// Each design drawn once.
+const Picture& PictureOf(const Design& design) {
+    static std::map<std::string_view, Picture> drawn;
+    if (!drawn.contains(design.name)) {
+        drawn.emplace(design.name, Draw(design));
+    }
+    return drawn.at(design.name);
+}
+
+enum class Trace { High, Mid, Low, Sum };
+enum class Quantity { Level, Phase };
+
+circuit::Complex ValueOf(const Design& design, Trace trace, double frequency) {
+    const circuit::OutputResponse r =
+        circuit::CrossoverAnalysis(design.Values(), circuit::OpAmpModel::SinglePole).At(frequency);
+    return trace == Trace::Sum ? circuit::SumOf(r, design.polarities)
+                               : r.outputs[static_cast<std::size_t>(trace)];
+}
+
+QRgb ColourOf(Trace trace) {
+    return plot::StyleOf(static_cast<plot::Output>(trace)).colour;
+}
+
+struct TraceCase {
+    std::string_view name;
+    Design design;
+    Trace trace;
+    Quantity quantity;
+    double frequencyHz; // where no trace drawn later covers this one
+};
+
+const Design Ideal{.name = "ideal"};
+const Design Standard{.name = "standard", .standard = true};
+const Design MidReversed{.name = "mid_reversed",
+                         .polarities = circuit::Polarities::Reversing(Output::Mid)};
+// HIGH's -3 dB point, lowered by the op-amps' falling gain, lies just below MID's upper one,
+// where MID's label would go.
+const Design Widest{.name = "widest", .corners = {20'000, 20, 20'000, 20}};
+
+const TraceCase TraceCases[] = {
+    {"high_level_1k", Ideal, Trace::High, Quantity::Level, 1000},
+    {"high_level_2k", Ideal, Trace::High, Quantity::Level, 2000},
+    {"mid_level_100", Ideal, Trace::Mid, Quantity::Level, 100},
+    {"mid_level_10k", Ideal, Trace::Mid, Quantity::Level, 10'000},
+    {"low_level_700", Ideal, Trace::Low, Quantity::Level, 700},
+    {"sum_level_20", Ideal, Trace::Sum, Quantity::Level, 20},
+    {"sum_level_340", Ideal, Trace::Sum, Quantity::Level, 340},
+    {"high_phase_1k", Ideal, Trace::High, Quantity::Phase, 1000},
+    {"mid_phase_100", Ideal, Trace::Mid, Quantity::Phase, 100},
+    {"sum_phase_600", Ideal, Trace::Sum, Quantity::Phase, 600},
+    {"standard_high_level_1500", Standard, Trace::High, Quantity::Level, 1500},
+    {"standard_mid_level_60", Standard, Trace::Mid, Quantity::Level, 60},
+    {"reversed_mid_sum_level_300", MidReversed, Trace::Sum, Quantity::Level, 300},
+    {"reversed_mid_sum_phase_1k", MidReversed, Trace::Sum, Quantity::Phase, 1000},
+};
+
+class CommandTrace : public testing::TestWithParam<TraceCase> {};
+
+TEST_P(CommandTrace, LiesOnTheRowOfTheNodalAnalysis) {
+    const TraceCase& c = GetParam();
+    const Picture& picture = PictureOf(c.design);
+    const bool level = c.quantity == Quantity::Level;
+    const DrawnFrame& frame = level ? picture.level : picture.phase;
+    const int column = static_cast<int>(frame.X(c.frequencyHz));
+    const circuit::Complex value = ValueOf(c.design, c.trace, frame.FrequencyAt(column + 0.5));
+    const double expected = level ? frame.Y(20 * std::log10(std::abs(value)), -60, 6)
+                                  : frame.Y(std::arg(value) * 180 / std::numbers::pi, -180, 180);
+    const auto rows =
+        RowsOfColour(picture.image, column, ColourOf(c.trace), static_cast<int>(frame.top) + 1,
+                     static_cast<int>(frame.bottom) - 1, TraceTolerance);
+    const auto drawn = NearestRunMiddle(rows, expected);
+    ASSERT_TRUE(drawn) << "no pixel of the trace's colour in column " << column;
+    EXPECT_NEAR(*drawn, expected, RowSlack);
+}
+
+INSTANTIATE_TEST_SUITE_P(PlotCommand, CommandTrace, testing::ValuesIn(TraceCases),
+                         CaseName<TraceCase>);
+
+struct MarkCase {
+    std::string_view name;
+    Design design;
+    Output output;
+    bool lowerEdge; // the edge below the pass band, a high-pass: drawn as a dot, else a ring
+};
+
+const MarkCase MarkCases[] = {
+    {"high", Ideal, Output::High, true},         {"mid_lower", Ideal, Output::Mid, true},
+    {"mid_upper", Ideal, Output::Mid, false},    {"low", Ideal, Output::Low, false},
+    {"widest_high", Widest, Output::High, true}, {"widest_mid_upper", Widest, Output::Mid, false},
+};
+
+class CommandMark : public testing::TestWithParam<MarkCase> {};
+
+// Each mark sits at the -3 dB frequency that the nodal analysis's figures give, on the level
+// the analysis has there. A dot is filled, wider than the trace; a ring shows all round.
+TEST_P(CommandMark, SitsAtTheHalfPowerPointOfTheNodalAnalysis) {
+    const MarkCase& c = GetParam();
+    const circuit::CrossoverAnalysis analysis(c.design.Values(), circuit::OpAmpModel::SinglePole);
+    const circuit::OutputFigures figures =
+        circuit::FiguresOf(analysis, c.design.corners).outputs[static_cast<std::size_t>(c.output)];
+    const std::optional<double> corner =
+        c.lowerEdge ? figures.lowerCornerHz : figures.upperCornerHz;
+    ASSERT_TRUE(corner);
+    const Picture& picture = PictureOf(c.design);
+    const double x = picture.level.X(*corner);
+    const double y = picture.level.Y(circuit::LevelDb(analysis.At(*corner)[c.output]), -60, 6);
+    const QRgb colour = ColourOf(static_cast<Trace>(c.output));
+    if (c.lowerEdge) {
+        constexpr double Radius = 2.5;
+        for (int row = static_cast<int>(y - Radius); row <= static_cast<int>(y + Radius); ++row) {
+            for (int column = static_cast<int>(x - Radius); column <= static_cast<int>(x + Radius);
+                 ++column) {
+                if (std::hypot(column + 0.5 - x, row + 0.5 - y) <= Radius) {
+                    EXPECT_TRUE(
+                        ColourNear(picture.image.pixel(column, row), colour, TraceTolerance))
+                        << "pixel " << column << ", " << row << " not in the dot";
+                }
+            }
+        }
+    } else {
+        constexpr double Radius = 7;
+        for (const auto& [dx, dy] : {std::pair{0, -1}, {0, 1}, {-1, 0}, {1, 0}}) {
+            bool found = false;
+            for (int step = -1; step <= 1 && !found; ++step) {
+                found = ColourNear(picture.image.pixel(static_cast<int>(x + dx * (Radius + step)),
+                                                       static_cast<int>(y + dy * (Radius + step))),
+                                   colour, TraceTolerance);
+            }
+            EXPECT_TRUE(found) << "no ring at direction " << dx << ", " << dy;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(PlotCommand, CommandMark, testing::ValuesIn(MarkCases),
+                         CaseName<MarkCase>);
+
+// With --tolerance the rows just above and below HIGH's trace on its slope, where a capacitor
+// 20 % off moves the level by dB, take the blue of HIGH's band; without it they are plain.
+TEST(PlotCommand, ShadesTheToleranceBandAroundACurve) {
+    const Picture plain = Draw(Ideal);
+    const Picture banded = Draw(Ideal, {"--tolerance", "--c-tol", "20", "--runs", "300"});
+    const DrawnFrame& frame = banded.level;
+    const double frequency = 1500;
+    const int column = static_cast<int>(frame.X(frequency));
+    const circuit::Complex value = ValueOf(Ideal, Trace::High, frame.FrequencyAt(column + 0.5));
+    const double row = frame.Y(20 * std::log10(std::abs(value)), -60, 6);
+    const auto tint = [column](const Picture& p, int r) {
+        const QRgb pixel = p.image.pixel(column, r);
+        return qBlue(pixel) - qRed(pixel);
+    };
+    for (const int offset : {-5, -4, 4, 5}) {
+        const int r = static_cast<int>(row) + offset;
+        EXPECT_GT(tint(banded, r), 25) << "row " << r << " with the band";
+        EXPECT_LT(tint(plain, r), 10) << "row " << r << " without it";
+    }
+}
+
+struct SvgCase {
+    std::string_view name;
+    std::vector<std::string> more;
+    std::vector<std::string_view> kinds; // of the paths per trace and panel: "", "ideal", "band"
+    std::string_view title;              // what the title says of the design
+};
+
+const SvgCase SvgCases[] = {
+    {"ideal_values",
+     {},
+     {""},
+     "high 3 kHz, mid-high 300 Hz, mid-low 3 kHz, low 300 Hz; op-amps single-pole"},
+    {"standard_parts",
+     {"--standard", "--opamp", "ideal"},
+     {"", "ideal"},
+     "; op-amps ideal; standard parts E12/E96"},
+    {"tolerance_band",
+     {"--tolerance", "--runs", "50", "--reverse", "low"},
+     {"", "band"},
+     "; low reversed"},
+};
+
+class CommandSvg : public testing::TestWithParam<SvgCase> {};
+
+TEST_P(CommandSvg, IsWellFormedWithOnePathPerCurve) {
+    const SvgCase& c = GetParam();
+    ScratchFolder folder;
+    const std::string file = (folder.Path() / "plot.SVG").string();
+    const Outcome outcome = RunPlot(With(With(CornerArguments, {"-o", file}), c.more));
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    QFile svg(QString::fromStdString(file));
+    ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
+    QXmlStreamReader reader(&svg);
+    std::map<std::string, int> paths;
+    std::string title;
+    while (!reader.atEnd()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement) {
+            continue;
+        }
+        if (reader.name() == u"path") {
+            const QString id = reader.attributes().value(QStringLiteral("id")).toString();
+            if (!id.isEmpty()) {
+                ++paths[id.toStdString()];
+            }
+        } else if (reader.name() == u"title") {
+            title = reader.readElementText().toStdString();
+        }
+    }
+    EXPECT_NE(title.find(c.title), std::string::npos) << title;
+    ASSERT_FALSE(reader.hasError()) << reader.errorString().toStdString();
+    std::map<std::string, int> expected;
+    for (const std::string_view kind : c.kinds) {
+        for (const char* panel : {"level", "phase"}) {
+            for (const char* trace : {"high", "mid", "low", "sum"}) {
+                expected[(kind.empty() ? "" : std::string(kind) + '-') + panel + '-' + trace] = 1;
+            }
+        }
+    }
+    EXPECT_EQ(paths, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(PlotCommand, CommandSvg, testing::ValuesIn(SvgCases), CaseName<SvgCase>);
+
+struct RefusedCase {
+    std::string_view name;
+    std::vector<std::string> arguments; // after the corners; "@" stands for the scratch folder
+    std::string_view message;           // a part of the one line
+};
+
+const RefusedCase RefusedCases[] = {
+    {"jpeg", {"-o", "@/plot.jpg"}, "must end in .svg or .png"},
+    {"no_extension", {"-o", "@/plot"}, "must end in .svg or .png"},
+    {"missing_folder", {"-o", "@/missing/plot.png"}, "cannot write"},
+    {"no_output", {}, "--output is required"},
+    {"zero_width", {"-o", "@/plot.png", "--width", "0"}, "width 0 px is outside"},
+    {"huge_height", {"-o", "@/plot.png", "--height", "100000"}, "height 100000 px is outside"},
+    {"beyond_an_int", {"-o", "@/plot.png", "--width", "99999999999"}, "--width"},
+    {"scaled_svg", {"-o", "@/plot.svg", "--scale", "2"}, "scale 2 applies to PNG only"},
+    {"scale_five", {"-o", "@/plot.png", "--scale", "5"}, "scale 5 is outside 1..4"},
+    {"tolerance_of_all", {"-o", "@/plot.png", "--tolerance", "--c-tol", "100"}, "--c-tol"},
+    {"negative_tolerance", {"-o", "@/plot.png", "--r-tol", "-1"}, "--r-tol"},
+    {"no_runs", {"-o", "@/plot.png", "--tolerance", "--runs", "0"}, "--runs"},
+    {"unknown_output_reversed", {"-o", "@/plot.png", "--reverse", "tweeter"}, "--reverse"},
+};
+
+class RefusedCommand : public testing::TestWithParam<RefusedCase> {};
+
+TEST_P(RefusedCommand, GivesOneLineStatusTwoAndNoFile) {
+    const RefusedCase& c = GetParam();
+    ScratchFolder folder;
+    std::vector<std::string> arguments = CornerArguments;
+    for (std::string argument : c.arguments) {
+        if (const auto at = argument.find('@'); at != std::string::npos) {
+            argument.replace(at, 1, folder.Path().string());
+        }
+        arguments.push_back(argument);
+    }
+    const Outcome outcome = RunPlot(arguments);
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(outcome.err.rfind("virir-design: ", 0), 0u) << outcome.err;
+    EXPECT_NE(outcome.err.find(c.message), std::string::npos) << outcome.err;
+    EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << outcome.err;
+    EXPECT_EQ(folder.Entries(), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(PlotCommand, RefusedCommand, testing::ValuesIn(RefusedCases),
+                         CaseName<RefusedCase>);
+
+} // namespace
+} // namespace crossover::test_support
