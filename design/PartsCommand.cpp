@@ -144,8 +144,8 @@ void WritePartsTable(const std::vector<ListedPart>& list, UnitSigns signs, std::
         table.AddRow(
             {SectionColumn(p.section), p.designator, std::string(KindName(p.kind)),
              opAmp ? std::string(circuit::OpAmpType) : EngineeringValue(p.value, p.kind, signs),
-             opAmp ? "-" : SeriesText(p.series),
-             opAmp ? "-" : Significant(*p.tolerancePercent, 6) + " %"});
+             opAmp ? "" : SeriesText(p.series),
+             opAmp ? "" : Significant(*p.tolerancePercent, 6) + " %"});
     }
     table.WriteAligned(out);
 }
