@@ -26,11 +26,16 @@ struct ToleranceCommandOptions {
         , series(command)
         , opAmp(command)
         , format(command) {
-        command.add_option("--r-tol", resistorPercent, "tolerance of every resistor, in percent")
+        command
+            .add_option("--r-tol", resistorPercent,
+                        "tolerance of every resistor in percent, from 0 to below 100")
             ->capture_default_str();
-        command.add_option("--c-tol", capacitorPercent, "tolerance of every capacitor, in percent")
+        command
+            .add_option("--c-tol", capacitorPercent,
+                        "tolerance of every capacitor in percent, from 0 to below 100")
             ->capture_default_str();
-        command.add_option("--runs", runs, "crossovers drawn")->capture_default_str();
+        command.add_option("--runs", runs, "crossovers drawn, 1 to " + std::to_string(MostRuns))
+            ->capture_default_str();
         command.add_option("--seed", seed, "seed of the draw: the same seed, the same figures")
             ->capture_default_str();
     }
