@@ -143,15 +143,17 @@ void Run(const ToleranceCommandOptions& options, Console& console) {
 
     // The ideal values are those response analyses by default: as the calculator displays them.
     std::vector<AnalysedCrossover> crossovers;
-    for (const bool fitted : {false, true}) {
-        const ChosenValues chosen = ChooseValues(corners, circuit::ValuePrecision::Displayed,
-                                                 fitted ? std::optional(fit) : std::nullopt);
+    // Both sets of values first, so that a design the fit refuses is refused before any draw.
+    const std::array<ChosenValues, 2> chosen{
+        ChooseValues(corners, circuit::ValuePrecision::Displayed, std::nullopt),
+        ChooseValues(corners, circuit::ValuePrecision::Displayed, fit)};
+    for (const ChosenValues& c : chosen) {
         parts::Checked<parts::ToleranceResult> result =
-            parts::AnalyseTolerances(chosen.values, corners, tolerance);
+            parts::AnalyseTolerances(c.values, corners, tolerance);
         if (!result) {
             throw UsageError(result.error());
         }
-        crossovers.push_back({fitted ? "fitted" : "ideal", chosen.note, *result});
+        crossovers.push_back({c.fit ? "fitted" : "ideal", c.note, *result});
     }
 
     switch (options.format.Format()) {
