@@ -118,6 +118,10 @@ namespace crossover::circuit {
 
 inline constexpr std::size_t PartCount = Netlist.size();
 
+// The type of all five op-amps, as the legend of the circuit diagram names it: what a builder
+// buys, whatever model the analysis gives them.
+inline constexpr std::string_view OpAmpType = "LF356";
+
 // A part's place in the netlist; indexes every per-part array (values, tolerances, ...).
 using PartIndex = std::size_t;
 

@@ -17,5 +17,7 @@ struct Command {
 Command AddValuesCommand(CLI::App& program);
 Command AddResponseCommand(CLI::App& program);
 Command AddSpiceCommand(CLI::App& program);
+Command AddPartsCommand(CLI::App& program);
+Command AddToleranceCommand(CLI::App& program);
 
 } // namespace crossover::design

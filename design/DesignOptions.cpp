@@ -1,7 +1,11 @@
 #include "design/DesignOptions.h"
 
 #include "design/CommandLineFrequency.h"
+#include "design/TextTable.h"
 #include "design/UsageError.h"
+
+#include <charconv>
+#include <cmath>
 
 namespace crossover::design {
 namespace {
@@ -26,6 +30,51 @@ double ReadFrequencyOption(std::string_view option, const std::string& text) {
                          std::string(reading.fault));
     }
     return reading.hertz;
+}
+
+std::string DescribeDesign(const circuit::SectionFrequencies& corners, circuit::OpAmpModel model,
+                           const std::string& valuesNote) {
+    std::string description = "corners:";
+    for (std::size_t s = 0; s < corners.size(); ++s) {
+        description += std::string(s ? ", " : " ") +
+                       std::string(SectionName(static_cast<SectionKind>(s))) + ' ' +
+                       Significant(corners[s], 10) + " Hz";
+    }
+    description += "; op-amps " + std::string(circuit::NameOf(model));
+    return valuesNote.empty() ? description : description + "; values " + valuesNote;
+}
+
+double ReadPercentOption(std::string_view option, const std::string& text) {
+    double percent = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, fault] = std::from_chars(text.data(), end, percent);
+    if (text.empty() || fault != std::errc() || stop != end || !std::isfinite(percent)) {
+        throw UsageError(std::string(option) + ": \"" + Printable(text) +
+                         "\" is not a number of percent (write it like 1 or 0.5)");
+    }
+    if (!(percent >= 0 && percent < 100)) {
+        throw UsageError(std::string(option) + ": \"" + Printable(text) +
+                         "\" must be at least 0 and below 100");
+    }
+    return percent;
+}
+
+std::uint64_t ReadWholeNumberOption(std::string_view option, const std::string& text,
+                                    std::uint64_t lowest, std::uint64_t highest) {
+    std::uint64_t number = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, fault] = std::from_chars(text.data(), end, number);
+    const std::string range = std::to_string(lowest) + " to " + std::to_string(highest);
+    if (text.empty() || stop != end ||
+        (fault != std::errc() && fault != std::errc::result_out_of_range)) {
+        throw UsageError(std::string(option) + ": \"" + Printable(text) +
+                         "\" is not a whole number from " + range);
+    }
+    if (fault == std::errc::result_out_of_range || number < lowest || number > highest) {
+        throw UsageError(std::string(option) + ": \"" + Printable(text) + "\" must lie from " +
+                         range);
+    }
+    return number;
 }
 
 SectionFrequencyOptions::SectionFrequencyOptions(CLI::App& command, Need need) {
@@ -66,22 +115,26 @@ circuit::SectionFrequencies SectionFrequencyOptions::ReadAll() const {
     return frequencies;
 }
 
-CircuitOptions::CircuitOptions(CLI::App& command) {
+OpAmpOption::OpAmpOption(CLI::App& command) {
     const std::string ideal(circuit::NameOf(circuit::OpAmpModel::Ideal));
     const std::string singlePole(circuit::NameOf(circuit::OpAmpModel::SinglePole));
     command.add_option("--opamp", model_, "op-amp model: " + ideal + " or " + singlePole)
         ->check(CLI::IsMember({ideal, singlePole}))
         ->capture_default_str();
+}
+
+circuit::OpAmpModel OpAmpOption::Model() const {
+    return model_ == circuit::NameOf(circuit::OpAmpModel::Ideal) ? circuit::OpAmpModel::Ideal
+                                                                 : circuit::OpAmpModel::SinglePole;
+}
+
+CircuitOptions::CircuitOptions(CLI::App& command)
+    : opAmp_(command) {
     command
         .add_option("--values", precision_,
                     "part values: displayed (as the calculator shows them) or exact")
         ->check(CLI::IsMember({"displayed", "exact"}))
         ->capture_default_str();
-}
-
-circuit::OpAmpModel CircuitOptions::Model() const {
-    return model_ == circuit::NameOf(circuit::OpAmpModel::Ideal) ? circuit::OpAmpModel::Ideal
-                                                                 : circuit::OpAmpModel::SinglePole;
 }
 
 circuit::ValuePrecision CircuitOptions::Precision() const {

@@ -8,6 +8,7 @@
 
 #include <CLI/CLI.hpp>
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,8 +25,20 @@ constexpr std::string_view SectionName(SectionKind section) {
     return SectionOptions[static_cast<std::size_t>(section)].substr(2);
 }
 
+// One line that says what a command's figures are of: the corners, the op-amp model and where
+// the values come from (left out when the note is empty).
+std::string DescribeDesign(const circuit::SectionFrequencies& corners, circuit::OpAmpModel model,
+                           const std::string& valuesNote);
+
 // A frequency read from its option: the text as given, checked by ReadFrequencyOption.
 double ReadFrequencyOption(std::string_view option, const std::string& text);
+
+// A tolerance in percent read from its option: a number from 0 up to, not including, 100.
+double ReadPercentOption(std::string_view option, const std::string& text);
+
+// A whole number from lowest to highest read from its option.
+std::uint64_t ReadWholeNumberOption(std::string_view option, const std::string& text,
+                                    std::uint64_t lowest, std::uint64_t highest);
 
 // The four corner frequencies, each an option; all required, or any of them.
 class SectionFrequencyOptions {
@@ -44,16 +57,27 @@ private:
     std::array<CLI::Option*, 4> options_{};
 };
 
+// --opamp: the model of the op-amps.
+class OpAmpOption {
+public:
+    explicit OpAmpOption(CLI::App& command);
+
+    circuit::OpAmpModel Model() const;
+
+private:
+    std::string model_{circuit::NameOf(circuit::OpAmpModel::SinglePole)};
+};
+
 // How the circuit is evaluated: the op-amp model and which values stand on the parts.
 class CircuitOptions {
 public:
     explicit CircuitOptions(CLI::App& command);
 
-    circuit::OpAmpModel Model() const;
+    circuit::OpAmpModel Model() const { return opAmp_.Model(); }
     circuit::ValuePrecision Precision() const;
 
 private:
-    std::string model_{circuit::NameOf(circuit::OpAmpModel::SinglePole)};
+    OpAmpOption opAmp_;
     std::string precision_ = "displayed";
 };
 

@@ -427,6 +427,17 @@ Checked<CrossoverFit> FitCrossover(const SectionFrequencies& frequencies,
         }
     }
     CrossoverFit fit{circuit::NominalValues(frequencies), {}};
+    // No series holds a part beyond these, and the fit's polynomials, whose coefficients reach
+    // the cube of a value, stay well inside double precision's range within them.
+    constexpr double SmallestValue = 1e-30, LargestValue = 1e30;
+    for (PartIndex part = 0; part < circuit::PartCount; ++part) {
+        const double value = fit.values[part];
+        if (Netlist[part].kind != PartKind::OpAmp &&
+            !(value >= SmallestValue && value <= LargestValue)) {
+            return Checked<CrossoverFit>::Failure(
+                "every frequency must give part values from 1e-30 to 1e30 ohms or farads");
+        }
+    }
     for (std::size_t s = 0; s < frequencies.size(); ++s) {
         fit.sections[s] =
             FitSection(static_cast<SectionKind>(s), frequencies[s], options, fit.values);

@@ -4,6 +4,7 @@
 #include "circuit/OpAmpModel.h"
 #include "circuit/PartValues.h"
 #include "parts/Checked.h"
+#include "parts/ToleranceOptions.h"
 
 #include <array>
 #include <cstddef>
@@ -29,15 +30,6 @@ using CrossoverFigures = std::array<double, FigureCount>;
 // 200 log-spaced points from 20 Hz to 20 kHz.
 CrossoverFigures MeasureCrossover(const circuit::CrossoverRational& crossover,
                                   const circuit::SectionFrequencies& tunedTo);
-
-struct ToleranceOptions {
-    double resistorTolerance = 0.01;  // every resistor uniform within +-1 %
-    double capacitorTolerance = 0.05; // every capacitor uniform within +-5 %
-    std::size_t runs = 10000;
-    std::uint64_t seed = 1;
-    circuit::OpAmpModel model = circuit::OpAmpModel::SinglePole;
-    unsigned threads = 0; // 0: as many as the machine has
-};
 
 struct Percentiles {
     double p5, p50, p95;

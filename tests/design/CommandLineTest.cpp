@@ -2,10 +2,11 @@
 // bad, each with its output or message and its exit status. The expected values are the texts
 // that the calculator's window shows for 1000 Hz and 300 Hz.
 
-#include "design/RunDesign.h"
+#include "tests/design/InProcessRun.h"
 #include "tests/design/ScratchFolder.h"
 #include "tests/support/CaseName.h"
 
+#include <algorithm>
 #include <clocale>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -18,49 +19,36 @@ namespace crossover::design {
 namespace {
 
 using test_support::CaseName;
+using test_support::Outcome;
 using test_support::PrintTo;
+using test_support::RunWith;
 using test_support::ScratchFolder;
-
-struct Outcome {
-    int status;
-    std::string out, err;
-};
-
-// "@" in an argument stands for the scratch folder.
-Outcome RunWith(std::vector<std::string> arguments, const std::string& folder) {
-    std::vector<std::string> words{"virir-design"};
-    for (std::string& argument : arguments) {
-        if (const auto at = argument.find('@'); at != std::string::npos) {
-            argument.replace(at, 1, folder);
-        }
-        words.push_back(argument);
-    }
-    std::vector<const char*> argv;
-    for (const std::string& word : words) {
-        argv.push_back(word.c_str());
-    }
-    std::ostringstream out, err;
-    const int status = RunDesign(static_cast<int>(argv.size()), argv.data(), {out, err});
-    return {status, out.str(), err.str()};
-}
+using test_support::WithOrdinaryCorners;
 
 std::string ReadFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-const std::vector<std::string> FourCorners{"--high",    "3000", "--mid-high", "300",
-                                           "--mid-low", "3k",   "--low",      "300Hz"};
-
 std::vector<std::string> With(std::vector<std::string> head, std::vector<std::string> tail = {}) {
     head.insert(head.end(), tail.begin(), tail.end());
     return head;
 }
 std::vector<std::string> Spice(std::vector<std::string> tail) {
-    return With(With({"spice"}, FourCorners), tail);
+    return WithOrdinaryCorners({"spice"}, tail);
 }
 std::vector<std::string> Response(std::vector<std::string> tail) {
-    return With(With({"response"}, FourCorners), tail);
+    return WithOrdinaryCorners({"response"}, tail);
+}
+std::vector<std::string> Parts(std::vector<std::string> tail) {
+    return WithOrdinaryCorners({"parts"}, tail);
+}
+// Few runs: these cases are about the command line, not the spread.
+std::vector<std::string> Tolerance(std::vector<std::string> tail) {
+    if (std::find(tail.begin(), tail.end(), "--runs") == tail.end()) {
+        tail.insert(tail.end(), {"--runs", "50"});
+    }
+    return WithOrdinaryCorners({"tolerance"}, tail);
 }
 
 // The high-pass rows at 1000 Hz, as the window shows them.
@@ -204,6 +192,74 @@ const CommandCase CommandCases[] = {
     {"SweepCsvColumns", Response({"--sweep", "--points", "3", "--format", "csv"}), 0,
      "...frequency_hz,high_db,high_deg,mid_db,mid_deg,low_db,low_deg,sum_db,sum_deg\n10,", "",
      nullptr},
+    // The parts list: E12 capacitors and E96 resistors unless told; the fixed 3 pF of the input
+    // stage is an E24 value, the others are in E6 and so in every series.
+    {"PartsListsTheInputStageFirst", Parts({}), 0,
+     "...section   designator  kind       value    series  tolerance\n"
+     "input     RIN         resistor    100 k\u03a9  E96           1 %\n"
+     "input     RFB         resistor    100 k\u03a9  E96           1 %\n"
+     "input     CFB         capacitor     3 pF  E24           5 %\n"
+     "input     U1          op-amp     LF356\n"
+     "input     RFEED       resistor     150 \u03a9  E96           1 %\n",
+     "", nullptr},
+    {"PartsAscii", Parts({"--ascii", "--resistors", "E24"}), 0,
+     "...input     RIN         resistor    100k  E24           1 %\n"
+     "input     RFB         resistor    100k  E24           1 %\n"
+     "input     CFB         capacitor     3p  E24           5 %\n"
+     "input     U1          op-amp     LF356\n"
+     "input     RFEED       resistor     150  E24           1 %\n",
+     "", nullptr},
+    {"PartsCsvOneRowAPart", Parts({"--format", "csv", "--caps", "e6", "--resistors", "E6"}), 0,
+     "...section,designator,kind,value,unit,series,tolerance_percent\n"
+     "input,RIN,resistor,1e+05,ohm,E6,1\n"
+     "input,RFB,resistor,1e+05,ohm,E6,1\n"
+     "input,CFB,capacitor,3e-12,F,E24,5\n"
+     "input,U1,op-amp,LF356,,,\n"
+     "input,RFEED,resistor,150,ohm,E6,1\n",
+     "", nullptr},
+    {"PartsFiguresAsResponseWritesThem", Parts({}), 0,
+     "...\ncorners: high 3000 Hz, mid-high 300 Hz, mid-low 3000 Hz, low 300 Hz; op-amps "
+     "single-pole; values fitted from the standard series, E12 capacitors and E96 resistors\n\n"
+     "output  pass_band_hz",
+     "", nullptr},
+    {"PartsNeedsAllFour",
+     {"parts", "--high", "3k"},
+     2,
+     "",
+     "virir-design: --mid-high is required",
+     nullptr},
+    {"PartsBadCapacitorSeries", Parts({"--caps", "E7"}), 2, "",
+     "virir-design: --caps: no such series: \"E7\" (E6, E12, E24, E48, E96 or E192)", nullptr},
+    {"PartsBadResistorSeries", Parts({"--resistors", "E100"}), 2, "",
+     "virir-design: --resistors: no such series: \"E100\" (E6, E12, E24, E48, E96 or E192)",
+     nullptr},
+    {"PartsHasNoPrecision", Parts({"--values", "exact"}), 2, "",
+     "virir-design: The following arguments were not expected: exact --values", nullptr},
+    // Tolerances: the header says what was drawn.
+    {"ToleranceHeader", Tolerance({"--r-tol", "0.5", "--c-tol", "2"}), 0,
+     "...every resistor uniform within \u00b10.5 %, every capacitor within \u00b12 %, 50 runs, "
+     "seed 1\n",
+     "", nullptr},
+    {"ToleranceCsvColumns", Tolerance({"--format", "csv"}), 0,
+     "...values,figure,nominal,p5,p50,p95,missing\nideal,high_3db_hz,", "", nullptr},
+    {"ToleranceNegative", Tolerance({"--r-tol", "-1"}), 2, "",
+     "virir-design: --r-tol: \"-1\" must be at least 0 and below 100", nullptr},
+    {"ToleranceHundredPercent", Tolerance({"--c-tol", "100"}), 2, "",
+     "virir-design: --c-tol: \"100\" must be at least 0 and below 100", nullptr},
+    {"ToleranceNotANumber", Tolerance({"--c-tol", "5%"}), 2, "",
+     "virir-design: --c-tol: \"5%\" is not a number of percent (write it like 1 or 0.5)", nullptr},
+    {"ToleranceInfinite", Tolerance({"--r-tol", "inf"}), 2, "",
+     "virir-design: --r-tol: \"inf\" is not a number of percent (write it like 1 or 0.5)", nullptr},
+    {"ToleranceNoRuns", Tolerance({"--runs", "0"}), 2, "",
+     "virir-design: --runs: \"0\" must lie from 1 to 1000000", nullptr},
+    {"ToleranceRunsNotWhole", Tolerance({"--runs", "1.5"}), 2, "",
+     "virir-design: --runs: \"1.5\" is not a whole number from 1 to 1000000", nullptr},
+    {"ToleranceSeedNotANumber", Tolerance({"--seed", "abc"}), 2, "",
+     "virir-design: --seed: \"abc\" is not a whole number from 0 to 18446744073709551615", nullptr},
+    {"ToleranceSeedNegative", Tolerance({"--seed", "-3"}), 2, "",
+     "virir-design: --seed: \"-3\" is not a whole number from 0 to 18446744073709551615", nullptr},
+    {"ToleranceBadSeries", Tolerance({"--caps", "E7"}), 2, "",
+     "virir-design: --caps: no such series: \"E7\" (E6, E12, E24, E48, E96 or E192)", nullptr},
     {"Version", {"--version"}, 0, "virir-design 5.0\n", "", nullptr},
     {"HelpOfACommand", {"response", "--help"}, 0, "...--opamp", "", nullptr},
 };

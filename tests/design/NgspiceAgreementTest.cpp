@@ -1,11 +1,14 @@
 // The deck that the real virir-design writes, run by ngspice in batch mode, against the engine:
 // at every point of a 10 Hz - 100 kHz sweep, each output's level within 0.01 dB and phase within
-// 0.1 degree, for three designs and both op-amp models. ngspice writes its results as an ASCII
-// raw file, which carries every complex voltage to sixteen digits; the deck itself is not touched.
+// 0.1 degree, for three designs and both op-amp models, and for the ordinary design with its
+// parts fitted from two pairs of standard series (the engine fed the fit's own values). ngspice
+// writes its results as an ASCII raw file, which carries every complex voltage to sixteen digits;
+// the deck itself is not touched.
 
 #include "circuit/CrossoverAnalysis.h"
 #include "circuit/DesignFigures.h"
 #include "circuit/OutputPaths.h"
+#include "parts/SectionFit.h"
 #include "tests/design/ScratchFolder.h"
 #include "tests/support/CaseName.h"
 
@@ -15,6 +18,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <numbers>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -87,6 +91,7 @@ struct AgreementCase {
     const char* name;
     SectionFrequencies corners; // high, mid-high, mid-low, low
     OpAmpModel model;
+    std::optional<parts::FitOptions> standard = {}; // the series of the fitted parts, or the ideal
 };
 
 class NgspiceAgreementTest : public testing::TestWithParam<AgreementCase> {};
@@ -102,6 +107,10 @@ TEST_P(NgspiceAgreementTest, EveryPointOfTheSweepAgrees) {
            << c.corners[1] << " --mid-low " << c.corners[2] << " --low " << c.corners[3]
            << " --opamp " << NameOf(c.model) << " --from 10 --to 100k --points-per-decade 20 -o "
            << Quoted(deck);
+    if (c.standard) {
+        design << " --standard --caps " << parts::NameOf(c.standard->capacitors) << " --resistors "
+               << parts::NameOf(c.standard->resistors);
+    }
     ASSERT_EQ(std::system(design.str().c_str()), 0) << design.str();
     const std::string ngspice = "SPICE_ASCIIRAWFILE=1 " + std::string(NGSPICE_PROGRAM) + " -b -r " +
                                 Quoted(raw) + " " + Quoted(deck) + " > " +
@@ -110,7 +119,13 @@ TEST_P(NgspiceAgreementTest, EveryPointOfTheSweepAgrees) {
 
     const RawFile results = ReadRawFile(raw);
     ASSERT_EQ(results.points.size(), 4U * 20 + 1); // four decades, both ends
-    const CrossoverAnalysis engine(NominalValues(c.corners, ValuePrecision::Displayed), c.model);
+    PartValues values = NominalValues(c.corners, ValuePrecision::Displayed);
+    if (c.standard) {
+        const auto fit = parts::FitCrossover(c.corners, *c.standard);
+        ASSERT_TRUE(fit) << fit.error();
+        values = fit->values;
+    }
+    const CrossoverAnalysis engine(values, c.model);
     double worstDb = 0, worstDegrees = 0;
     for (const auto& point : results.points) {
         const double f = point[results.column.at("frequency")].real();
@@ -135,6 +150,18 @@ const AgreementCase AgreementCases[] = {
     {"Ordinary300And3kIdeal", {3000, 300, 3000, 300}, OpAmpModel::Ideal},
     {"Extremes20And20kSinglePole", {20000, 20, 20000, 20}, OpAmpModel::SinglePole},
     {"Extremes20And20kIdeal", {20000, 20, 20000, 20}, OpAmpModel::Ideal},
+    {"StandardE12E96SinglePole",
+     {3000, 300, 3000, 300},
+     OpAmpModel::SinglePole,
+     parts::FitOptions{parts::Series::E12, parts::Series::E96}},
+    {"StandardE6E24Ideal",
+     {3000, 300, 3000, 300},
+     OpAmpModel::Ideal,
+     parts::FitOptions{parts::Series::E6, parts::Series::E24}},
+    {"StandardE6E24SinglePole",
+     {5000, 80, 500, 5000},
+     OpAmpModel::SinglePole,
+     parts::FitOptions{parts::Series::E6, parts::Series::E24}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Designs, NgspiceAgreementTest, testing::ValuesIn(AgreementCases),

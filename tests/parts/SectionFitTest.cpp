@@ -176,6 +176,10 @@ const BadFrequencyCase BadFrequencyCases[] = {
     {"negative", {-3000, 300, 3000, 300}},
     {"infinite", {3000, 300, INFINITY, 300}},
     {"not_a_number", {3000, 300, 3000, NAN}},
+    // A low-pass section's smallest capacitance is about 3e-6 F Hz / f, below 1e-30 F at 1e25 Hz;
+    // a high-pass section's largest resistance about 5e8 ohm Hz / f, above 1e30 ohms at 1e-40 Hz.
+    {"capacitors_below_any_series", {3000, 300, 1e25, 300}},
+    {"resistors_above_any_series", {3000, 1e-40, 3000, 300}},
 };
 
 class BadFrequency : public testing::TestWithParam<BadFrequencyCase> {};

@@ -1,0 +1,267 @@
+// parts: the parts list of the whole crossover fitted from the standard series, what each
+// section's parts leave of its ideal, and the figures of the fitted crossover as response gives
+// them.
+
+#include "circuit/BlockTopology.h"
+#include "circuit/CrossoverAnalysis.h"
+#include "circuit/DesignFigures.h"
+#include "design/ChosenValues.h"
+#include "design/Command.h"
+#include "design/DesignOptions.h"
+#include "design/EngineeringValue.h"
+#include "design/FiguresOutput.h"
+#include "design/OutputFormat.h"
+#include "design/TextTable.h"
+#include "parts/ToleranceOptions.h"
+
+#include <charconv>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+
+namespace crossover::design {
+namespace {
+
+using circuit::Netlist;
+using circuit::PartIndex;
+using circuit::PartKind;
+
+struct PartsOptions {
+    explicit PartsOptions(CLI::App& command)
+        : sections(command, SectionFrequencyOptions::Need::All)
+        , series(command)
+        , opAmp(command)
+        , format(command) {
+        command.add_flag("--ascii", ascii,
+                         "values without the ohm and micro signs: 16.2k, 1.5n, 4.7u, 150");
+    }
+
+    SectionFrequencyOptions sections;
+    SeriesOptions series;
+    OpAmpOption opAmp;
+    OutputFormatOption format;
+    bool ascii = false;
+};
+
+// One line of the parts list.
+struct ListedPart {
+    PartIndex index;
+    std::optional<SectionKind> section; // none for the input stage
+    std::string designator;
+    PartKind kind;
+    double value;                           // ohms or farads; 0 for an op-amp
+    std::optional<parts::Series> series;    // none for an op-amp, or a value of no series
+    std::optional<double> tolerancePercent; // none for an op-amp
+};
+
+// The block a part belongs to: its section row's, or the block its op-amp drives; nothing for
+// the input stage.
+std::optional<SectionKind> SectionOfPart(PartIndex part) {
+    const circuit::NetlistPart& p = Netlist[part];
+    if (p.source.form == circuit::ValueSource::Form::SectionRow) {
+        return p.source.section;
+    }
+    for (std::size_t s = 0; s < 4; ++s) {
+        const auto section = static_cast<SectionKind>(s);
+        if (circuit::BlockOf(section).opAmp == part) {
+            return section;
+        }
+    }
+    return std::nullopt;
+}
+
+// A fitted part is a member of the series asked for. A fixed part of the input stage keeps its
+// value: it is listed under the series asked for when it belongs to it, else under the coarsest
+// series it belongs to.
+std::optional<parts::Series> SeriesOf(PartIndex part, double value, parts::Series asked) {
+    if (Netlist[part].source.form == circuit::ValueSource::Form::SectionRow ||
+        parts::IsMember(asked, value)) {
+        return asked;
+    }
+    for (const parts::Series series : parts::AllSeries) {
+        if (parts::IsMember(series, value)) {
+            return series;
+        }
+    }
+    return std::nullopt;
+}
+
+std::vector<ListedPart> ListParts(const circuit::PartValues& values, const parts::FitOptions& fit) {
+    // The tolerances that the tolerance analysis assumes by default: what the list tells to buy.
+    const parts::ToleranceOptions tolerances;
+    std::vector<ListedPart> list;
+    for (PartIndex i = 0; i < circuit::PartCount; ++i) {
+        const PartKind kind = Netlist[i].kind;
+        ListedPart part{i, SectionOfPart(i), circuit::DesignatorOf(i), kind, values[i], {}, {}};
+        if (kind != PartKind::OpAmp) {
+            const bool capacitor = kind == PartKind::Capacitor;
+            part.series = SeriesOf(i, values[i], capacitor ? fit.capacitors : fit.resistors);
+            part.tolerancePercent =
+                100 * (capacitor ? tolerances.capacitorTolerance : tolerances.resistorTolerance);
+        }
+        list.push_back(std::move(part));
+    }
+    return list;
+}
+
+std::string_view KindName(PartKind kind) {
+    switch (kind) {
+    case PartKind::Resistor:
+        return "resistor";
+    case PartKind::Capacitor:
+        return "capacitor";
+    case PartKind::OpAmp:
+        break;
+    }
+    return "op-amp";
+}
+
+constexpr std::array<std::string_view, 4> SectionKindNames{"High", "MidHigh", "MidLow", "Low"};
+
+std::string SectionColumn(const std::optional<SectionKind>& section) {
+    return section ? std::string(SectionName(*section)) : "input";
+}
+
+std::string SeriesText(const std::optional<parts::Series>& series) {
+    return series ? std::string(parts::NameOf(*series)) : "-";
+}
+
+// The shortest text that reads back as the same double.
+std::string Shortest(double value) {
+    char buffer[32];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+    return std::string(buffer, end);
+}
+
+std::string_view SiUnit(PartKind kind) {
+    return kind == PartKind::Capacitor ? "F" : "ohm";
+}
+
+void WritePartsTable(const std::vector<ListedPart>& list, UnitSigns signs, std::ostream& out) {
+    TextTable table({"section", "designator", "kind", "value", "series", "tolerance"});
+    for (const ListedPart& p : list) {
+        const bool opAmp = p.kind == PartKind::OpAmp;
+        table.AddRow(
+            {SectionColumn(p.section), p.designator, std::string(KindName(p.kind)),
+             opAmp ? std::string(circuit::OpAmpType) : EngineeringValue(p.value, p.kind, signs),
+             opAmp ? "" : SeriesText(p.series),
+             opAmp ? "" : Significant(*p.tolerancePercent, 6) + " %"});
+    }
+    table.WriteAligned(out);
+}
+
+void WriteSectionsTable(const parts::CrossoverFit& fit, std::ostream& out) {
+    TextTable table({"section", "target_hz", "f3db_hz", "f3db_error_percent", "worst_deviation_db",
+                     "pass_band_gain_db"});
+    for (const parts::SectionFit& s : fit.sections) {
+        table.AddRow({std::string(SectionName(s.section)), Significant(s.targetHz, 10),
+                      Significant(s.figures.f3dbHz, 6), Fixed(s.figures.f3dbErrorPercent, 3),
+                      Fixed(s.figures.worstDeviationDb, 4), Fixed(s.figures.passBandGainDb, 4)});
+    }
+    table.WriteAligned(out);
+}
+
+// One row a part, the op-amps' value their type.
+void WritePartsCsv(const std::vector<ListedPart>& list, std::ostream& out) {
+    TextTable table(
+        {"section", "designator", "kind", "value", "unit", "series", "tolerance_percent"});
+    for (const ListedPart& p : list) {
+        const bool opAmp = p.kind == PartKind::OpAmp;
+        table.AddRow({SectionColumn(p.section), p.designator, std::string(KindName(p.kind)),
+                      opAmp ? std::string(circuit::OpAmpType) : Shortest(p.value),
+                      opAmp ? "" : std::string(SiUnit(p.kind)),
+                      opAmp || !p.series ? "" : std::string(parts::NameOf(*p.series)),
+                      opAmp ? "" : Shortest(*p.tolerancePercent)});
+    }
+    table.WriteCsv(out);
+}
+
+nlohmann::json PartJson(const ListedPart& p, UnitSigns signs) {
+    nlohmann::json json{{"designator", p.designator}, {"kind", KindName(p.kind)}};
+    if (p.kind == PartKind::OpAmp) {
+        json["type"] = circuit::OpAmpType;
+        return json;
+    }
+    json["value"] = p.value;
+    json["unit"] = SiUnit(p.kind);
+    json["text"] = EngineeringValue(p.value, p.kind, signs);
+    json["series"] = p.series ? nlohmann::json(parts::NameOf(*p.series)) : nlohmann::json(nullptr);
+    json["tolerance_percent"] = *p.tolerancePercent;
+    return json;
+}
+
+nlohmann::json PartsJson(const std::vector<ListedPart>& list, const parts::CrossoverFit& fit,
+                         UnitSigns signs) {
+    nlohmann::json sections = nlohmann::json::array();
+    for (const parts::SectionFit& s : fit.sections) {
+        nlohmann::json partsOfSection = nlohmann::json::array();
+        for (const ListedPart& p : list) {
+            if (p.section == s.section && p.kind != PartKind::OpAmp) {
+                partsOfSection.push_back(PartJson(p, signs));
+            }
+        }
+        sections.push_back({{"kind", SectionKindNames[static_cast<std::size_t>(s.section)]},
+                            {"section", SectionName(s.section)},
+                            {"frequency_hz", s.targetHz},
+                            {"parts", partsOfSection},
+                            {"f3db_hz", s.figures.f3dbHz},
+                            {"f3db_error_percent", s.figures.f3dbErrorPercent},
+                            {"worst_deviation_db", s.figures.worstDeviationDb},
+                            {"pass_band_gain_db", s.figures.passBandGainDb}});
+    }
+    nlohmann::json fixed = nlohmann::json::array();
+    for (const ListedPart& p : list) {
+        if (!p.section || p.kind == PartKind::OpAmp) {
+            fixed.push_back(PartJson(p, signs));
+        }
+    }
+    return {{"sections", sections}, {"fixed_parts", fixed}};
+}
+
+void Run(const PartsOptions& options, Console& console) {
+    const circuit::SectionFrequencies corners = options.sections.ReadAll();
+    const parts::FitOptions fitOptions = options.series.Fit();
+    // The precision does not matter to a fit: the values come from the series.
+    const ChosenValues chosen =
+        ChooseValues(corners, circuit::ValuePrecision::Displayed, fitOptions);
+    const parts::CrossoverFit& fit = *chosen.fit;
+    const std::vector<ListedPart> list = ListParts(chosen.values, fitOptions);
+    const circuit::CrossoverAnalysis analysis(chosen.values, options.opAmp.Model());
+    const circuit::DesignFigures figures = circuit::FiguresOf(analysis, corners);
+    const UnitSigns signs = options.ascii ? UnitSigns::Ascii : UnitSigns::Unicode;
+
+    switch (options.format.Format()) {
+    case OutputFormat::Table:
+        WritePartsTable(list, signs, console.out);
+        console.out << '\n';
+        WriteSectionsTable(fit, console.out);
+        console.out << '\n';
+        WriteFiguresTable(figures, DescribeDesign(corners, options.opAmp.Model(), chosen.note),
+                          console.out);
+        break;
+    case OutputFormat::Csv:
+        WritePartsCsv(list, console.out);
+        break;
+    case OutputFormat::Json: {
+        nlohmann::json json = PartsJson(list, fit, signs);
+        json["capacitor_series"] = parts::NameOf(fitOptions.capacitors);
+        json["resistor_series"] = parts::NameOf(fitOptions.resistors);
+        json["opamp"] = circuit::NameOf(options.opAmp.Model());
+        json["crossover"] = FiguresJson(figures);
+        console.out << json.dump(2) << '\n';
+        break;
+    }
+    }
+}
+
+} // namespace
+
+Command AddPartsCommand(CLI::App& program) {
+    CLI::App* command = program.add_subcommand(
+        "parts", "the parts list of the crossover fitted from the standard series, each "
+                 "section's error and the figures of the fitted crossover (csv: the list alone)");
+    auto options = std::make_shared<PartsOptions>(*command);
+    return {command, [options](Console& console) { Run(*options, console); }};
+}
+
+} // namespace crossover::design

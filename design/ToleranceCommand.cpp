@@ -1,0 +1,203 @@
+// tolerance: the spread of the crossover's corners and of its sum's flatness when every part
+// varies within its tolerance, for the ideal values and for the parts fitted from the series.
+
+#include "design/ChosenValues.h"
+#include "design/Command.h"
+#include "design/DesignOptions.h"
+#include "design/OutputFormat.h"
+#include "design/TextTable.h"
+#include "design/UsageError.h"
+#include "parts/ToleranceAnalysis.h"
+
+#include <cmath>
+#include <memory>
+#include <nlohmann/json.hpp>
+
+namespace crossover::design {
+namespace {
+
+// The largest number of runs: each run keeps its figures, and a million already settles the
+// percentiles far below any tolerance a part is sold with.
+constexpr std::uint64_t MostRuns = 1000000;
+
+struct ToleranceCommandOptions {
+    explicit ToleranceCommandOptions(CLI::App& command)
+        : sections(command, SectionFrequencyOptions::Need::All)
+        , series(command)
+        , opAmp(command)
+        , format(command) {
+        command
+            .add_option("--r-tol", resistorPercent,
+                        "tolerance of every resistor in percent, from 0 to below 100")
+            ->capture_default_str();
+        command
+            .add_option("--c-tol", capacitorPercent,
+                        "tolerance of every capacitor in percent, from 0 to below 100")
+            ->capture_default_str();
+        command.add_option("--runs", runs, "crossovers drawn, 1 to " + std::to_string(MostRuns))
+            ->capture_default_str();
+        command.add_option("--seed", seed, "seed of the draw: the same seed, the same figures")
+            ->capture_default_str();
+    }
+
+    // Every option checked, so that a fault names its option before any work is done.
+    parts::ToleranceOptions Read() const {
+        return {.resistorTolerance = ReadPercentOption("--r-tol", resistorPercent) / 100,
+                .capacitorTolerance = ReadPercentOption("--c-tol", capacitorPercent) / 100,
+                .runs =
+                    static_cast<std::size_t>(ReadWholeNumberOption("--runs", runs, 1, MostRuns)),
+                .seed = ReadWholeNumberOption("--seed", seed, 0, UINT64_MAX),
+                .model = opAmp.Model()};
+    }
+
+    SectionFrequencyOptions sections;
+    SeriesOptions series;
+    OpAmpOption opAmp;
+    OutputFormatOption format;
+    // The defaults of the analysis, in the units of the command line.
+    std::string resistorPercent = Significant(100 * parts::ToleranceOptions{}.resistorTolerance, 6);
+    std::string capacitorPercent =
+        Significant(100 * parts::ToleranceOptions{}.capacitorTolerance, 6);
+    std::string runs = std::to_string(parts::ToleranceOptions{}.runs);
+    std::string seed = std::to_string(parts::ToleranceOptions{}.seed);
+};
+
+// The figures' names in every output, in the order of parts::Figure.
+constexpr std::array<std::string_view, parts::FigureCount> FigureNames{
+    "high_3db_hz", "mid_lower_3db_hz", "mid_upper_3db_hz", "low_3db_hz", "sum_deviation_db"};
+
+struct AnalysedCrossover {
+    std::string name; // ideal or fitted
+    std::string note; // where its values come from
+    parts::ToleranceResult result;
+};
+
+std::string Percent(double fraction) {
+    return Significant(100 * fraction, 6) + " %";
+}
+
+// What the draw was, in one line: the distribution is part of the result.
+std::string Header(const parts::ToleranceOptions& o) {
+    return "every resistor uniform within \u00b1" + Percent(o.resistorTolerance) +
+           ", every capacitor within \u00b1" + Percent(o.capacitorTolerance) + ", " +
+           std::to_string(o.runs) + " runs, seed " + std::to_string(o.seed);
+}
+
+// A figure for reading: corners to 6 digits, the sum's deviation to 4 decimals; "-" for none.
+std::string Reading(double value, std::size_t figure) {
+    if (std::isnan(value)) {
+        return "-";
+    }
+    return figure == static_cast<std::size_t>(parts::Figure::SumDeviationDb)
+               ? Fixed(value, 4)
+               : Significant(value, 6);
+}
+
+// For programs: ten digits, nothing for a figure that does not exist.
+std::string Exact(double value) {
+    return std::isnan(value) ? "" : Significant(value, 10);
+}
+
+TextTable SpreadTable(const std::vector<AnalysedCrossover>& crossovers, bool forReading) {
+    TextTable table({"values", "figure", "nominal", "p5", "p50", "p95", "missing"});
+    for (const AnalysedCrossover& c : crossovers) {
+        for (std::size_t k = 0; k < parts::FigureCount; ++k) {
+            const parts::FigureSpread& s = c.result.figures[k];
+            const auto text = [&](double v) { return forReading ? Reading(v, k) : Exact(v); };
+            table.AddRow({c.name, std::string(FigureNames[k]), text(s.nominal),
+                          text(s.percentiles.p5), text(s.percentiles.p50), text(s.percentiles.p95),
+                          std::to_string(s.missing)});
+        }
+    }
+    return table;
+}
+
+nlohmann::json NumberOrNull(double value) {
+    return std::isnan(value) ? nlohmann::json(nullptr) : nlohmann::json(value);
+}
+
+nlohmann::json SpreadJson(const std::vector<AnalysedCrossover>& crossovers) {
+    nlohmann::json list = nlohmann::json::array();
+    for (const AnalysedCrossover& c : crossovers) {
+        nlohmann::json figures;
+        for (std::size_t k = 0; k < parts::FigureCount; ++k) {
+            const parts::FigureSpread& s = c.result.figures[k];
+            figures[std::string(FigureNames[k])] = {
+                {"nominal", NumberOrNull(s.nominal)},
+                {"p5", NumberOrNull(s.percentiles.p5)},
+                {"p50", NumberOrNull(s.percentiles.p50)},
+                {"p95", NumberOrNull(s.percentiles.p95)},
+                {"mean", NumberOrNull(s.mean)},
+                {"standard_deviation", NumberOrNull(s.standardDeviation)},
+                {"missing", s.missing}};
+        }
+        list.push_back({{"values", c.name}, {"note", c.note}, {"figures", figures}});
+    }
+    return list;
+}
+
+void Run(const ToleranceCommandOptions& options, Console& console) {
+    const circuit::SectionFrequencies corners = options.sections.ReadAll();
+    const parts::FitOptions fit = options.series.Fit();
+    const parts::ToleranceOptions tolerance = options.Read();
+
+    // The ideal values are those response analyses by default: as the calculator displays them.
+    std::vector<AnalysedCrossover> crossovers;
+    // Both sets of values first, so that a design the fit refuses is refused before any draw.
+    const std::array<ChosenValues, 2> chosen{
+        ChooseValues(corners, circuit::ValuePrecision::Displayed, std::nullopt),
+        ChooseValues(corners, circuit::ValuePrecision::Displayed, fit)};
+    for (const ChosenValues& c : chosen) {
+        parts::Checked<parts::ToleranceResult> result =
+            parts::AnalyseTolerances(c.values, corners, tolerance);
+        if (!result) {
+            throw UsageError(result.error());
+        }
+        crossovers.push_back({c.fit ? "fitted" : "ideal", c.note, *result});
+    }
+
+    switch (options.format.Format()) {
+    case OutputFormat::Table:
+        console.out << Header(tolerance) << '\n'
+                    << DescribeDesign(corners, tolerance.model, "") << '\n';
+        for (const AnalysedCrossover& c : crossovers) {
+            console.out << c.name << ": values " << c.note << '\n';
+        }
+        console.out << '\n';
+        SpreadTable(crossovers, true).WriteAligned(console.out);
+        break;
+    case OutputFormat::Csv:
+        SpreadTable(crossovers, false).WriteCsv(console.out);
+        break;
+    case OutputFormat::Json: {
+        nlohmann::json cornersJson;
+        for (std::size_t s = 0; s < corners.size(); ++s) {
+            cornersJson[std::string(SectionName(static_cast<SectionKind>(s)))] = corners[s];
+        }
+        const nlohmann::json json{
+            {"distribution", "uniform"},
+            {"description", Header(tolerance)},
+            {"resistor_tolerance_percent", 100 * tolerance.resistorTolerance},
+            {"capacitor_tolerance_percent", 100 * tolerance.capacitorTolerance},
+            {"runs", tolerance.runs},
+            {"seed", tolerance.seed},
+            {"opamp", circuit::NameOf(tolerance.model)},
+            {"corners_hz", cornersJson},
+            {"crossovers", SpreadJson(crossovers)}};
+        console.out << json.dump(2) << '\n';
+        break;
+    }
+    }
+}
+
+} // namespace
+
+Command AddToleranceCommand(CLI::App& program) {
+    CLI::App* command = program.add_subcommand(
+        "tolerance", "the spread of the corners and of the sum's flatness when every part varies "
+                     "uniformly within its tolerance, for the ideal and the fitted crossover");
+    auto options = std::make_shared<ToleranceCommandOptions>(*command);
+    return {command, [options](Console& console) { Run(*options, console); }};
+}
+
+} // namespace crossover::design

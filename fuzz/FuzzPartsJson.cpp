@@ -1,0 +1,128 @@
+// The parts list in JSON, for any four frequencies as typed and any two series: the program
+// either lists the fit, every part once and each value exactly the fit's double, or refuses the
+// command line with status 2 and one line. Which of the two is decided apart from the program:
+// by the frequency reader on each text, and by the fit itself, which refuses frequencies whose
+// part values no series holds.
+//
+// Input: one byte choosing the two series, then the four frequency texts separated by commas.
+
+#include "circuit/PartValues.h"
+#include "design/CommandLineFrequency.h"
+#include "design/RunDesign.h"
+#include "parts/SectionFit.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace crossover;
+
+void Require(bool condition) {
+    if (!condition) {
+        std::abort();
+    }
+}
+
+std::vector<std::string> SplitAtCommas(const std::string& text) {
+    std::vector<std::string> fields(1);
+    for (const char c : text) {
+        if (c == ',') {
+            fields.emplace_back();
+        } else {
+            fields.back() += c;
+        }
+    }
+    return fields;
+}
+
+const std::map<std::string, circuit::PartIndex>& PartsByDesignator() {
+    static const auto parts = [] {
+        std::map<std::string, circuit::PartIndex> byName;
+        for (circuit::PartIndex i = 0; i < circuit::PartCount; ++i) {
+            byName[circuit::DesignatorOf(i)] = i;
+        }
+        return byName;
+    }();
+    return parts;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 1) {
+        return 0;
+    }
+    const std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
+    const std::vector<std::string> fields = SplitAtCommas(text);
+    // An argument cannot hold a NUL byte; four texts make a command line.
+    if (fields.size() != 4 || text.find('\0') != std::string::npos) {
+        return 0;
+    }
+    // The capacitors from E6, E12 or E24: a finer capacitor series widens the fit's search to
+    // seconds a crossover, too slow to fuzz. Any resistor series.
+    const parts::FitOptions series{parts::AllSeries[data[0] % 3],
+                                   parts::AllSeries[data[0] / 3 % parts::AllSeries.size()]};
+
+    std::vector<std::string> words{"virir-design", "parts", "--format", "json"};
+    words.push_back("--caps=" + std::string(parts::NameOf(series.capacitors)));
+    words.push_back("--resistors=" + std::string(parts::NameOf(series.resistors)));
+    const char* options[] = {"--high=", "--mid-high=", "--mid-low=", "--low="};
+    circuit::SectionFrequencies frequencies{};
+    bool valid = true;
+    for (std::size_t s = 0; s < 4; ++s) {
+        words.push_back(options[s] + fields[s]);
+        const auto reading = design::ReadCommandLineFrequency(fields[s]);
+        valid = valid && reading.fault.empty();
+        frequencies[s] = reading.hertz;
+    }
+    std::vector<const char*> argv;
+    for (const std::string& word : words) {
+        argv.push_back(word.c_str());
+    }
+    std::ostringstream out, err;
+    const int status = design::RunDesign(static_cast<int>(argv.size()), argv.data(), {out, err});
+
+    // Frequencies that read well may still give part values that no series holds; the fit says.
+    const auto fit = valid ? parts::FitCrossover(frequencies, series)
+                           : parts::Checked<parts::CrossoverFit>::Failure("not read");
+    if (!fit) {
+        const std::string complaint = err.str();
+        Require(status == 2 && out.str().empty());
+        Require(complaint.starts_with("virir-design: ") && complaint.ends_with('\n') &&
+                std::count(complaint.begin(), complaint.end(), '\n') == 1);
+        return 0;
+    }
+    Require(status == 0 && err.str().empty());
+    const auto json = nlohmann::json::parse(out.str()); // throws, and so aborts, on bad JSON
+    std::set<std::string> listed;
+    const auto check = [&](const nlohmann::json& part) {
+        const std::string designator = part.at("designator");
+        Require(listed.insert(designator).second);
+        const auto index = PartsByDesignator().find(designator);
+        Require(index != PartsByDesignator().end());
+        if (circuit::Netlist[index->second].kind != circuit::PartKind::OpAmp) {
+            // The shortest text of a double reads back as the same double.
+            Require(part.at("value").get<double>() == fit->values[index->second]);
+        }
+    };
+    Require(json.at("sections").size() == 4);
+    for (const auto& section : json.at("sections")) {
+        for (const auto& part : section.at("parts")) {
+            check(part);
+        }
+    }
+    for (const auto& part : json.at("fixed_parts")) {
+        check(part);
+    }
+    Require(listed.size() == circuit::PartCount);
+    return 0;
+}
