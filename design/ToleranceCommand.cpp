@@ -6,6 +6,7 @@
 #include "design/DesignOptions.h"
 #include "design/OutputFormat.h"
 #include "design/TextTable.h"
+#include "design/ToleranceOptions.h"
 #include "design/UsageError.h"
 #include "parts/ToleranceAnalysis.h"
 
@@ -16,50 +17,21 @@
 namespace crossover::design {
 namespace {
 
-// The largest number of runs: each run keeps its figures, and a million already settles the
-// percentiles far below any tolerance a part is sold with.
-constexpr std::uint64_t MostRuns = 1000000;
-
 struct ToleranceCommandOptions {
     explicit ToleranceCommandOptions(CLI::App& command)
         : sections(command, SectionFrequencyOptions::Need::All)
         , series(command)
         , opAmp(command)
-        , format(command) {
-        command
-            .add_option("--r-tol", resistorPercent,
-                        "tolerance of every resistor in percent, from 0 to below 100")
-            ->capture_default_str();
-        command
-            .add_option("--c-tol", capacitorPercent,
-                        "tolerance of every capacitor in percent, from 0 to below 100")
-            ->capture_default_str();
-        command.add_option("--runs", runs, "crossovers drawn, 1 to " + std::to_string(MostRuns))
-            ->capture_default_str();
-        command.add_option("--seed", seed, "seed of the draw: the same seed, the same figures")
-            ->capture_default_str();
-    }
+        , format(command)
+        , tolerances(command) {}
 
-    // Every option checked, so that a fault names its option before any work is done.
-    parts::ToleranceOptions Read() const {
-        return {.resistorTolerance = ReadPercentOption("--r-tol", resistorPercent) / 100,
-                .capacitorTolerance = ReadPercentOption("--c-tol", capacitorPercent) / 100,
-                .runs =
-                    static_cast<std::size_t>(ReadWholeNumberOption("--runs", runs, 1, MostRuns)),
-                .seed = ReadWholeNumberOption("--seed", seed, 0, UINT64_MAX),
-                .model = opAmp.Model()};
-    }
+    parts::ToleranceOptions Read() const { return tolerances.Read(opAmp.Model()); }
 
     SectionFrequencyOptions sections;
     SeriesOptions series;
     OpAmpOption opAmp;
     OutputFormatOption format;
-    // The defaults of the analysis, in the units of the command line.
-    std::string resistorPercent = Significant(100 * parts::ToleranceOptions{}.resistorTolerance, 6);
-    std::string capacitorPercent =
-        Significant(100 * parts::ToleranceOptions{}.capacitorTolerance, 6);
-    std::string runs = std::to_string(parts::ToleranceOptions{}.runs);
-    std::string seed = std::to_string(parts::ToleranceOptions{}.seed);
+    ToleranceOptions tolerances;
 };
 
 // The figures' names in every output, in the order of parts::Figure.

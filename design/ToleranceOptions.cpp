@@ -1,50 +1,44 @@
 #include "design/ToleranceOptions.h"
 
+#include "design/DesignOptions.h"
 #include "design/TextTable.h"
-#include "design/UsageError.h"
 
-#include <cmath>
-#include <string>
+#include <cstdint>
 
 namespace crossover::design {
 namespace {
 
-// Beyond this the crossovers of one analysis, about a kilobyte each, no longer fit in memory.
-constexpr std::size_t MostRuns = 1'000'000;
-
-void CheckPercent(const char* option, double percent) {
-    if (!(percent >= 0 && percent < 100)) {
-        throw UsageError(std::string(option) + ": " + Significant(percent, 6) +
-                         " must be at least 0 and below 100");
-    }
-}
+// The largest number of runs: each run keeps its figures, and a million already settles the
+// percentiles far below any tolerance a part is sold with.
+constexpr std::uint64_t MostRuns = 1'000'000;
 
 } // namespace
 
 ToleranceOptions::ToleranceOptions(CLI::App& command) {
     const parts::ToleranceOptions defaults;
-    resistorPercent_ = defaults.resistorTolerance * 100;
-    capacitorPercent_ = defaults.capacitorTolerance * 100;
-    runs_ = defaults.runs;
-    seed_ = defaults.seed;
-    command.add_option("--r-tol", resistorPercent_, "tolerance of every resistor, in percent")
+    resistorPercent_ = Significant(100 * defaults.resistorTolerance, 6);
+    capacitorPercent_ = Significant(100 * defaults.capacitorTolerance, 6);
+    runs_ = std::to_string(defaults.runs);
+    seed_ = std::to_string(defaults.seed);
+    command
+        .add_option("--r-tol", resistorPercent_,
+                    "tolerance of every resistor in percent, from 0 to below 100")
         ->capture_default_str();
-    command.add_option("--c-tol", capacitorPercent_, "tolerance of every capacitor, in percent")
+    command
+        .add_option("--c-tol", capacitorPercent_,
+                    "tolerance of every capacitor in percent, from 0 to below 100")
         ->capture_default_str();
-    command.add_option("--runs", runs_, "number of crossovers drawn")
-        ->check(CLI::Range(std::size_t{1}, MostRuns))
+    command.add_option("--runs", runs_, "crossovers drawn, 1 to " + std::to_string(MostRuns))
         ->capture_default_str();
-    command.add_option("--seed", seed_, "seed of the draw, so that a result can be repeated")
+    command.add_option("--seed", seed_, "seed of the draw: the same seed, the same figures")
         ->capture_default_str();
 }
 
 parts::ToleranceOptions ToleranceOptions::Read(circuit::OpAmpModel model) const {
-    CheckPercent("--r-tol", resistorPercent_);
-    CheckPercent("--c-tol", capacitorPercent_);
-    return {.resistorTolerance = resistorPercent_ / 100,
-            .capacitorTolerance = capacitorPercent_ / 100,
-            .runs = runs_,
-            .seed = seed_,
+    return {.resistorTolerance = ReadPercentOption("--r-tol", resistorPercent_) / 100,
+            .capacitorTolerance = ReadPercentOption("--c-tol", capacitorPercent_) / 100,
+            .runs = static_cast<std::size_t>(ReadWholeNumberOption("--runs", runs_, 1, MostRuns)),
+            .seed = ReadWholeNumberOption("--seed", seed_, 0, UINT64_MAX),
             .model = model};
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "circuit/OpAmpModel.h"
-#include "parts/ToleranceAnalysis.h"
+#include "parts/ToleranceOptions.h"
 
 #include <CLI/CLI.hpp>
-#include <cstdint>
+#include <string>
 
 namespace crossover::design {
 
@@ -14,14 +14,16 @@ class ToleranceOptions {
 public:
     explicit ToleranceOptions(CLI::App& command);
 
-    // Checked; throws UsageError naming the option at fault. The op-amp model is the circuit's.
+    // Every option checked, so that a fault names its option before any work is done; throws
+    // UsageError. The op-amp model is the circuit's.
     parts::ToleranceOptions Read(circuit::OpAmpModel model) const;
 
 private:
-    double resistorPercent_;
-    double capacitorPercent_;
-    std::size_t runs_;
-    std::uint64_t seed_;
+    // As given, in the units of the command line.
+    std::string resistorPercent_;
+    std::string capacitorPercent_;
+    std::string runs_;
+    std::string seed_;
 };
 
 } // namespace crossover::design

@@ -67,10 +67,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (fields.size() != 4 || text.find('\0') != std::string::npos) {
         return 0;
     }
-    // The capacitors from E6, E12 or E24: a finer capacitor series widens the fit's search to
-    // seconds a crossover, too slow to fuzz. Any resistor series.
-    const parts::FitOptions series{parts::AllSeries[data[0] % 3],
-                                   parts::AllSeries[data[0] / 3 % parts::AllSeries.size()]};
+    const std::size_t seriesCount = parts::AllSeries.size();
+    const parts::FitOptions series{parts::AllSeries[data[0] % seriesCount],
+                                   parts::AllSeries[data[0] / seriesCount % seriesCount]};
 
     std::vector<std::string> words{"virir-design", "parts", "--format", "json"};
     words.push_back("--caps=" + std::string(parts::NameOf(series.capacitors)));
