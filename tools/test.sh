@@ -32,9 +32,11 @@ cmake --build "$root/build"
 ctest --test-dir "$root/build" --output-on-failure -j "$jobs"
 
 # Every target with the second compiler. The package is made from the first build only: these
-# binaries carry the sanitizers' runtime, so the packaging tests do not run here.
+# binaries carry the sanitizers' runtime, so the packaging tests do not run here. Assertions stay
+# on; -O1, as the sanitizers' own documentation advises, keeps Eigen's templates from running a
+# hundred times slower than optimised, which an unoptimised build of the nodal analysis does.
 configure "$root/build-sanitize" -DCMAKE_CXX_COMPILER=clang++ \
-    -DCMAKE_BUILD_TYPE=Debug -DVIRIR_BUILD_UI=ON -DVIRIR_BUILD_BENCHMARKS=ON \
+    -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g -O1" -DVIRIR_BUILD_UI=ON -DVIRIR_BUILD_BENCHMARKS=ON \
     -DVIRIR_BUILD_FUZZERS=ON -DVIRIR_SANITIZERS=address,undefined -DVIRIR_PORTABLE_INT128=ON
 cmake --build "$root/build-sanitize"
 ctest --test-dir "$root/build-sanitize" --output-on-failure -j "$jobs" --exclude-regex '^packaging\.'
