@@ -66,33 +66,49 @@ Checked<ResponseBands> AnalyseResponseBands(const circuit::PartValues& values,
     for (auto& trace : bands.traces) {
         trace.resize(frequencies.size());
     }
+    // A few frequencies at a time: each run's crossover answers them side by side, and every
+    // run's power and phase difference from the nominal, per trace and frequency, stay in memory
+    // for the quantiles (some megabytes a thread for 10,000 runs).
+    constexpr std::size_t Group = 8;
     ShareOut(frequencies.size(), options.threads, [&](std::size_t first, std::size_t last) {
-        // Per trace, every run's power and phase difference from the nominal at one frequency.
-        std::array<std::vector<double>, BandTraceCount> powers, degrees;
-        for (std::size_t t = 0; t < BandTraceCount; ++t) {
-            powers[t].resize(runs.size());
-            degrees[t].resize(runs.size());
+        std::array<std::array<std::vector<double>, BandTraceCount>, Group> powers, degrees;
+        for (std::size_t j = 0; j < Group; ++j) {
+            for (std::size_t t = 0; t < BandTraceCount; ++t) {
+                powers[j][t].resize(runs.size());
+                degrees[j][t].resize(runs.size());
+            }
         }
-        for (std::size_t i = first; i < last; ++i) {
-            const double f = frequencies[i];
-            const auto reference = TracesOf(nominal.At(f), polarities);
+        std::array<circuit::OutputResponse, Group> responses;
+        std::array<std::array<Complex, BandTraceCount>, Group> reference;
+        for (std::size_t i = first; i < last; i += Group) {
+            const std::size_t n = std::min(Group, last - i);
+            const std::span<const double> group = frequencies.subspan(i, n);
+            nominal.AtEach(group, responses);
+            for (std::size_t j = 0; j < n; ++j) {
+                reference[j] = TracesOf(responses[j], polarities);
+            }
             for (std::size_t run = 0; run < runs.size(); ++run) {
-                const auto traces = TracesOf(runs[run]->At(f), polarities);
-                for (std::size_t t = 0; t < BandTraceCount; ++t) {
-                    powers[t][run] = std::norm(traces[t]);
-                    // The argument of the quotient, without dividing: the wrapped difference.
-                    degrees[t][run] = WrappedDegrees(traces[t] * std::conj(reference[t]));
+                runs[run]->AtEach(group, responses);
+                for (std::size_t j = 0; j < n; ++j) {
+                    const auto traces = TracesOf(responses[j], polarities);
+                    for (std::size_t t = 0; t < BandTraceCount; ++t) {
+                        powers[j][t][run] = std::norm(traces[t]);
+                        // The argument of the quotient, without dividing: the wrapped difference.
+                        degrees[j][t][run] = WrappedDegrees(traces[t] * std::conj(reference[j][t]));
+                    }
                 }
             }
             const auto same = [](double v) { return v; };
-            for (std::size_t t = 0; t < BandTraceCount; ++t) {
-                const double phase = WrappedDegrees(reference[t]);
-                bands.traces[t][i] = {
-                    QuantileOfUnsorted(powers[t], BandLowPercentile, DbOfPower),
-                    QuantileOfUnsorted(powers[t], BandHighPercentile, DbOfPower),
-                    phase + QuantileOfUnsorted(degrees[t], BandLowPercentile, same),
-                    phase + QuantileOfUnsorted(degrees[t], BandHighPercentile, same),
-                };
+            for (std::size_t j = 0; j < n; ++j) {
+                for (std::size_t t = 0; t < BandTraceCount; ++t) {
+                    const double phase = WrappedDegrees(reference[j][t]);
+                    bands.traces[t][i + j] = {
+                        QuantileOfUnsorted(powers[j][t], BandLowPercentile, DbOfPower),
+                        QuantileOfUnsorted(powers[j][t], BandHighPercentile, DbOfPower),
+                        phase + QuantileOfUnsorted(degrees[j][t], BandLowPercentile, same),
+                        phase + QuantileOfUnsorted(degrees[j][t], BandHighPercentile, same),
+                    };
+                }
             }
         }
     });
