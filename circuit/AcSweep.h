@@ -15,8 +15,10 @@ struct AcSweep {
 // The steps of the sweep: one fewer than its points.
 int StepCount(const AcSweep& sweep);
 
-// Every frequency of the sweep, lowest first: StepCount + 1 of them, the last exactly toHz when
-// toHz lies on the sweep's grid.
+// The last frequency of the sweep: toHz itself when it lies on the sweep's grid.
+double LastFrequency(const AcSweep& sweep);
+
+// Every frequency of the sweep, lowest first: StepCount + 1 of them, up to LastFrequency.
 std::vector<double> SweepFrequencies(const AcSweep& sweep);
 
 } // namespace crossover::circuit

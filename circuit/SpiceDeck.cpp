@@ -145,6 +145,16 @@ void WriteSum(std::string& deck, const Polarities& polarities) {
     }
 }
 
+// The nodes whose level and phase the deck prints: the outputs, then their sum.
+std::vector<std::string> PrintedNodes() {
+    std::vector<std::string> nodes;
+    for (const Node node : OutputNodes) {
+        nodes.push_back(SpiceNode(node));
+    }
+    nodes.emplace_back(SpiceSumNode);
+    return nodes;
+}
+
 } // namespace
 
 std::string NominalValuesNote(ValuePrecision precision) {
@@ -153,7 +163,7 @@ std::string NominalValuesNote(ValuePrecision precision) {
 }
 
 double SpiceSweepEndHz(const AcSweep& sweep) {
-    const double last = SweepFrequencies(sweep).back();
+    const double last = LastFrequency(sweep);
     const double digit = std::pow(10.0, std::floor(std::log10(last)) - (SweepEndDigits - 1));
     double end = std::stod(Number(std::ceil(last / digit) * digit, SweepEndDigits));
     while (end < last) {
@@ -193,14 +203,9 @@ std::string SpiceDeck(const SpiceDeckContents& contents) {
     }
     WriteSum(deck, contents.polarities);
 
-    // One print line, before the analysis, of every printed node.
-    std::vector<std::string> printed;
-    for (const Node node : OutputNodes) {
-        printed.push_back(SpiceNode(node));
-    }
-    printed.emplace_back(SpiceSumNode);
+    // One print line, before the analysis.
     deck += "\n.print ac";
-    for (const std::string& node : printed) {
+    for (const std::string& node : PrintedNodes()) {
         deck += " vdb(" + node + ") vp(" + node + ')';
     }
     deck += "\n.ac dec " + std::to_string(contents.sweep.pointsPerDecade) + ' ' +
