@@ -1,9 +1,13 @@
 #include "circuit/SpiceDeck.h"
 
+#include "circuit/CrossoverAnalysis.h"
 #include "circuit/OutputPaths.h"
 
 #include <charconv>
+#include <cmath>
+#include <numbers>
 #include <string_view>
+#include <vector>
 
 namespace crossover::circuit {
 namespace {
@@ -11,12 +15,17 @@ namespace {
 // Fifteen significant digits, within a part in 1e15 of the value and free of the binary noise of
 // a value in microfarads scaled to farads; plain SPICE number syntax, with no scale suffix, whose
 // "M" would be milli.
-std::string Number(double value) {
+std::string Number(double value, int digits = 15) {
     char buffer[32];
     const auto end =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15).ptr;
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, digits)
+            .ptr;
     return std::string(buffer, end);
 }
+
+// The digits of the sweep's end, and of the figures that the comments quote.
+constexpr int SweepEndDigits = 9;
+constexpr int CommentDigits = 6;
 
 std::string SpiceNode(Node node) {
     return node == Node::Gnd ? std::string("0") : std::string(NameOf(node));
@@ -64,7 +73,44 @@ void WriteHeader(std::string& deck, const SpiceDeckContents& contents) {
         deck += Number(SinglePoleGainBandwidthHz);
         deck += " Hz: a generic model, not a vendor's";
     }
-    deck += "\n\n";
+    deck += '\n';
+}
+
+// The mid-range's two blocks leave it inverted in its pass band, against the other outputs: said
+// with its phase at the geometric centre of its corners, where a builder can check it.
+void WriteMidRangePhase(std::string& deck, const SpiceDeckContents& contents) {
+    const double centreHz =
+        std::sqrt(contents.corners[static_cast<std::size_t>(SectionKind::MidHigh)] *
+                  contents.corners[static_cast<std::size_t>(SectionKind::MidLow)]);
+    const Complex mid =
+        CrossoverAnalysis(contents.values, contents.model).At(centreHz)[Output::Mid];
+    const double degrees = std::arg(mid) * 180 / std::numbers::pi;
+    deck += "* ";
+    deck += NameOf(NodeOf(Output::Mid));
+    deck += std::abs(degrees) > 90 ? " is inverted" : " is not inverted";
+    deck += " in its pass band, against the other outputs: at " + Number(centreHz, CommentDigits) +
+            " Hz, midway between its corners, its phase is " + Number(degrees, CommentDigits) +
+            " degrees\n";
+}
+
+void WriteSumNote(std::string& deck, const Polarities& polarities) {
+    deck += "* ";
+    deck += SpiceSumNode;
+    deck += " =";
+    for (std::size_t i = 0; i < OutputCount; ++i) {
+        const bool reversed = polarities.of[i] == Polarity::Reversed;
+        deck += i == 0 ? (reversed ? " -" : " ") : (reversed ? " - " : " + ");
+        deck += NameOf(OutputNodes[i]);
+    }
+    deck += ", the outputs' electrical sum: voltage-controlled sources in series, which load no "
+            "output\n";
+}
+
+void WriteSweepNote(std::string& deck, const AcSweep& sweep) {
+    deck += "* Sweep: " + std::to_string(sweep.pointsPerDecade) + " points a decade from " +
+            Number(sweep.fromHz) + " Hz to " + Number(SpiceSweepEndHz(sweep)) + " Hz\n";
+    deck += "* Printed: vdb, the level in dB relative to the 1 V input, and vp, the phase, which "
+            "ngspice prints in radians and gnucap in degrees\n";
 }
 
 void WriteOpAmp(std::string& deck, OpAmpModel model) {
@@ -85,6 +131,30 @@ void WriteOpAmp(std::string& deck, OpAmpModel model) {
     deck += "\n\n";
 }
 
+// The sum: one unit-gain source an output, stacked from ground up to the sum node, each
+// controlled by its output against ground, or the other way round for a reversed output.
+void WriteSum(std::string& deck, const Polarities& polarities) {
+    const std::string sum(SpiceSumNode);
+    for (std::size_t i = 0; i < OutputCount; ++i) {
+        const std::string output = SpiceNode(OutputNodes[i]);
+        const std::string low = i == 0 ? "0" : sum + '_' + std::to_string(i);
+        const std::string high = i + 1 == OutputCount ? sum : sum + '_' + std::to_string(i + 1);
+        const bool reversed = polarities.of[i] == Polarity::Reversed;
+        deck += 'E' + sum + '_' + output + ' ' + high + ' ' + low + ' ' +
+                (reversed ? "0 " + output : output + " 0") + " 1\n";
+    }
+}
+
+// The nodes whose level and phase the deck prints: the outputs, then their sum.
+std::vector<std::string> PrintedNodes() {
+    std::vector<std::string> nodes;
+    for (const Node node : OutputNodes) {
+        nodes.push_back(SpiceNode(node));
+    }
+    nodes.emplace_back(SpiceSumNode);
+    return nodes;
+}
+
 } // namespace
 
 std::string NominalValuesNote(ValuePrecision precision) {
@@ -92,12 +162,29 @@ std::string NominalValuesNote(ValuePrecision precision) {
                                                   : "exact, before rounding for display";
 }
 
+double SpiceSweepEndHz(const AcSweep& sweep) {
+    const double last = LastFrequency(sweep);
+    const double digit = std::pow(10.0, std::floor(std::log10(last)) - (SweepEndDigits - 1));
+    double end = std::stod(Number(std::ceil(last / digit) * digit, SweepEndDigits));
+    while (end < last) {
+        end = std::stod(Number(end + digit, SweepEndDigits));
+    }
+    return end;
+}
+
 std::string SpiceDeck(const SpiceDeckContents& contents) {
     const PartValues& values = contents.values;
     std::string deck;
     WriteHeader(deck, contents);
+    WriteMidRangePhase(deck, contents);
+    WriteSumNote(deck, contents.polarities);
+    WriteSweepNote(deck, contents.sweep);
+    // NUMDGT, a SPICE2 option: seven digits where the simulator lets the deck choose (gnucap;
+    // ngspice prints six).
+    deck += "\n.options numdgt=7\n\n";
     WriteOpAmp(deck, contents.model);
-    deck += "VIN IN 0 AC 1\n";
+    // A DC value of its own, so that no simulator has to assume one.
+    deck += "VIN IN 0 DC 0 AC 1\n";
     for (PartIndex part = 0; part < PartCount; ++part) {
         const NetlistPart& p = Netlist[part];
         if (p.kind == PartKind::OpAmp) {
@@ -114,12 +201,15 @@ std::string SpiceDeck(const SpiceDeckContents& contents) {
         }
         deck += '\n';
     }
-    deck += "\n.ac dec " + std::to_string(contents.sweep.pointsPerDecade) + ' ' +
-            Number(contents.sweep.fromHz) + ' ' + Number(contents.sweep.toHz) + '\n';
-    for (const Node node : OutputNodes) {
-        const std::string name = SpiceNode(node);
-        deck += ".print ac vdb(" + name + ") vp(" + name + ")\n";
+    WriteSum(deck, contents.polarities);
+
+    // One print line, before the analysis.
+    deck += "\n.print ac";
+    for (const std::string& node : PrintedNodes()) {
+        deck += " vdb(" + node + ") vp(" + node + ')';
     }
+    deck += "\n.ac dec " + std::to_string(contents.sweep.pointsPerDecade) + ' ' +
+            Number(contents.sweep.fromHz) + ' ' + Number(SpiceSweepEndHz(contents.sweep)) + '\n';
     deck += ".end\n";
     return deck;
 }

@@ -1,16 +1,14 @@
 #pragma once
 
+#include "circuit/AcSweep.h"
 #include "circuit/OpAmpModel.h"
+#include "circuit/OutputResponse.h"
 #include "circuit/PartValues.h"
 
 #include <string>
+#include <string_view>
 
 namespace crossover::circuit {
-
-struct AcSweep {
-    int pointsPerDecade;
-    double fromHz, toHz;
-};
 
 struct SpiceDeckContents {
     SectionFrequencies corners; // what the values were made for, named in the header
@@ -18,18 +16,29 @@ struct SpiceDeckContents {
     std::string valuesNote; // where the values come from, as in "as the calculator displays them"
     OpAmpModel model;
     AcSweep sweep;
+    Polarities polarities = Polarities::AsWired(); // how the sum node adds the outputs
 };
 
 // The note of the values that NominalValues gives at the precision.
 std::string NominalValuesNote(ValuePrecision precision);
 
-// A plain SPICE3 deck of the whole crossover, which ngspice and LTspice read as it is: a 1 V AC
+// A plain SPICE3 deck of the whole crossover, which ngspice and gnucap run as it is: a 1 V AC
 // source at IN, the parts under their designators between the nodes of the netlist (ground is
-// 0), the op-amps as instances of one subcircuit written in the deck, a decade sweep and a
-// print of each output's level and phase.
+// 0), the op-amps as instances of one subcircuit written in the deck, the outputs' sum at a node
+// of its own, one print of the level and phase of each output and the sum, and after it a
+// decade sweep (gnucap carries out each line as it reads it, so the print must come first).
+// SPICE3 elements only: no control block, no POLY, no expressions.
 std::string SpiceDeck(const SpiceDeckContents& contents);
 
-// The name of the deck's op-amp subcircuit, and of an output's node in the deck.
+// The name of the deck's op-amp subcircuit, and of the node of the outputs' sum.
 inline constexpr std::string_view SpiceOpAmpSubcircuit = "OPAMP";
+inline constexpr std::string_view SpiceSumNode = "SUM";
+
+// The highest frequency the deck's sweep line gives: the last point of the sweep rounded up to
+// nine digits, so that every simulator lays out the same points. ngspice takes as many steps as
+// fit whole into the span and spreads them evenly to its end, gnucap steps from the start until
+// it passes the end: a last point written a hair short of its true value would lose it in one
+// and keep it in the other.
+double SpiceSweepEndHz(const AcSweep& sweep);
 
 } // namespace crossover::circuit

@@ -191,6 +191,15 @@ std::pair<double, double> SweepRangeOptions::Range() const {
     return {from, to};
 }
 
+PointsPerDecadeOption::PointsPerDecadeOption(CLI::App& command, int byDefault)
+    : pointsPerDecade_(byDefault) {
+    command
+        .add_option("--points-per-decade", pointsPerDecade_,
+                    "points a decade of the sweep, from --from up to the first at or above --to")
+        ->check(CLI::Range(1, 10000))
+        ->capture_default_str();
+}
+
 ReversedOutputsOption::ReversedOutputsOption(CLI::App& command, const std::string& description) {
     std::vector<std::string> outputs;
     for (const circuit::Output output : circuit::Outputs) {

@@ -120,6 +120,18 @@ private:
     std::string to_ = "100k";
 };
 
+// --points-per-decade: the density of a log-spaced sweep, in every command that sweeps, laid out
+// as circuit::AcSweep says.
+class PointsPerDecadeOption {
+public:
+    PointsPerDecadeOption(CLI::App& command, int byDefault);
+
+    int PointsPerDecade() const { return pointsPerDecade_; }
+
+private:
+    int pointsPerDecade_;
+};
+
 // --reverse: the outputs whose drivers are connected the other way round, negated in the sum.
 // May be given more than once.
 class ReversedOutputsOption {

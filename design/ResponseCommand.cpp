@@ -1,6 +1,7 @@
 // response: what the whole circuit does for four corner frequencies: the figures of each output
 // and of their sum, and on request a sweep of level and phase.
 
+#include "circuit/AcSweep.h"
 #include "circuit/CrossoverAnalysis.h"
 #include "circuit/DesignFigures.h"
 #include "design/ChosenValues.h"
@@ -27,11 +28,9 @@ struct ResponseOptions {
         , standard(command)
         , format(command)
         , range(command)
-        , reversed(command, "outputs reversed in the sweep's sum") {
+        , reversed(command, "outputs reversed in the sweep's sum")
+        , density(command, 50) {
         command.add_flag("--sweep", sweep, "add the level and phase of each output and the sum");
-        command.add_option("--points", points, "log-spaced points of the sweep")
-            ->check(CLI::Range(2, 1000000))
-            ->capture_default_str();
     }
 
     SectionFrequencyOptions sections;
@@ -40,8 +39,8 @@ struct ResponseOptions {
     OutputFormatOption format;
     SweepRangeOptions range;
     ReversedOutputsOption reversed;
+    PointsPerDecadeOption density;
     bool sweep = false;
-    int points = 201;
 };
 
 struct SweepPoint {
@@ -96,12 +95,8 @@ void Run(const ResponseOptions& options, Console& console) {
 
     std::vector<SweepPoint> sweep;
     if (options.sweep) {
-        const double ratio = std::log(range.second / range.first);
-        for (int i = 0; i < options.points; ++i) {
-            const double f =
-                i + 1 == options.points
-                    ? range.second
-                    : range.first * std::exp(ratio * i / static_cast<double>(options.points - 1));
+        for (const double f : circuit::SweepFrequencies(
+                 {options.density.PointsPerDecade(), range.first, range.second})) {
             const circuit::OutputResponse response = analysis.At(f);
             sweep.push_back({f, response, circuit::SumOf(response, polarities)});
         }

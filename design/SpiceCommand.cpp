@@ -1,4 +1,4 @@
-// spice: the whole crossover as a SPICE3 deck that ngspice and LTspice run as it is.
+// spice: the whole crossover as a SPICE3 deck that ngspice and gnucap run as it is.
 
 #include "circuit/SpiceDeck.h"
 #include "design/ChosenValues.h"
@@ -16,10 +16,9 @@ struct SpiceOptions {
         : sections(command, SectionFrequencyOptions::Need::All)
         , circuit(command)
         , standard(command)
-        , range(command) {
-        command.add_option("--points-per-decade", pointsPerDecade, "points a decade of the sweep")
-            ->check(CLI::Range(1, 10000))
-            ->capture_default_str();
+        , range(command)
+        , density(command, 20)
+        , reversed(command, "outputs reversed in the sum node") {
         command.add_option("-o,--output", output, "the deck's file; - for standard output")
             ->required();
     }
@@ -28,7 +27,8 @@ struct SpiceOptions {
     CircuitOptions circuit;
     StandardPartsOptions standard;
     SweepRangeOptions range;
-    int pointsPerDecade = 20;
+    PointsPerDecadeOption density;
+    ReversedOutputsOption reversed;
     std::string output;
 };
 
@@ -41,7 +41,8 @@ void Run(const SpiceOptions& options, Console& console) {
                                                  chosen.values,
                                                  chosen.note,
                                                  options.circuit.Model(),
-                                                 {options.pointsPerDecade, from, to}});
+                                                 {options.density.PointsPerDecade(), from, to},
+                                                 options.reversed.Polarities()});
     if (options.output == "-") {
         console.out << deck;
     } else {

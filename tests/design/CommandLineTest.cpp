@@ -182,14 +182,14 @@ const CommandCase CommandCases[] = {
      "virir-design: --opamp: lf356 not in {ideal,single-pole}", nullptr},
     {"SweepBackwards", Response({"--from", "100k", "--to", "10"}), 2, "",
      "virir-design: --to: \"10\" must lie above --from \"100k\"", nullptr},
-    {"OnePointIsNoSweep", Response({"--sweep", "--points", "1"}), 2, "",
-     "virir-design: --points: Value 1 not in range 2 to 1000000", nullptr},
+    {"NoPointsPerDecade", Response({"--sweep", "--points-per-decade", "0"}), 2, "",
+     "virir-design: --points-per-decade: Value 0 not in range 1 to 10000", nullptr},
     {"UnwritableFolder", Spice({"-o", "@/no/such/folder/deck.cir"}), 2, "",
      "virir-design: cannot write @/no/such/folder/deck.cir: No such file or directory", nullptr},
     // Good runs of the other commands.
     {"SpiceToFile", Spice({"-o", "@/deck.cir"}), 0, "", "", "deck.cir"},
-    {"SpiceToStandardOutput", Spice({"-o", "-"}), 0, "...\nVIN IN 0 AC 1\n", "", nullptr},
-    {"SweepCsvColumns", Response({"--sweep", "--points", "3", "--format", "csv"}), 0,
+    {"SpiceToStandardOutput", Spice({"-o", "-"}), 0, "...\nVIN IN 0 DC 0 AC 1\n", "", nullptr},
+    {"SweepCsvColumns", Response({"--sweep", "--points-per-decade", "1", "--format", "csv"}), 0,
      "...frequency_hz,high_db,high_deg,mid_db,mid_deg,low_db,low_deg,sum_db,sum_deg\n10,", "",
      nullptr},
     // The parts list: E12 capacitors and E96 resistors unless told; the fixed 3 pF of the input
@@ -306,9 +306,9 @@ TEST(CommandLine, DeckFileIsWhole) {
 // as the CSV.
 TEST(CommandLine, SweepJsonAndCsvAgree) {
     ScratchFolder folder;
-    const Outcome json = RunWith(
-        Response({"--sweep", "--points", "5", "--format", "json", "--from", "100", "--to", "1M"}),
-        folder.Path().string());
+    const Outcome json = RunWith(Response({"--sweep", "--points-per-decade", "1", "--format",
+                                           "json", "--from", "100", "--to", "1M"}),
+                                 folder.Path().string());
     ASSERT_EQ(json.status, 0) << json.err;
     const auto parsed = nlohmann::json::parse(json.out);
     const auto& sweep = parsed.at("sweep");
@@ -317,9 +317,9 @@ TEST(CommandLine, SweepJsonAndCsvAgree) {
         EXPECT_NEAR(sweep[i].at("frequency_hz").get<double>(), 100 * std::pow(10.0, i),
                     1e-9 * 100 * std::pow(10.0, i));
     }
-    const Outcome csv = RunWith(
-        Response({"--sweep", "--points", "5", "--format", "csv", "--from", "100", "--to", "1M"}),
-        folder.Path().string());
+    const Outcome csv = RunWith(Response({"--sweep", "--points-per-decade", "1", "--format", "csv",
+                                          "--from", "100", "--to", "1M"}),
+                                folder.Path().string());
     std::istringstream lines(csv.out);
     std::string line;
     std::getline(lines, line); // the header
@@ -343,16 +343,32 @@ TEST(CommandLine, SweepJsonAndCsvAgree) {
 // is the low-pass alone, -atan(0.1) - atan(0.1 / 0.99) = -11.48 degrees, not inverted.
 TEST(CommandLine, MidRangeIsInvertedAgainstTheOthers) {
     ScratchFolder folder;
-    const Outcome json =
-        RunWith(With({"response", "--high", "10k",     "--mid-high", "100",      "--mid-low", "10k",
-                      "--low",    "100",    "--opamp", "ideal",      "--sweep",  "--points",  "3",
-                      "--from",   "10",     "--to",    "100k",       "--format", "json"}),
-                folder.Path().string());
+    const Outcome json = RunWith(With({"response",
+                                       "--high",
+                                       "10k",
+                                       "--mid-high",
+                                       "100",
+                                       "--mid-low",
+                                       "10k",
+                                       "--low",
+                                       "100",
+                                       "--opamp",
+                                       "ideal",
+                                       "--sweep",
+                                       "--points-per-decade",
+                                       "1",
+                                       "--from",
+                                       "10",
+                                       "--to",
+                                       "100k",
+                                       "--format",
+                                       "json"}),
+                                 folder.Path().string());
     ASSERT_EQ(json.status, 0) << json.err;
     const auto sweep = nlohmann::json::parse(json.out).at("sweep");
     const double lowPassDegrees =
         -(std::atan(0.1) + std::atan(0.1 / 0.99)) * 180 / 3.14159265358979323846;
-    EXPECT_NEAR(std::abs(sweep.at(1).at("mid_deg").get<double>()), 180.0, 0.5); // at 1 kHz
+    EXPECT_NEAR(std::abs(sweep.at(2).at("mid_deg").get<double>()), 180.0, 0.5); // at 1 kHz
     EXPECT_NEAR(sweep.at(0).at("low_deg").get<double>(), lowPassDegrees, 0.01); // at 10 Hz
 }
 

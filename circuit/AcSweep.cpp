@@ -1,0 +1,42 @@
+#include "circuit/AcSweep.h"
+
+#include <cmath>
+
+namespace crossover::circuit {
+namespace {
+
+// A highest frequency this close above a point of the grid counts as that point: toHz written
+// in decimal, or the product of a ratio, is rarely the grid's point to the last bit.
+constexpr double OnTheGridSteps = 1e-9;
+
+double StepsTo(const AcSweep& sweep) {
+    return sweep.pointsPerDecade * std::log10(sweep.toHz / sweep.fromHz);
+}
+
+double PointHz(const AcSweep& sweep, int k) {
+    return sweep.fromHz * std::pow(10.0, static_cast<double>(k) / sweep.pointsPerDecade);
+}
+
+} // namespace
+
+int StepCount(const AcSweep& sweep) {
+    return static_cast<int>(std::ceil(StepsTo(sweep) - OnTheGridSteps));
+}
+
+double LastFrequency(const AcSweep& sweep) {
+    const int steps = StepCount(sweep);
+    return std::abs(StepsTo(sweep) - steps) <= OnTheGridSteps ? sweep.toHz : PointHz(sweep, steps);
+}
+
+std::vector<double> SweepFrequencies(const AcSweep& sweep) {
+    const int steps = StepCount(sweep);
+    std::vector<double> frequencies;
+    frequencies.reserve(static_cast<std::size_t>(steps) + 1);
+    for (int k = 0; k < steps; ++k) {
+        frequencies.push_back(PointHz(sweep, k));
+    }
+    frequencies.push_back(LastFrequency(sweep));
+    return frequencies;
+}
+
+} // namespace crossover::circuit
