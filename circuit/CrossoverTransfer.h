@@ -30,6 +30,7 @@ public:
     CrossoverRational(const PartValues& values, OpAmpModel model);
 
     OutputResponse At(double frequencyHz) const;
+    OutputResponse operator()(double frequencyHz) const { return At(frequencyHz); }
     // One output alone, as At gives it.
     std::complex<double> OutputAt(Output output, double frequencyHz) const;
     // At at every frequency, into responses (at least as many): the same values, several
