@@ -44,9 +44,11 @@ void ForEachRow(const circuit::CrossoverRational& crossover, const Sweep& sweep,
             Row row{};
             row[0] = frequencies[i];
             std::size_t c = 1;
+            // A level that underflows or overflows leaves no phase worth the name.
             const auto add = [&](circuit::Complex value) {
-                row[c++] = circuit::LevelDb(value);
-                row[c++] = circuit::PhaseDegrees(value);
+                const double level = circuit::LevelDb(value);
+                row[c++] = level;
+                row[c++] = std::isfinite(level) ? circuit::PhaseDegrees(value) : NAN;
             };
             for (const Output output : circuit::Outputs) {
                 add(r[output]);
