@@ -67,9 +67,9 @@ void FloorEvaluateAndWrite(benchmark::State& state) {
             Crossover().AtEach(std::span<const double>(frequencies.data(), n), responses);
             char* end = text.data();
             const auto write = [&](double v) {
-                end = std::to_chars(end, text.data() + text.size(), v,
-                                    std::chars_format::general, 10)
-                          .ptr;
+                end =
+                    std::to_chars(end, text.data() + text.size(), v, std::chars_format::general, 10)
+                        .ptr;
                 *end++ = ',';
             };
             for (std::size_t i = 0; i < n; ++i) {
@@ -93,12 +93,12 @@ void WholeCommandJson(benchmark::State& state) {
     Discard discard;
     std::ostream out(&discard), err(&discard);
     const std::string points = std::to_string(Points);
-    const char* argv[] = {"virir-design", "response", "--high",  "3k",  "--mid-high",
-                          "300",          "--mid-low", "3k",     "--low", "300",
-                          "--sweep",      "--points", points.c_str(), "--format", "json"};
+    const char* argv[] = {"virir-design", "response",  "--high",       "3k",       "--mid-high",
+                          "300",          "--mid-low", "3k",           "--low",    "300",
+                          "--sweep",      "--points",  points.c_str(), "--format", "json"};
     for (auto _ : state) {
-        benchmark::DoNotOptimize(design::RunDesign(static_cast<int>(std::size(argv)), argv,
-                                                   {out, err}));
+        benchmark::DoNotOptimize(
+            design::RunDesign(static_cast<int>(std::size(argv)), argv, {out, err}));
     }
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
