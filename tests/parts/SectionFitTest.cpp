@@ -7,6 +7,7 @@
 #include "circuit/BlockTopology.h"
 #include "circuit/Butterworth.h"
 #include "circuit/CrossoverTransfer.h"
+#include "tests/support/BlockAnalysis.h"
 #include "tests/support/CaseName.h"
 
 #include <algorithm>
@@ -40,7 +41,7 @@ double DeviationFromButterworthDb(SectionKind section, const PartValues& values,
         if (ideal < -20) {
             continue;
         }
-        const double level = 20 * std::log10(std::abs(circuit::BlockResponse(
+        const double level = 20 * std::log10(std::abs(test_support::BlockResponseAt(
                                       section, values, circuit::OpAmpModel::Ideal, f)));
         worst = std::max(worst, std::abs(level - ideal));
     }
@@ -140,7 +141,7 @@ TEST_P(Figures, FollowTheScalingOfTimeConstants) {
     EXPECT_NEAR(figures.f3dbErrorPercent, (moved - c.corner) / c.corner * 100, 0.01);
     EXPECT_NEAR(figures.passBandGainDb, 0, 0.005);
     // The level at the measured corner, from the complex evaluation, is half the input's power.
-    const double level = 20 * std::log10(std::abs(circuit::BlockResponse(
+    const double level = 20 * std::log10(std::abs(test_support::BlockResponseAt(
                                   c.section, values, circuit::OpAmpModel::Ideal, figures.f3dbHz)));
     EXPECT_NEAR(level, -10 * std::log10(2.0), 1e-6);
     if (c.resistorFactor * c.capacitorFactor == 1) {
