@@ -42,8 +42,10 @@ struct OutputFigures {
 
     // Whether the output passes anything: its pass-band level reaches the -3 dB level.
     bool HasPassBand() const;
-    // Whether the phase in the pass band is nearer a half turn than none.
-    bool IsInverted() const { return passBandPhaseDeg && std::abs(*passBandPhaseDeg) > 90; }
+    // Whether the output has a pass band whose phase is nearer a half turn than none.
+    bool IsInverted() const {
+        return HasPassBand() && passBandPhaseDeg && std::abs(*passBandPhaseDeg) > 90;
+    }
 };
 
 struct LevelExtremes {

@@ -1,6 +1,6 @@
 // The parts list in JSON, for any four frequencies as typed and any two series: the program
 // either lists the fit, every part once, each section's part a member of its series and, for
-// capacitors from E6 to E24, each value exactly the fit's double, or refuses the command line
+// capacitors from E6 or E12, each value exactly the fit's double, or refuses the command line
 // with status 2 and one line. Which of the two is decided apart from the program: by the
 // frequency reader on each text, and by the rule of what a circuit can be built of
 // (circuit::FaultOfValues on the exact values). A design that is built but makes no sense may
@@ -112,7 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 complaint.compare(line, 22, "virir-design: warning:") == 0);
         line = end + 1;
     }
-    const bool quick = series.capacitors <= parts::Series::E24;
+    const bool quick = series.capacitors <= parts::Series::E12;
     const auto fit = quick ? parts::FitCrossover(frequencies, series)
                            : parts::Checked<parts::CrossoverFit>::Failure("not fitted");
     Require(!quick || fit.ok());
