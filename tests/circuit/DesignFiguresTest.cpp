@@ -4,6 +4,8 @@
 
 #include "circuit/DesignFigures.h"
 
+#include "circuit/Extremum.h"
+#include "circuit/FindCrossing.h"
 #include "tests/support/CaseName.h"
 
 #include <cmath>
@@ -166,6 +168,55 @@ TEST(MissingFigures, AreNoneNeverANumber) {
         EXPECT_FALSE(none.sum.asWired || none.sum.midReversed || none.sum.midReversedIsFlatter);
     }
 }
+
+} // namespace
+} // namespace crossover::circuit
+
+namespace crossover::circuit {
+namespace {
+
+// The searches over frequency end on any bounds and give nothing where there is nothing to
+// find: bounds that are not positive numbers (the NaN a division by an infinite part gives), a
+// span wider than their grid may be, or a level that is not a number.
+struct SearchCase {
+    const char* name;
+    double low, high;
+    double level; // the constant level searched, NaN for none
+};
+
+const SearchCase SearchCases[] = {
+    {"NanLow", NAN, 1e3, 1.0},
+    {"NanHigh", 10, NAN, 1.0},
+    {"ZeroLow", 0, 1e3, 1.0},
+    {"InfiniteHigh", 10, INFINITY, 1.0},
+    {"TooManyDecades", 1e-300, 1e300, 1.0}, // 120,000 grid points: searched, found flat
+    {"LevelNan", 10, 1e3, NAN},
+};
+
+class BadSearch : public testing::TestWithParam<SearchCase> {};
+
+TEST_P(BadSearch, EndsWithNothingOrTheTruth) {
+    const SearchCase& c = GetParam();
+    const auto level = [&](double) { return c.level; };
+    const Extremum found = FindMaximum(level, c.low, c.high, ExtremeSearchPointsPerDecade);
+    const bool searchable = std::isfinite(c.level) && c.low > 0 && std::isfinite(c.high);
+    if (searchable) {
+        EXPECT_EQ(found.value, c.level);
+    } else {
+        EXPECT_TRUE(std::isnan(found.value));
+    }
+    // log10 f - 2 crosses zero at 100 Hz, inside every searchable bracket here.
+    const auto rising = [&](double f) { return std::log10(f) - 2 + (c.level - 1.0); };
+    const std::optional<double> crossing = FindCrossing(rising, 0.0, c.low, c.high, 1e-12);
+    if (searchable) {
+        ASSERT_TRUE(crossing);
+        EXPECT_NEAR(*crossing, 100, 1e-6);
+    } else {
+        EXPECT_FALSE(crossing);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Search, BadSearch, testing::ValuesIn(SearchCases), CaseName<SearchCase>);
 
 } // namespace
 } // namespace crossover::circuit
