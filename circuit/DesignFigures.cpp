@@ -22,7 +22,19 @@ OutputFigures FiguresOfOutput(ResponseFunction response, Output output,
     const PassBand band = PassBandOf(output, corners);
     OutputFigures figures{};
     figures.output = output;
+    // A lone corner's pass band is where its level peaks within the decade inside the corner:
+    // further in, the input stage's own low-pass (about 530 kHz) or the op-amps take over. The
+    // mid-range's lies at the centre between its corners, even when they are crossed.
     figures.passBandHz = band.Centre();
+    if (!(band.lower && band.upper)) {
+        const double corner = band.lower ? *band.lower : *band.upper;
+        const Extremum peak =
+            FindMaximum(level, std::min(corner, figures.passBandHz),
+                        std::max(corner, figures.passBandHz), ExtremeSearchPointsPerDecade);
+        if (std::isfinite(peak.value)) {
+            figures.passBandHz = peak.frequency;
+        }
+    }
     const Complex atCentre = response(figures.passBandHz)[output];
     figures.passBandGainDb = IfFinite(LevelDb(atCentre));
     if (figures.passBandGainDb) {

@@ -27,7 +27,9 @@ inline constexpr double DeviationFloorDb = -20.0;
 // reach) or does not exist is nothing, never a NaN or an infinity.
 struct OutputFigures {
     Output output;
-    double passBandHz;                      // where the pass-band gain is taken
+    // Where the pass-band gain is taken: the peak of the level within the decade inside a lone
+    // corner, the geometric centre between the mid-range's two.
+    double passBandHz;
     std::optional<double> passBandGainDb;   // the level there, relative to the input
     std::optional<double> passBandPhaseDeg; // the phase there, in (-180, 180]
     // The -3 dB points (HalfPowerPointsOf): below the pass band for an output with a high-pass

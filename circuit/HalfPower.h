@@ -35,7 +35,8 @@ inline double CornerOf(SectionKind section, const SectionFrequencies& corners) {
 struct PassBand {
     std::optional<double> lower, upper;
 
-    // A decade inside a lone corner, or the geometric centre between two.
+    // A decade inside a lone corner, or the geometric centre between two: the far end of a lone
+    // corner's pass band as DesignFigures searches it, and the middle of the mid-range's.
     double Centre() const {
         if (lower && upper) {
             return std::sqrt(*lower * *upper);
