@@ -75,11 +75,7 @@ void Run(const ResponseOptions& options, Console& console) {
         break;
     case OutputFormat::Json: {
         nlohmann::json json = FiguresJson(figures);
-        nlohmann::json cornersJson;
-        for (std::size_t s = 0; s < corners.size(); ++s) {
-            cornersJson[std::string(SectionName(static_cast<SectionKind>(s)))] = corners[s];
-        }
-        json["corners_hz"] = cornersJson;
+        json["corners_hz"] = CornersJson(corners);
         json["opamp"] = circuit::NameOf(options.circuit.Model());
         std::string text = json.dump(2);
         if (options.sweep) {

@@ -146,10 +146,6 @@ void Run(const ToleranceCommandOptions& options, Console& console) {
         SpreadTable(crossovers, false).WriteCsv(console.out);
         break;
     case OutputFormat::Json: {
-        nlohmann::json cornersJson;
-        for (std::size_t s = 0; s < corners.size(); ++s) {
-            cornersJson[std::string(SectionName(static_cast<SectionKind>(s)))] = corners[s];
-        }
         const nlohmann::json json{
             {"distribution", "uniform"},
             {"description", Header(tolerance)},
@@ -158,7 +154,7 @@ void Run(const ToleranceCommandOptions& options, Console& console) {
             {"runs", tolerance.runs},
             {"seed", tolerance.seed},
             {"opamp", circuit::NameOf(tolerance.model)},
-            {"corners_hz", cornersJson},
+            {"corners_hz", CornersJson(corners)},
             {"crossovers", SpreadJson(crossovers)}};
         console.out << json.dump(2) << '\n';
         break;
