@@ -10,11 +10,15 @@ namespace {
 constexpr double OnTheGridSteps = 1e-9;
 
 double StepsTo(const AcSweep& sweep) {
-    return sweep.pointsPerDecade * std::log10(sweep.toHz / sweep.fromHz);
+    // The difference of the logarithms, not the logarithm of the ratio, which overflows for ends
+    // such as 1e-300 and 1e300.
+    return sweep.pointsPerDecade * (std::log10(sweep.toHz) - std::log10(sweep.fromHz));
 }
 
 double PointHz(const AcSweep& sweep, int k) {
-    return sweep.fromHz * std::pow(10.0, static_cast<double>(k) / sweep.pointsPerDecade);
+    return k == 0 ? sweep.fromHz
+                  : std::pow(10.0, std::log10(sweep.fromHz) +
+                                       static_cast<double>(k) / sweep.pointsPerDecade);
 }
 
 } // namespace
@@ -26,6 +30,10 @@ int StepCount(const AcSweep& sweep) {
 double LastFrequency(const AcSweep& sweep) {
     const int steps = StepCount(sweep);
     return std::abs(StepsTo(sweep) - steps) <= OnTheGridSteps ? sweep.toHz : PointHz(sweep, steps);
+}
+
+double FrequencyAt(const AcSweep& sweep, int k) {
+    return k < StepCount(sweep) ? PointHz(sweep, k) : LastFrequency(sweep);
 }
 
 std::vector<double> SweepFrequencies(const AcSweep& sweep) {

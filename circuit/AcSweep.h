@@ -18,6 +18,10 @@ int StepCount(const AcSweep& sweep);
 // The last frequency of the sweep: toHz itself when it lies on the sweep's grid.
 double LastFrequency(const AcSweep& sweep);
 
+// Point k of the sweep, k from 0 to StepCount: fromHz at 0, LastFrequency at the end. Spaced in
+// log f, so finite for any two positive finite ends, however far apart.
+double FrequencyAt(const AcSweep& sweep, int k);
+
 // Every frequency of the sweep, lowest first: StepCount + 1 of them, up to LastFrequency.
 std::vector<double> SweepFrequencies(const AcSweep& sweep);
 

@@ -8,15 +8,12 @@ namespace {
 using Complex = std::complex<double>;
 
 // a / b without the checks for infinities of the library's division, which cost several times
-// a multiplication; the values here are finite.
+// a multiplication. A value that overflows, far beyond the circuit's reach, comes out NaN,
+// which the figures take for one that cannot be computed.
 Complex Divide(Complex a, Complex b) {
     const double inverseNorm = 1.0 / (b.real() * b.real() + b.imag() * b.imag());
     return {(a.real() * b.real() + a.imag() * b.imag()) * inverseNorm,
             (a.imag() * b.real() - a.real() * b.imag()) * inverseNorm};
-}
-
-Complex Multiply(Complex a, Complex b) {
-    return {a.real() * b.real() - a.imag() * b.imag(), a.real() * b.imag() + a.imag() * b.real()};
 }
 
 CrossoverPolynomial Multiply(const CrossoverPolynomial& a, const CrossoverPolynomial& b) {
@@ -88,10 +85,9 @@ constexpr DrivePlan MakePlan() {
 
 constexpr DrivePlan Plan = MakePlan();
 
-// Each output's gain from the input, as a fraction of the blocks' transfers: at one frequency
-// (complex numbers, so that the whole evaluation divides only once per output), or as
-// polynomials in s. A feed node shared by k blocks takes Gf / (Gf + sum of their input
-// admittances) of its source's voltage.
+// Each output's gain from the input, as a fraction of the blocks' transfers, polynomials in s
+// that are expanded once and then evaluated at any frequency. A feed node shared by k blocks takes
+// Gf / (Gf + sum of their input admittances) of its source's voltage.
 template <class Scalar>
 std::array<Fraction<Scalar>, OutputCount>
 OutputGains(const std::array<BlockTransfer<Scalar>, 4>& blocks, const Fraction<Scalar>& input,
@@ -141,33 +137,7 @@ std::array<double, 4> FeedConductances(const PartValues& values) {
     return conductance;
 }
 
-Complex AngularFrequency(double frequencyHz) {
-    return {0.0, 2 * std::numbers::pi * frequencyHz};
-}
-
 } // namespace
-
-OutputResponse CrossoverResponse(const PartValues& values, OpAmpModel model, double frequencyHz) {
-    const Complex s = AngularFrequency(frequencyHz);
-    std::array<BlockTransfer<Complex>, 4> blocks;
-    for (std::size_t b = 0; b < 4; ++b) {
-        blocks[b] = SolveBlock(static_cast<SectionKind>(b), values, model, s);
-    }
-    const auto inputStage = SolveInputStage(values, model, s);
-    const auto gains =
-        OutputGains(blocks, {inputStage[0], inputStage[1]}, FeedConductances(values));
-    OutputResponse response;
-    for (std::size_t o = 0; o < OutputCount; ++o) {
-        response.outputs[o] = Divide(gains[o].numerator, gains[o].denominator);
-    }
-    return response;
-}
-
-std::complex<double> BlockResponse(SectionKind section, const PartValues& values, OpAmpModel model,
-                                   double frequencyHz) {
-    const auto t = SolveBlock(section, values, model, AngularFrequency(frequencyHz));
-    return Divide(t.numerator, t.denominator);
-}
 
 // The rational functions are built in a scaled s and on scaled values, so that the coefficients
 // of the degree-19 polynomials stay near 1 instead of spanning hundreds of decades: s' = s /

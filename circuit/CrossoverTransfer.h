@@ -11,25 +11,20 @@
 
 namespace crossover::circuit {
 
-// The whole crossover at one frequency, solved block by block in complex arithmetic.
-OutputResponse CrossoverResponse(const PartValues& values, OpAmpModel model, double frequencyHz);
-
-// One block alone, driven at its first series part by an ideal source: output over drive.
-std::complex<double> BlockResponse(SectionKind section, const PartValues& values, OpAmpModel model,
-                                   double frequencyHz);
-
 // Wide enough for an output's gain from the input kept as one fraction: the mid-range output's
 // denominator has degree 19 with single-pole op-amps.
 using CrossoverPolynomial = PolynomialOf<24>;
 
 // The whole crossover as rational functions of s: each output's gain from the input expanded
 // once into the coefficients of one numerator and one denominator, then evaluated at any number
-// of frequencies. The answer of CrossoverResponse, for a fraction of its work.
+// of frequencies. The answer of the nodal analysis (CrossoverAnalysis, the check in the
+// tests), for a fraction of its work.
 class CrossoverRational {
 public:
     CrossoverRational(const PartValues& values, OpAmpModel model);
 
     OutputResponse At(double frequencyHz) const;
+    OutputResponse operator()(double frequencyHz) const { return At(frequencyHz); }
     // One output alone, as At gives it.
     std::complex<double> OutputAt(Output output, double frequencyHz) const;
     // At at every frequency, into responses (at least as many): the same values, several

@@ -3,47 +3,18 @@
 #include "circuit/Butterworth.h"
 #include "circuit/Extremum.h"
 #include "circuit/FindCrossing.h"
+#include "circuit/HalfPower.h"
 #include "circuit/OutputPaths.h"
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace crossover::circuit {
 namespace {
 
-// 10 log10(2): half power.
-constexpr double HalfPowerDb = 3.0102999566398120;
-
-double CornerOf(SectionKind section, const SectionFrequencies& corners) {
-    return corners[static_cast<std::size_t>(section)];
-}
-
-// The corners that bound an output's pass band: the highest high-pass corner below it and the
-// lowest low-pass corner above it, either absent.
-struct PassBand {
-    std::optional<double> lower, upper;
-
-    // A decade inside a lone corner, or the geometric centre between two.
-    double Centre() const {
-        if (lower && upper) {
-            return std::sqrt(*lower * *upper);
-        }
-        return lower ? *lower * 10 : *upper / 10;
-    }
-    double SearchLow() const { return (lower ? *lower : *upper) / 10; }
-    double SearchHigh() const { return (upper ? *upper : *lower) * 10; }
-};
-
-PassBand PassBandOf(Output output, const SectionFrequencies& corners) {
-    PassBand band;
-    for (const SectionKind section : SectionsFeeding(output)) {
-        const double corner = CornerOf(section, corners);
-        auto& edge = IsHighPass(section) ? band.lower : band.upper;
-        edge = edge ? (IsHighPass(section) ? std::max(*edge, corner) : std::min(*edge, corner))
-                    : corner;
-    }
-    return band;
-}
+// How far beyond its corners an output's deviation is searched: a decade.
+constexpr double DeviationReach = 10;
 
 OutputFigures FiguresOfOutput(ResponseFunction response, Output output,
                               const SectionFrequencies& corners) {
@@ -51,35 +22,52 @@ OutputFigures FiguresOfOutput(ResponseFunction response, Output output,
     const PassBand band = PassBandOf(output, corners);
     OutputFigures figures{};
     figures.output = output;
+    // A lone corner's pass band is where its level peaks within the decade inside the corner:
+    // further in, the input stage's own low-pass (about 530 kHz) or the op-amps take over. The
+    // mid-range's lies at the centre between its corners, even when they are crossed.
     figures.passBandHz = band.Centre();
-    figures.passBandGainDb = level(figures.passBandHz);
-    const double target = figures.passBandGainDb - HalfPowerDb;
-    // Relative to log f, 1e-5 bounds the corner to 0.001 %.
-    constexpr double cornerTolerance = 1e-5;
-    if (band.lower) {
-        figures.lowerCornerHz =
-            FindCrossing(level, target, band.SearchLow(), figures.passBandHz, cornerTolerance);
+    if (!(band.lower && band.upper)) {
+        const double corner = band.lower ? *band.lower : *band.upper;
+        const Extremum peak =
+            FindMaximum(level, std::min(corner, figures.passBandHz),
+                        std::max(corner, figures.passBandHz), ExtremeSearchPointsPerDecade);
+        if (std::isfinite(peak.value)) {
+            figures.passBandHz = peak.frequency;
+        }
     }
-    if (band.upper) {
-        figures.upperCornerHz =
-            FindCrossing(level, target, figures.passBandHz, band.SearchHigh(), cornerTolerance);
+    const Complex atCentre = response(figures.passBandHz)[output];
+    figures.passBandGainDb = IfFinite(LevelDb(atCentre));
+    if (figures.passBandGainDb) {
+        figures.passBandPhaseDeg = IfFinite(PhaseDegrees(atCentre));
     }
+    const HalfPowerPoints points = HalfPowerPointsOf(level, output, corners);
+    figures.lowerCornerHz = points.lower;
+    figures.upperCornerHz = points.upper;
 
     // The deviation counts where the ideal lies above the floor: from its crossing of the floor
-    // below the pass band (or the search's start) to its crossing above.
+    // below the pass band (or the search's start) to its crossing above. An ideal below the floor
+    // even at the centre has nothing to count.
     const auto ideal = [&](double f) { return IdealLevelDb(output, corners, f); };
-    const double from = band.lower ? FindCrossing(ideal, DeviationFloorDb, band.SearchLow(),
-                                                  figures.passBandHz, 1e-9)
-                                         .value_or(figures.passBandHz)
-                                   : band.SearchLow();
-    const double to = band.upper ? FindCrossing(ideal, DeviationFloorDb, figures.passBandHz,
-                                                band.SearchHigh(), 1e-9)
-                                       .value_or(figures.passBandHz)
-                                 : band.SearchHigh();
+    if (!(ideal(figures.passBandHz) > DeviationFloorDb)) {
+        return figures;
+    }
+    const double searchLow = (band.lower ? *band.lower : *band.upper) / DeviationReach;
+    const double searchHigh = (band.upper ? *band.upper : *band.lower) * DeviationReach;
+    const double from =
+        band.lower ? FindCrossing(ideal, DeviationFloorDb, searchLow, figures.passBandHz, 1e-9)
+                         .value_or(searchLow)
+                   : searchLow;
+    const double to =
+        band.upper ? FindCrossing(ideal, DeviationFloorDb, figures.passBandHz, searchHigh, 1e-9)
+                         .value_or(searchHigh)
+                   : searchHigh;
     const auto deviation = [&](double f) { return level(f) - ideal(f); };
     const Extremum louder = FindMaximum(deviation, from, to, ExtremeSearchPointsPerDecade);
     const Extremum quieter = FindMaximum([&](double f) { return -deviation(f); }, from, to,
                                          ExtremeSearchPointsPerDecade);
+    if (!std::isfinite(louder.value) || !std::isfinite(quieter.value)) {
+        return figures;
+    }
     if (louder.value >= quieter.value) {
         figures.worstDeviationDb = louder.value;
         figures.worstDeviationHz = louder.frequency;
@@ -90,16 +78,28 @@ OutputFigures FiguresOfOutput(ResponseFunction response, Output output,
     return figures;
 }
 
-LevelExtremes SumExtremes(ResponseFunction response, const Polarities& polarities) {
+std::optional<LevelExtremes> SumExtremes(ResponseFunction response, const Polarities& polarities) {
     const auto level = [&](double f) { return LevelDb(SumOf(response(f), polarities)); };
     const Extremum highest =
         FindMaximum(level, SumLowestHz, SumHighestHz, ExtremeSearchPointsPerDecade);
     const Extremum lowest = FindMaximum([&](double f) { return -level(f); }, SumLowestHz,
                                         SumHighestHz, ExtremeSearchPointsPerDecade);
-    return {-lowest.value, lowest.frequency, highest.value, highest.frequency};
+    if (!std::isfinite(highest.value) || !std::isfinite(lowest.value)) {
+        return std::nullopt;
+    }
+    return LevelExtremes{-lowest.value, lowest.frequency, highest.value, highest.frequency};
 }
 
 } // namespace
+
+bool OutputFigures::HasPassBand() const {
+    return passBandGainDb && *passBandGainDb >= HalfPowerDb;
+}
+
+double PhaseDegrees(Complex value) {
+    const double degrees = std::arg(value) * 180 / std::numbers::pi;
+    return degrees <= -180 ? degrees + 360 : degrees;
+}
 
 double IdealLevelDb(Output output, const SectionFrequencies& corners, double frequency) {
     double level = 0.0;
@@ -117,8 +117,10 @@ DesignFigures FiguresOf(ResponseFunction response, const SectionFrequencies& cor
     }
     figures.sum.asWired = SumExtremes(response, Polarities::AsWired());
     figures.sum.midReversed = SumExtremes(response, Polarities::Reversing(Output::Mid));
-    figures.sum.midReversedIsFlatter =
-        figures.sum.midReversed.SpanDb() < figures.sum.asWired.SpanDb();
+    if (figures.sum.asWired && figures.sum.midReversed) {
+        figures.sum.midReversedIsFlatter =
+            figures.sum.midReversed->SpanDb() < figures.sum.asWired->SpanDb();
+    }
     return figures;
 }
 

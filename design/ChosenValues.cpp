@@ -1,5 +1,6 @@
 #include "design/ChosenValues.h"
 
+#include "circuit/CircuitLimits.h"
 #include "circuit/SpiceDeck.h"
 #include "design/UsageError.h"
 
@@ -9,8 +10,11 @@ ChosenValues ChooseValues(const circuit::SectionFrequencies& frequencies,
                           circuit::ValuePrecision precision,
                           const std::optional<parts::FitOptions>& fit) {
     if (!fit) {
-        return {circuit::NominalValues(frequencies, precision), std::nullopt,
-                circuit::NominalValuesNote(precision)};
+        const circuit::PartValues values = circuit::NominalValues(frequencies, precision);
+        if (const auto fault = circuit::FaultOfValues(values, frequencies)) {
+            throw UsageError(*fault);
+        }
+        return {values, std::nullopt, circuit::NominalValuesNote(precision)};
     }
     parts::Checked<parts::CrossoverFit> fitted = parts::FitCrossover(frequencies, *fit);
     if (!fitted) {

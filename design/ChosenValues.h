@@ -16,8 +16,9 @@ struct ChosenValues {
     std::string note;                       // where the values come from, for a title or a header
 };
 
-// fit: the series to fit from, or nothing for the calculator's values at the precision. The
-// frequencies must have been checked (positive and finite).
+// fit: the series to fit from, or nothing for the calculator's values at the precision. Throws
+// UsageError for frequencies that no circuit can be built for (circuit::FaultOfValues): every
+// command that analyses a design refuses them here.
 ChosenValues ChooseValues(const circuit::SectionFrequencies& frequencies,
                           circuit::ValuePrecision precision,
                           const std::optional<parts::FitOptions>& fit);

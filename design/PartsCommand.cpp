@@ -3,11 +3,12 @@
 // them.
 
 #include "circuit/BlockTopology.h"
-#include "circuit/CrossoverAnalysis.h"
+#include "circuit/CrossoverTransfer.h"
 #include "circuit/DesignFigures.h"
 #include "design/ChosenValues.h"
 #include "design/Command.h"
 #include "design/DesignOptions.h"
+#include "design/DesignWarnings.h"
 #include "design/EngineeringValue.h"
 #include "design/FiguresOutput.h"
 #include "design/OutputFormat.h"
@@ -155,7 +156,8 @@ void WriteSectionsTable(const parts::CrossoverFit& fit, std::ostream& out) {
                      "pass_band_gain_db"});
     for (const parts::SectionFit& s : fit.sections) {
         table.AddRow({std::string(SectionName(s.section)), Significant(s.targetHz, 10),
-                      Significant(s.figures.f3dbHz, 6), Fixed(s.figures.f3dbErrorPercent, 3),
+                      OptionalHz(circuit::IfFinite(s.figures.f3dbHz), 6),
+                      OptionalFixed(circuit::IfFinite(s.figures.f3dbErrorPercent), 3),
                       Fixed(s.figures.worstDeviationDb, 4), Fixed(s.figures.passBandGainDb, 4)});
     }
     table.WriteAligned(out);
@@ -200,14 +202,15 @@ nlohmann::json PartsJson(const std::vector<ListedPart>& list, const parts::Cross
                 partsOfSection.push_back(PartJson(p, signs));
             }
         }
-        sections.push_back({{"kind", SectionKindNames[static_cast<std::size_t>(s.section)]},
-                            {"section", SectionName(s.section)},
-                            {"frequency_hz", s.targetHz},
-                            {"parts", partsOfSection},
-                            {"f3db_hz", s.figures.f3dbHz},
-                            {"f3db_error_percent", s.figures.f3dbErrorPercent},
-                            {"worst_deviation_db", s.figures.worstDeviationDb},
-                            {"pass_band_gain_db", s.figures.passBandGainDb}});
+        sections.push_back(
+            {{"kind", SectionKindNames[static_cast<std::size_t>(s.section)]},
+             {"section", SectionName(s.section)},
+             {"frequency_hz", s.targetHz},
+             {"parts", partsOfSection},
+             {"f3db_hz", OptionalJson(circuit::IfFinite(s.figures.f3dbHz))},
+             {"f3db_error_percent", OptionalJson(circuit::IfFinite(s.figures.f3dbErrorPercent))},
+             {"worst_deviation_db", s.figures.worstDeviationDb},
+             {"pass_band_gain_db", s.figures.passBandGainDb}});
     }
     nlohmann::json fixed = nlohmann::json::array();
     for (const ListedPart& p : list) {
@@ -226,8 +229,9 @@ void Run(const PartsOptions& options, Console& console) {
         ChooseValues(corners, circuit::ValuePrecision::Displayed, fitOptions);
     const parts::CrossoverFit& fit = *chosen.fit;
     const std::vector<ListedPart> list = ListParts(chosen.values, fitOptions);
-    const circuit::CrossoverAnalysis analysis(chosen.values, options.opAmp.Model());
-    const circuit::DesignFigures figures = circuit::FiguresOf(analysis, corners);
+    const circuit::CrossoverRational crossover(chosen.values, options.opAmp.Model());
+    const circuit::DesignFigures figures = circuit::FiguresOf(crossover, corners);
+    Warn(WarningsAbout(corners, options.opAmp.Model(), figures), console.err);
     const UnitSigns signs = options.ascii ? UnitSigns::Ascii : UnitSigns::Unicode;
 
     switch (options.format.Format()) {

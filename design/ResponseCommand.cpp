@@ -2,19 +2,18 @@
 // and of their sum, and on request a sweep of level and phase.
 
 #include "circuit/AcSweep.h"
-#include "circuit/CrossoverAnalysis.h"
+#include "circuit/CrossoverTransfer.h"
 #include "circuit/DesignFigures.h"
 #include "design/ChosenValues.h"
 #include "design/Command.h"
 #include "design/DesignOptions.h"
+#include "design/DesignWarnings.h"
 #include "design/FiguresOutput.h"
 #include "design/OutputFormat.h"
-#include "design/TextTable.h"
+#include "design/SweepOutput.h"
 
-#include <cmath>
 #include <memory>
 #include <nlohmann/json.hpp>
-#include <numbers>
 
 namespace crossover::design {
 namespace {
@@ -43,64 +42,18 @@ struct ResponseOptions {
     bool sweep = false;
 };
 
-struct SweepPoint {
-    double frequency;
-    circuit::OutputResponse response;
-    circuit::Complex sum;
-};
-
-// Phase in degrees in (-180, 180].
-double PhaseDegrees(circuit::Complex value) {
-    const double degrees = std::arg(value) * 180 / std::numbers::pi;
-    return degrees <= -180 ? degrees + 360 : degrees;
-}
-
-constexpr std::array<std::string_view, 9> SweepColumns{
-    "frequency_hz", "high_db", "high_deg", "mid_db",  "mid_deg",
-    "low_db",       "low_deg", "sum_db",   "sum_deg",
-};
-
-std::vector<double> SweepRow(const SweepPoint& p) {
-    std::vector<double> row{p.frequency};
-    for (const Output output : circuit::Outputs) {
-        row.push_back(circuit::LevelDb(p.response[output]));
-        row.push_back(PhaseDegrees(p.response[output]));
-    }
-    row.push_back(circuit::LevelDb(p.sum));
-    row.push_back(PhaseDegrees(p.sum));
-    return row;
-}
-
-TextTable SweepTable(const std::vector<SweepPoint>& sweep, bool forReading) {
-    TextTable table(std::vector<std::string>(SweepColumns.begin(), SweepColumns.end()));
-    for (const SweepPoint& p : sweep) {
-        std::vector<std::string> cells;
-        for (const double value : SweepRow(p)) {
-            cells.push_back(forReading ? (cells.empty() ? Significant(value, 6) : Fixed(value, 3))
-                                       : Significant(value, 10));
-        }
-        table.AddRow(std::move(cells));
-    }
-    return table;
-}
-
 void Run(const ResponseOptions& options, Console& console) {
     const circuit::SectionFrequencies corners = options.sections.ReadAll();
     const auto range = options.range.Range();
     const circuit::Polarities polarities = options.reversed.Polarities();
     const ChosenValues chosen =
         ChooseValues(corners, options.circuit.Precision(), options.standard.Fit());
-    const circuit::CrossoverAnalysis analysis(chosen.values, options.circuit.Model());
-    const circuit::DesignFigures figures = circuit::FiguresOf(analysis, corners);
-
-    std::vector<SweepPoint> sweep;
-    if (options.sweep) {
-        for (const double f : circuit::SweepFrequencies(
-                 {options.density.PointsPerDecade(), range.first, range.second})) {
-            const circuit::OutputResponse response = analysis.At(f);
-            sweep.push_back({f, response, circuit::SumOf(response, polarities)});
-        }
-    }
+    // The rational form of the circuit, which agrees with its nodal analysis to nine digits, for
+    // a fraction of the work at each frequency.
+    const circuit::CrossoverRational crossover(chosen.values, options.circuit.Model());
+    const circuit::DesignFigures figures = circuit::FiguresOf(crossover, corners);
+    Warn(WarningsAbout(corners, options.circuit.Model(), figures), console.err);
+    const Sweep sweep{{options.density.PointsPerDecade(), range.first, range.second}, polarities};
 
     const std::string description = DescribeDesign(corners, options.circuit.Model(), chosen.note);
 
@@ -109,37 +62,33 @@ void Run(const ResponseOptions& options, Console& console) {
         WriteFiguresTable(figures, description, console.out);
         if (options.sweep) {
             console.out << '\n';
-            SweepTable(sweep, true).WriteAligned(console.out);
+            WriteSweepTable(crossover, sweep, console.out);
         }
         break;
     case OutputFormat::Csv:
         if (options.sweep) {
-            SweepTable(sweep, false).WriteCsv(console.out);
+            WriteSweepCsv(crossover, sweep, console.out);
         } else {
             WriteFiguresCsv(figures, console.out);
         }
         break;
     case OutputFormat::Json: {
         nlohmann::json json = FiguresJson(figures);
-        nlohmann::json cornersJson;
-        for (std::size_t s = 0; s < corners.size(); ++s) {
-            cornersJson[std::string(SectionName(static_cast<SectionKind>(s)))] = corners[s];
-        }
-        json["corners_hz"] = cornersJson;
+        json["corners_hz"] = CornersJson(corners);
         json["opamp"] = circuit::NameOf(options.circuit.Model());
+        std::string text = json.dump(2);
         if (options.sweep) {
-            nlohmann::json points = nlohmann::json::array();
-            for (const SweepPoint& p : sweep) {
-                const std::vector<double> row = SweepRow(p);
-                nlohmann::json point;
-                for (std::size_t c = 0; c < SweepColumns.size(); ++c) {
-                    point[std::string(SweepColumns[c])] = row[c];
-                }
-                points.push_back(point);
+            // The sweep is streamed as the object's last member, after its closing brace is
+            // taken off: the points are never held all at once.
+            text.pop_back();
+            while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) {
+                text.pop_back();
             }
-            json["sweep"] = points;
+            console.out << text << ",\n  \"sweep\": ";
+            WriteSweepJson(crossover, sweep, console.out);
+            text = "\n}";
         }
-        console.out << json.dump(2) << '\n';
+        console.out << text << '\n';
         break;
     }
     }

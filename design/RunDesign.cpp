@@ -8,8 +8,6 @@
 namespace crossover::design {
 namespace {
 
-constexpr const char* ProgramName = "virir-design";
-
 void Complain(Console& console, const std::string& message) {
     console.err << ProgramName << ": " << message << '\n';
 }

@@ -7,6 +7,9 @@
 
 namespace crossover::design {
 
+// The program's name, which begins every line it writes to standard error.
+inline constexpr const char* ProgramName = "virir-design";
+
 // A subcommand that only some builds have, such as the plot that needs the toolkit.
 using AddCommand = Command (*)(CLI::App& program);
 

@@ -4,6 +4,7 @@
 #include "design/ChosenValues.h"
 #include "design/Command.h"
 #include "design/DesignOptions.h"
+#include "design/DesignWarnings.h"
 #include "design/WholeFile.h"
 
 #include <memory>
@@ -37,6 +38,7 @@ void Run(const SpiceOptions& options, Console& console) {
     const circuit::SectionFrequencies corners = options.sections.ReadAll();
     const ChosenValues chosen =
         ChooseValues(corners, options.circuit.Precision(), options.standard.Fit());
+    Warn(WarningsAbout(corners, options.circuit.Model(), chosen.values), console.err);
     const std::string deck = circuit::SpiceDeck({corners,
                                                  chosen.values,
                                                  chosen.note,

@@ -4,6 +4,8 @@
 #include "design/ChosenValues.h"
 #include "design/Command.h"
 #include "design/DesignOptions.h"
+#include "design/DesignWarnings.h"
+#include "design/FiguresOutput.h"
 #include "design/OutputFormat.h"
 #include "design/TextTable.h"
 #include "design/ToleranceOptions.h"
@@ -55,19 +57,20 @@ std::string Header(const parts::ToleranceOptions& o) {
            std::to_string(o.runs) + " runs, seed " + std::to_string(o.seed);
 }
 
-// A figure for reading: corners to 6 digits, the sum's deviation to 4 decimals; "-" for none.
+// A figure for reading: corners to 6 digits, the sum's deviation to 4 decimals; NoFigure for
+// none.
 std::string Reading(double value, std::size_t figure) {
     if (std::isnan(value)) {
-        return "-";
+        return std::string(NoFigure);
     }
     return figure == static_cast<std::size_t>(parts::Figure::SumDeviationDb)
                ? Fixed(value, 4)
                : Significant(value, 6);
 }
 
-// For programs: ten digits, nothing for a figure that does not exist.
+// For programs: ten digits, NoFigure for a figure that does not exist.
 std::string Exact(double value) {
-    return std::isnan(value) ? "" : Significant(value, 10);
+    return std::isnan(value) ? std::string(NoFigure) : Significant(value, 10);
 }
 
 TextTable SpreadTable(const std::vector<AnalysedCrossover>& crossovers, bool forReading) {
@@ -119,6 +122,7 @@ void Run(const ToleranceCommandOptions& options, Console& console) {
     const std::array<ChosenValues, 2> chosen{
         ChooseValues(corners, circuit::ValuePrecision::Displayed, std::nullopt),
         ChooseValues(corners, circuit::ValuePrecision::Displayed, fit)};
+    Warn(WarningsAbout(corners, tolerance.model, chosen.front().values), console.err);
     for (const ChosenValues& c : chosen) {
         parts::Checked<parts::ToleranceResult> result =
             parts::AnalyseTolerances(c.values, corners, tolerance);
@@ -142,10 +146,6 @@ void Run(const ToleranceCommandOptions& options, Console& console) {
         SpreadTable(crossovers, false).WriteCsv(console.out);
         break;
     case OutputFormat::Json: {
-        nlohmann::json cornersJson;
-        for (std::size_t s = 0; s < corners.size(); ++s) {
-            cornersJson[std::string(SectionName(static_cast<SectionKind>(s)))] = corners[s];
-        }
         const nlohmann::json json{
             {"distribution", "uniform"},
             {"description", Header(tolerance)},
@@ -154,7 +154,7 @@ void Run(const ToleranceCommandOptions& options, Console& console) {
             {"runs", tolerance.runs},
             {"seed", tolerance.seed},
             {"opamp", circuit::NameOf(tolerance.model)},
-            {"corners_hz", cornersJson},
+            {"corners_hz", CornersJson(corners)},
             {"crossovers", SpreadJson(crossovers)}};
         console.out << json.dump(2) << '\n';
         break;

@@ -1,11 +1,17 @@
 // The parts list in JSON, for any four frequencies as typed and any two series: the program
-// either lists the fit, every part once and each value exactly the fit's double, or refuses the
-// command line with status 2 and one line. Which of the two is decided apart from the program:
-// by the frequency reader on each text, and by the fit itself, which refuses frequencies whose
-// part values no series holds.
+// either lists the fit, every part once, each section's part a member of its series and, for
+// capacitors from E6 or E12, each value exactly the fit's double, or refuses the command line
+// with status 2 and one line. Which of the two is decided apart from the program: by the
+// frequency reader on each text, and by the rule of what a circuit can be built of
+// (circuit::FaultOfValues on the exact values). A design that is built but makes no sense may
+// add warnings, one line each.
+//
+// The fit of fine capacitor series is the slowest thing a command does; fitting again here
+// would double it, so the fit's own values are compared only where it is quick.
 //
 // Input: one byte choosing the two series, then the four frequency texts separated by commas.
 
+#include "circuit/CircuitLimits.h"
 #include "circuit/PartValues.h"
 #include "design/CommandLineFrequency.h"
 #include "design/RunDesign.h"
@@ -90,17 +96,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::ostringstream out, err;
     const int status = design::RunDesign(static_cast<int>(argv.size()), argv.data(), {out, err});
 
-    // Frequencies that read well may still give part values that no series holds; the fit says.
-    const auto fit = valid ? parts::FitCrossover(frequencies, series)
-                           : parts::Checked<parts::CrossoverFit>::Failure("not read");
-    if (!fit) {
-        const std::string complaint = err.str();
+    // Frequencies that read well may still give part values that no circuit has.
+    const std::string complaint = err.str();
+    if (!valid ||
+        circuit::FaultOfValues(circuit::NominalValues(frequencies), frequencies).has_value()) {
         Require(status == 2 && out.str().empty());
         Require(complaint.starts_with("virir-design: ") && complaint.ends_with('\n') &&
                 std::count(complaint.begin(), complaint.end(), '\n') == 1);
         return 0;
     }
-    Require(status == 0 && err.str().empty());
+    Require(status == 0);
+    for (std::size_t line = 0; line < complaint.size();) {
+        const std::size_t end = complaint.find('\n', line);
+        Require(end != std::string::npos &&
+                complaint.compare(line, 22, "virir-design: warning:") == 0);
+        line = end + 1;
+    }
+    const bool quick = series.capacitors <= parts::Series::E12;
+    const auto fit = quick ? parts::FitCrossover(frequencies, series)
+                           : parts::Checked<parts::CrossoverFit>::Failure("not fitted");
+    Require(!quick || fit.ok());
     const auto json = nlohmann::json::parse(out.str()); // throws, and so aborts, on bad JSON
     std::set<std::string> listed;
     const auto check = [&](const nlohmann::json& part) {
@@ -108,10 +123,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Require(listed.insert(designator).second);
         const auto index = PartsByDesignator().find(designator);
         Require(index != PartsByDesignator().end());
-        if (circuit::Netlist[index->second].kind != circuit::PartKind::OpAmp) {
-            // The shortest text of a double reads back as the same double.
-            Require(part.at("value").get<double>() == fit->values[index->second]);
+        const circuit::NetlistPart& netlistPart = circuit::Netlist[index->second];
+        if (netlistPart.kind == circuit::PartKind::OpAmp) {
+            return;
         }
+        const double value = part.at("value").get<double>();
+        if (netlistPart.source.form == circuit::ValueSource::Form::SectionRow) {
+            Require(parts::IsMember(netlistPart.kind == circuit::PartKind::Capacitor
+                                        ? series.capacitors
+                                        : series.resistors,
+                                    value));
+        }
+        // The shortest text of a double reads back as the same double.
+        Require(!fit || value == fit->values[index->second]);
     };
     Require(json.at("sections").size() == 4);
     for (const auto& section : json.at("sections")) {

@@ -1,11 +1,12 @@
 #include "parts/ResponseBands.h"
 
+#include "circuit/CircuitLimits.h"
 #include "circuit/CrossoverTransfer.h"
+#include "circuit/DesignFigures.h"
 #include "parts/Quantile.h"
 #include "parts/SharedWork.h"
 
 #include <cmath>
-#include <numbers>
 #include <optional>
 
 namespace crossover::parts {
@@ -13,8 +14,6 @@ namespace {
 
 using circuit::Complex;
 using circuit::CrossoverRational;
-
-constexpr double DegreesPerRadian = 180 / std::numbers::pi;
 
 // The response's traces in the order of the bands: the outputs, then the sum.
 std::array<Complex, BandTraceCount> TracesOf(const circuit::OutputResponse& response,
@@ -31,13 +30,6 @@ double DbOfPower(double power) {
     return 10 * std::log10(power);
 }
 
-// std::arg gives (-pi, pi]; its one exception, -pi for a negative real part and a zero of
-// negative sign, is turned round so that every phase lies in (-180, 180].
-double WrappedDegrees(Complex value) {
-    const double degrees = std::arg(value) * DegreesPerRadian;
-    return degrees <= -180 ? degrees + 360 : degrees;
-}
-
 } // namespace
 
 Checked<ResponseBands> AnalyseResponseBands(const circuit::PartValues& values,
@@ -47,10 +39,8 @@ Checked<ResponseBands> AnalyseResponseBands(const circuit::PartValues& values,
     if (const std::string fault = FaultOf(options); !fault.empty()) {
         return Checked<ResponseBands>::Failure(fault);
     }
-    for (const double f : frequencies) {
-        if (!(f > 0) || !std::isfinite(f)) {
-            return Checked<ResponseBands>::Failure("every frequency must be a positive number");
-        }
+    if (const auto fault = circuit::FaultOfFrequencies(frequencies)) {
+        return Checked<ResponseBands>::Failure(*fault);
     }
     // Every run's crossover, expanded once; each then answers at every frequency.
     std::vector<std::optional<CrossoverRational>> runs(options.runs);
@@ -94,14 +84,15 @@ Checked<ResponseBands> AnalyseResponseBands(const circuit::PartValues& values,
                     for (std::size_t t = 0; t < BandTraceCount; ++t) {
                         powers[j][t][run] = std::norm(traces[t]);
                         // The argument of the quotient, without dividing: the wrapped difference.
-                        degrees[j][t][run] = WrappedDegrees(traces[t] * std::conj(reference[j][t]));
+                        degrees[j][t][run] =
+                            circuit::PhaseDegrees(traces[t] * std::conj(reference[j][t]));
                     }
                 }
             }
             const auto same = [](double v) { return v; };
             for (std::size_t j = 0; j < n; ++j) {
                 for (std::size_t t = 0; t < BandTraceCount; ++t) {
-                    const double phase = WrappedDegrees(reference[j][t]);
+                    const double phase = circuit::PhaseDegrees(reference[j][t]);
                     bands.traces[t][i + j] = {
                         QuantileOfUnsorted(powers[j][t], BandLowPercentile, DbOfPower),
                         QuantileOfUnsorted(powers[j][t], BandHighPercentile, DbOfPower),

@@ -2,7 +2,8 @@
 
 #include "circuit/BlockTransfer.h"
 #include "circuit/Butterworth.h"
-#include "circuit/FindCrossing.h"
+#include "circuit/CircuitLimits.h"
+#include "circuit/HalfPower.h"
 #include "circuit/Polynomial.h"
 
 #include <algorithm>
@@ -20,7 +21,7 @@ using circuit::Netlist;
 using circuit::PartKind;
 using circuit::Polynomial;
 
-constexpr double HalfPowerDb = -3.0102999566398120; // 10 log10(1/2)
+using circuit::HalfPowerDb;
 // The ideal section lies above -20 dB up to x = 99^(1/6) past its corner, |H|^2 = 1 / (1 + x^6).
 const double StopBandEdge = std::pow(99.0, 1.0 / 6.0);
 // How far into the pass band deviations are checked; beyond, they settle to the gain's error.
@@ -314,8 +315,8 @@ SectionFigures MeasureSection(SectionKind section, const PartValues& values, dou
         return 10 * std::log10(std::norm(t.numerator.AtImaginary(omega)) /
                                std::norm(t.denominator.AtImaginary(omega)));
     };
-    const auto corner =
-        circuit::FindCrossing(levelDb, gainDb + HalfPowerDb, targetHz / 2, targetHz * 2, 1e-9);
+    // Relative to the input, as every -3 dB point of the program.
+    const auto corner = circuit::HalfPowerCrossing(levelDb, targetHz / 2, targetHz * 2);
     const double f3db = corner ? *corner : std::nan("");
     return {f3db, (f3db - targetHz) / targetHz * 100,
             WorstDeviationDb(t, MakeGrid(highPass, targetHz, MeasurePoints), highPass), gainDb};
@@ -421,22 +422,12 @@ SectionFit FitSection(SectionKind section, double targetHz, const FitOptions& op
 
 Checked<CrossoverFit> FitCrossover(const SectionFrequencies& frequencies,
                                    const FitOptions& options) {
-    for (const double f : frequencies) {
-        if (!(f > 0) || !std::isfinite(f)) {
-            return Checked<CrossoverFit>::Failure("every frequency must be a positive number");
-        }
+    if (const auto fault = circuit::FaultOfFrequencies(frequencies)) {
+        return Checked<CrossoverFit>::Failure(*fault);
     }
     CrossoverFit fit{circuit::NominalValues(frequencies), {}};
-    // No series holds a part beyond these, and the fit's polynomials, whose coefficients reach
-    // the cube of a value, stay well inside double precision's range within them.
-    constexpr double SmallestValue = 1e-30, LargestValue = 1e30;
-    for (PartIndex part = 0; part < circuit::PartCount; ++part) {
-        const double value = fit.values[part];
-        if (Netlist[part].kind != PartKind::OpAmp &&
-            !(value >= SmallestValue && value <= LargestValue)) {
-            return Checked<CrossoverFit>::Failure(
-                "every frequency must give part values from 1e-30 to 1e30 ohms or farads");
-        }
+    if (const auto fault = circuit::FaultOfValues(fit.values, frequencies)) {
+        return Checked<CrossoverFit>::Failure(*fault);
     }
     for (std::size_t s = 0; s < frequencies.size(); ++s) {
         fit.sections[s] =

@@ -21,7 +21,7 @@ struct FitOptions {
 // frequency, with the section driven alone by an ideal source and an ideal op-amp: the parts'
 // own error, apart from the op-amp's.
 struct SectionFigures {
-    double f3dbHz;           // 3.01 dB below the pass-band gain
+    double f3dbHz;           // -3 dB relative to the input (circuit::HalfPowerDb)
     double f3dbErrorPercent; // against the target frequency
     double worstDeviationDb; // largest |level - ideal level| where the ideal is above -20 dB
     double passBandGainDb;   // far into the pass band; 0 for the ideal section
@@ -49,7 +49,7 @@ struct CrossoverFit {
 SectionFit FitSection(SectionKind section, double targetHz, const FitOptions& options,
                       PartValues& values);
 
-// Every frequency must be positive and finite.
+// Every frequency must be one that a circuit can be built for (circuit::FaultOfValues).
 Checked<CrossoverFit> FitCrossover(const SectionFrequencies& frequencies,
                                    const FitOptions& options = {});
 

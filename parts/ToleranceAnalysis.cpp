@@ -1,6 +1,8 @@
 #include "parts/ToleranceAnalysis.h"
 
-#include "circuit/FindCrossing.h"
+#include "circuit/CircuitLimits.h"
+#include "circuit/DesignFigures.h"
+#include "circuit/HalfPower.h"
 #include "parts/Quantile.h"
 #include "parts/SharedWork.h"
 
@@ -18,9 +20,8 @@ using circuit::Output;
 using circuit::PartCount;
 using circuit::PartKind;
 
-constexpr double HalfPowerDb = -3.0102999566398120; // 10 log10(1/2)
 constexpr int SumPoints = 200;
-constexpr double SumFromHz = 20, SumToHz = 20000;
+constexpr double SumFromHz = circuit::SumLowestHz, SumToHz = circuit::SumHighestHz;
 
 const std::array<double, SumPoints>& SumGrid() {
     static const auto grid = [] {
@@ -33,12 +34,18 @@ const std::array<double, SumPoints>& SumGrid() {
     return grid;
 }
 
-double Corner(const CrossoverRational& crossover, Output output, double tunedTo) {
+// The output's -3 dB points as every command finds them (circuit::HalfPowerPointsOf); NaN for a
+// point that does not exist.
+circuit::HalfPowerPoints Corners(const CrossoverRational& crossover, Output output,
+                                 const circuit::SectionFrequencies& tunedTo) {
     const auto levelDb = [&](double f) {
         return 10 * std::log10(std::norm(crossover.OutputAt(output, f)));
     };
-    const auto f = circuit::FindCrossing(levelDb, HalfPowerDb, tunedTo / 2, tunedTo * 2, 1e-7);
-    return f ? *f : std::nan("");
+    return circuit::HalfPowerPointsOf(levelDb, output, tunedTo);
+}
+
+double OrNan(const std::optional<double>& value) {
+    return value.value_or(NAN);
 }
 
 // SplitMix64's finaliser: spreads (seed, run) over all 64 bits before seeding the engine, so
@@ -120,7 +127,6 @@ circuit::PartValues VariedValues(const circuit::PartValues& values, const Tolera
 
 CrossoverFigures MeasureCrossover(const CrossoverRational& crossover,
                                   const circuit::SectionFrequencies& tunedTo) {
-    const auto at = [&](SectionKind s) { return tunedTo[static_cast<std::size_t>(s)]; };
     double lowest = 1.0, highest = 1.0; // |sum|^2, from which the worst dB follows
     std::array<circuit::OutputResponse, SumPoints> responses;
     crossover.AtEach(SumGrid(), responses);
@@ -129,11 +135,11 @@ CrossoverFigures MeasureCrossover(const CrossoverRational& crossover,
         lowest = std::min(lowest, power);
         highest = std::max(highest, power);
     }
-    return {Corner(crossover, Output::High, at(SectionKind::High)),
-            Corner(crossover, Output::Mid, at(SectionKind::MidHigh)),
-            Corner(crossover, Output::Mid, at(SectionKind::MidLow)),
-            Corner(crossover, Output::Low, at(SectionKind::Low)),
-            10 * std::max(std::log10(highest), -std::log10(lowest))};
+    const circuit::HalfPowerPoints mid = Corners(crossover, Output::Mid, tunedTo);
+    const double sumDb = 10 * std::max(std::log10(highest), -std::log10(lowest));
+    return {OrNan(Corners(crossover, Output::High, tunedTo).lower), OrNan(mid.lower),
+            OrNan(mid.upper), OrNan(Corners(crossover, Output::Low, tunedTo).upper),
+            std::isfinite(sumDb) ? sumDb : NAN};
 }
 
 Checked<ToleranceResult> AnalyseTolerances(const circuit::PartValues& values,
@@ -142,10 +148,8 @@ Checked<ToleranceResult> AnalyseTolerances(const circuit::PartValues& values,
     if (const std::string fault = FaultOf(options); !fault.empty()) {
         return Checked<ToleranceResult>::Failure(fault);
     }
-    for (const double f : tunedTo) {
-        if (!(f > 0) || !std::isfinite(f)) {
-            return Checked<ToleranceResult>::Failure("every frequency must be a positive number");
-        }
+    if (const auto fault = circuit::FaultOfValues(values, tunedTo)) {
+        return Checked<ToleranceResult>::Failure(*fault);
     }
     ToleranceResult result;
     result.runs.resize(options.runs);

@@ -25,9 +25,9 @@ enum class Figure {
 inline constexpr std::size_t FigureCount = 5;
 using CrossoverFigures = std::array<double, FigureCount>;
 
-// The -3 dB points are where an output's level relative to the input crosses -3.01 dB within a
-// factor 2 of the frequency its section is tuned to (NaN when it does not); the sum is taken on
-// 200 log-spaced points from 20 Hz to 20 kHz.
+// The -3 dB points are those of every command, circuit::HalfPowerPointsOf (NaN when there is
+// none); the sum is taken on 200 log-spaced points from 20 Hz to 20 kHz (NaN when it cannot be
+// computed).
 CrossoverFigures MeasureCrossover(const circuit::CrossoverRational& crossover,
                                   const circuit::SectionFrequencies& tunedTo);
 

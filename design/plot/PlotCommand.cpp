@@ -1,14 +1,16 @@
-// plot: the level and phase of the three outputs and their sum as the nodal analysis gives them,
+// plot: the level and phase of the three outputs and their sum as the circuit's rational form gives
+// them (the evaluator of every figure),
 // each output's -3 dB points marked, drawn to PNG or SVG without a display; with --standard the
 // ideal values' curves dashed beneath, with --tolerance the 5-95 % band of each curve.
 
 #include "design/plot/PlotCommand.h"
 
-#include "circuit/CrossoverAnalysis.h"
 #include "circuit/CrossoverTransfer.h"
 #include "circuit/DesignFigures.h"
+#include "circuit/HalfPower.h"
 #include "design/ChosenValues.h"
 #include "design/DesignOptions.h"
+#include "design/DesignWarnings.h"
 #include "design/TextTable.h"
 #include "design/ToleranceOptions.h"
 #include "design/UsageError.h"
@@ -36,8 +38,6 @@ using circuit::Output;
 constexpr int CurvePoints = 401;
 
 const std::vector<plot::ResponsePoint> NoCurve;
-
-constexpr double HalfPowerDb = -3.0102999566398120; // 10 log10(1/2)
 
 // "5-95 %", with an en dash for the picture.
 std::string BandName(std::string_view dash = "\u2013") {
@@ -110,22 +110,20 @@ plot::Output PictureOutput(Output output) {
     return plot::Output::Sum;
 }
 
-double PhaseDegrees(circuit::Complex value) {
-    const double degrees = std::arg(value) * 180 / std::numbers::pi;
-    return degrees <= -180 ? degrees + 360 : degrees;
-}
-
 plot::ResponsePoint PointOf(double frequency, circuit::Complex value) {
-    return {frequency, circuit::LevelDb(value), PhaseDegrees(value)};
+    return {frequency, circuit::LevelDb(value), circuit::PhaseDegrees(value)};
 }
 
 // The three outputs and the sum, in the picture's order of traces.
-std::array<std::vector<plot::ResponsePoint>, 4> Curves(const circuit::CrossoverAnalysis& analysis,
+std::array<std::vector<plot::ResponsePoint>, 4> Curves(const circuit::CrossoverRational& crossover,
                                                        const std::vector<double>& frequencies,
                                                        const circuit::Polarities& polarities) {
     std::array<std::vector<plot::ResponsePoint>, 4> curves;
-    for (const double f : frequencies) {
-        const circuit::OutputResponse response = analysis.At(f);
+    std::vector<circuit::OutputResponse> responses(frequencies.size());
+    crossover.AtEach(frequencies, responses);
+    for (std::size_t i = 0; i < frequencies.size(); ++i) {
+        const double f = frequencies[i];
+        const circuit::OutputResponse& response = responses[i];
         for (const Output output : circuit::Outputs) {
             curves[static_cast<std::size_t>(PictureOutput(output))].push_back(
                 PointOf(f, response[output]));
@@ -136,15 +134,13 @@ std::array<std::vector<plot::ResponsePoint>, 4> Curves(const circuit::CrossoverA
     return curves;
 }
 
-// Each output's -3 dB points, half the power of its pass band, where the level is that far
-// below its pass-band gain.
+// Each output's -3 dB points as every command reports them: half the input's power.
 std::vector<plot::Marker> HalfPowerMarkers(const circuit::DesignFigures& figures) {
     std::vector<plot::Marker> markers;
     for (const circuit::OutputFigures& o : figures.outputs) {
         for (const auto& corner : {o.lowerCornerHz, o.upperCornerHz}) {
             if (corner) {
-                markers.push_back(
-                    {PictureOutput(o.output), *corner, o.passBandGainDb + HalfPowerDb});
+                markers.push_back({PictureOutput(o.output), *corner, circuit::HalfPowerDb});
             }
         }
     }
@@ -238,7 +234,7 @@ private:
     std::unique_ptr<QGuiApplication> own_;
 };
 
-void Run(const PlotOptions& options, Console&) {
+void Run(const PlotOptions& options, Console& console) {
     const circuit::SectionFrequencies corners = options.sections.ReadAll();
     const circuit::OpAmpModel model = options.circuit.Model();
     const circuit::Polarities polarities = options.reversed.Polarities();
@@ -257,12 +253,15 @@ void Run(const PlotOptions& options, Console&) {
     }
 
     const ChosenValues chosen = ChooseValues(corners, options.circuit.Precision(), fit);
-    const circuit::CrossoverAnalysis analysis(chosen.values, model);
+    // The curves and the marks from one evaluator, so that each mark lies on its curve.
+    const circuit::CrossoverRational crossover(chosen.values, model);
+    const circuit::DesignFigures figures = circuit::FiguresOf(crossover, corners);
+    Warn(WarningsAbout(corners, model, figures), console.err);
     const std::vector<double> frequencies = CurveFrequencies();
-    const auto curves = Curves(analysis, frequencies, polarities);
+    const auto curves = Curves(crossover, frequencies, polarities);
     std::optional<std::array<std::vector<plot::ResponsePoint>, 4>> ideal;
     if (chosen.fit) {
-        const circuit::CrossoverAnalysis nominal(
+        const circuit::CrossoverRational nominal(
             circuit::NominalValues(corners, options.circuit.Precision()), model);
         ideal = Curves(nominal, frequencies, polarities);
     }
@@ -274,11 +273,7 @@ void Run(const PlotOptions& options, Console&) {
         const auto k = static_cast<std::size_t>(output);
         picture.curves.push_back({output, curves[k], ideal ? (*ideal)[k] : NoCurve, {}});
     }
-    // The figures search a fine grid: the rational evaluator, which agrees with the nodal
-    // analysis to nine digits, finds them in a fraction of its time.
-    const circuit::CrossoverRational rational(chosen.values, model);
-    const auto evaluate = [&rational](double f) { return rational.At(f); };
-    picture.markers = HalfPowerMarkers(circuit::FiguresOf(evaluate, corners));
+    picture.markers = HalfPowerMarkers(figures);
     if (options.band.shaded) {
         const auto bands =
             parts::AnalyseResponseBands(chosen.values, frequencies, polarities, tolerances);

@@ -3,8 +3,8 @@
 // transfer function is -1 / B(s) for a low-pass and -s^3 / B(s) for a high-pass, with
 // B(s) = (s + 1)(s^2 + s + 1) and s normalised to the corner.
 
-#include "circuit/BlockAnalysis.h"
 #include "circuit/BlockTopology.h"
+#include "tests/support/BlockAnalysis.h"
 #include "tests/support/CaseName.h"
 
 #include <cmath>
@@ -53,7 +53,8 @@ TEST_P(BlockPhysicsTest, EveryBlockIsItsButterworthSectionADecadeEitherSide) {
         double worstDb = 0, worstDegrees = 0;
         for (int i = -pointsPerDecade; i <= pointsPerDecade; ++i) {
             const double f = c.corner * std::pow(10.0, static_cast<double>(i) / pointsPerDecade);
-            const Complex block = BlockResponseAt(section, values, OpAmpModel::Ideal, f);
+            const Complex block =
+                test_support::BlockResponseAt(section, values, OpAmpModel::Ideal, f);
             const Complex ideal = IdealSection(highPass, f, c.corner);
             worstDb = std::max(worstDb, std::abs(Decibels(block) - Decibels(ideal)));
             worstDegrees = std::max(worstDegrees, PhaseDifferenceDegrees(block, ideal));

@@ -5,6 +5,7 @@
 #include "circuit/CrossoverTransfer.h"
 
 #include "circuit/Butterworth.h"
+#include "tests/support/BlockAnalysis.h"
 #include "tests/support/CaseName.h"
 
 #include <Eigen/Dense>
@@ -117,12 +118,11 @@ TEST_P(AgainstDenseSolve, EveryEvaluationMatchesTheWholeNetlist) {
     for (std::size_t k = 0; k < frequencies.size(); ++k) {
         const double f = frequencies[k];
         const OutputResponse reference = DenseSolve(values, c.model, f);
-        const OutputResponse direct = CrossoverResponse(values, c.model, f);
         const OutputResponse fast = rational.At(f);
         for (std::size_t o = 0; o < OutputCount; ++o) {
             const double scale = std::abs(reference.outputs[o]);
             for (const auto& [name, value] :
-                 {std::pair{"direct", direct.outputs[o]}, std::pair{"rational", fast.outputs[o]},
+                 {std::pair{"rational", fast.outputs[o]},
                   std::pair{"one output", rational.OutputAt(static_cast<Output>(o), f)},
                   std::pair{"listed", listed[k].outputs[o]}}) {
                 EXPECT_LE(std::abs(value - reference.outputs[o]), 1e-9 * scale)
@@ -160,8 +160,8 @@ TEST_P(AloneWithIdealOpAmp, IsTheButterworthSection) {
     const bool highPass = IsHighPass(c.section);
     for (int k = -40; k <= 40; ++k) {
         const double f = c.corner * std::pow(2.0, k / 10.0); // four octaves either side
-        const double level =
-            20 * std::log10(std::abs(BlockResponse(c.section, values, OpAmpModel::Ideal, f)));
+        const double level = 20 * std::log10(std::abs(test_support::BlockResponseAt(
+                                      c.section, values, OpAmpModel::Ideal, f)));
         EXPECT_NEAR(level, ButterworthLevelDb(f, c.corner, highPass), 0.005) << f << " Hz";
     }
 }

@@ -4,6 +4,8 @@
 
 #include "circuit/DesignFigures.h"
 
+#include "circuit/Extremum.h"
+#include "circuit/FindCrossing.h"
 #include "tests/support/CaseName.h"
 
 #include <cmath>
@@ -51,34 +53,40 @@ struct FiguresCase {
 
 class DesignFiguresTest : public testing::TestWithParam<FiguresCase> {};
 
-TEST_P(DesignFiguresTest, CornersLieWhereTheClosedFormIsHalfPowerBelowThePassBand) {
+TEST_P(DesignFiguresTest, CornersLieWhereTheClosedFormIsHalfTheInputsPower) {
     const FiguresCase& c = GetParam();
     const IdealCrossover crossover{c.corners, c.highGain};
     const DesignFigures figures = FiguresOf(crossover, c.corners);
     const auto& [high, mid, low] = figures.outputs;
-    // A lone section's pass band lies a decade inside its corner, where the ideal is 1e-6 down:
-    // its half-power point is the corner itself to a few parts in 1e7.
+    // g^2 / (1 + x^6) = 1/2 with x = fc / f: the high output's corner moves with its gain, as
+    // the -3 dB point is taken from the input, not from the output's pass band.
     ASSERT_TRUE(high.lowerCornerHz && low.upperCornerHz);
-    EXPECT_NEAR(*high.lowerCornerHz / c.corners[0], 1.0, 1e-4);
+    const double highCorner = c.corners[0] * std::pow(2 * c.highGain * c.highGain - 1, -1.0 / 6.0);
+    EXPECT_NEAR(*high.lowerCornerHz / highCorner, 1.0, 1e-8);
     EXPECT_FALSE(high.upperCornerHz);
-    EXPECT_NEAR(*low.upperCornerHz / c.corners[3], 1.0, 1e-4);
+    EXPECT_NEAR(*low.upperCornerHz / c.corners[3], 1.0, 1e-8);
     EXPECT_FALSE(low.lowerCornerHz);
-    // The mid-range: wherever its corners lie, its level at the reported corners is half power
-    // below its level at the reported pass-band frequency.
+    // The mid-range: wherever its corners lie, its level at the reported corners is half the
+    // input's power.
     ASSERT_TRUE(mid.lowerCornerHz && mid.upperCornerHz);
     const auto midDb = [&](double f) { return LevelDb(crossover(f)[Output::Mid]); };
-    EXPECT_NEAR(midDb(*mid.lowerCornerHz), midDb(mid.passBandHz) - 3.0103, 1e-3);
-    EXPECT_NEAR(midDb(*mid.upperCornerHz), midDb(mid.passBandHz) - 3.0103, 1e-3);
+    EXPECT_NEAR(midDb(*mid.lowerCornerHz), -10 * std::log10(2.0), 1e-6);
+    EXPECT_NEAR(midDb(*mid.upperCornerHz), -10 * std::log10(2.0), 1e-6);
+    EXPECT_LT(*mid.lowerCornerHz, mid.passBandHz);
+    EXPECT_GT(*mid.upperCornerHz, mid.passBandHz);
     EXPECT_NEAR(mid.passBandHz, std::sqrt(c.corners[1] * c.corners[2]), 1e-9 * mid.passBandHz);
 }
 
 TEST_P(DesignFiguresTest, DeviationIsTheKnownFaultAndNothingElse) {
     const FiguresCase& c = GetParam();
     const DesignFigures figures = FiguresOf(IdealCrossover{c.corners, c.highGain}, c.corners);
-    EXPECT_NEAR(figures.outputs[0].worstDeviationDb, GainDb(c.highGain), 1e-9);
-    EXPECT_NEAR(figures.outputs[0].passBandGainDb, GainDb(c.highGain), 1e-5);
-    EXPECT_NEAR(figures.outputs[1].worstDeviationDb, 0.0, 1e-9);
-    EXPECT_NEAR(figures.outputs[2].worstDeviationDb, 0.0, 1e-9);
+    EXPECT_NEAR(figures.outputs[0].worstDeviationDb.value(), GainDb(c.highGain), 1e-9);
+    EXPECT_NEAR(figures.outputs[0].passBandGainDb.value(), GainDb(c.highGain), 1e-5);
+    EXPECT_NEAR(figures.outputs[1].worstDeviationDb.value(), 0.0, 1e-9);
+    EXPECT_NEAR(figures.outputs[2].worstDeviationDb.value(), 0.0, 1e-9);
+    // The mid-range passes two inverting blocks and an inverting stage less than the others.
+    EXPECT_TRUE(figures.outputs[1].IsInverted());
+    EXPECT_FALSE(figures.outputs[0].IsInverted());
 }
 
 // The sum's extremes against a brute-force scan 100 times denser than the search's grid.
@@ -98,14 +106,15 @@ TEST_P(DesignFiguresTest, SumExtremesMatchADenseScan) {
             lowest = std::min(lowest, level);
             highest = std::max(highest, level);
         }
-        const LevelExtremes& found = midReversed ? figures.sum.midReversed : figures.sum.asWired;
+        ASSERT_TRUE(figures.sum.midReversed && figures.sum.asWired);
+        const LevelExtremes& found = midReversed ? *figures.sum.midReversed : *figures.sum.asWired;
         EXPECT_NEAR(found.lowestDb, lowest, 1e-4);
         EXPECT_NEAR(found.highestDb, highest, 1e-4);
         EXPECT_NEAR(LevelDb(SumOf(crossover(found.lowestHz), polarities)), found.lowestDb, 1e-12);
         EXPECT_NEAR(LevelDb(SumOf(crossover(found.highestHz), polarities)), found.highestDb, 1e-12);
     }
     EXPECT_EQ(figures.sum.midReversedIsFlatter,
-              figures.sum.midReversed.SpanDb() < figures.sum.asWired.SpanDb());
+              figures.sum.midReversed->SpanDb() < figures.sum.asWired->SpanDb());
 }
 
 const FiguresCase FiguresCases[] = {
@@ -127,11 +136,87 @@ TEST(SumFigures, TwoWayButterworthSumsFlat) {
         return OutputResponse{{HighPass(f, 1000), Complex(0), LowPass(f, 1000)}};
     };
     const DesignFigures figures = FiguresOf(twoWay, {1000, 1000, 1000, 1000});
-    for (const LevelExtremes& extremes : {figures.sum.asWired, figures.sum.midReversed}) {
-        EXPECT_NEAR(extremes.lowestDb, 0.0, 1e-9);
-        EXPECT_NEAR(extremes.highestDb, 0.0, 1e-9);
+    for (const auto& extremes : {figures.sum.asWired, figures.sum.midReversed}) {
+        ASSERT_TRUE(extremes);
+        EXPECT_NEAR(extremes->lowestDb, 0.0, 1e-9);
+        EXPECT_NEAR(extremes->highestDb, 0.0, 1e-9);
     }
 }
+
+// Figures that do not exist are none: crossed mid-range corners leave the mid output 57 dB down
+// (two third-order slopes of 18 dB an octave, 1.58 octaves each past the other's corner), with
+// no -3 dB point and no ideal above the deviation's floor; an evaluator that gives NaN or
+// overflows (far beyond any circuit's reach) gives no figure at all, and the searches end.
+TEST(MissingFigures, AreNoneNeverANumber) {
+    const IdealCrossover crossed{{3100, 3100, 350, 350}};
+    const OutputFigures mid = FiguresOf(crossed, crossed.corners).outputs[1];
+    ASSERT_TRUE(mid.passBandGainDb);
+    const double expected = 2 * -10 * std::log10(1 + std::pow(3100 / std::sqrt(3100 * 350.0), 6));
+    EXPECT_NEAR(*mid.passBandGainDb, expected, 1e-9);
+    EXPECT_FALSE(mid.HasPassBand());
+    EXPECT_FALSE(mid.lowerCornerHz || mid.upperCornerHz || mid.worstDeviationDb);
+
+    for (const double broken : {NAN, INFINITY}) {
+        const auto overflowing = [broken](double) {
+            return OutputResponse{{Complex(broken, broken), Complex(broken), Complex(broken)}};
+        };
+        const DesignFigures none = FiguresOf(overflowing, {3000, 300, 3000, 300});
+        for (const OutputFigures& o : none.outputs) {
+            EXPECT_FALSE(o.passBandGainDb || o.passBandPhaseDeg || o.lowerCornerHz ||
+                         o.upperCornerHz || o.worstDeviationDb || o.worstDeviationHz);
+        }
+        EXPECT_FALSE(none.sum.asWired || none.sum.midReversed || none.sum.midReversedIsFlatter);
+    }
+}
+
+} // namespace
+} // namespace crossover::circuit
+
+namespace crossover::circuit {
+namespace {
+
+// The searches over frequency end on any bounds and give nothing where there is nothing to
+// find: bounds that are not positive numbers (the NaN a division by an infinite part gives), a
+// span wider than their grid may be, or a level that is not a number.
+struct SearchCase {
+    const char* name;
+    double low, high;
+    double level; // the constant level searched, NaN for none
+};
+
+const SearchCase SearchCases[] = {
+    {"NanLow", NAN, 1e3, 1.0},
+    {"NanHigh", 10, NAN, 1.0},
+    {"ZeroLow", 0, 1e3, 1.0},
+    {"InfiniteHigh", 10, INFINITY, 1.0},
+    {"TooManyDecades", 1e-300, 1e300, 1.0}, // 120,000 grid points: searched, found flat
+    {"LevelNan", 10, 1e3, NAN},
+};
+
+class BadSearch : public testing::TestWithParam<SearchCase> {};
+
+TEST_P(BadSearch, EndsWithNothingOrTheTruth) {
+    const SearchCase& c = GetParam();
+    const auto level = [&](double) { return c.level; };
+    const Extremum found = FindMaximum(level, c.low, c.high, ExtremeSearchPointsPerDecade);
+    const bool searchable = std::isfinite(c.level) && c.low > 0 && std::isfinite(c.high);
+    if (searchable) {
+        EXPECT_EQ(found.value, c.level);
+    } else {
+        EXPECT_TRUE(std::isnan(found.value));
+    }
+    // log10 f - 2 crosses zero at 100 Hz, inside every searchable bracket here.
+    const auto rising = [&](double f) { return std::log10(f) - 2 + (c.level - 1.0); };
+    const std::optional<double> crossing = FindCrossing(rising, 0.0, c.low, c.high, 1e-12);
+    if (searchable) {
+        ASSERT_TRUE(crossing);
+        EXPECT_NEAR(*crossing, 100, 1e-6);
+    } else {
+        EXPECT_FALSE(crossing);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Search, BadSearch, testing::ValuesIn(SearchCases), CaseName<SearchCase>);
 
 } // namespace
 } // namespace crossover::circuit

@@ -7,6 +7,7 @@
 #include "circuit/BlockTopology.h"
 #include "circuit/Butterworth.h"
 #include "circuit/CrossoverTransfer.h"
+#include "tests/support/BlockAnalysis.h"
 #include "tests/support/CaseName.h"
 
 #include <algorithm>
@@ -40,7 +41,7 @@ double DeviationFromButterworthDb(SectionKind section, const PartValues& values,
         if (ideal < -20) {
             continue;
         }
-        const double level = 20 * std::log10(std::abs(circuit::BlockResponse(
+        const double level = 20 * std::log10(std::abs(test_support::BlockResponseAt(
                                       section, values, circuit::OpAmpModel::Ideal, f)));
         worst = std::max(worst, std::abs(level - ideal));
     }
@@ -129,15 +130,20 @@ TEST_P(Figures, FollowTheScalingOfTimeConstants) {
         values[p] *= Netlist[p].kind == PartKind::Resistor ? c.resistorFactor : c.capacitorFactor;
     }
     const SectionFigures figures = MeasureSection(c.section, values, c.corner);
-    const double moved = c.corner / (c.resistorFactor * c.capacitorFactor);
-    // The section table's five-digit coefficients put the nominal corner within 0.01 %.
+    // The -3 dB point is taken from the input: a pass-band gain g dB off moves it along the
+    // ideal's slope at its corner, 60 dB a decade (30 / ln 10 dB per unit of ln f), outward for
+    // a quieter section. The section table's five-digit coefficients put the rest within 0.01 %.
+    const double slope = 30 / std::log(10.0);
+    const double outward = circuit::IsHighPass(c.section) ? -1.0 : 1.0;
+    const double moved = c.corner / (c.resistorFactor * c.capacitorFactor) *
+                         std::exp(outward * figures.passBandGainDb / slope);
     EXPECT_NEAR(figures.f3dbHz, moved, moved * 1e-4);
     EXPECT_NEAR(figures.f3dbErrorPercent, (moved - c.corner) / c.corner * 100, 0.01);
     EXPECT_NEAR(figures.passBandGainDb, 0, 0.005);
-    // The level at the measured corner, from the complex evaluation, is 3.01 dB under the gain.
-    const double level = 20 * std::log10(std::abs(circuit::BlockResponse(
+    // The level at the measured corner, from the complex evaluation, is half the input's power.
+    const double level = 20 * std::log10(std::abs(test_support::BlockResponseAt(
                                   c.section, values, circuit::OpAmpModel::Ideal, figures.f3dbHz)));
-    EXPECT_NEAR(level - figures.passBandGainDb, -3.0103, 1e-4);
+    EXPECT_NEAR(level, -10 * std::log10(2.0), 1e-6);
     if (c.resistorFactor * c.capacitorFactor == 1) {
         EXPECT_LT(figures.worstDeviationDb, 0.005);
     }

@@ -3,6 +3,7 @@
 
 #include "parts/ToleranceAnalysis.h"
 
+#include "circuit/CrossoverAnalysis.h"
 #include "tests/support/CaseName.h"
 
 #include <cmath>
@@ -66,9 +67,10 @@ TEST(Tolerance, NominalCornersAreHalfPowerPointsOfTheCircuit) {
         {Figure::MidLowerCornerHz, circuit::Output::Mid},
         {Figure::MidUpperCornerHz, circuit::Output::Mid},
         {Figure::LowCornerHz, circuit::Output::Low}};
+    const circuit::CrossoverAnalysis nodal(values, circuit::OpAmpModel::SinglePole);
     for (const auto& [figure, output] : corners) {
         const double f = figures[static_cast<std::size_t>(figure)];
-        const auto r = circuit::CrossoverResponse(values, circuit::OpAmpModel::SinglePole, f);
+        const auto r = nodal.At(f);
         EXPECT_NEAR(20 * std::log10(std::abs(r[output])), -3.0103, 1e-4);
     }
 }

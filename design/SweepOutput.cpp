@@ -1,0 +1,168 @@
+#include "design/SweepOutput.h"
+
+#include "circuit/DesignFigures.h"
+#include "design/FiguresOutput.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <string>
+#include <string_view>
+
+namespace crossover::design {
+namespace {
+
+using circuit::Output;
+
+constexpr std::size_t ColumnCount = 9;
+constexpr std::array<std::string_view, ColumnCount> SweepColumns{
+    "frequency_hz", "high_db", "high_deg", "mid_db",  "mid_deg",
+    "low_db",       "low_deg", "sum_db",   "sum_deg",
+};
+
+// Points evaluated together: enough for the evaluator's batches, few enough to stay in cache.
+constexpr int Batch = 256;
+
+using Row = std::array<double, ColumnCount>;
+
+// Calls write with each point's row, in order, evaluating a batch at a time.
+template <class WriteRow>
+void ForEachRow(const circuit::CrossoverRational& crossover, const Sweep& sweep,
+                const WriteRow& write) {
+    std::array<double, Batch> frequencies{};
+    std::array<circuit::OutputResponse, Batch> responses{};
+    for (int first = 0, points = sweep.Points(); first < points; first += Batch) {
+        const int n = std::min(Batch, points - first);
+        for (int i = 0; i < n; ++i) {
+            frequencies[static_cast<std::size_t>(i)] = sweep.FrequencyOf(first + i);
+        }
+        crossover.AtEach(std::span<const double>(frequencies.data(), static_cast<std::size_t>(n)),
+                         responses);
+        for (std::size_t i = 0; i < static_cast<std::size_t>(n); ++i) {
+            const circuit::OutputResponse& r = responses[i];
+            Row row{};
+            row[0] = frequencies[i];
+            std::size_t c = 1;
+            // A level that underflows or overflows leaves no phase worth the name.
+            const auto add = [&](circuit::Complex value) {
+                const double level = circuit::LevelDb(value);
+                row[c++] = level;
+                row[c++] = std::isfinite(level) ? circuit::PhaseDegrees(value) : NAN;
+            };
+            for (const Output output : circuit::Outputs) {
+                add(r[output]);
+            }
+            add(circuit::SumOf(r, sweep.polarities));
+            write(row);
+        }
+    }
+}
+
+// Appends the text of value, or NoFigure when it is not finite.
+void AppendNumber(std::string& line, double value, std::chars_format format, int precision) {
+    if (!std::isfinite(value)) {
+        line += NoFigure;
+        return;
+    }
+    char buffer[64];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value, format, precision).ptr;
+    std::string_view text(buffer, static_cast<std::size_t>(end - buffer));
+    // A level that rounds to zero from below is still zero.
+    if (text.starts_with('-') && text.find_first_not_of("-0.") == std::string_view::npos) {
+        text.remove_prefix(1);
+    }
+    line += text;
+}
+
+void AppendShortest(std::string& line, double value) {
+    if (!std::isfinite(value)) {
+        line += "null";
+        return;
+    }
+    char buffer[32];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+    line.append(buffer, end);
+}
+
+// Each column as wide as the widest cell a sweep can write in it, or its name.
+constexpr std::size_t ColumnWidth(std::size_t column) {
+    constexpr std::size_t WidestNumber = 12; // -1.23457e+300, -1234567.890
+    return std::max(WidestNumber, SweepColumns[column].size());
+}
+
+} // namespace
+
+void WriteSweepTable(const circuit::CrossoverRational& crossover, const Sweep& sweep,
+                     std::ostream& out) {
+    std::string line;
+    for (std::size_t c = 0; c < ColumnCount; ++c) {
+        line += c ? "  " : "";
+        line += SweepColumns[c];
+        if (c + 1 < ColumnCount) {
+            line.append(ColumnWidth(c) - SweepColumns[c].size(), ' ');
+        }
+    }
+    out << line << '\n';
+    ForEachRow(crossover, sweep, [&](const Row& row) {
+        line.clear();
+        std::string cell;
+        for (std::size_t c = 0; c < ColumnCount; ++c) {
+            cell.clear();
+            if (c == 0) {
+                AppendNumber(cell, row[c], std::chars_format::general, 6);
+            } else {
+                AppendNumber(cell, row[c], std::chars_format::fixed, 3);
+            }
+            line += c ? "  " : "";
+            if (cell.size() < ColumnWidth(c)) {
+                line.append(ColumnWidth(c) - cell.size(), ' ');
+            }
+            line += cell;
+        }
+        line += '\n';
+        out << line;
+    });
+}
+
+void WriteSweepCsv(const circuit::CrossoverRational& crossover, const Sweep& sweep,
+                   std::ostream& out) {
+    std::string line;
+    for (std::size_t c = 0; c < ColumnCount; ++c) {
+        line += c ? "," : "";
+        line += SweepColumns[c];
+    }
+    out << line << '\n';
+    ForEachRow(crossover, sweep, [&](const Row& row) {
+        line.clear();
+        for (std::size_t c = 0; c < ColumnCount; ++c) {
+            line += c ? "," : "";
+            AppendNumber(line, row[c], std::chars_format::general, 10);
+        }
+        line += '\n';
+        out << line;
+    });
+}
+
+void WriteSweepJson(const circuit::CrossoverRational& crossover, const Sweep& sweep,
+                    std::ostream& out) {
+    out << '[';
+    bool first = true;
+    std::string text;
+    ForEachRow(crossover, sweep, [&](const Row& row) {
+        text.clear();
+        text += first ? "\n    {" : ",\n    {";
+        first = false;
+        for (std::size_t c = 0; c < ColumnCount; ++c) {
+            text += c ? ",\n      \"" : "\n      \"";
+            text += SweepColumns[c];
+            text += "\": ";
+            AppendShortest(text, row[c]);
+        }
+        text += "\n    }";
+        out << text;
+    });
+    out << (first ? "]" : "\n  ]");
+}
+
+} // namespace crossover::design
