@@ -54,14 +54,14 @@ void WriteHeader(std::string& deck, const SpiceDeckContents& contents) {
         deck += '\n';
     }
     deck += "* Op-amps: ";
-    if (contents.model == OpAmpModel::Ideal) {
+    if (contents.model.IsIdeal()) {
         deck += "ideal, as a voltage-controlled source of gain ";
         deck += Number(SpiceIdealGain);
     } else {
         deck += "single pole, A0 = ";
-        deck += Number(SinglePoleDcGain);
+        deck += Number(contents.model.dcGain);
         deck += ", GBW = ";
-        deck += Number(SinglePoleGainBandwidthHz);
+        deck += Number(contents.model.gainBandwidthHz);
         deck += " Hz: a generic model, not a vendor's";
     }
     deck += "\n\n";
@@ -71,13 +71,13 @@ void WriteOpAmp(std::string& deck, OpAmpModel model) {
     deck += ".subckt ";
     deck += SpiceOpAmpSubcircuit;
     deck += " inm inp out\n";
-    if (model == OpAmpModel::Ideal) {
+    if (model.IsIdeal()) {
         deck += "EGAIN out 0 inp inm " + Number(SpiceIdealGain) + "\n";
     } else {
         // 1 S into A0 ohms in parallel with 1 / (2 pi GBW) farads: A0 / (1 + s A0 / (2 pi GBW)).
         deck += "GIN 0 pole inp inm 1\n";
-        deck += "RPOLE pole 0 " + Number(SinglePoleDcGain) + "\n";
-        deck += "CPOLE pole 0 " + Number(SinglePoleInverseGainPerRadian) + "\n";
+        deck += "RPOLE pole 0 " + Number(model.dcGain) + "\n";
+        deck += "CPOLE pole 0 " + Number(model.InverseGainPerRadian()) + "\n";
         deck += "EOUT out 0 pole 0 1\n";
     }
     deck += ".ends ";
