@@ -67,15 +67,19 @@ void WriteHeader(std::string& deck, const SpiceDeckContents& contents) {
     deck += "\n\n";
 }
 
-void WriteOpAmp(std::string& deck, OpAmpModel model) {
+void WriteOpAmp(std::string& deck, OpAmpModel model, const std::optional<SpiceNoise>& noise) {
     deck += ".subckt ";
     deck += SpiceOpAmpSubcircuit;
     deck += " inm inp out\n";
+    const std::string inp(noise ? NoisyInputNode : "inp");
+    if (noise) {
+        deck += OpAmpNoiseElements(*noise);
+    }
     if (model.IsIdeal()) {
-        deck += "EGAIN out 0 inp inm " + Number(SpiceIdealGain) + "\n";
+        deck += "EGAIN out 0 " + inp + " inm " + Number(SpiceIdealGain) + "\n";
     } else {
         // 1 S into A0 ohms in parallel with 1 / (2 pi GBW) farads: A0 / (1 + s A0 / (2 pi GBW)).
-        deck += "GIN 0 pole inp inm 1\n";
+        deck += "GIN 0 pole " + inp + " inm 1\n";
         deck += "RPOLE pole 0 " + Number(model.dcGain) + "\n";
         deck += "CPOLE pole 0 " + Number(model.InverseGainPerRadian()) + "\n";
         deck += "EOUT out 0 pole 0 1\n";
@@ -83,6 +87,9 @@ void WriteOpAmp(std::string& deck, OpAmpModel model) {
     deck += ".ends ";
     deck += SpiceOpAmpSubcircuit;
     deck += "\n\n";
+    if (noise) {
+        deck += NoiseModels(*noise);
+    }
 }
 
 } // namespace
@@ -96,8 +103,10 @@ std::string SpiceDeck(const SpiceDeckContents& contents) {
     const PartValues& values = contents.values;
     std::string deck;
     WriteHeader(deck, contents);
-    WriteOpAmp(deck, contents.model);
-    deck += "VIN IN 0 AC 1\n";
+    WriteOpAmp(deck, contents.model, contents.noise);
+    const double sourceOhms = contents.noise ? contents.noise->sourceOhms : 0.0;
+    deck += "VIN " + std::string(DrivenNode(sourceOhms)) + " 0 AC 1\n";
+    deck += SourceImpedanceLine(sourceOhms);
     for (PartIndex part = 0; part < PartCount; ++part) {
         const NetlistPart& p = Netlist[part];
         if (p.kind == PartKind::OpAmp) {
@@ -119,6 +128,12 @@ std::string SpiceDeck(const SpiceDeckContents& contents) {
     for (const Node node : OutputNodes) {
         const std::string name = SpiceNode(node);
         deck += ".print ac vdb(" + name + ") vp(" + name + ")\n";
+    }
+    if (contents.printAllNodes) {
+        deck += AllNodesPrintLines();
+    }
+    if (contents.noise) {
+        deck += NoiseAnalysisLines(*contents.noise);
     }
     deck += ".end\n";
     return deck;

@@ -2,7 +2,9 @@
 
 #include "circuit/OpAmpModel.h"
 #include "circuit/PartValues.h"
+#include "circuit/SpiceNoiseDeck.h"
 
+#include <optional>
 #include <string>
 
 namespace crossover::circuit {
@@ -18,6 +20,8 @@ struct SpiceDeckContents {
     std::string valuesNote; // where the values come from, as in "as the calculator displays them"
     OpAmpModel model;
     AcSweep sweep;
+    std::optional<SpiceNoise> noise = {}; // the op-amps' noise and a .noise analysis, on request
+    bool printAllNodes = false;           // every node's level and phase, not just the outputs'
 };
 
 // The note of the values that NominalValues gives at the precision.

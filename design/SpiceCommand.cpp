@@ -4,6 +4,8 @@
 #include "design/ChosenValues.h"
 #include "design/Command.h"
 #include "design/DesignOptions.h"
+#include "design/NoiseOptions.h"
+#include "design/UsageError.h"
 #include "design/WholeFile.h"
 
 #include <memory>
@@ -13,7 +15,8 @@ namespace {
 
 struct SpiceOptions {
     explicit SpiceOptions(CLI::App& command)
-        : sections(command, SectionFrequencyOptions::Need::All)
+        : command_(&command)
+        , sections(command, SectionFrequencyOptions::Need::All)
         , circuit(command)
         , standard(command)
         , range(command) {
@@ -22,14 +25,30 @@ struct SpiceOptions {
             ->capture_default_str();
         command.add_option("-o,--output", output, "the deck's file; - for standard output")
             ->required();
+        std::vector<std::string> outputs;
+        for (const circuit::Output o : circuit::Outputs) {
+            outputs.emplace_back(circuit::NameOf(o));
+        }
+        command
+            .add_option("--noise", noiseOutput,
+                        "add the op-amps' noise and a .noise analysis of this output (high, mid "
+                        "or low) over the sweep")
+            ->check(CLI::IsMember(outputs));
+        command.add_option("--ac-nodes", acNodes, "nodes printed by the AC analysis: outputs or all")
+            ->check(CLI::IsMember({"outputs", "all"}))
+            ->capture_default_str();
     }
 
+    CLI::App* command_;
     SectionFrequencyOptions sections;
     CircuitOptions circuit;
     StandardPartsOptions standard;
     SweepRangeOptions range;
+    SourceImpedanceOption source{*command_};
     int pointsPerDecade = 20;
     std::string output;
+    std::string noiseOutput;
+    std::string acNodes = "outputs";
 };
 
 void Run(const SpiceOptions& options, Console& console) {
@@ -37,11 +56,25 @@ void Run(const SpiceOptions& options, Console& console) {
     const circuit::SectionFrequencies corners = options.sections.ReadAll();
     const ChosenValues chosen =
         ChooseValues(corners, options.circuit.Precision(), options.standard.Fit());
-    const std::string deck = circuit::SpiceDeck({corners,
-                                                 chosen.values,
-                                                 chosen.note,
-                                                 options.circuit.Model(),
-                                                 {options.pointsPerDecade, from, to}});
+    circuit::SpiceDeckContents contents{corners,
+                                        chosen.values,
+                                        chosen.note,
+                                        options.circuit.Model(),
+                                        {options.pointsPerDecade, from, to}};
+    const circuit::OpAmpFigures type = options.circuit.OpAmpFigures();
+    const double sourceOhms = options.source.Ohms();
+    for (const circuit::Output o : circuit::Outputs) {
+        if (options.noiseOutput == circuit::NameOf(o)) {
+            contents.noise = circuit::SpiceNoise{
+                type.name, circuit::NoiseOf(type), o, sourceOhms, options.pointsPerDecade, from,
+                to};
+        }
+    }
+    if (!contents.noise && sourceOhms > 0) {
+        throw UsageError("--source-impedance: only the deck with --noise has a source impedance");
+    }
+    contents.printAllNodes = options.acNodes == "all";
+    const std::string deck = circuit::SpiceDeck(contents);
     if (options.output == "-") {
         console.out << deck;
     } else {
