@@ -95,8 +95,11 @@ TEST_P(NoiseAgreesWithNgspice, AtEveryPointAndIntegrated) {
             worst = std::max(worst, std::abs(Db(point[column].get<double>() / spice)));
         }
         EXPECT_LT(worst, c.densityDb);
+        RecordProperty(std::string(output) + "_worst_density_db", std::to_string(worst));
         const double spiceTotal = total->At(0, "v(onoise_total)").real() * 1e6;
         const double ourTotal = ours["outputs"][output]["integrated_uv"].get<double>();
+        RecordProperty(std::string(output) + "_integrated_db",
+                       std::to_string(std::abs(Db(ourTotal / spiceTotal))));
         EXPECT_LT(std::abs(Db(ourTotal / spiceTotal)), c.integratedDb)
             << ourTotal << " uV against ngspice's " << spiceTotal << " uV";
     }
@@ -142,6 +145,7 @@ TEST_P(HeadroomAgreesWithNgspice, LargestGainAtEveryOpAmpOutput) {
     ASSERT_TRUE(ac);
     ASSERT_EQ(ac->points.size(), static_cast<std::size_t>(GridPoints));
     int opAmps = 0;
+    double worst = 0;
     for (const nlohmann::json& node : ours["nodes"]) {
         if (node["driven_by"].get<std::string>().empty()) {
             continue;
@@ -153,8 +157,10 @@ TEST_P(HeadroomAgreesWithNgspice, LargestGainAtEveryOpAmpOutput) {
             largest = std::max(largest, Db(std::abs(ac->At(i, name))));
         }
         EXPECT_NEAR(node["largest_gain_db"].get<double>(), largest, 0.05) << name;
+        worst = std::max(worst, std::abs(node["largest_gain_db"].get<double>() - largest));
     }
     EXPECT_EQ(opAmps, 5);
+    RecordProperty("worst_gain_db", std::to_string(worst));
 }
 
 const HeadroomCase HeadroomCases[] = {
