@@ -31,8 +31,8 @@ void NoiseAnalysis200Points(benchmark::State& state) {
 // The floor: the AC analysis's 200 factorisations and solves of the same-size matrix, already
 // assembled.
 void FloorAcLuSolves200(benchmark::State& state) {
-    using Matrix = Eigen::Matrix<circuit::Complex, circuit::CrossoverUnknowns,
-                                 circuit::CrossoverUnknowns>;
+    using Matrix =
+        Eigen::Matrix<circuit::Complex, circuit::CrossoverUnknowns, circuit::CrossoverUnknowns>;
     const circuit::CrossoverAnalysis ac(Ordinary, circuit::OpAmpModel::SinglePole);
     const Matrix matrix = ac.System().MatrixAt(1000);
     for (auto _ : state) {

@@ -8,7 +8,7 @@ namespace crossover::circuit {
 
 // The constants of the noise analyses and of the deck with noise: the SI values, exact since
 // 2019, and the temperature of every part.
-inline constexpr double Boltzmann = 1.380649e-23;         // J/K
+inline constexpr double Boltzmann = 1.380649e-23;           // J/K
 inline constexpr double ElementaryCharge = 1.602176634e-19; // C
 inline constexpr double NoiseTemperatureKelvin = 300.0;
 

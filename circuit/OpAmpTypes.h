@@ -15,23 +15,29 @@ namespace crossover::circuit {
 // own models, and no promise about any one part.
 struct OpAmpFigures {
     std::string_view name;
-    std::string_view alsoSoldAs;       // the same die in another package (a dual), or empty
-    double openLoopGain;               // A0, a plain ratio (V/V)
-    double gainBandwidthHz;            // the unity-gain frequency of the single pole
+    std::string_view alsoSoldAs; // the same die in another package (a dual), or empty
+    double openLoopGain;         // A0, a plain ratio (V/V)
+    double gainBandwidthHz;      // the unity-gain frequency of the single pole
     double slewRateVoltsPerMicrosecond;
-    double voltageNoiseNanovolts;      // en at 1 kHz, in nV/sqrt(Hz)
-    double flickerCornerHz;            // below it, en^2 rises as (1 + fc / f)
-    double currentNoisePicoamps;       // in, in pA/sqrt(Hz), at each input
-    double swingToRailsVolts;          // how far the output stays from each rail into 2 kOhm
-    double outputCurrentMilliamps;     // the short-circuit output current
+    double voltageNoiseNanovolts;  // en at 1 kHz, in nV/sqrt(Hz)
+    double flickerCornerHz;        // below it, en^2 rises as (1 + fc / f)
+    double currentNoisePicoamps;   // in, in pA/sqrt(Hz), at each input
+    double swingToRailsVolts;      // how far the output stays from each rail into 2 kOhm
+    double outputCurrentMilliamps; // the short-circuit output current
 };
 
+// Typical datasheet figures of common audio op-amps, modelled by this project: not vendor models.
+// Columns: A0 in V/V, GBW in Hz, slew in V/us, en in nV/sqrt(Hz) at 1 kHz, its 1/f corner in Hz,
+// in in pA/sqrt(Hz), the swing to each rail in V into 2 kOhm, the output current in mA. The
+// NE5534 needs its 22 pF compensation at the noise gains of this circuit, which slows it to
+// 6 V/us; the JFET and CMOS inputs (LF356, TL071, OPA134) have almost no current noise, which is
+// what the circuit's high-impedance sections ask for.
 // clang-format off
 inline constexpr std::array<OpAmpFigures, 7> OpAmpTypes{{
     //  name      dual       A0    GBW     slew  en    fc     in      swing out
     {"LF356",   "",        2e5,  5e6,   12,   12,   60,    0.01,   2.0,  25},
     {"TL071",   "TL072",   2e5,  3e6,   13,   18,   200,   0.01,   1.5,  26},
-    {"NE5534",  "",        1e5,  10e6,  13,   3.5,  100,   0.4,    1.5,  38},
+    {"NE5534",  "",        1e5,  10e6,  6,    3.5,  100,   0.4,    1.5,  38},
     {"NE5532",  "",        1e5,  10e6,  9,    5,    100,   0.7,    1.5,  38},
     {"OPA134",  "OPA2134", 1e6,  8e6,   20,   8,    100,   0.003,  1.0,  35},
     {"LM4562",  "",        1e7,  55e6,  20,   2.7,  60,    1.6,    1.4,  26},

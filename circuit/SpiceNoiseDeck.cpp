@@ -22,7 +22,9 @@ constexpr double DiodeBiasAmps = 1e-3;
 // The resistor whose thermal noise current, 4kT/R, is scaled into each input's noise current.
 constexpr double CurrentNoiseOhms = 1e3;
 
-double ThermalVoltage() { return Boltzmann * NoiseTemperatureKelvin / ElementaryCharge; }
+double ThermalVoltage() {
+    return Boltzmann * NoiseTemperatureKelvin / ElementaryCharge;
+}
 
 // The gain that copies the diode's white noise voltage, Vt sqrt(2q / I), to the op-amp's en.
 double VoltageNoiseGain(const OpAmpNoise& noise) {
@@ -45,10 +47,10 @@ constexpr std::string_view DiodeModel = "DNOISE";
 
 std::string OpAmpNoiseElements(const SpiceNoise& noise) {
     std::string lines;
-    lines += "* " + std::string(noise.opAmpType) + " noise, referred to the inputs: en = " +
-             Number(noise.opAmp.voltageDensity) + " V/rtHz white with its 1/f corner at " +
-             Number(noise.opAmp.flickerCornerHz) + " Hz, in = " +
-             Number(noise.opAmp.currentDensity) + " A/rtHz at each input.\n";
+    lines += "* " + std::string(noise.opAmpType) +
+             " noise, referred to the inputs: en = " + Number(noise.opAmp.voltageDensity) +
+             " V/rtHz white with its 1/f corner at " + Number(noise.opAmp.flickerCornerHz) +
+             " Hz, in = " + Number(noise.opAmp.currentDensity) + " A/rtHz at each input.\n";
     lines += "* en: diode DN biased at " + Number(DiodeBiasAmps) +
              " A; its shot noise (white) and flicker noise (KF, 1/f) across its incremental\n"
              "* resistance, scaled by ENOISE into a voltage in series with the non-inverting "
@@ -72,11 +74,13 @@ std::string OpAmpNoiseElements(const SpiceNoise& noise) {
 }
 
 std::string NoiseModels(const SpiceNoise& noise) {
-    return ".model " + std::string(DiodeModel) + " D(KF=" + Number(FlickerCoefficient(noise.opAmp)) +
-           " AF=1)\n\n";
+    return ".model " + std::string(DiodeModel) +
+           " D(KF=" + Number(FlickerCoefficient(noise.opAmp)) + " AF=1)\n\n";
 }
 
-std::string_view DrivenNode(double sourceOhms) { return sourceOhms > 0 ? "SRC" : "IN"; }
+std::string_view DrivenNode(double sourceOhms) {
+    return sourceOhms > 0 ? "SRC" : "IN";
+}
 
 std::string SourceImpedanceLine(double sourceOhms) {
     if (!(sourceOhms > 0)) {
@@ -89,8 +93,8 @@ std::string NoiseAnalysisLines(const SpiceNoise& noise) {
     const std::string output(NameOf(NodeOf(noise.output)));
     // Every part at 300 K: 26.85 degrees C.
     return ".temp " + Number(NoiseTemperatureKelvin - 273.15) + "\n.noise v(" + output +
-           ") VIN dec " + std::to_string(noise.pointsPerDecade) + ' ' + Number(noise.fromHz) +
-           ' ' + Number(noise.toHz) + "\n.print noise onoise_spectrum inoise_spectrum\n";
+           ") VIN dec " + std::to_string(noise.pointsPerDecade) + ' ' + Number(noise.fromHz) + ' ' +
+           Number(noise.toHz) + "\n.print noise onoise_spectrum inoise_spectrum\n";
 }
 
 std::string AllNodesPrintLines() {

@@ -222,9 +222,8 @@ circuit::OpAmpFigures OpAmpOption::Figures() const {
 
 circuit::OpAmpModel OpAmpOption::Model() const {
     const circuit::OpAmpFigures figures = Figures(); // checked even for the ideal model
-    return model_ == circuit::NameOf(circuit::OpAmpModel::Ideal)
-               ? circuit::OpAmpModel::Ideal
-               : circuit::OpAmpModel::Of(figures);
+    return model_ == circuit::NameOf(circuit::OpAmpModel::Ideal) ? circuit::OpAmpModel::Ideal
+                                                                 : circuit::OpAmpModel::Of(figures);
 }
 
 CircuitOptions::CircuitOptions(CLI::App& command)

@@ -63,10 +63,9 @@ void Run(const HeadroomOptions& options, Console& console) {
     const std::string clipDesignator = circuit::DesignatorOf(headroom.firstClip.opAmp);
     const std::string slewDesignator = circuit::DesignatorOf(headroom.slew.opAmp);
     const std::string description =
-        "headroom, " + DescribeDesign(corners, model, chosen.note) + "; " +
-        std::string(type.name) + " on ±" + Significant(rails, 4) + " V rails, swinging ±" +
-        Significant(swing, 4) + " V, slewing " + Significant(type.slewRateVoltsPerMicrosecond, 4) +
-        " V/µs";
+        "headroom, " + DescribeDesign(corners, model, chosen.note) + "; " + std::string(type.name) +
+        " on ±" + Significant(rails, 4) + " V rails, swinging ±" + Significant(swing, 4) +
+        " V, slewing " + Significant(type.slewRateVoltsPerMicrosecond, 4) + " V/µs";
 
     switch (options.format.Format()) {
     case OutputFormat::Table: {
@@ -79,8 +78,9 @@ void Run(const HeadroomOptions& options, Console& console) {
         table.WriteAligned(console.out);
         console.out << "\nfirst to clip: " << clipDesignator << ", at an input of "
                     << Fixed(headroom.firstClip.inputDbu, 1) << " dBu\n"
-                    << "slew-limited at that level above " << Significant(headroom.slew.frequencyHz / 1e3, 4)
-                    << " kHz (" << slewDesignator << ")\n";
+                    << "slew-limited at that level above "
+                    << Significant(headroom.slew.frequencyHz / 1e3, 4) << " kHz (" << slewDesignator
+                    << ")\n";
         for (const std::string& warning : headroom.warnings) {
             console.out << "warning: " << warning << '\n';
         }

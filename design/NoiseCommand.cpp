@@ -35,8 +35,9 @@ struct NoiseOptions {
         command.add_option("--points", points, "log-spaced points of the density, 20 Hz to 20 kHz")
             ->check(CLI::Range(2, 100000))
             ->capture_default_str();
-        command.add_option("--input-level", inputLevel,
-                           "the signal's level at the input, in dBu, for the signal-to-noise ratio")
+        command
+            .add_option("--input-level", inputLevel,
+                        "the signal's level at the input, in dBu, for the signal-to-noise ratio")
             ->capture_default_str();
     }
 
@@ -96,8 +97,7 @@ void Run(const NoiseOptions& options, Console& console) {
     }
     const ChosenValues chosen =
         ChooseValues(corners, options.circuit.Precision(), options.standard.Fit());
-    const noise::NoiseAnalysis analysis(chosen.values, model,
-                                        {circuit::NoiseOf(type), sourceOhms});
+    const noise::NoiseAnalysis analysis(chosen.values, model, {circuit::NoiseOf(type), sourceOhms});
     const noise::IntegratedNoise integrated = noise::Integrate(analysis, BandFromHz, BandToHz);
     std::array<ObservedSummary, ObservedCount> summaries;
     for (std::size_t o = 0; o < ObservedCount; ++o) {
@@ -113,10 +113,10 @@ void Run(const NoiseOptions& options, Console& console) {
         }
         density.push_back(row);
     }
-    const std::string description =
-        "noise at " + Significant(circuit::NoiseTemperatureKelvin, 4) + " K, " +
-        DescribeDesign(corners, model, chosen.note) + "; " + DescribeOpAmp(type, model.IsIdeal()) +
-        "; source " + Significant(sourceOhms, 6) + " Ω";
+    const std::string description = "noise at " + Significant(circuit::NoiseTemperatureKelvin, 4) +
+                                    " K, " + DescribeDesign(corners, model, chosen.note) + "; " +
+                                    DescribeOpAmp(type, model.IsIdeal()) + "; source " +
+                                    Significant(sourceOhms, 6) + " Ω";
     std::vector<std::string> densityHeader{"frequency_hz"};
     for (std::size_t o = 0; o < ObservedCount; ++o) {
         densityHeader.push_back(noise::NameOfObserved(o) + "_nv_per_rt_hz");

@@ -34,7 +34,8 @@ struct SpiceOptions {
                         "add the op-amps' noise and a .noise analysis of this output (high, mid "
                         "or low) over the sweep")
             ->check(CLI::IsMember(outputs));
-        command.add_option("--ac-nodes", acNodes, "nodes printed by the AC analysis: outputs or all")
+        command
+            .add_option("--ac-nodes", acNodes, "nodes printed by the AC analysis: outputs or all")
             ->check(CLI::IsMember({"outputs", "all"}))
             ->capture_default_str();
     }
@@ -65,9 +66,9 @@ void Run(const SpiceOptions& options, Console& console) {
     const double sourceOhms = options.source.Ohms();
     for (const circuit::Output o : circuit::Outputs) {
         if (options.noiseOutput == circuit::NameOf(o)) {
-            contents.noise = circuit::SpiceNoise{
-                type.name, circuit::NoiseOf(type), o, sourceOhms, options.pointsPerDecade, from,
-                to};
+            contents.noise = circuit::SpiceNoise{type.name,  circuit::NoiseOf(type),  o,
+                                                 sourceOhms, options.pointsPerDecade, from,
+                                                 to};
         }
     }
     if (!contents.noise && sourceOhms > 0) {

@@ -22,9 +22,8 @@ Complex Entry(const Adjoints& y, int row, std::size_t column) {
 } // namespace
 
 std::string NameOfObserved(std::size_t observed) {
-    return observed == SumObserved
-               ? std::string("sum")
-               : std::string(circuit::NameOf(circuit::Outputs[observed]));
+    return observed == SumObserved ? std::string("sum")
+                                   : std::string(circuit::NameOf(circuit::Outputs[observed]));
 }
 
 double NoiseAtFrequency::TotalPower(std::size_t observed) const {
@@ -194,7 +193,11 @@ IntegratedNoise Integrate(const NoiseAnalysis& analysis, double fromHz, double t
     return integrated;
 }
 
-double Dbu(double volts) { return 20 * std::log10(volts / ZeroDbuVolts); }
-double VoltsOfDbu(double dbu) { return ZeroDbuVolts * std::pow(10, dbu / 20); }
+double Dbu(double volts) {
+    return 20 * std::log10(volts / ZeroDbuVolts);
+}
+double VoltsOfDbu(double dbu) {
+    return ZeroDbuVolts * std::pow(10, dbu / 20);
+}
 
 } // namespace crossover::noise

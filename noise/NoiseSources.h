@@ -12,8 +12,8 @@ namespace crossover::noise {
 // thermal noise, each op-amp's voltage noise and the current noise at each of its inputs, and
 // the thermal noise of the source impedance that drives the input.
 enum class Mechanism : std::uint8_t {
-    Thermal,        // a resistor's: a current 4kT/R between its ends
-    OpAmpVoltage,   // in series with the non-inverting input
+    Thermal,      // a resistor's: a current 4kT/R between its ends
+    OpAmpVoltage, // in series with the non-inverting input
     OpAmpCurrentInverting,
     OpAmpCurrentNonInverting,
     SourceImpedance // in series with the drive

@@ -2,8 +2,9 @@
 // sqrt(4kTR) referred to each output through the crossover's own response; the coherent sum of
 // the outputs; the A-weighting against the table of IEC 61672.
 
-#include "circuit/CrossoverAnalysis.h"
 #include "noise/NoiseAnalysis.h"
+
+#include "circuit/CrossoverAnalysis.h"
 #include "tests/support/CaseName.h"
 
 #include <cmath>

@@ -27,9 +27,9 @@ TEST(OpAmpTypes, EveryRowIsPrintedBack) {
                 continue;
             }
             SCOPED_TRACE(std::string(name));
-            const nlohmann::json opamp = Json(WithOrdinaryCorners(
-                {"noise", "--opamp-type", std::string(name), "--format", "json", "--points", "2"}))
-                ["opamp"];
+            const nlohmann::json opamp =
+                Json(WithOrdinaryCorners({"noise", "--opamp-type", std::string(name), "--format",
+                                          "json", "--points", "2"}))["opamp"];
             EXPECT_EQ(opamp["type"], std::string(row.name));
             EXPECT_EQ(opamp["open_loop_gain"], row.openLoopGain);
             EXPECT_EQ(opamp["gain_bandwidth_hz"], row.gainBandwidthHz);
@@ -125,8 +125,9 @@ INSTANTIATE_TEST_SUITE_P(Options, RefusedInput, testing::ValuesIn(RefusalCases),
 //    is at most 1 + R1 / R3 = 1 + 172.6k / 15.8k = 12 (144 nV/rtHz: 14 µV), and R2, R3, each
 //    below R1's. Added as powers: sqrt(6.2^2 + 5.3^2 + 14^2 + 2 * 5.3^2) = 17 µV at most.
 TEST(NoiseCommand, OrdinaryDesignIsWhereHandCalculationPutsIt) {
-    const nlohmann::json high = Json(WithOrdinaryCorners(
-        {"noise", "--opamp-type", "LF356", "--format", "json", "--points", "2"}))["outputs"]["high"];
+    const nlohmann::json high =
+        Json(WithOrdinaryCorners({"noise", "--opamp-type", "LF356", "--format", "json", "--points",
+                                  "2"}))["outputs"]["high"];
     const double weighted = high["a_weighted_uv"].get<double>();
     EXPECT_GT(weighted, 5.0);
     EXPECT_LT(weighted, 17.0);
@@ -162,8 +163,7 @@ const ClipCase ClipCases[] = {
     {"TwelveVoltRails", "+-12", 19.22, 191.0},
 };
 
-INSTANTIATE_TEST_SUITE_P(Rails, HeadroomCommand, testing::ValuesIn(ClipCases),
-                         CaseName<ClipCase>);
+INSTANTIATE_TEST_SUITE_P(Rails, HeadroomCommand, testing::ValuesIn(ClipCases), CaseName<ClipCase>);
 
 } // namespace
 } // namespace crossover::test_support

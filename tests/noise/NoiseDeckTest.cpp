@@ -22,8 +22,8 @@ TEST(NoiseDeck, IsPlainSpice3AndSaysHowTheOpAmpsAreNoisy) {
                                NominalValuesNote(ValuePrecision::Displayed),
                                OpAmpModel::Of(*FindOpAmpType("NE5534")),
                                {20, 20, 2e4}};
-    contents.noise = SpiceNoise{"NE5534", NoiseOf(*FindOpAmpType("NE5534")), Output::Mid, 600, 20,
-                                20, 2e4};
+    contents.noise =
+        SpiceNoise{"NE5534", NoiseOf(*FindOpAmpType("NE5534")), Output::Mid, 600, 20, 20, 2e4};
     contents.printAllNodes = true;
     const std::string deck = Upper(SpiceDeck(contents));
     for (const char* foreign : {".CONTROL", ".ENDC", "POLY", "IF(", ".PROBE", ".MEAS", "{"}) {

@@ -20,7 +20,9 @@ namespace {
 
 constexpr int GridPoints = 61;
 
-std::string Quoted(const std::filesystem::path& path) { return "'" + path.string() + "'"; }
+std::string Quoted(const std::filesystem::path& path) {
+    return "'" + path.string() + "'";
+}
 
 struct Design {
     const char* high;
@@ -56,8 +58,8 @@ nlohmann::json RunJson(const std::string& command, const std::filesystem::path& 
 std::vector<RawPlot> RunNgspice(const std::string& deckCommand, const ScratchFolder& folder) {
     const auto deck = folder.Path() / "crossover.cir";
     const auto raw = folder.Path() / "crossover.raw";
-    const std::string write = deckCommand + " --from 20 --to 20k --points-per-decade 20 -o " +
-                              Quoted(deck);
+    const std::string write =
+        deckCommand + " --from 20 --to 20k --points-per-decade 20 -o " + Quoted(deck);
     EXPECT_EQ(std::system(write.c_str()), 0) << write;
     const std::string run = "SPICE_ASCIIRAWFILE=1 " + std::string(NGSPICE_PROGRAM) + " -b -r " +
                             Quoted(raw) + " " + Quoted(deck) + " > " +
@@ -66,7 +68,9 @@ std::vector<RawPlot> RunNgspice(const std::string& deckCommand, const ScratchFol
     return ReadRawPlots(raw);
 }
 
-double Db(double ratio) { return 20 * std::log10(ratio); }
+double Db(double ratio) {
+    return 20 * std::log10(ratio);
+}
 
 class NoiseAgreesWithNgspice : public testing::TestWithParam<NoiseCase> {};
 
@@ -79,8 +83,8 @@ TEST_P(NoiseAgreesWithNgspice, AtEveryPointAndIntegrated) {
     ASSERT_EQ(ours["density"].size(), static_cast<std::size_t>(GridPoints));
     for (const char* output : {"high", "mid", "low"}) {
         SCOPED_TRACE(output);
-        const std::vector<RawPlot> plots = RunNgspice(
-            Command("spice", c.design, c.options + " --noise " + output), folder);
+        const std::vector<RawPlot> plots =
+            RunNgspice(Command("spice", c.design, c.options + " --noise " + output), folder);
         const RawPlot* spectrum = FindPlot(plots, "Noise Spectral Density Curves");
         const RawPlot* total = FindPlot(plots, "Integrated Noise");
         ASSERT_TRUE(spectrum && total);
@@ -107,8 +111,8 @@ TEST_P(NoiseAgreesWithNgspice, AtEveryPointAndIntegrated) {
 
 const NoiseCase NoiseCases[] = {
     {"OrdinaryLf356", Ordinary, "--opamp-type LF356", 0.5, 0.2},
-    {"OrdinaryNe5534FittedE12E96", Ordinary, "--opamp-type NE5534 --standard --caps E12 --resistors E96",
-     0.5, 0.2},
+    {"OrdinaryNe5534FittedE12E96", Ordinary,
+     "--opamp-type NE5534 --standard --caps E12 --resistors E96", 0.5, 0.2},
     {"WideLf356FittedE6E24", Wide, "--opamp-type LF356 --standard --caps E6 --resistors E24", 0.5,
      0.2},
     {"WideOpa1612From600Ohms", Wide, "--opamp-type OPA1612 --source-impedance 600", 0.5, 0.2},
