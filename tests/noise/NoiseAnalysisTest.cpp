@@ -5,8 +5,11 @@
 #include "noise/NoiseAnalysis.h"
 
 #include "circuit/CrossoverAnalysis.h"
+#include "circuit/CrossoverTransfer.h"
+#include "noise/Headroom.h"
 #include "tests/support/CaseName.h"
 
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -76,6 +79,47 @@ const WeightingCase WeightingCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Iec61672, AWeighting, testing::ValuesIn(WeightingCases),
                          test_support::CaseName<WeightingCase>);
+
+} // namespace
+} // namespace crossover::noise
+
+namespace crossover::noise {
+namespace {
+
+// A low-pass block whose second shunt capacitor is four times its value peaks by some 6 dB: a
+// warning names its output, whose largest gain is the one that the crossover's closed-form
+// transfer gives, and every warning is of a node above 3 dB.
+TEST(Headroom, WarnsOfTheStageThatPeaks) {
+    circuit::PartValues values = Ordinary;
+    for (circuit::PartIndex part = 0; part < circuit::PartCount; ++part) {
+        const circuit::ValueSource& source = circuit::Netlist[part].source;
+        if (source.form == circuit::ValueSource::Form::SectionRow &&
+            source.section == SectionKind::Low && source.row == circuit::netlist_rows::LpShunt2) {
+            values[part] *= 4;
+        }
+    }
+    HeadroomConditions conditions;
+    const NoiseAnalysis analysis(values, OpAmpModel::SinglePole, {{0, 0, 0}, 0});
+    const auto headroom = HeadroomOf(analysis, circuit::DiagramOpAmp, conditions);
+    ASSERT_TRUE(headroom) << headroom.error();
+    double peakDb = -HUGE_VAL;
+    for (const double f : LogSpaced(conditions.fromHz, conditions.toHz, conditions.points)) {
+        const auto response = circuit::CrossoverResponse(values, OpAmpModel::SinglePole, f);
+        peakDb = std::max(peakDb, 20 * std::log10(std::abs(response[circuit::Output::Low])));
+    }
+    ASSERT_GT(peakDb, PeakingWarningDb);
+    std::size_t peaking = 0;
+    for (const NodeGain& gain : headroom->nodes) {
+        peaking += gain.largestGainDb > PeakingWarningDb ? 1 : 0;
+        if (gain.node == circuit::Node::LowOut) {
+            EXPECT_NEAR(gain.largestGainDb, peakDb, 1e-6);
+        }
+    }
+    EXPECT_EQ(headroom->warnings.size(), peaking);
+    EXPECT_EQ(std::count_if(headroom->warnings.begin(), headroom->warnings.end(),
+                            [](const std::string& w) { return w.starts_with("LOW_OUT peaks"); }),
+              1);
+}
 
 } // namespace
 } // namespace crossover::noise
