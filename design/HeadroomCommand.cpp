@@ -70,14 +70,16 @@ void Run(const HeadroomOptions& options, Console& console) {
     switch (options.format.Format()) {
     case OutputFormat::Table: {
         console.out << description << "\n\n";
-        TextTable table({"node", "driven by", "largest gain dB", "at Hz"});
+        TextTable table({"node", "driven by", "largest gain dB", "at Hz", "largest mA/V"});
         for (const noise::NodeGain& gain : headroom.nodes) {
             table.AddRow({std::string(circuit::NameOf(gain.node)), DriverOf(gain),
-                          Fixed(gain.largestGainDb, 2), Significant(gain.atHz, 5)});
+                          Fixed(gain.largestGainDb, 2), Significant(gain.atHz, 5),
+                          gain.opAmp ? Fixed(gain.largestCurrentPerVolt * 1e3, 3) : ""});
         }
         table.WriteAligned(console.out);
         console.out << "\nfirst to clip: " << clipDesignator << ", at an input of "
-                    << Fixed(headroom.firstClip.inputDbu, 1) << " dBu\n"
+                    << Fixed(headroom.firstClip.inputDbu, 1) << " dBu, by its output "
+                    << (headroom.firstClip.byCurrent ? "current" : "swing") << "\n"
                     << "slew-limited at that level above "
                     << Significant(headroom.slew.frequencyHz / 1e3, 4) << " kHz (" << slewDesignator
                     << ")\n";
@@ -87,10 +89,12 @@ void Run(const HeadroomOptions& options, Console& console) {
         break;
     }
     case OutputFormat::Csv: {
-        TextTable table({"node", "driven_by", "largest_gain_db", "at_hz"});
+        TextTable table(
+            {"node", "driven_by", "largest_gain_db", "at_hz", "largest_output_ma_per_v"});
         for (const noise::NodeGain& gain : headroom.nodes) {
             table.AddRow({std::string(circuit::NameOf(gain.node)), DriverOf(gain),
-                          Significant(gain.largestGainDb, 10), Significant(gain.atHz, 10)});
+                          Significant(gain.largestGainDb, 10), Significant(gain.atHz, 10),
+                          gain.opAmp ? Significant(gain.largestCurrentPerVolt * 1e3, 10) : ""});
         }
         table.WriteCsv(console.out);
         break;
@@ -102,14 +106,19 @@ void Run(const HeadroomOptions& options, Console& console) {
         json["rails_v"] = rails;
         nlohmann::json nodes = nlohmann::json::array();
         for (const noise::NodeGain& gain : headroom.nodes) {
-            nodes.push_back({{"node", circuit::NameOf(gain.node)},
-                             {"driven_by", DriverOf(gain)},
-                             {"largest_gain_db", gain.largestGainDb},
-                             {"at_hz", gain.atHz}});
+            nlohmann::json node{{"node", circuit::NameOf(gain.node)},
+                                {"driven_by", DriverOf(gain)},
+                                {"largest_gain_db", gain.largestGainDb},
+                                {"at_hz", gain.atHz}};
+            if (gain.opAmp) {
+                node["largest_output_ma_per_v"] = gain.largestCurrentPerVolt * 1e3;
+            }
+            nodes.push_back(node);
         }
         json["nodes"] = nodes;
         json["first_clip"] = {{"opamp", clipDesignator},
-                              {"input_dbu", headroom.firstClip.inputDbu}};
+                              {"input_dbu", headroom.firstClip.inputDbu},
+                              {"limit", headroom.firstClip.byCurrent ? "current" : "swing"}};
         json["slew_limit"] = {{"opamp", slewDesignator},
                               {"frequency_hz", headroom.slew.frequencyHz}};
         json["warnings"] = headroom.warnings;

@@ -15,11 +15,11 @@ namespace {
 
 struct SpiceOptions {
     explicit SpiceOptions(CLI::App& command)
-        : command_(&command)
-        , sections(command, SectionFrequencyOptions::Need::All)
+        : sections(command, SectionFrequencyOptions::Need::All)
         , circuit(command)
         , standard(command)
-        , range(command) {
+        , range(command)
+        , source(command) {
         command.add_option("--points-per-decade", pointsPerDecade, "points a decade of the sweep")
             ->check(CLI::Range(1, 10000))
             ->capture_default_str();
@@ -40,12 +40,11 @@ struct SpiceOptions {
             ->capture_default_str();
     }
 
-    CLI::App* command_;
     SectionFrequencyOptions sections;
     CircuitOptions circuit;
     StandardPartsOptions standard;
     SweepRangeOptions range;
-    SourceImpedanceOption source{*command_};
+    SourceImpedanceOption source;
     int pointsPerDecade = 20;
     std::string output;
     std::string noiseOutput;

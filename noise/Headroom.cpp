@@ -2,6 +2,7 @@
 
 #include "circuit/PartValues.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -58,18 +59,26 @@ parts::Checked<Headroom> HeadroomOf(const NoiseAnalysis& analysis,
                 gain.largestGainDb = db;
                 gain.atHz = f;
             }
+            if (gain.opAmp) {
+                // The op-amp's own unknown is the current it drives out of its output.
+                gain.largestCurrentPerVolt =
+                    std::max(gain.largestCurrentPerVolt,
+                             std::abs(point.nodes(analysis.System().OpAmpRow(*gain.opAmp))));
+            }
         }
     }
-    // The sine at the input whose peak drives the op-amp with the largest gain to its swing.
+    // The sine at the input whose peak drives an op-amp to its swing or its output current,
+    // whichever comes first, for the op-amp that gets there first.
     bool first = true;
     for (const NodeGain& gain : headroom.nodes) {
         if (!gain.opAmp) {
             continue;
         }
-        const double inputPeak = swingPeak / std::pow(10, gain.largestGainDb / 20);
-        const double dbu = Dbu(inputPeak / std::numbers::sqrt2);
+        const double bySwing = swingPeak / std::pow(10, gain.largestGainDb / 20);
+        const double byCurrent = type.outputCurrentMilliamps * 1e-3 / gain.largestCurrentPerVolt;
+        const double dbu = Dbu(std::min(bySwing, byCurrent) / std::numbers::sqrt2);
         if (first || dbu < headroom.firstClip.inputDbu) {
-            headroom.firstClip = {*gain.opAmp, dbu};
+            headroom.firstClip = {*gain.opAmp, dbu, byCurrent < bySwing};
             first = false;
         }
     }

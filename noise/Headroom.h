@@ -16,11 +16,13 @@ struct NodeGain {
     std::optional<circuit::PartIndex> opAmp; // when the node is an op-amp's output
     double largestGainDb;
     double atHz;
+    double largestCurrentPerVolt = 0; // an op-amp's output current per volt at the input, A/V
 };
 
 struct ClipLevel {
     circuit::PartIndex opAmp;
-    double inputDbu; // the sine input, in dBu rms, at which the op-amp's output reaches its swing
+    double inputDbu; // the sine input, in dBu rms, at which the op-amp's output reaches its limit
+    bool byCurrent;  // the limit is its output current, not its swing
 };
 
 struct SlewLimit {

@@ -136,7 +136,7 @@ struct HeadroomCase {
 class HeadroomAgreesWithNgspice : public testing::TestWithParam<HeadroomCase> {};
 
 // Each op-amp output's largest gain over the grid, as ngspice's AC analysis of every node gives
-// it, within 0.05 dB.
+// it, within 0.05 dB, and the largest current it drives, within 0.5 %.
 TEST_P(HeadroomAgreesWithNgspice, LargestGainAtEveryOpAmpOutput) {
     const HeadroomCase& c = GetParam();
     ScratchFolder folder;
@@ -161,6 +161,15 @@ TEST_P(HeadroomAgreesWithNgspice, LargestGainAtEveryOpAmpOutput) {
             largest = std::max(largest, Db(std::abs(ac->At(i, name))));
         }
         EXPECT_NEAR(node["largest_gain_db"].get<double>(), largest, 0.05) << name;
+        // The op-amp's output current: the current of its output source in the subcircuit.
+        const std::string current =
+            "i(e.x" + LowerCase(node["driven_by"].get<std::string>()) + ".eout)";
+        double largestCurrent = 0;
+        for (std::size_t i = 0; i < ac->points.size(); ++i) {
+            largestCurrent = std::max(largestCurrent, std::abs(ac->At(i, current)) * 1e3);
+        }
+        EXPECT_NEAR(node["largest_output_ma_per_v"].get<double>() / largestCurrent, 1.0, 0.005)
+            << current;
         worst = std::max(worst, std::abs(node["largest_gain_db"].get<double>() - largest));
     }
     EXPECT_EQ(opAmps, 5);
