@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <numbers>
 
 namespace crossover::noise {
@@ -43,10 +44,11 @@ parts::Checked<Headroom> HeadroomOf(const NoiseAnalysis& analysis,
                                     const HeadroomConditions& conditions) {
     const double swingPeak = conditions.railVolts - type.swingToRailsVolts;
     if (!(swingPeak > 0)) {
-        return parts::Checked<Headroom>::Failure(
-            "the rails of " + std::to_string(conditions.railVolts) +
-            " V leave nothing to swing in: the " + std::string(type.name) + " stays " +
-            std::to_string(type.swingToRailsVolts) + " V from each");
+        char reason[160];
+        std::snprintf(reason, sizeof reason,
+                      "rails of %g V leave nothing to swing in: the %s stays %g V from each",
+                      conditions.railVolts, std::string(type.name).c_str(), type.swingToRailsVolts);
+        return parts::Checked<Headroom>::Failure(reason);
     }
     Headroom headroom;
     headroom.nodes = NodesOfTheCircuit();

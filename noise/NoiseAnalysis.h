@@ -7,6 +7,7 @@
 #include <Eigen/Dense>
 #include <array>
 #include <string>
+#include <vector>
 
 namespace crossover::noise {
 

@@ -121,5 +121,15 @@ TEST(Headroom, WarnsOfTheStageThatPeaks) {
               1);
 }
 
+// Rails no wider than the swing the op-amp keeps from them leave no headroom at all.
+TEST(Headroom, RefusesRailsWithinTheSwing) {
+    const NoiseAnalysis analysis(Ordinary, OpAmpModel::SinglePole, {{0, 0, 0}, 0});
+    HeadroomConditions conditions;
+    conditions.railVolts = circuit::DiagramOpAmp.swingToRailsVolts;
+    const auto headroom = HeadroomOf(analysis, circuit::DiagramOpAmp, conditions);
+    ASSERT_FALSE(headroom);
+    EXPECT_NE(headroom.error().find("nothing to swing"), std::string::npos) << headroom.error();
+}
+
 } // namespace
 } // namespace crossover::noise
