@@ -26,12 +26,9 @@ template <class Scalar> Scalar AdmittanceOf(PartKind kind, double value, const S
     return kind == PartKind::Capacitor ? s * value : Scalar(1.0 / value);
 }
 
-// 1/A(s) of an op-amp: 0 when ideal; 1/A0 + s/(2 pi GBW) with one pole.
+// 1/A(s) of an op-amp, as its model gives it.
 template <class Scalar> Scalar InverseGain(OpAmpModel model, const Scalar& s) {
-    if (model == OpAmpModel::Ideal) {
-        return Scalar(0.0);
-    }
-    return Scalar(SinglePoleInverseGainDc) + s * SinglePoleInverseGainPerRadian;
+    return model.InverseGain(s);
 }
 
 template <class Scalar>

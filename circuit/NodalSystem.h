@@ -18,8 +18,7 @@ namespace crossover::circuit {
 // source, and the output current of each op-amp. The system (G + sC) x = b is stamped once; each
 // frequency assembles its complex matrix and solves it by LU with partial pivoting.
 //
-// An op-amp's row states V(out) / A(s) + V(-) - V(+) = 0, with 1 / A(s) = 1/A0 + s / (2 pi GBW)
-// for the single-pole model and 0 for the ideal one, so that both models are linear in s.
+// An op-amp's row states V(out) / A(s) + V(-) - V(+) = 0, with the model's 1 / A(s), linear in s.
 template <int Unknowns> class NodalSystem {
 public:
     using RealMatrix = Eigen::Matrix<double, Unknowns, Unknowns>;
@@ -29,6 +28,7 @@ public:
     NodalSystem(std::span<const PartIndex> parts, Node drive, const PartValues& values,
                 OpAmpModel model) {
         index_.fill(NotAnUnknown);
+        branchOf_.fill(NotAnUnknown);
         int next = 0;
         const auto number = [&](Node node) {
             auto& slot = index_[static_cast<std::size_t>(node)];
@@ -43,6 +43,7 @@ public:
             }
         }
         const int source = next++;
+        source_ = source;
         conductance_.setZero();
         capacitance_.setZero();
         excitation_.setZero();
@@ -59,14 +60,13 @@ public:
                 break;
             case PartKind::OpAmp: {
                 const int branch = next++;
+                branchOf_[part] = branch;
                 const Node inverting = p.nodes[0], nonInverting = p.nodes[1], output = p.nodes[2];
                 AddAt(conductance_, IndexOf(output), branch, 1.0); // its current enters KCL
                 AddAt(conductance_, branch, inverting, 1.0);
                 AddAt(conductance_, branch, nonInverting, -1.0);
-                if (model == OpAmpModel::SinglePole) {
-                    AddAt(conductance_, branch, output, SinglePoleInverseGainDc);
-                    AddAt(capacitance_, branch, output, SinglePoleInverseGainPerRadian);
-                }
+                AddAt(conductance_, branch, output, model.InverseGainDc());
+                AddAt(capacitance_, branch, output, model.InverseGainPerRadian());
                 break;
             }
             }
@@ -87,8 +87,14 @@ public:
         return Eigen::PartialPivLU<ComplexMatrix>(MatrixAt(frequency)).solve(excitation_);
     }
 
-    // Where a node's voltage lies in the solution.
+    // Where a node's voltage lies in the solution; -1 for ground and nodes outside the parts.
     int IndexOf(Node node) const { return index_[static_cast<std::size_t>(node)]; }
+    // The row that fixes the driven node's voltage, whose right-hand side is the drive.
+    int SourceRow() const { return source_; }
+    // An op-amp's row, V(out) / A + V(-) - V(+) = 0: a voltage in series with its
+    // non-inverting input enters its right-hand side.
+    int OpAmpRow(PartIndex part) const { return branchOf_[part]; }
+    const ComplexVector& Excitation() const { return excitation_; }
 
 private:
     static constexpr int NotAnUnknown = -1;
@@ -116,6 +122,8 @@ private:
     }
 
     std::array<int, NodeCount> index_{};
+    std::array<int, PartCount> branchOf_{};
+    int source_ = NotAnUnknown;
     RealMatrix conductance_;
     RealMatrix capacitance_;
     ComplexVector excitation_;

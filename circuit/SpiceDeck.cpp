@@ -3,6 +3,7 @@
 #include "circuit/CrossoverAnalysis.h"
 #include "circuit/OutputPaths.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <numbers>
@@ -63,14 +64,14 @@ void WriteHeader(std::string& deck, const SpiceDeckContents& contents) {
         deck += '\n';
     }
     deck += "* Op-amps: ";
-    if (contents.model == OpAmpModel::Ideal) {
+    if (contents.model.IsIdeal()) {
         deck += "ideal, as a voltage-controlled source of gain ";
         deck += Number(SpiceIdealGain);
     } else {
         deck += "single pole, A0 = ";
-        deck += Number(SinglePoleDcGain);
+        deck += Number(contents.model.dcGain);
         deck += ", GBW = ";
-        deck += Number(SinglePoleGainBandwidthHz);
+        deck += Number(contents.model.gainBandwidthHz);
         deck += " Hz: a generic model, not a vendor's";
     }
     deck += '\n';
@@ -113,22 +114,29 @@ void WriteSweepNote(std::string& deck, const AcSweep& sweep) {
             "ngspice prints in radians and gnucap in degrees\n";
 }
 
-void WriteOpAmp(std::string& deck, OpAmpModel model) {
+void WriteOpAmp(std::string& deck, OpAmpModel model, const std::optional<SpiceNoise>& noise) {
     deck += ".subckt ";
     deck += SpiceOpAmpSubcircuit;
     deck += " inm inp out\n";
-    if (model == OpAmpModel::Ideal) {
-        deck += "EGAIN out 0 inp inm " + Number(SpiceIdealGain) + "\n";
+    const std::string inp(noise ? NoisyInputNode : "inp");
+    if (noise) {
+        deck += OpAmpNoiseElements(*noise);
+    }
+    if (model.IsIdeal()) {
+        deck += "EGAIN out 0 " + inp + " inm " + Number(SpiceIdealGain) + "\n";
     } else {
         // 1 S into A0 ohms in parallel with 1 / (2 pi GBW) farads: A0 / (1 + s A0 / (2 pi GBW)).
-        deck += "GIN 0 pole inp inm 1\n";
-        deck += "RPOLE pole 0 " + Number(SinglePoleDcGain) + "\n";
-        deck += "CPOLE pole 0 " + Number(SinglePoleInverseGainPerRadian) + "\n";
+        deck += "GIN 0 pole " + inp + " inm 1\n";
+        deck += "RPOLE pole 0 " + Number(model.dcGain) + "\n";
+        deck += "CPOLE pole 0 " + Number(model.InverseGainPerRadian()) + "\n";
         deck += "EOUT out 0 pole 0 1\n";
     }
     deck += ".ends ";
     deck += SpiceOpAmpSubcircuit;
     deck += "\n\n";
+    if (noise) {
+        deck += NoiseModels(*noise);
+    }
 }
 
 // The sum: one unit-gain source an output, stacked from ground up to the sum node, each
@@ -145,11 +153,20 @@ void WriteSum(std::string& deck, const Polarities& polarities) {
     }
 }
 
-// The nodes whose level and phase the deck prints: the outputs, then their sum.
-std::vector<std::string> PrintedNodes() {
+// The nodes whose level and phase the deck prints: the outputs, then every other node on
+// request, then the sum.
+std::vector<std::string> PrintedNodes(bool allNodes) {
     std::vector<std::string> nodes;
     for (const Node node : OutputNodes) {
         nodes.push_back(SpiceNode(node));
+    }
+    if (allNodes) {
+        for (std::size_t n = 1; n < NodeCount; ++n) {
+            const Node node = static_cast<Node>(n);
+            if (std::find(OutputNodes.begin(), OutputNodes.end(), node) == OutputNodes.end()) {
+                nodes.push_back(SpiceNode(node));
+            }
+        }
     }
     nodes.emplace_back(SpiceSumNode);
     return nodes;
@@ -182,9 +199,11 @@ std::string SpiceDeck(const SpiceDeckContents& contents) {
     // NUMDGT, a SPICE2 option: seven digits where the simulator lets the deck choose (gnucap;
     // ngspice prints six).
     deck += "\n.options numdgt=7\n\n";
-    WriteOpAmp(deck, contents.model);
+    WriteOpAmp(deck, contents.model, contents.noise);
     // A DC value of its own, so that no simulator has to assume one.
-    deck += "VIN IN 0 DC 0 AC 1\n";
+    const double sourceOhms = contents.noise ? contents.noise->sourceOhms : 0.0;
+    deck += "VIN " + std::string(DrivenNode(sourceOhms)) + " 0 DC 0 AC 1\n";
+    deck += SourceImpedanceLine(sourceOhms);
     for (PartIndex part = 0; part < PartCount; ++part) {
         const NetlistPart& p = Netlist[part];
         if (p.kind == PartKind::OpAmp) {
@@ -205,11 +224,14 @@ std::string SpiceDeck(const SpiceDeckContents& contents) {
 
     // One print line, before the analysis.
     deck += "\n.print ac";
-    for (const std::string& node : PrintedNodes()) {
+    for (const std::string& node : PrintedNodes(contents.printAllNodes)) {
         deck += " vdb(" + node + ") vp(" + node + ')';
     }
     deck += "\n.ac dec " + std::to_string(contents.sweep.pointsPerDecade) + ' ' +
             Number(contents.sweep.fromHz) + ' ' + Number(SpiceSweepEndHz(contents.sweep)) + '\n';
+    if (contents.noise) {
+        deck += NoiseAnalysisLines(*contents.noise);
+    }
     deck += ".end\n";
     return deck;
 }

@@ -4,7 +4,9 @@
 #include "circuit/OpAmpModel.h"
 #include "circuit/OutputResponse.h"
 #include "circuit/PartValues.h"
+#include "circuit/SpiceNoiseDeck.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,6 +19,8 @@ struct SpiceDeckContents {
     OpAmpModel model;
     AcSweep sweep;
     Polarities polarities = Polarities::AsWired(); // how the sum node adds the outputs
+    std::optional<SpiceNoise> noise = {}; // the op-amps' noise and a .noise analysis, on request
+    bool printAllNodes = false;           // every node's level and phase, not just the outputs'
 };
 
 // The note of the values that NominalValues gives at the precision.

@@ -19,5 +19,7 @@ Command AddResponseCommand(CLI::App& program);
 Command AddSpiceCommand(CLI::App& program);
 Command AddPartsCommand(CLI::App& program);
 Command AddToleranceCommand(CLI::App& program);
+Command AddNoiseCommand(CLI::App& program);
+Command AddHeadroomCommand(CLI::App& program);
 
 } // namespace crossover::design

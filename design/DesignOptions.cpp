@@ -121,11 +121,109 @@ OpAmpOption::OpAmpOption(CLI::App& command) {
     command.add_option("--opamp", model_, "op-amp model: " + ideal + " or " + singlePole)
         ->check(CLI::IsMember({ideal, singlePole}))
         ->capture_default_str();
+    std::string types;
+    for (const circuit::OpAmpFigures& row : circuit::OpAmpTypes) {
+        types += (types.empty() ? "" : ", ") + std::string(row.name);
+        if (!row.alsoSoldAs.empty()) {
+            types += " (" + std::string(row.alsoSoldAs) + ")";
+        }
+    }
+    command
+        .add_option("--opamp-type", type_,
+                    "op-amp type, whose typical datasheet figures the model takes: " + types)
+        ->capture_default_str();
+    command.add_option("--gbw", gbw_, "override the type's gain-bandwidth, in Hz (5M, 5MHz)");
+    command.add_option("--a0", a0_,
+                       "override the type's open-loop gain: a ratio (2e5) or in dB (106dB)");
+    command.add_option("--en", en_,
+                       "override the type's input voltage noise at 1 kHz, in nV/sqrt(Hz)");
+    command.add_option("--in", in_, "override the type's input current noise, in pA/sqrt(Hz)");
+    command.add_option("--slew", slew_, "override the type's slew rate, in V/us");
+    command.add_option("--flicker-corner", flickerCorner_,
+                       "override the type's 1/f corner of the voltage noise, in Hz; 0: none");
+}
+
+namespace {
+
+// A plain number, at least 0 (or above 0 when zero is not allowed), from its option.
+double ReadMagnitudeOption(std::string_view option, const std::string& text, std::string_view unit,
+                           bool zeroAllowed) {
+    double value = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, fault] = std::from_chars(text.data(), end, value);
+    if (text.empty() || fault != std::errc() || stop != end || !std::isfinite(value)) {
+        throw UsageError(std::string(option) + ": \"" + Printable(text) + "\" is not a number of " +
+                         std::string(unit));
+    }
+    if (zeroAllowed ? value < 0 : !(value > 0)) {
+        throw UsageError(std::string(option) + ": \"" + Printable(text) + "\" must be " +
+                         (zeroAllowed ? "at least 0" : "above 0"));
+    }
+    return value;
+}
+
+// A ratio (2e5) or a level in dB (106dB, 106 dB), above 1.
+double ReadGainOption(std::string_view option, const std::string& text) {
+    std::string number = text;
+    bool decibels = false;
+    for (const char* suffix : {"dB", "db", "DB"}) {
+        if (number.ends_with(suffix)) {
+            number.resize(number.size() - 2);
+            while (!number.empty() && number.back() == ' ') {
+                number.pop_back();
+            }
+            decibels = true;
+            break;
+        }
+    }
+    const double value = ReadMagnitudeOption(option, number, "V/V or dB", true);
+    const double ratio = decibels ? std::pow(10, value / 20) : value;
+    if (!(ratio > 1 && std::isfinite(ratio))) {
+        throw UsageError(std::string(option) + ": \"" + Printable(text) +
+                         "\" must be a gain above 1 (0 dB)");
+    }
+    return ratio;
+}
+
+} // namespace
+
+circuit::OpAmpFigures OpAmpOption::Figures() const {
+    const std::optional<circuit::OpAmpFigures> row = circuit::FindOpAmpType(type_);
+    if (!row) {
+        std::string known;
+        for (const circuit::OpAmpFigures& r : circuit::OpAmpTypes) {
+            known += (known.empty() ? "" : ", ") + std::string(r.name);
+        }
+        throw UsageError("--opamp-type: \"" + Printable(type_) +
+                         "\" is not an op-amp type this program knows (" + known + ")");
+    }
+    circuit::OpAmpFigures figures = *row;
+    if (!gbw_.empty()) {
+        figures.gainBandwidthHz = ReadFrequencyOption("--gbw", gbw_);
+    }
+    if (!a0_.empty()) {
+        figures.openLoopGain = ReadGainOption("--a0", a0_);
+    }
+    if (!en_.empty()) {
+        figures.voltageNoiseNanovolts = ReadMagnitudeOption("--en", en_, "nV/sqrt(Hz)", true);
+    }
+    if (!in_.empty()) {
+        figures.currentNoisePicoamps = ReadMagnitudeOption("--in", in_, "pA/sqrt(Hz)", true);
+    }
+    if (!slew_.empty()) {
+        figures.slewRateVoltsPerMicrosecond = ReadMagnitudeOption("--slew", slew_, "V/us", false);
+    }
+    if (!flickerCorner_.empty()) {
+        figures.flickerCornerHz =
+            ReadMagnitudeOption("--flicker-corner", flickerCorner_, "hertz", true);
+    }
+    return figures;
 }
 
 circuit::OpAmpModel OpAmpOption::Model() const {
+    const circuit::OpAmpFigures figures = Figures(); // checked even for the ideal model
     return model_ == circuit::NameOf(circuit::OpAmpModel::Ideal) ? circuit::OpAmpModel::Ideal
-                                                                 : circuit::OpAmpModel::SinglePole;
+                                                                 : circuit::OpAmpModel::Of(figures);
 }
 
 CircuitOptions::CircuitOptions(CLI::App& command)

@@ -57,15 +57,20 @@ private:
     std::array<CLI::Option*, 4> options_{};
 };
 
-// --opamp: the model of the op-amps.
+// --opamp: the model of the op-amps; --opamp-type: the type whose figures the model takes, each
+// of which --gbw, --a0, --en, --in, --slew and --flicker-corner override.
 class OpAmpOption {
 public:
     explicit OpAmpOption(CLI::App& command);
 
+    // Checked; throw UsageError naming the option at fault.
     circuit::OpAmpModel Model() const;
+    circuit::OpAmpFigures Figures() const;
 
 private:
     std::string model_{circuit::NameOf(circuit::OpAmpModel::SinglePole)};
+    std::string type_{circuit::DiagramOpAmp.name};
+    std::string gbw_, a0_, en_, in_, slew_, flickerCorner_;
 };
 
 // How the circuit is evaluated: the op-amp model and which values stand on the parts.
@@ -74,6 +79,7 @@ public:
     explicit CircuitOptions(CLI::App& command);
 
     circuit::OpAmpModel Model() const { return opAmp_.Model(); }
+    circuit::OpAmpFigures OpAmpFigures() const { return opAmp_.Figures(); }
     circuit::ValuePrecision Precision() const;
 
 private:

@@ -24,6 +24,8 @@ int RunDesign(int argc, const char* const* argv, Console console,
     std::vector<Command> commands{AddValuesCommand(program), AddResponseCommand(program),
                                   AddSpiceCommand(program), AddPartsCommand(program),
                                   AddToleranceCommand(program)};
+    commands.push_back(AddNoiseCommand(program));
+    commands.push_back(AddHeadroomCommand(program));
     for (const AddCommand add : moreCommands) {
         commands.push_back(add(program));
     }

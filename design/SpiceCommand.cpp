@@ -5,6 +5,8 @@
 #include "design/Command.h"
 #include "design/DesignOptions.h"
 #include "design/DesignWarnings.h"
+#include "design/NoiseOptions.h"
+#include "design/UsageError.h"
 #include "design/WholeFile.h"
 
 #include <memory>
@@ -19,9 +21,23 @@ struct SpiceOptions {
         , standard(command)
         , range(command)
         , density(command, 20)
-        , reversed(command, "outputs reversed in the sum node") {
+        , reversed(command, "outputs reversed in the sum node")
+        , source(command) {
         command.add_option("-o,--output", output, "the deck's file; - for standard output")
             ->required();
+        std::vector<std::string> outputs;
+        for (const circuit::Output o : circuit::Outputs) {
+            outputs.emplace_back(circuit::NameOf(o));
+        }
+        command
+            .add_option("--noise", noiseOutput,
+                        "add the op-amps' noise and a .noise analysis of this output (high, mid "
+                        "or low) over the sweep")
+            ->check(CLI::IsMember(outputs));
+        command
+            .add_option("--ac-nodes", acNodes, "nodes printed by the AC analysis: outputs or all")
+            ->check(CLI::IsMember({"outputs", "all"}))
+            ->capture_default_str();
     }
 
     SectionFrequencyOptions sections;
@@ -30,7 +46,10 @@ struct SpiceOptions {
     SweepRangeOptions range;
     PointsPerDecadeOption density;
     ReversedOutputsOption reversed;
+    SourceImpedanceOption source;
     std::string output;
+    std::string noiseOutput;
+    std::string acNodes = "outputs";
 };
 
 void Run(const SpiceOptions& options, Console& console) {
@@ -39,12 +58,30 @@ void Run(const SpiceOptions& options, Console& console) {
     const ChosenValues chosen =
         ChooseValues(corners, options.circuit.Precision(), options.standard.Fit());
     Warn(WarningsAbout(corners, options.circuit.Model(), chosen.values), console.err);
-    const std::string deck = circuit::SpiceDeck({corners,
-                                                 chosen.values,
-                                                 chosen.note,
-                                                 options.circuit.Model(),
-                                                 {options.density.PointsPerDecade(), from, to},
-                                                 options.reversed.Polarities()});
+    circuit::SpiceDeckContents contents{corners,
+                                        chosen.values,
+                                        chosen.note,
+                                        options.circuit.Model(),
+                                        {options.density.PointsPerDecade(), from, to},
+                                        options.reversed.Polarities()};
+    const circuit::OpAmpFigures type = options.circuit.OpAmpFigures();
+    const double sourceOhms = options.source.Ohms();
+    for (const circuit::Output o : circuit::Outputs) {
+        if (options.noiseOutput == circuit::NameOf(o)) {
+            contents.noise = circuit::SpiceNoise{type.name,
+                                                 circuit::NoiseOf(type),
+                                                 o,
+                                                 sourceOhms,
+                                                 options.density.PointsPerDecade(),
+                                                 from,
+                                                 to};
+        }
+    }
+    if (!contents.noise && sourceOhms > 0) {
+        throw UsageError("--source-impedance: only the deck with --noise has a source impedance");
+    }
+    contents.printAllNodes = options.acNodes == "all";
+    const std::string deck = circuit::SpiceDeck(contents);
     if (options.output == "-") {
         console.out << deck;
     } else {

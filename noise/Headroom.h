@@ -1,0 +1,54 @@
+#pragma once
+
+#include "circuit/OpAmpTypes.h"
+#include "noise/NoiseAnalysis.h"
+#include "parts/Checked.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace crossover::noise {
+
+// The largest gain from the source to one node over the band, and where it lies.
+struct NodeGain {
+    circuit::Node node;
+    std::optional<circuit::PartIndex> opAmp; // when the node is an op-amp's output
+    double largestGainDb;
+    double atHz;
+    double largestCurrentPerVolt = 0; // an op-amp's output current per volt at the input, A/V
+};
+
+struct ClipLevel {
+    circuit::PartIndex opAmp;
+    double inputDbu; // the sine input, in dBu rms, at which the op-amp's output reaches its limit
+    bool byCurrent;  // the limit is its output current, not its swing
+};
+
+struct SlewLimit {
+    circuit::PartIndex opAmp;
+    double frequencyHz; // above it, the op-amp cannot slew a sine of its peak at the clip level
+};
+
+struct Headroom {
+    std::vector<NodeGain> nodes; // every op-amp output and every node that a part joins
+    ClipLevel firstClip;         // the stage that clips at the lowest input level
+    SlewLimit slew;              // the lowest slew-limited frequency, at the clip level
+    std::vector<std::string> warnings;
+};
+
+// The peaking that earns a warning: a stage more than this above the input.
+inline constexpr double PeakingWarningDb = 3.0;
+
+struct HeadroomConditions {
+    double railVolts = 15; // symmetric supplies of +-railVolts
+    int points = 301;      // log-spaced from fromHz to toHz, both included
+    double fromHz = 20, toHz = 20e3;
+};
+
+// The rails must exceed the type's swing, or nothing is left to swing in.
+parts::Checked<Headroom> HeadroomOf(const NoiseAnalysis& analysis,
+                                    const circuit::OpAmpFigures& type,
+                                    const HeadroomConditions& conditions);
+
+} // namespace crossover::noise

@@ -1,0 +1,203 @@
+#include "noise/NoiseAnalysis.h"
+
+#include "circuit/OutputPaths.h"
+
+#include <cmath>
+
+namespace crossover::noise {
+namespace {
+
+using circuit::CrossoverUnknowns;
+using circuit::Netlist;
+using Vector = Eigen::Matrix<Complex, CrossoverUnknowns, 1>;
+using Adjoints = Eigen::Matrix<Complex, CrossoverUnknowns, static_cast<int>(circuit::OutputCount)>;
+
+// 0 dBu: 1 mW into 600 ohms.
+const double ZeroDbuVolts = std::sqrt(0.6);
+
+Complex Entry(const Adjoints& y, int row, std::size_t column) {
+    return row < 0 ? Complex(0) : y(row, static_cast<Eigen::Index>(column));
+}
+
+} // namespace
+
+std::string NameOfObserved(std::size_t observed) {
+    return observed == SumObserved ? std::string("sum")
+                                   : std::string(circuit::NameOf(circuit::Outputs[observed]));
+}
+
+double NoiseAtFrequency::TotalPower(std::size_t observed) const {
+    double total = 0;
+    for (const auto& source : power) {
+        total += source[observed];
+    }
+    return total;
+}
+
+NoiseAnalysis::NoiseAnalysis(const circuit::PartValues& values, circuit::OpAmpModel model,
+                             const NoiseConditions& conditions)
+    : values_(values)
+    , conditions_(conditions)
+    , analysis_(values, model) {
+    for (std::size_t o = 0; o < circuit::OutputCount; ++o) {
+        outputRows_[o] = System().IndexOf(circuit::OutputNodes[o]);
+    }
+}
+
+double NoiseAnalysis::WhitePower(const NoiseSource& source) const {
+    switch (source.mechanism) {
+    case Mechanism::Thermal:
+        return circuit::FourKT / values_[source.part];
+    case Mechanism::OpAmpVoltage:
+        return conditions_.opAmp.voltageDensity * conditions_.opAmp.voltageDensity;
+    case Mechanism::OpAmpCurrentInverting:
+    case Mechanism::OpAmpCurrentNonInverting:
+        return conditions_.opAmp.currentDensity * conditions_.opAmp.currentDensity;
+    case Mechanism::SourceImpedance:
+        return circuit::FourKT * conditions_.sourceOhms;
+    }
+    return 0;
+}
+
+std::string NoiseAnalysis::DesignatorOf(const NoiseSource& source) {
+    return source.mechanism == Mechanism::SourceImpedance ? std::string("source")
+                                                          : circuit::DesignatorOf(source.part);
+}
+
+std::string NoiseAnalysis::MechanismName(const NoiseSource& source) {
+    switch (source.mechanism) {
+    case Mechanism::Thermal:
+    case Mechanism::SourceImpedance:
+        return "thermal";
+    case Mechanism::OpAmpVoltage:
+        return "voltage";
+    case Mechanism::OpAmpCurrentInverting:
+        return "current at -";
+    case Mechanism::OpAmpCurrentNonInverting:
+        return "current at +";
+    }
+    return {};
+}
+
+NoiseAtFrequency NoiseAnalysis::At(double frequency) const {
+    const auto& system = System();
+    auto matrix = system.MatrixAt(frequency);
+    // The source's own impedance in its row: V(IN) - Rs I = Vs.
+    matrix(system.SourceRow(), system.SourceRow()) -= conditions_.sourceOhms;
+    const Eigen::PartialPivLU<decltype(matrix)> lu(matrix);
+
+    NoiseAtFrequency result;
+    result.nodes = lu.solve(system.Excitation());
+    Adjoints unitOutputs = Adjoints::Zero();
+    for (std::size_t o = 0; o < circuit::OutputCount; ++o) {
+        unitOutputs(outputRows_[o], static_cast<Eigen::Index>(o)) = 1;
+    }
+    const Adjoints y = lu.transpose().solve(unitOutputs);
+
+    const double flicker = 1 + conditions_.opAmp.flickerCornerHz / frequency;
+    for (std::size_t s = 0; s < NoiseSourceCount; ++s) {
+        const NoiseSource& source = NoiseSources[s];
+        const circuit::NetlistPart& part = Netlist[source.part];
+        double power = WhitePower(source);
+        Complex sum = 0;
+        for (std::size_t o = 0; o < circuit::OutputCount; ++o) {
+            Complex transfer = 0;
+            switch (source.mechanism) {
+            case Mechanism::Thermal:
+                transfer = Entry(y, system.IndexOf(part.nodes[0]), o) -
+                           Entry(y, system.IndexOf(part.nodes[1]), o);
+                break;
+            case Mechanism::OpAmpVoltage:
+                transfer = Entry(y, system.OpAmpRow(source.part), o);
+                break;
+            case Mechanism::OpAmpCurrentInverting:
+                transfer = Entry(y, system.IndexOf(part.nodes[0]), o);
+                break;
+            case Mechanism::OpAmpCurrentNonInverting:
+                transfer = Entry(y, system.IndexOf(part.nodes[1]), o);
+                break;
+            case Mechanism::SourceImpedance:
+                transfer = Entry(y, system.SourceRow(), o);
+                break;
+            }
+            result.power[s][o] = std::norm(transfer);
+            sum += transfer;
+        }
+        result.power[s][SumObserved] = std::norm(sum);
+        if (source.mechanism == Mechanism::OpAmpVoltage) {
+            power *= flicker;
+        }
+        for (double& p : result.power[s]) {
+            p *= power;
+        }
+    }
+    Complex sumGain = 0;
+    for (std::size_t o = 0; o < circuit::OutputCount; ++o) {
+        result.gain[o] = y(system.SourceRow(), static_cast<Eigen::Index>(o));
+        sumGain += result.gain[o];
+    }
+    result.gain[SumObserved] = sumGain;
+    return result;
+}
+
+double AWeightingPower(double f) {
+    // R_A(f) = 12194^2 f^4 / ((f^2 + 20.6^2) sqrt((f^2 + 107.7^2)(f^2 + 737.9^2)) (f^2 + 12194^2)),
+    // and A(f) = R_A(f) normalised to 1 at 1 kHz.
+    const auto shape = [](double f) {
+        const double f2 = f * f;
+        const double a = 12194.0 * 12194.0, b = 20.6 * 20.6, c = 107.7 * 107.7, d = 737.9 * 737.9;
+        return a * f2 * f2 / ((f2 + b) * std::sqrt((f2 + c) * (f2 + d)) * (f2 + a));
+    };
+    const double gain = shape(f) / shape(1000.0);
+    return gain * gain;
+}
+
+double IntegratedNoise::Total(std::size_t observed, bool weighted) const {
+    double total = 0;
+    for (const auto& source : weighted ? weightedPower : power) {
+        total += source[observed];
+    }
+    return total;
+}
+
+std::vector<double> LogSpaced(double from, double to, int n) {
+    std::vector<double> f(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        f[static_cast<std::size_t>(i)] =
+            i + 1 == n ? to : from * std::pow(to / from, i / static_cast<double>(n - 1));
+    }
+    return f;
+}
+
+IntegratedNoise Integrate(const NoiseAnalysis& analysis, double fromHz, double toHz,
+                          int pointsPerDecade) {
+    const int intervals =
+        std::max(1, static_cast<int>(std::ceil(std::log10(toHz / fromHz) * pointsPerDecade)));
+    const std::vector<double> grid = LogSpaced(fromHz, toHz, intervals + 1);
+    IntegratedNoise integrated;
+    // The integral of S df is that of S f d(ln f); each point weighs half of each interval
+    // beside it.
+    for (std::size_t i = 0; i < grid.size(); ++i) {
+        const double left = i > 0 ? std::log(grid[i] / grid[i - 1]) : 0.0;
+        const double right = i + 1 < grid.size() ? std::log(grid[i + 1] / grid[i]) : 0.0;
+        const double weight = grid[i] * (left + right) / 2;
+        const double aWeight = AWeightingPower(grid[i]);
+        const NoiseAtFrequency point = analysis.At(grid[i]);
+        for (std::size_t s = 0; s < NoiseSourceCount; ++s) {
+            for (std::size_t o = 0; o < ObservedCount; ++o) {
+                integrated.power[s][o] += weight * point.power[s][o];
+                integrated.weightedPower[s][o] += weight * aWeight * point.power[s][o];
+            }
+        }
+    }
+    return integrated;
+}
+
+double Dbu(double volts) {
+    return 20 * std::log10(volts / ZeroDbuVolts);
+}
+double VoltsOfDbu(double dbu) {
+    return ZeroDbuVolts * std::pow(10, dbu / 20);
+}
+
+} // namespace crossover::noise

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "circuit/CrossoverAnalysis.h"
+#include "circuit/NoisePhysics.h"
+#include "noise/NoiseSources.h"
+
+#include <Eigen/Dense>
+#include <array>
+#include <string>
+#include <vector>
+
+namespace crossover::noise {
+
+using circuit::Complex;
+
+// Where the noise is observed: the three outputs, then their sum as wired, to which each
+// source's contributions at the three outputs add coherently.
+inline constexpr std::size_t ObservedCount = circuit::OutputCount + 1;
+inline constexpr std::size_t SumObserved = circuit::OutputCount;
+std::string NameOfObserved(std::size_t observed);
+
+struct NoiseConditions {
+    circuit::OpAmpNoise opAmp;
+    double sourceOhms = 0; // the impedance of the source that drives IN; its noise counts
+};
+
+// What the noise analysis finds at one frequency.
+struct NoiseAtFrequency {
+    // Each source's contribution to each observed point, in V^2/Hz.
+    std::array<std::array<double, ObservedCount>, NoiseSourceCount> power;
+    // The gain from the source's open-circuit voltage to each observed point.
+    std::array<Complex, ObservedCount> gain;
+    // Every unknown of the forward solution: the gain to each node (see System().IndexOf).
+    Eigen::Matrix<Complex, circuit::CrossoverUnknowns, 1> nodes;
+
+    double TotalPower(std::size_t observed) const;
+};
+
+// The noise of the whole crossover by the adjoint method: at each frequency one LU factorisation
+// of the nodal matrix, whose transposed system, solved for each observed point, gives the
+// transfer from every source's place in the circuit at once (the transfer from a right-hand side
+// b to output o is y_o^T b, with M^T y_o = e_o), instead of one solve per source.
+class NoiseAnalysis {
+public:
+    NoiseAnalysis(const circuit::PartValues& values, circuit::OpAmpModel model,
+                  const NoiseConditions& conditions);
+
+    NoiseAtFrequency At(double frequency) const;
+
+    const circuit::NodalSystem<circuit::CrossoverUnknowns>& System() const {
+        return analysis_.System();
+    }
+    // A source's white power density (V^2/Hz or A^2/Hz), and its designator in the outputs.
+    double WhitePower(const NoiseSource& source) const;
+    static std::string DesignatorOf(const NoiseSource& source);
+    static std::string MechanismName(const NoiseSource& source);
+
+private:
+    circuit::PartValues values_;
+    NoiseConditions conditions_;
+    circuit::CrossoverAnalysis analysis_;
+    std::array<int, circuit::OutputCount> outputRows_{};
+};
+
+// The A-weighting of IEC 61672 as a gain in power, 1 at 1 kHz.
+double AWeightingPower(double frequency);
+
+// The integral of each source's noise over a band, in V^2, unweighted or A-weighted.
+struct IntegratedNoise {
+    std::array<std::array<double, ObservedCount>, NoiseSourceCount> power{};
+    std::array<std::array<double, ObservedCount>, NoiseSourceCount> weightedPower{};
+    double Total(std::size_t observed, bool weighted) const;
+};
+
+// By the trapezoid rule in log f at pointsPerDecade, closely enough for 0.01 dB.
+IntegratedNoise Integrate(const NoiseAnalysis& analysis, double fromHz, double toHz,
+                          int pointsPerDecade = 100);
+
+// n log-spaced frequencies from from to to, both ends included.
+std::vector<double> LogSpaced(double from, double to, int n);
+
+// A voltage in volts rms as dBu, against 0.7746 V (1 mW into 600 ohms).
+double Dbu(double volts);
+double VoltsOfDbu(double dbu);
+
+} // namespace crossover::noise
