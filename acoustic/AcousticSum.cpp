@@ -80,9 +80,11 @@ std::string DbPerOctave(double slope) {
 AcousticFactors::AcousticFactors(const AcousticWays& ways, std::span<const double> frequencies)
     : frequencies_(frequencies.begin(), frequencies.end())
     , factors_(frequencies.size()) {
+    std::vector<Complex> way(frequencies_.size());
     for (std::size_t w = 0; w < circuit::OutputCount; ++w) {
+        ways.of[w].FactorsAt(frequencies_, way);
         for (std::size_t i = 0; i < frequencies_.size(); ++i) {
-            factors_[i][w] = ways.of[w].FactorAt(frequencies_[i]);
+            factors_[i][w] = way[i];
         }
     }
 }
