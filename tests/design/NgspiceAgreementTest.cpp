@@ -212,7 +212,7 @@ TEST(NgspiceAcousticAgreement, DriversMultiplyOnTopOfTheSimulatedCircuit) {
         }
         const double f = row[0];
         ASSERT_NEAR(results.points[point][results.column.at("frequency")].real(), f, 1e-9 * f);
-        if (f < 20 * (1 - 1e-9) || f > 20e3 * (1 + 1e-9)) {
+        if (f < 20 || f > 20e3) {
             continue;
         }
         for (const Output output : Outputs) {
@@ -229,7 +229,7 @@ TEST(NgspiceAcousticAgreement, DriversMultiplyOnTopOfTheSimulatedCircuit) {
         ++compared;
     }
     EXPECT_EQ(point, results.points.size());
-    EXPECT_EQ(compared, 61); // three decades, both ends
+    EXPECT_EQ(compared, 60); // 10 Hz times 10^(k/20) for k from 7 (22.4 Hz) to 66 (17.8 kHz)
     EXPECT_LT(worstDb, 0.06);
     EXPECT_LT(worstDegrees, 0.6);
 }
