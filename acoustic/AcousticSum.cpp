@@ -160,6 +160,15 @@ std::optional<BandFigures> BandFiguresOf(std::span<const double> frequencies,
     return figures;
 }
 
+std::optional<BandFigures> SumFiguresOf(std::span<const AcousticPoint> points,
+                                        std::span<const double> frequencies, const Band& band) {
+    std::vector<double> levels(points.size());
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        levels[i] = circuit::LevelDb(points[i].sum);
+    }
+    return BandFiguresOf(frequencies, levels, band);
+}
+
 Band PassBandOf(circuit::Output output, const circuit::SectionFrequencies& corners,
                 const Band& band) {
     const Corners c = CornersOf(output, corners);
@@ -248,15 +257,11 @@ AcousticFigures AcousticFiguresOf(circuit::ResponseFunction electrical, const Ac
         }
     }
     const std::vector<double> grid = FigureGrid(band);
-    std::vector<double> levels(grid.size());
-    for (std::size_t i = 0; i < grid.size(); ++i) {
-        const AcousticPoint p = Combine(electrical(grid[i]),
-                                        {ways.of[0].FactorAt(grid[i]), ways.of[1].FactorAt(grid[i]),
-                                         ways.of[2].FactorAt(grid[i])},
-                                        polarities);
-        levels[i] = circuit::LevelDb(p.sum);
-    }
-    figures.sum = *BandFiguresOf(grid, levels, band);
+    std::vector<circuit::OutputResponse> responses(grid.size());
+    std::transform(grid.begin(), grid.end(), responses.begin(), electrical);
+    std::vector<AcousticPoint> points(grid.size());
+    CombineEach(responses, AcousticFactors(ways, grid), polarities, points);
+    figures.sum = *SumFiguresOf(points, grid, band);
     return figures;
 }
 

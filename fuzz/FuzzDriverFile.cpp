@@ -83,8 +83,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     if (Ordinary(*data)) {
         for (const PhaseSource phase : {PhaseSource::Measured, PhaseSource::Minimum}) {
             const DriverResponse response(*data, phase);
-            for (const double f : {1e-2, data->frequencies.front(), 1000.0,
-                                   data->frequencies.back() * 1.5, 1e6}) {
+            for (const double f :
+                 {1e-2, data->frequencies.front(), 1000.0, data->frequencies.back() * 1.5, 1e6}) {
                 const auto value = response.LevelAndPhaseAt(f);
                 Require(std::isfinite(value.levelDb) && std::isfinite(value.phaseDeg));
             }
