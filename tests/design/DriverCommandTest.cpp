@@ -262,6 +262,14 @@ TEST_F(WithDrivers, FrdReadsBackAsTheSweep) {
     }
 }
 
+TEST(DriverCommand, ToleranceReversesOnlyAnAcousticSum) {
+    const auto run =
+        RunWith(WithOrdinaryCorners({"tolerance", "--runs", "10", "--reverse", "mid"}));
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find("--reverse acts on the acoustic sum"), std::string::npos) << run.err;
+}
+
 // tolerance spreads the acoustic figures: without tolerances every percentile is the nominal
 // figure, and the nominal figures are those of response with the same drivers.
 TEST_F(WithDrivers, ToleranceSpreadsTheAcousticFigures) {
