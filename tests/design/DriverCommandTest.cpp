@@ -26,6 +26,7 @@ using test_support::PrintTo;
 using test_support::RunWith;
 using test_support::ScratchFolder;
 using test_support::WithOrdinaryCorners;
+using test_support::WriteFrd;
 
 const circuit::SectionFrequencies Ordinary{3000, 300, 3000, 300};
 
@@ -218,6 +219,21 @@ TEST(DriverCommand, WarnsOfAFileThatDoesNotCoverItsWay) {
     EXPECT_NE(run.err.find("continues"), std::string::npos) << run.err;
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
     EXPECT_NE(run.out.find("sum as wired"), std::string::npos);
+}
+
+// The table says which phase each driver uses, and that a way without a file is flat.
+TEST(DriverCommand, TableNamesEachDriversPhase) {
+    ScratchFolder folder;
+    const auto tweeter = WriteFrd(folder.Path(), test_support::Tweeter(), true);
+    const auto mid = WriteFrd(folder.Path(), test_support::MidRange(), false);
+    const auto run = RunWith(WithOrdinaryCorners(
+        {"response"}, {"--driver", "high=" + tweeter.string(), "--driver", "mid=" + mid.string()}));
+    ASSERT_EQ(run.status, 0) << run.err;
+    for (const std::string& expected :
+         {"high " + tweeter.string() + " (measured phase)",
+          "mid " + mid.string() + " (minimum phase)", std::string("low flat driver")}) {
+        EXPECT_NE(run.out.find(expected), std::string::npos) << expected << '\n' << run.out;
+    }
 }
 
 // The json names each driver's file and the phase it uses; a way without one is flat.
