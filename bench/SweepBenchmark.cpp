@@ -94,10 +94,26 @@ void FloorEvaluateAndWrite(benchmark::State& state) {
 void WholeCommandJson(benchmark::State& state) {
     Discard discard;
     std::ostream out(&discard), err(&discard);
-    const std::string points = std::to_string(Points);
-    const char* argv[] = {"virir-design", "response",  "--high",       "3k",       "--mid-high",
-                          "300",          "--mid-low", "3k",           "--low",    "300",
-                          "--sweep",      "--points",  points.c_str(), "--format", "json"};
+    // A million points: the densest sweep the command takes over a hundred decades.
+    const char* argv[] = {"virir-design",
+                          "response",
+                          "--high",
+                          "3k",
+                          "--mid-high",
+                          "300",
+                          "--mid-low",
+                          "3k",
+                          "--low",
+                          "300",
+                          "--sweep",
+                          "--from",
+                          "1",
+                          "--to",
+                          "1e100",
+                          "--points-per-decade",
+                          "10000",
+                          "--format",
+                          "json"};
     for (auto _ : state) {
         benchmark::DoNotOptimize(
             design::RunDesign(static_cast<int>(std::size(argv)), argv, {out, err}));

@@ -100,10 +100,11 @@ std::vector<ExtremeCase> ExtremeCases() {
     cases.push_back({"ToleranceE15", "tolerance --runs 10 --high 1e15 --mid-high 300 --mid-low "
                                      "3k --low 300"});
     for (const char* format : {"table", "csv", "json"}) {
-        cases.push_back({std::string("SweepOver600Decades") +
-                             static_cast<char>(std::toupper(*format)) + (format + 1),
-                         "response --sweep --from 1e-300 --to 1e300 --points 61 --format " +
-                             std::string(format) + ordinary});
+        cases.push_back(
+            {std::string("SweepOver600Decades") + static_cast<char>(std::toupper(*format)) +
+                 (format + 1),
+             "response --sweep --from 1e-300 --to 1e300 --points-per-decade 1 --format " +
+                 std::string(format) + ordinary});
     }
     cases.push_back(
         {"AllCornersAtOneMegahertz", "response --high 1M --mid-high 1M --mid-low 1M --low 1M"});

@@ -8,6 +8,7 @@
 #include "parts/SectionFit.h"
 #include "tests/design/ScratchFolder.h"
 #include "tests/support/CaseName.h"
+#include "tests/support/RawFile.h"
 
 #include <cctype>
 #include <cmath>
@@ -35,56 +36,6 @@ std::string Quoted(const std::filesystem::path& path) {
     return quoted;
 }
 
-std::string Lower(std::string text) {
-    for (char& c : text) {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    return text;
-}
-
-// One analysis of an ASCII raw file: its variables by name, and each point's complex values.
-struct RawFile {
-    std::map<std::string, std::size_t> column;
-    std::vector<std::vector<Complex>> points;
-};
-
-Complex ReadComplex(const std::string& text) {
-    const auto comma = text.find(',');
-    return {std::stod(text.substr(0, comma)), std::stod(text.substr(comma + 1))};
-}
-
-RawFile ReadRawFile(const std::filesystem::path& path) {
-    std::ifstream in(path);
-    RawFile raw;
-    std::string line;
-    std::size_t variables = 0;
-    while (std::getline(in, line)) {
-        if (line.starts_with("No. Variables:")) {
-            variables = std::stoul(line.substr(line.find(':') + 1));
-        } else if (line.starts_with("Variables:")) {
-            for (std::size_t i = 0; i < variables && std::getline(in, line); ++i) {
-                std::istringstream fields(line);
-                std::size_t index = 0;
-                std::string name;
-                fields >> index >> name;
-                raw.column[Lower(name)] = index;
-            }
-        } else if (line.starts_with("Values:")) {
-            std::string token;
-            while (in >> token) {
-                // Each point: its index, then one value per variable.
-                std::vector<Complex> values(variables);
-                for (std::size_t i = 0; i < variables; ++i) {
-                    in >> token;
-                    values[i] = ReadComplex(token);
-                }
-                raw.points.push_back(values);
-            }
-        }
-    }
-    return raw;
-}
-
 std::string CornerArguments(const SectionFrequencies& corners) {
     std::ostringstream arguments;
     arguments.precision(17);
@@ -109,8 +60,9 @@ std::optional<double> NgspiceHalfPowerPoint(const ScratchFolder& folder,
                                 Quoted(raw) + " " + Quoted(deck) + " > " +
                                 Quoted(folder.Path() / "ngspice.log") + " 2>&1";
     EXPECT_EQ(std::system(ngspice.c_str()), 0) << ngspice;
-    const RawFile results = ReadRawFile(raw);
-    const std::string name = "v(" + Lower(std::string(NameOf(NodeOf(output)))) + ")";
+    const test_support::RawPlot results = test_support::ReadRawPlots(raw).at(0);
+    const std::string name =
+        "v(" + test_support::LowerCase(std::string(NameOf(NodeOf(output)))) + ")";
     const double halfPowerDb = -10 * std::log10(2.0);
     for (std::size_t i = 1; i < results.points.size(); ++i) {
         const auto& a = results.points[i - 1];

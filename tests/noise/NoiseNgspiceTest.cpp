@@ -4,8 +4,8 @@
 // ngspice's ASCII raw file. Both grids are 20 Hz to 20 kHz at 20 points a decade (61 points).
 
 #include "tests/design/ScratchFolder.h"
-#include "tests/noise/RawFile.h"
 #include "tests/support/CaseName.h"
+#include "tests/support/RawFile.h"
 
 #include <cmath>
 #include <fstream>
