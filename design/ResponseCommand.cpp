@@ -3,9 +3,11 @@
 
 #include "circuit/CrossoverAnalysis.h"
 #include "circuit/DesignFigures.h"
+#include "design/AcousticResponse.h"
 #include "design/ChosenValues.h"
 #include "design/Command.h"
 #include "design/DesignOptions.h"
+#include "design/DriverOptions.h"
 #include "design/FiguresOutput.h"
 #include "design/OutputFormat.h"
 #include "design/TextTable.h"
@@ -25,9 +27,11 @@ struct ResponseOptions {
         : sections(command, SectionFrequencyOptions::Need::All)
         , circuit(command)
         , standard(command)
-        , format(command)
+        , format(command, {"frd"})
         , range(command)
-        , reversed(command, "outputs reversed in the sweep's sum") {
+        , reversed(command, "outputs reversed in the sweep's sum")
+        , drivers(command)
+        , frdTrace(command) {
         command.add_flag("--sweep", sweep, "add the level and phase of each output and the sum");
         command.add_option("--points", points, "log-spaced points of the sweep")
             ->check(CLI::Range(2, 1000000))
@@ -40,6 +44,8 @@ struct ResponseOptions {
     OutputFormatOption format;
     SweepRangeOptions range;
     ReversedOutputsOption reversed;
+    DriverOptions drivers;
+    FrdTraceOption frdTrace;
     bool sweep = false;
     int points = 201;
 };
@@ -91,6 +97,16 @@ void Run(const ResponseOptions& options, Console& console) {
     const circuit::Polarities polarities = options.reversed.Polarities();
     const ChosenValues chosen =
         ChooseValues(corners, options.circuit.Precision(), options.standard.Fit());
+    if (options.drivers.Active() || options.format.Name() == "frd") {
+        WriteAcousticResponse({corners, chosen.values, options.circuit.Model(),
+                               DescribeDesign(corners, options.circuit.Model(), chosen.note),
+                               polarities, options.drivers.Ways(), options.drivers.Band(),
+                               options.drivers.Active(), options.sweep, options.points, range,
+                               options.format, options.frdTrace.Output()},
+                              console);
+        return;
+    }
+    options.drivers.Ways(); // refuses the drivers' other options without a driver
     const circuit::CrossoverAnalysis analysis(chosen.values, options.circuit.Model());
     const circuit::DesignFigures figures = circuit::FiguresOf(analysis, corners);
 
