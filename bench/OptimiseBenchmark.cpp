@@ -4,7 +4,7 @@
 
 #include "circuit/PartValues.h"
 #include "optimise/OptimiseCrossover.h"
-#include "tests/optimise/AnalyticDrivers.h"
+#include "tests/optimise/SyntheticDriverFunctions.h"
 
 #include <benchmark/benchmark.h>
 #include <cmath>
@@ -16,7 +16,9 @@ using namespace crossover::optimise;
 
 OptimiseProblem Problem(bool standard) {
     OptimiseProblem problem;
-    problem.drivers = {test_support::Tweeter, test_support::MidRange, test_support::Woofer};
+    problem.drivers = {test_support::Synthetic(test_support::Tweeter()),
+                       test_support::Synthetic(test_support::MidRange()),
+                       test_support::Synthetic(test_support::Woofer())};
     if (standard) {
         problem.fit = parts::FitOptions{};
     }

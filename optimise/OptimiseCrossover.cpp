@@ -123,10 +123,10 @@ public:
         }
         levels_ = problem.vary.levels;
         delays_ = problem.vary.delays;
-        const double low = problem.given.levelsDb[LowWay];
         for (std::size_t k = 0; levels_ && k < TrimmedWays.size(); ++k) {
-            lower_.push_back(low - LevelReachDb);
-            upper_.push_back(low + LevelReachDb);
+            const double given = problem.given.levelsDb[TrimmedWays[k]];
+            lower_.push_back(given - LevelReachDb);
+            upper_.push_back(given + LevelReachDb);
             steps_.push_back(LevelStepDb);
         }
         for (std::size_t k = 0; delays_ && k < TrimmedWays.size(); ++k) {
@@ -254,8 +254,8 @@ bool SamePolarities(const Polarities& a, const Polarities& b) {
 
 // The trimmed ways' levels that flatten one circuit's sum on the coarse grid, by a compass search
 // from the levels given: cheap, and close enough to rank the circuit among others.
-WayTrims ScreenLevels(const PowerTerms& terms, WayTrims trims, double low, double& value,
-                      std::size_t& trials) {
+WayTrims ScreenLevels(const PowerTerms& terms, WayTrims trims, double& value, std::size_t& trials) {
+    const WayTrims given = trims;
     value = terms.DeviationOf(trims.levelsDb, trims.polarities);
     ++trials;
     constexpr std::array<std::array<double, 2>, 6> Directions{
@@ -267,8 +267,10 @@ WayTrims ScreenLevels(const PowerTerms& terms, WayTrims trims, double low, doubl
             for (const auto& d : Directions) {
                 WayTrims trial = trims;
                 for (std::size_t k = 0; k < TrimmedWays.size(); ++k) {
-                    double& level = trial.levelsDb[TrimmedWays[k]];
-                    level = std::clamp(level + step * d[k], low - LevelReachDb, low + LevelReachDb);
+                    const std::size_t w = TrimmedWays[k];
+                    trial.levelsDb[w] = std::clamp(trial.levelsDb[w] + step * d[k],
+                                                   given.levelsDb[w] - LevelReachDb,
+                                                   given.levelsDb[w] + LevelReachDb);
                 }
                 const double v = terms.DeviationOf(trial.levelsDb, trial.polarities);
                 ++trials;
@@ -444,7 +446,6 @@ private:
             samples.push_back(corners);
         }
         const std::vector<Polarities> polarities = PolaritiesTried(problem_);
-        const double low = problem_.given.levelsDb[LowWay];
         std::vector<Candidate> screened;
         std::vector<std::array<Complex, OutputCount>> ways;
         for (const SectionFrequencies& corners : samples) {
@@ -456,7 +457,7 @@ private:
                 trims.polarities = p;
                 double value = 0;
                 if (problem_.vary.levels) {
-                    trims = ScreenLevels(terms, trims, low, value, effort_.levelTrials);
+                    trims = ScreenLevels(terms, trims, value, effort_.levelTrials);
                 } else {
                     value = coarse_.DeviationOf(ways, trims);
                     ++effort_.levelTrials;

@@ -13,8 +13,9 @@
 namespace crossover::optimise {
 
 // What the search varies: the corners not given, the levels of the high and mid-range ways (the
-// low way's stays as given), the polarities of all three ways, and the delays of the high and
-// mid-range ways (the low way's stays as given: only the differences are heard).
+// low way's stays as given, the others start from theirs), the polarities of all three ways, and
+// the delays of the high and mid-range ways (the low way's stays as given: only the differences are
+// heard).
 struct Varied {
     bool corners = true;
     bool levels = true;
@@ -26,9 +27,9 @@ struct Varied {
 parts::Checked<Varied> ParseVaried(std::string_view words);
 
 inline constexpr FrequencyRange DefaultSearchRange{40, 16e3};
-// How far the searched levels may go from the low way's, and the searched delays from those
-// given: a trim of more than 10 dB means a wrong driver, a delay of more than half a
-// millisecond (17 cm) a wrong baffle.
+// How far the searched levels and delays may go from those given: a trim of 10 dB more than a
+// builder's own guess means a wrong driver, a delay of more than half a millisecond (17 cm) a
+// wrong baffle. A tweeter 12 dB louder than its woofer wants its trim given near -12 dB.
 inline constexpr double LevelReachDb = 10;
 inline constexpr double DelayReachSeconds = 0.5e-3;
 // The corners a search starts from where they are not given: the ordinary 300 Hz and 3 kHz

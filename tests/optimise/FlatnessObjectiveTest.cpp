@@ -5,7 +5,7 @@
 #include "optimise/FlatnessObjective.h"
 
 #include "circuit/CrossoverTransfer.h"
-#include "tests/optimise/AnalyticDrivers.h"
+#include "tests/optimise/SyntheticDriverFunctions.h"
 #include "tests/support/CaseName.h"
 
 #include <algorithm>
@@ -20,7 +20,9 @@ namespace {
 using test_support::CaseName;
 using test_support::PrintTo;
 
-const Drivers AnalyticDrivers{test_support::Tweeter, test_support::MidRange, test_support::Woofer};
+const Drivers AnalyticDrivers{test_support::Synthetic(test_support::Tweeter()),
+                              test_support::Synthetic(test_support::MidRange()),
+                              test_support::Synthetic(test_support::Woofer())};
 
 struct GridCase {
     std::string_view name;

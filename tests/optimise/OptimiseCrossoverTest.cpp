@@ -1,12 +1,13 @@
 // The optimiser against a dense, slow reference search written here: a grid over the corners at
 // half an octave with the levels solved at each point, then a compass search along every axis
-// and every diagonal pair from the best grid points, all on the sum written out from the circuit
-// and the analytic drivers. The optimiser must come within 0.05 dB of the best it finds.
+// and every diagonal pair from the best grid points and from the optimiser's answer, all on the
+// sum written out from the circuit and the synthetic drivers of the acoustic tests. The
+// optimiser must come within 0.05 dB of the best it finds.
 
 #include "optimise/OptimiseCrossover.h"
 
 #include "circuit/CrossoverTransfer.h"
-#include "tests/optimise/AnalyticDrivers.h"
+#include "tests/optimise/SyntheticDriverFunctions.h"
 #include "tests/support/CaseName.h"
 
 #include <algorithm>
@@ -25,16 +26,20 @@ using test_support::PrintTo;
 
 constexpr FrequencyRange Band{100, 10e3};
 
-const Drivers Ordinary{test_support::Tweeter, test_support::MidRange, test_support::Woofer};
-const Drivers LoudTweeter{[](double f) { return 2.0 * test_support::Tweeter(f); },
-                          test_support::MidRange, test_support::Woofer};
+const Drivers Ordinary{test_support::Synthetic(test_support::Tweeter()),
+                       test_support::Synthetic(test_support::MidRange()),
+                       test_support::Synthetic(test_support::Woofer())};
+const Drivers LoudTweeter{[](double f) { return 2.0 * test_support::Tweeter().At(f); },
+                          test_support::Synthetic(test_support::MidRange()),
+                          test_support::Synthetic(test_support::Woofer())};
 // A mid-range whose terminals are marked the wrong way round: only reversing it sums flat.
-const Drivers InvertedMid{test_support::Tweeter,
-                          [](double f) { return -test_support::MidRange(f); },
-                          test_support::Woofer};
+const Drivers InvertedMid{test_support::Synthetic(test_support::Tweeter()),
+                          [](double f) { return -test_support::MidRange().At(f); },
+                          test_support::Synthetic(test_support::Woofer())};
 
-OptimiseProblem ProblemOf(const Drivers& drivers, Varied vary = {}) {
+OptimiseProblem ProblemOf(const Drivers& drivers, Varied vary = {}, double highLevelDb = 0) {
     OptimiseProblem problem;
+    problem.given.levelsDb[0] = highLevelDb;
     problem.drivers = drivers;
     problem.band = Band;
     problem.vary = vary;
@@ -111,12 +116,14 @@ struct ReferencePoint {
     WayTrims trims;
 };
 
-// The high and mid-range levels by alternating golden-section searches over +-10 dB.
+// The high and mid-range levels by alternating golden-section searches over +-10 dB of those
+// given.
 WayTrims SolveLevels(const ReferenceSum& sum, const std::vector<std::array<Complex, 3>>& ways,
                      WayTrims t, double& deviation) {
+    const std::array<double, 3> given = t.levelsDb;
     for (int sweep = 0; sweep < 3; ++sweep) {
         for (const std::size_t w : {0, 1}) {
-            double a = -10, b = 10;
+            double a = given[w] - 10, b = given[w] + 10;
             const double r = (std::sqrt(5.0) - 1) / 2;
             const auto at = [&](double level) {
                 WayTrims trial = t;
@@ -139,8 +146,10 @@ WayTrims SolveLevels(const ReferenceSum& sum, const std::vector<std::array<Compl
     return t;
 }
 
-// The reference search over the space the optimiser was given.
-ReferencePoint ReferenceSearch(const OptimiseProblem& problem, const CornerSpace& space) {
+// The reference search over the space the optimiser was given; its local search also starts
+// from the answer given, so that an answer that is not a local minimum is found out.
+ReferencePoint ReferenceSearch(const OptimiseProblem& problem, const CornerSpace& space,
+                               const CrossoverDesign& answer) {
     const ReferenceSum coarse(problem.drivers, 12), fine(problem.drivers, 48);
     std::vector<Polarities> polarities{problem.given.polarities};
     if (problem.vary.polarity) {
@@ -167,7 +176,8 @@ ReferencePoint ReferenceSearch(const OptimiseProblem& problem, const CornerSpace
                     const auto ways = coarse.Ways(corners);
                     for (const Polarities& p : polarities) {
                         double deviation = 0;
-                        const WayTrims trims = SolveLevels(coarse, ways, {{}, {}, p}, deviation);
+                        const WayTrims trims =
+                            SolveLevels(coarse, ways, {problem.given.levelsDb, {}, p}, deviation);
                         grid.push_back({deviation, corners, trims});
                     }
                 }
@@ -188,6 +198,8 @@ ReferencePoint ReferenceSearch(const OptimiseProblem& problem, const CornerSpace
         }
     }
 
+    starts.push_back({0, answer.corners, answer.trims});
+
     // Compass search on log2 corners and levels, along each axis and each diagonal pair.
     ReferencePoint best{INFINITY, {}, {}};
     for (const ReferencePoint& start : starts) {
@@ -206,7 +218,8 @@ ReferencePoint ReferenceSearch(const OptimiseProblem& problem, const CornerSpace
                     return double(INFINITY);
                 }
             }
-            if (!InOrder(corners) || std::abs(y[4]) > 10 || std::abs(y[5]) > 10) {
+            if (!InOrder(corners) || std::abs(y[4] - problem.given.levelsDb[0]) > 10 ||
+                std::abs(y[5] - problem.given.levelsDb[1]) > 10) {
                 return double(INFINITY);
             }
             WayTrims t = start.trims;
@@ -260,13 +273,14 @@ struct GoalCase {
     std::string_view name;
     Drivers drivers;
     Varied vary;
+    double highLevelDb; // given
 };
 
 class OptimiserGoalTest : public testing::TestWithParam<GoalCase> {};
 
 TEST_P(OptimiserGoalTest, ComesWithinFiveHundredthsOfADecibelOfTheReferenceSearch) {
     const GoalCase& c = GetParam();
-    const OptimiseProblem problem = ProblemOf(c.drivers, c.vary);
+    const OptimiseProblem problem = ProblemOf(c.drivers, c.vary, c.highLevelDb);
     const auto result = OptimiseCrossover(problem);
     ASSERT_TRUE(result) << result.error();
     const ReferenceSum fine(c.drivers, 48);
@@ -278,7 +292,7 @@ TEST_P(OptimiserGoalTest, ComesWithinFiveHundredthsOfADecibelOfTheReferenceSearc
         EXPECT_GE(result->after.corners[s], result->space.ranges[s].lowHz);
         EXPECT_LE(result->after.corners[s], result->space.ranges[s].highHz);
     }
-    const ReferencePoint reference = ReferenceSearch(problem, result->space);
+    const ReferencePoint reference = ReferenceSearch(problem, result->space, result->after);
     std::cout << c.name << ": optimiser " << result->deviationDb << " dB, reference "
               << reference.deviation << " dB, before " << result->deviationBeforeDb << " dB\n";
     EXPECT_LE(result->deviationDb, reference.deviation + 0.05);
@@ -288,21 +302,48 @@ TEST_P(OptimiserGoalTest, ComesWithinFiveHundredthsOfADecibelOfTheReferenceSearc
 }
 
 const GoalCase GoalCases[] = {
-    {"ordinary_drivers", Ordinary, {}},
-    {"inverted_mid_range_as_wired", InvertedMid, {}},
-    {"tweeter_6_dB_louder", LoudTweeter, {}},
-    {"mid_range_inverted_polarity_searched", InvertedMid, {true, true, true, false}},
+    {"ordinary_drivers", Ordinary, {}, 0},
+    {"inverted_mid_range_as_wired", InvertedMid, {}, 0},
+    // 11 dB above the woofer: its trim given as -6 dB, as a builder would start.
+    {"tweeter_6_dB_louder", LoudTweeter, {}, -6},
+    {"mid_range_inverted_polarity_searched", InvertedMid, {true, true, true, false}, 0},
 };
 INSTANTIATE_TEST_SUITE_P(DriverSets, OptimiserGoalTest, testing::ValuesIn(GoalCases),
                          CaseName<GoalCase>);
 
 TEST(OptimiserTest, ALouderTweeterIsTrimmedDownByAsMuchAndSumsAsFlat) {
     const auto ordinary = OptimiseCrossover(ProblemOf(Ordinary));
-    const auto loud = OptimiseCrossover(ProblemOf(LoudTweeter));
+    const auto loud = OptimiseCrossover(ProblemOf(LoudTweeter, {}, -6));
     ASSERT_TRUE(ordinary && loud);
     EXPECT_NEAR(loud->deviationDb, ordinary->deviationDb, 0.05);
     const double twice = 20 * std::log10(2.0);
     EXPECT_NEAR(loud->after.trims.levelsDb[0], ordinary->after.trims.levelsDb[0] - twice, 0.3);
+}
+
+TEST(OptimiserTest, ATweeterSetBackIsBroughtForwardWhenDelaysAreSearched) {
+    constexpr double SetBack = 0.2e-3, GivenDelay = 0.1e-3;
+    const Drivers setBack{[](double f) {
+                              return test_support::Tweeter().At(f) *
+                                     std::exp(Complex(0, -2 * std::numbers::pi * f * SetBack));
+                          },
+                          Ordinary[1], Ordinary[2]};
+    const auto ordinary = OptimiseCrossover(ProblemOf(Ordinary));
+    OptimiseProblem problem = ProblemOf(setBack, {true, true, false, true});
+    problem.given.delaysS[0] = GivenDelay;
+    const auto asGiven = OptimiseCrossover(ProblemOf(setBack));
+    const auto searched = OptimiseCrossover(problem);
+    ASSERT_TRUE(ordinary && asGiven && searched);
+    // Bringing the tweeter 0.3 ms forward gives the ordinary drivers back, or better.
+    EXPECT_LE(searched->deviationDb, ordinary->deviationDb + 0.05);
+    EXPECT_LT(searched->deviationDb, asGiven->deviationDb);
+    // The delay reported is the whole one, within half a millisecond of the one given; the low
+    // way's stays as given.
+    EXPECT_LE(std::abs(searched->after.trims.delaysS[0] - GivenDelay), DelayReachSeconds);
+    EXPECT_LT(searched->after.trims.delaysS[0], GivenDelay);
+    EXPECT_EQ(searched->after.trims.delaysS[2], 0);
+    const ReferenceSum fine(setBack, 48);
+    EXPECT_NEAR(fine.Deviation(fine.Ways(searched->after.corners), searched->after.trims),
+                searched->deviationDb, 1e-6);
 }
 
 TEST(OptimiserTest, AnInvertedMidRangeIsReversedAndSumsAsFlatAsARightOne) {
