@@ -81,6 +81,35 @@ void OptimiseFloor(benchmark::State& state, bool standard) {
     }
 }
 
+// One evaluation of each kind, for the cost per evaluation: a circuit on the flatness grid or the
+// coarse grid (values, outputs, drivers, sum and deviation), and levels on a coarse circuit.
+void OneEvaluation(benchmark::State& state, int pointsPerOctave) {
+    const OptimiseProblem problem = Problem(false);
+    const FlatnessObjective objective(FlatnessGrid(problem.band, pointsPerOctave, 0),
+                                      problem.drivers, problem.model);
+    const SectionFrequencies corners{3000, 300, 3000, 300};
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(
+            objective.DeviationOf(circuit::NominalValues(corners, problem.precision), {}));
+    }
+}
+
+void OneLevelTrial(benchmark::State& state) {
+    const OptimiseProblem problem = Problem(false);
+    const FlatnessObjective coarse(FlatnessGrid(problem.band, 12, 0), problem.drivers,
+                                   problem.model);
+    std::vector<std::array<Complex, OutputCount>> ways;
+    coarse.WaysAt(circuit::NominalValues({3000, 300, 3000, 300}), ways);
+    const PowerTerms terms(ways, coarse.Grid().targetDb);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(terms.DeviationOf({-1, 0.5, 0}, {}));
+    }
+}
+
+BENCHMARK_CAPTURE(OneEvaluation, flatness_grid, FlatnessPointsPerOctave)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(OneEvaluation, coarse_grid, 12)->Unit(benchmark::kMicrosecond);
+BENCHMARK(OneLevelTrial)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(Optimise, ideal_values, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(OptimiseFloor, ideal_values, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Optimise, standard_parts, true)->Unit(benchmark::kMillisecond);

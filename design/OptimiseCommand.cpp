@@ -2,6 +2,7 @@
 // flattest over the band, with the design before and after, the response figures of the answer
 // and the command lines that repeat it.
 
+#include "circuit/BlockTopology.h"
 #include "design/AcousticResponse.h"
 #include "design/ChosenValues.h"
 #include "design/Command.h"
@@ -238,18 +239,16 @@ RepeatingLines RepeatingCommandLines(const OptimiseOptions& options, const Reque
             "virir-design plot" + corners + circuit + acoustic + " -o " + PlotFile};
 }
 
-std::string VariedText(const optimise::Varied& v) {
-    std::string text;
-    const auto add = [&](bool on, const char* word) {
+std::vector<std::string> VariedWords(const optimise::Varied& v) {
+    std::vector<std::string> words;
+    for (const auto& [on, word] :
+         {std::pair{v.corners, "corners"}, std::pair{v.levels, "levels"},
+          std::pair{v.polarity, "polarity"}, std::pair{v.delays, "delays"}}) {
         if (on) {
-            text += (text.empty() ? "" : ",") + std::string(word);
+            words.emplace_back(word);
         }
-    };
-    add(v.corners, "corners");
-    add(v.levels, "levels");
-    add(v.polarity, "polarity");
-    add(v.delays, "delays");
-    return text;
+    }
+    return words;
 }
 
 std::vector<std::string> ReversedWays(const circuit::Polarities& polarities) {
@@ -307,16 +306,16 @@ std::string SearchedText(const optimise::OptimiseResult& result) {
         }
         text += Significant(range.lowHz, 5) + "-" + Significant(range.highHz, 5) + " Hz";
         if (const auto& limit = result.space.protectionLimitsHz[s]) {
-            text += std::string(" (protection: ") + (s < 2 ? "at least " : "at most ") +
+            const bool highPass = circuit::IsHighPass(static_cast<SectionKind>(s));
+            text += std::string(" (protection: ") + (highPass ? "at least " : "at most ") +
                     Significant(*limit, 5) + " Hz)";
         }
     }
     return text;
 }
 
-void WriteTable(const OptimiseOptions& options, const Request& request,
-                const optimise::OptimiseResult& result, const RepeatingLines& lines,
-                const std::string& figures, std::ostream& out) {
+void WriteTable(const Request& request, const optimise::OptimiseResult& result,
+                const RepeatingLines& lines, const std::string& figures, std::ostream& out) {
     const optimise::OptimiseProblem& problem = request.problem;
     out << "optimise: the flattest acoustic sum over " << Significant(problem.band.lowHz, 6)
         << " Hz to " << Significant(problem.band.highHz, 6) << " Hz";
@@ -324,8 +323,11 @@ void WriteTable(const OptimiseOptions& options, const Request& request,
         out << " against a target of " << Significant(problem.targetSlopeDbPerOctave, 4)
             << " dB an octave";
     }
-    out << ", varying " << VariedText(problem.vary) << "; driver protection "
-        << (problem.protectDrivers ? "on" : "off") << '\n'
+    out << ", varying";
+    for (const std::string& word : VariedWords(problem.vary)) {
+        out << (word == VariedWords(problem.vary).front() ? " " : ", ") << word;
+    }
+    out << "; driver protection " << (problem.protectDrivers ? "on" : "off") << '\n'
         << SearchedText(result) << "\n\n";
     TextTable table({"quantity", "before", "after"});
     for (std::size_t s = 0; s < 4; ++s) {
@@ -353,7 +355,6 @@ void WriteTable(const OptimiseOptions& options, const Request& request,
     out << "\nthe answer, as response gives it:\n"
         << figures << "\nto repeat it:\n  " << lines.response << "\n  " << lines.parts << "\n  "
         << lines.plot << '\n';
-    (void)options;
 }
 
 nlohmann::json DesignJson(const optimise::CrossoverDesign& design) {
@@ -431,7 +432,7 @@ void Run(const OptimiseOptions& options, Console& console) {
 
     switch (options.format.Format()) {
     case OutputFormat::Table:
-        WriteTable(options, request, *result, lines, figures, console.out);
+        WriteTable(request, *result, lines, figures, console.out);
         break;
     case OutputFormat::Csv: {
         // One table of figures and values: the answer's, then those that response gives.
@@ -463,7 +464,7 @@ void Run(const OptimiseOptions& options, Console& console) {
         json["before"] = DesignJson(result->before);
         json["band_hz"] = {problem.band.lowHz, problem.band.highHz};
         json["target_slope_db_per_octave"] = problem.targetSlopeDbPerOctave;
-        json["varied"] = VariedText(problem.vary);
+        json["varied"] = VariedWords(problem.vary);
         json["search"] = SpaceJson(*result);
         json["figures"] = nlohmann::json::parse(figures);
         json["commands"] = {

@@ -44,7 +44,6 @@ constexpr int FittedRounds = 6;
 
 constexpr std::size_t HighWay = static_cast<std::size_t>(Output::High);
 constexpr std::size_t MidWay = static_cast<std::size_t>(Output::Mid);
-constexpr std::size_t LowWay = static_cast<std::size_t>(Output::Low);
 // The ways whose level and delay are searched; the low way's stay as given.
 constexpr std::array<std::size_t, 2> TrimmedWays{HighWay, MidWay};
 
@@ -181,7 +180,7 @@ public:
         for (const std::size_t s : freeCorners_) {
             design.corners[s] = std::exp2(take());
         }
-        DecodeTrimsFrom(x, k, design.trims, take);
+        DecodeTrims(design.trims, take);
         return design;
     }
     WayTrims DecodeTrims(std::span<const double> x, const WayTrims& base, double& outside) const {
@@ -195,8 +194,7 @@ public:
             ++k;
             return v;
         };
-        std::size_t unused = 0;
-        DecodeTrimsFrom(x, unused, trims, take);
+        DecodeTrims(trims, take);
         return trims;
     }
 
@@ -208,9 +206,8 @@ public:
     }
 
 private:
-    template <class Take>
-    void DecodeTrimsFrom(std::span<const double>, std::size_t&, WayTrims& trims,
-                         const Take& take) const {
+    // The trims from the values that take gives in turn, the levels first.
+    template <class Take> void DecodeTrims(WayTrims& trims, const Take& take) const {
         for (std::size_t k = 0; levels_ && k < TrimmedWays.size(); ++k) {
             trims.levelsDb[TrimmedWays[k]] = take();
         }
