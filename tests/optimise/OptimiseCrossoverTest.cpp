@@ -50,7 +50,9 @@ OptimiseProblem ProblemOf(const Drivers& drivers, Varied vary = {}, double highL
 // The reference's own sum: levels in dB at log-spaced points, a given number an octave.
 class ReferenceSum {
 public:
-    ReferenceSum(const Drivers& drivers, int pointsPerOctave) {
+    // slope: of the target line in dB an octave; the deviation is taken from it.
+    ReferenceSum(const Drivers& drivers, int pointsPerOctave, double slope = 0)
+        : slope_(slope) {
         const double octaves = std::log2(Band.highHz / Band.lowHz);
         const int n = static_cast<int>(std::ceil(octaves * pointsPerOctave));
         for (int i = 0; i <= n; ++i) {
@@ -91,7 +93,8 @@ public:
                                        : std::exp(Complex(0, -2 * std::numbers::pi *
                                                                  frequencies_[i] * t.delaysS[w])));
             }
-            levels.push_back(10 * std::log10(std::norm(sum)));
+            levels.push_back(10 * std::log10(std::norm(sum)) -
+                             slope_ * std::log2(frequencies_[i] / Band.lowHz));
         }
         double mean = 0;
         for (const double l : levels) {
@@ -106,6 +109,7 @@ public:
     }
 
 private:
+    double slope_;
     std::vector<double> frequencies_;
     std::vector<std::array<Complex, 3>> drivers_;
 };
@@ -318,6 +322,23 @@ TEST(OptimiserTest, ALouderTweeterIsTrimmedDownByAsMuchAndSumsAsFlat) {
     EXPECT_NEAR(loud->deviationDb, ordinary->deviationDb, 0.05);
     const double twice = 20 * std::log10(2.0);
     EXPECT_NEAR(loud->after.trims.levelsDb[0], ordinary->after.trims.levelsDb[0] - twice, 0.3);
+}
+
+TEST(OptimiserTest, ATiltedTargetIsFollowedBetterThanByTheFlatAnswer) {
+    constexpr double Slope = -0.5; // dB an octave
+    OptimiseProblem problem = ProblemOf(Ordinary);
+    problem.targetSlopeDbPerOctave = Slope;
+    const auto tilted = OptimiseCrossover(problem);
+    const auto flat = OptimiseCrossover(ProblemOf(Ordinary));
+    ASSERT_TRUE(tilted && flat);
+    const ReferenceSum line(Ordinary, 48, Slope);
+    EXPECT_NEAR(line.Deviation(line.Ways(tilted->after.corners), tilted->after.trims),
+                tilted->deviationDb, 1e-6);
+    // The flat answer strays from the line by about half the line's fall over the band.
+    const double flatFromLine = line.Deviation(line.Ways(flat->after.corners), flat->after.trims);
+    EXPECT_GT(flatFromLine, 1.0);
+    EXPECT_LT(tilted->deviationDb, flatFromLine - 0.5);
+    EXPECT_LE(tilted->deviationDb, 1.0);
 }
 
 TEST(OptimiserTest, ATweeterSetBackIsBroughtForwardWhenDelaysAreSearched) {
