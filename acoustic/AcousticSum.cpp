@@ -80,9 +80,11 @@ std::string DbPerOctave(double slope) {
 AcousticFactors::AcousticFactors(const AcousticWays& ways, std::span<const double> frequencies)
     : frequencies_(frequencies.begin(), frequencies.end())
     , factors_(frequencies.size()) {
+    std::vector<Complex> way(frequencies_.size());
     for (std::size_t w = 0; w < circuit::OutputCount; ++w) {
+        ways.of[w].FactorsAt(frequencies_, way);
         for (std::size_t i = 0; i < frequencies_.size(); ++i) {
-            factors_[i][w] = ways.of[w].FactorAt(frequencies_[i]);
+            factors_[i][w] = way[i];
         }
     }
 }
@@ -156,6 +158,15 @@ std::optional<BandFigures> BandFiguresOf(std::span<const double> frequencies,
         (aboveIsLarger ? figures.highestDb : figures.lowestDb) - figures.meanDb;
     figures.largestDeviationHz = aboveIsLarger ? figures.highestHz : figures.lowestHz;
     return figures;
+}
+
+std::optional<BandFigures> SumFiguresOf(std::span<const AcousticPoint> points,
+                                        std::span<const double> frequencies, const Band& band) {
+    std::vector<double> levels(points.size());
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        levels[i] = circuit::LevelDb(points[i].sum);
+    }
+    return BandFiguresOf(frequencies, levels, band);
 }
 
 Band PassBandOf(circuit::Output output, const circuit::SectionFrequencies& corners,
@@ -246,15 +257,11 @@ AcousticFigures AcousticFiguresOf(circuit::ResponseFunction electrical, const Ac
         }
     }
     const std::vector<double> grid = FigureGrid(band);
-    std::vector<double> levels(grid.size());
-    for (std::size_t i = 0; i < grid.size(); ++i) {
-        const AcousticPoint p = Combine(electrical(grid[i]),
-                                        {ways.of[0].FactorAt(grid[i]), ways.of[1].FactorAt(grid[i]),
-                                         ways.of[2].FactorAt(grid[i])},
-                                        polarities);
-        levels[i] = circuit::LevelDb(p.sum);
-    }
-    figures.sum = *BandFiguresOf(grid, levels, band);
+    std::vector<circuit::OutputResponse> responses(grid.size());
+    std::transform(grid.begin(), grid.end(), responses.begin(), electrical);
+    std::vector<AcousticPoint> points(grid.size());
+    CombineEach(responses, AcousticFactors(ways, grid), polarities, points);
+    figures.sum = *SumFiguresOf(points, grid, band);
     return figures;
 }
 

@@ -84,6 +84,12 @@ struct BandFigures {
 std::optional<BandFigures> BandFiguresOf(std::span<const double> frequencies,
                                          std::span<const double> levelsDb, const Band& band);
 
+// The figures of the sum of points, one a frequency of a rising log-spaced grid (FigureGrid's,
+// or any other): what an optimiser asks of each circuit it tries, with the factors of its grid
+// computed once.
+std::optional<BandFigures> SumFiguresOf(std::span<const AcousticPoint> points,
+                                        std::span<const double> frequencies, const Band& band);
+
 // The log-spaced grid of the figures over the band: FigurePointsPerDecade a decade, both ends
 // included.
 std::vector<double> FigureGrid(const Band& band);

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <optional>
+#include <span>
 #include <string>
 
 namespace crossover::acoustic {
@@ -30,6 +31,8 @@ struct AcousticWay {
     // The factor at the frequency in hertz by which the way's electrical output becomes the
     // pressure at the listener: driver times trim times delay.
     Complex FactorAt(double frequency) const;
+    // FactorAt at every frequency, into factors (at least as many); fastest for rising ones.
+    void FactorsAt(std::span<const double> frequencies, std::span<Complex> factors) const;
 };
 
 // The three ways in the order of circuit::Output.

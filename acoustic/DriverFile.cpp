@@ -80,6 +80,9 @@ parts::Checked<DriverData> ReadDriverText(std::string_view text) {
         text.remove_prefix(ByteOrderMark.size());
     }
     DriverData data;
+    // About one point in every 20 bytes of a measurement file's text.
+    data.frequencies.reserve(text.size() / 20);
+    data.levelsDb.reserve(text.size() / 20);
     std::size_t columns = 0; // of the first data line: 2, or 3 with phase
     std::size_t lineNumber = 0;
     while (!text.empty()) {
@@ -108,6 +111,18 @@ parts::Checked<DriverData> ReadDriverText(std::string_view text) {
             }
             if (line.empty()) {
                 break;
+            }
+            // The usual field first: a number that ends at a separator, read where it stands.
+            {
+                const char* begin = line.data() + (line.front() == '+' ? 1 : 0);
+                const char* end = line.data() + line.size();
+                const auto [stop, error] = std::from_chars(begin, end, values[found]);
+                if (error == std::errc() && stop != begin && (stop == end || isSeparator(*stop)) &&
+                    std::isfinite(values[found])) {
+                    line.remove_prefix(static_cast<std::size_t>(stop - line.data()));
+                    ++found;
+                    continue;
+                }
             }
             std::size_t length = 0;
             while (length < line.size() && !isSeparator(line[length])) {

@@ -2,7 +2,9 @@
 
 #include "acoustic/LogInterpolation.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace crossover::acoustic {
@@ -68,36 +70,54 @@ DriverResponse::DriverResponse(const DriverData& data, PhaseSource wanted)
     }
 }
 
-double DriverResponse::LevelDbAt(double frequency) const {
-    const double octave = std::log2(frequency);
+DriverResponse::LevelAndPhase DriverResponse::LevelAndPhaseAt(double frequency) const {
     if (frequencies_.size() == 1) {
-        return levelsDb_[0];
+        return {levelsDb_[0], phasesDeg_[0]};
     }
-    if (octave < logFrequencies_.front()) {
-        return levelsDb_.front() + slopes_.belowDbPerOctave * (octave - logFrequencies_.front());
-    }
-    if (octave > logFrequencies_.back()) {
-        return levelsDb_.back() + slopes_.aboveDbPerOctave * (octave - logFrequencies_.back());
-    }
-    return detail::Linear(logFrequencies_, levelsDb_, octave);
+    const double octave = std::log2(frequency);
+    return Interpolated(detail::SegmentOf(logFrequencies_, octave), octave);
 }
 
-double DriverResponse::PhaseDegAt(double frequency) const {
-    if (frequencies_.size() == 1) {
-        return phasesDeg_[0];
+DriverResponse::LevelAndPhase DriverResponse::Interpolated(std::size_t segment,
+                                                           double octave) const {
+    if (octave < logFrequencies_.front()) {
+        return {levelsDb_.front() + slopes_.belowDbPerOctave * (octave - logFrequencies_.front()),
+                phasesDeg_.front()};
     }
-    return detail::LinearWithin(logFrequencies_, phasesDeg_, std::log2(frequency));
+    if (octave > logFrequencies_.back()) {
+        return {levelsDb_.back() + slopes_.aboveDbPerOctave * (octave - logFrequencies_.back()),
+                phasesDeg_.back()};
+    }
+    const std::size_t i = segment;
+    const double t = (octave - logFrequencies_[i]) / (logFrequencies_[i + 1] - logFrequencies_[i]);
+    return {levelsDb_[i] + t * (levelsDb_[i + 1] - levelsDb_[i]),
+            phasesDeg_[i] + t * (phasesDeg_[i + 1] - phasesDeg_[i])};
 }
 
 Complex DriverResponse::At(double frequency) const {
-    return std::polar(std::pow(10.0, LevelDbAt(frequency) / 20),
-                      PhaseDegAt(frequency) * std::numbers::pi / 180);
+    const LevelAndPhase value = LevelAndPhaseAt(frequency);
+    return std::polar(std::pow(10.0, value.levelDb / 20), value.phaseDeg * std::numbers::pi / 180);
 }
 
-void DriverResponse::AtEach(std::span<const double> frequencies,
-                            std::span<Complex> responses) const {
-    for (std::size_t i = 0; i < frequencies.size(); ++i) {
-        responses[i] = At(frequencies[i]);
+void DriverResponse::LevelAndPhaseEach(std::span<const double> frequencies,
+                                       std::span<LevelAndPhase> values) const {
+    if (frequencies_.size() == 1) {
+        std::fill_n(values.begin(), frequencies.size(), LevelAndPhase{levelsDb_[0], phasesDeg_[0]});
+        return;
+    }
+    std::size_t segment = 0;
+    const std::size_t last = logFrequencies_.size() - 2;
+    double previous = -std::numeric_limits<double>::infinity();
+    for (std::size_t k = 0; k < frequencies.size(); ++k) {
+        const double octave = std::log2(frequencies[k]);
+        if (octave < previous) {
+            segment = 0; // not rising: walk again from the start
+        }
+        previous = octave;
+        while (segment < last && logFrequencies_[segment + 1] <= octave) {
+            ++segment;
+        }
+        values[k] = Interpolated(segment, octave);
     }
 }
 

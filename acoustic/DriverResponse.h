@@ -36,14 +36,24 @@ public:
     double HighestHz() const { return dataHighHz_; }
     const EndSlopes& Slopes() const { return slopes_; }
 
-    Complex At(double frequency) const;
-    double LevelDbAt(double frequency) const;
-    double PhaseDegAt(double frequency) const;
+    struct LevelAndPhase {
+        double levelDb;
+        double phaseDeg;
+    };
 
-    // At at every frequency, into responses (at least as many).
-    void AtEach(std::span<const double> frequencies, std::span<Complex> responses) const;
+    Complex At(double frequency) const;
+    LevelAndPhase LevelAndPhaseAt(double frequency) const;
+    double LevelDbAt(double frequency) const { return LevelAndPhaseAt(frequency).levelDb; }
+    double PhaseDegAt(double frequency) const { return LevelAndPhaseAt(frequency).phaseDeg; }
+
+    // LevelAndPhaseAt at every frequency, into values (at least as many): the same numbers,
+    // faster for frequencies that rise, whose segments are found by walking the data.
+    void LevelAndPhaseEach(std::span<const double> frequencies,
+                           std::span<LevelAndPhase> values) const;
 
 private:
+    LevelAndPhase Interpolated(std::size_t segment, double octave) const;
+
     PhaseSource phase_;
     // The file's points; for a derived phase with the slope tails written out beyond them.
     std::vector<double> frequencies_;

@@ -1,0 +1,158 @@
+// The acoustic layer beside its floors.
+//  - ReadDriverText: a driver file of 100,000 points (frequency, level, phase) read by the
+//    project's reader, against FloorFromChars, std::from_chars over the same 300,000 numbers with
+//    nothing else done between them. Goal: at most 2x.
+//  - AcousticSweep: 1,000 points of the rational evaluator with three drivers read from files,
+//    each way's factor (driver, trim and delay) found once for the grid, multiplied in and summed,
+//    against FloorElectricalSweepAndMultiplies, the same electrical sweep plus one complex
+//    multiply per point and way. Goal: at most 1.5x. AcousticSweepWithFactors finds the factors
+//    afresh in every sweep, as a single response --sweep does.
+
+#include "acoustic/AcousticSum.h"
+#include "circuit/CrossoverTransfer.h"
+
+#include <benchmark/benchmark.h>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace crossover;
+
+constexpr int FilePoints = 100000;
+constexpr int SweepPoints = 1000;
+
+// A driver-like file: a smooth level and phase at log-spaced frequencies, 10 Hz to 40 kHz.
+std::string DriverText(int points, double centre) {
+    std::string text = "* Freq(Hz) SPL(dB) Phase(degrees)\n";
+    char line[96];
+    for (int i = 0; i < points; ++i) {
+        const double f = 10 * std::pow(4000.0, i / double(points - 1));
+        const double x = std::log10(f / centre);
+        std::snprintf(line, sizeof line, "%.8g %.4f %.4f\n", f, 88 - 6 * x * x, -90 * std::tanh(x));
+        text += line;
+    }
+    return text;
+}
+
+const std::string& FileText() {
+    static const std::string text = DriverText(FilePoints, 1000);
+    return text;
+}
+
+void ReadDriverText(benchmark::State& state) {
+    for (auto _ : state) {
+        auto data = acoustic::ReadDriverText(FileText());
+        benchmark::DoNotOptimize(data);
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(FileText().size()));
+}
+
+// The floor: the numbers of the data lines parsed one after another, one separator skipped
+// between them; the header line skipped once.
+void FloorFromChars(benchmark::State& state) {
+    const std::string& text = FileText();
+    const char* start = text.data() + text.find('\n') + 1;
+    const char* end = text.data() + text.size();
+    for (auto _ : state) {
+        double sum = 0;
+        for (const char* p = start; p < end;) {
+            double value = 0;
+            p = std::from_chars(p, end, value).ptr + 1;
+            sum += value;
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+}
+
+std::vector<double> SweepFrequencies() {
+    std::vector<double> f(SweepPoints);
+    for (int i = 0; i < SweepPoints; ++i) {
+        f[static_cast<std::size_t>(i)] = 10 * std::pow(1e4, i / double(SweepPoints - 1));
+    }
+    return f;
+}
+
+struct Sweep {
+    circuit::CrossoverRational crossover{
+        circuit::NominalValues({3000, 300, 3000, 300}, circuit::ValuePrecision::Displayed),
+        circuit::OpAmpModel::SinglePole};
+    std::vector<double> frequencies = SweepFrequencies();
+    std::vector<circuit::OutputResponse> electrical =
+        std::vector<circuit::OutputResponse>(SweepPoints);
+    acoustic::AcousticWays ways;
+
+    Sweep() {
+        const std::array<double, 3> centres{8000, 1000, 100};
+        for (std::size_t w = 0; w < 3; ++w) {
+            const auto data = acoustic::ReadDriverText(DriverText(289, centres[w]));
+            ways.of[w].driver.emplace(*data, acoustic::PhaseSource::Measured);
+            ways.of[w].levelDb = -1.5;
+            ways.of[w].delaySeconds = 25e-3 / 343;
+        }
+    }
+};
+
+// A circuit's acoustic sweep at a grid whose drivers' factors are known: what a tolerance run or
+// an optimiser's step costs.
+void AcousticSweep(benchmark::State& state) {
+    Sweep s;
+    const acoustic::AcousticFactors factors(s.ways, s.frequencies);
+    std::vector<acoustic::AcousticPoint> points(SweepPoints);
+    for (auto _ : state) {
+        s.crossover.AtEach(s.frequencies, s.electrical);
+        acoustic::CombineEach(s.electrical, factors, circuit::Polarities::AsWired(), points);
+        benchmark::DoNotOptimize(points.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * SweepPoints);
+}
+
+// The same with the factors found afresh, as one response --sweep does once.
+void AcousticSweepWithFactors(benchmark::State& state) {
+    Sweep s;
+    std::vector<acoustic::AcousticPoint> points(SweepPoints);
+    for (auto _ : state) {
+        s.crossover.AtEach(s.frequencies, s.electrical);
+        const acoustic::AcousticFactors factors(s.ways, s.frequencies);
+        acoustic::CombineEach(s.electrical, factors, circuit::Polarities::AsWired(), points);
+        benchmark::DoNotOptimize(points.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * SweepPoints);
+}
+
+void FloorElectricalSweepAndMultiplies(benchmark::State& state) {
+    Sweep s;
+    std::vector<std::array<acoustic::Complex, 3>> factors(SweepPoints);
+    for (std::size_t i = 0; i < factors.size(); ++i) {
+        factors[i] = {acoustic::Complex(0.9, 0.1), acoustic::Complex(0.8, -0.2),
+                      acoustic::Complex(1.1, 0.05)};
+    }
+    std::vector<circuit::OutputResponse> products(SweepPoints);
+    for (auto _ : state) {
+        s.crossover.AtEach(s.frequencies, s.electrical);
+        for (std::size_t i = 0; i < products.size(); ++i) {
+            for (std::size_t w = 0; w < 3; ++w) {
+                products[i].outputs[w] = s.electrical[i].outputs[w] * factors[i][w];
+            }
+        }
+        benchmark::DoNotOptimize(products.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * SweepPoints);
+}
+
+BENCHMARK(ReadDriverText)->Unit(benchmark::kMillisecond);
+BENCHMARK(FloorFromChars)->Unit(benchmark::kMillisecond);
+BENCHMARK(AcousticSweep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(AcousticSweepWithFactors)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FloorElectricalSweepAndMultiplies)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
