@@ -26,6 +26,22 @@ using test_support::PrintTo;
 
 constexpr FrequencyRange Band{100, 10e3};
 
+// Under the sanitizers every operation costs some thirty times as much: there the reference
+// search takes a grid of an octave and its four best points of each polarity, its local search
+// still starting from the answer too.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VIRIR_TEST_INSTRUMENTED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(VIRIR_TEST_INSTRUMENTED)
+constexpr double ReferenceGridOctaves = 1.0;
+constexpr std::size_t ReferenceStartsPerPolarity = 4;
+#else
+constexpr double ReferenceGridOctaves = 0.5;
+constexpr std::size_t ReferenceStartsPerPolarity = 16;
+#endif
+
 const Drivers Ordinary{test_support::Synthetic(test_support::Tweeter()),
                        test_support::Synthetic(test_support::MidRange()),
                        test_support::Synthetic(test_support::Woofer())};
@@ -163,7 +179,8 @@ ReferencePoint ReferenceSearch(const OptimiseProblem& problem, const CornerSpace
     std::array<std::vector<double>, 4> axes;
     for (std::size_t s = 0; s < 4; ++s) {
         const double lo = std::log2(space.ranges[s].lowHz), hi = std::log2(space.ranges[s].highHz);
-        const int steps = std::max(1, static_cast<int>(std::ceil((hi - lo) / 0.5)));
+        const int steps =
+            std::max(1, static_cast<int>(std::ceil((hi - lo) / ReferenceGridOctaves)));
         for (int k = 0; k <= steps; ++k) {
             axes[s].push_back(std::exp2(lo + (hi - lo) * k / steps));
         }
@@ -195,7 +212,7 @@ ReferencePoint ReferenceSearch(const OptimiseProblem& problem, const CornerSpace
     for (const Polarities& p : polarities) {
         std::size_t taken = 0;
         for (const ReferencePoint& point : grid) {
-            if (point.trims.polarities.of == p.of && taken < 16) {
+            if (point.trims.polarities.of == p.of && taken < ReferenceStartsPerPolarity) {
                 starts.push_back(point);
                 ++taken;
             }
