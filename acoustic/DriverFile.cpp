@@ -1,5 +1,6 @@
 #include "acoustic/DriverFile.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <charconv>
@@ -163,7 +164,9 @@ parts::Checked<DriverData> ReadDriverText(std::string_view text) {
         }
     }
     if (data.frequencies.empty()) {
-        return Fault(lineNumber, "no data line (frequency and level) in the file");
+        // The last line, where the reader gave up looking (line 1 of an empty file).
+        return Fault(std::max<std::size_t>(lineNumber, 1),
+                     "no data line (frequency and level) in the file");
     }
     return data;
 }

@@ -95,7 +95,8 @@ DriverOptions::DriverOptions(CLI::App& command) {
                        "1.2e-4s (negative: earlier)");
     command.add_option("--offset", offsets_,
                        "WAY=DIST: the driver's acoustic centre further from the listener, e.g. "
-                       "25mm, 2.5cm or 0.025m (negative: nearer); at 343 m/s");
+                       "25mm, 2.5cm or 0.025m (negative: nearer); at " +
+                           Significant(acoustic::SoundSpeedMetresPerSecond, 6) + " m/s");
     command.add_option("--level", levels_,
                        "WAY=DB: the gain trim of the way's amplifier channel in dB, e.g. "
                        "high=-3.5");

@@ -126,6 +126,9 @@ void Run(const ToleranceCommandOptions& options, Console& console) {
                                console);
         return;
     }
+    if (options.reversed.Polarities().of != circuit::Polarities::AsWired().of) {
+        throw UsageError("--reverse acts on the acoustic sum: give at least one --driver");
+    }
 
     // The ideal values are those response analyses by default: as the calculator displays them.
     std::vector<AnalysedCrossover> crossovers;

@@ -77,7 +77,7 @@ TEST_P(DriverFileBrokenTest, IsRefusedAtItsLine) {
 }
 
 const BrokenCase BrokenCases[] = {
-    {"Empty", "", 0, "no data line"},
+    {"Empty", "", 1, "no data line"},
     {"OnlyHeaders", "* header\nFreq SPL\n", 2, "no data line"},
     {"OneColumn", "20 85\n1000\n", 2, "a frequency and a level"},
     {"SecondFieldText", "20 85\n1000 loud\n", 2, "a frequency and a level"},

@@ -26,6 +26,7 @@ using test_support::PrintTo;
 using test_support::RunWith;
 using test_support::ScratchFolder;
 using test_support::WithOrdinaryCorners;
+using test_support::WriteFrd;
 
 const circuit::SectionFrequencies Ordinary{3000, 300, 3000, 300};
 
@@ -220,6 +221,21 @@ TEST(DriverCommand, WarnsOfAFileThatDoesNotCoverItsWay) {
     EXPECT_NE(run.out.find("sum as wired"), std::string::npos);
 }
 
+// The table says which phase each driver uses, and that a way without a file is flat.
+TEST(DriverCommand, TableNamesEachDriversPhase) {
+    ScratchFolder folder;
+    const auto tweeter = WriteFrd(folder.Path(), test_support::Tweeter(), true);
+    const auto mid = WriteFrd(folder.Path(), test_support::MidRange(), false);
+    const auto run = RunWith(WithOrdinaryCorners(
+        {"response"}, {"--driver", "high=" + tweeter.string(), "--driver", "mid=" + mid.string()}));
+    ASSERT_EQ(run.status, 0) << run.err;
+    for (const std::string& expected :
+         {"high " + tweeter.string() + " (measured phase)",
+          "mid " + mid.string() + " (minimum phase)", std::string("low flat driver")}) {
+        EXPECT_NE(run.out.find(expected), std::string::npos) << expected << '\n' << run.out;
+    }
+}
+
 // The json names each driver's file and the phase it uses; a way without one is flat.
 TEST_F(WithDrivers, JsonNamesTheFilesAndTheirPhase) {
     auto tail = Drivers(false);
@@ -260,6 +276,14 @@ TEST_F(WithDrivers, FrdReadsBackAsTheSweep) {
             EXPECT_NEAR(Wrapped(data->phasesDeg[i] - rows[i][column + 1]), 0, 1e-5) << way;
         }
     }
+}
+
+TEST(DriverCommand, ToleranceReversesOnlyAnAcousticSum) {
+    const auto run =
+        RunWith(WithOrdinaryCorners({"tolerance", "--runs", "10", "--reverse", "mid"}));
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find("--reverse acts on the acoustic sum"), std::string::npos) << run.err;
 }
 
 // tolerance spreads the acoustic figures: without tolerances every percentile is the nominal
