@@ -21,5 +21,6 @@ Command AddPartsCommand(CLI::App& program);
 Command AddToleranceCommand(CLI::App& program);
 Command AddNoiseCommand(CLI::App& program);
 Command AddHeadroomCommand(CLI::App& program);
+Command AddOptimiseCommand(CLI::App& program);
 
 } // namespace crossover::design

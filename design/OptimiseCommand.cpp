@@ -1,0 +1,487 @@
+// optimise: the corners, levels, polarities and delays that make the acoustic sum of the drivers
+// flattest over the band, with the design before and after, the response figures of the answer
+// and the command lines that repeat it.
+
+#include "circuit/BlockTopology.h"
+#include "design/AcousticResponse.h"
+#include "design/ChosenValues.h"
+#include "design/Command.h"
+#include "design/DesignOptions.h"
+#include "design/DriverOptions.h"
+#include "design/OutputFormat.h"
+#include "design/TextTable.h"
+#include "design/UsageError.h"
+#include "optimise/OptimiseCrossover.h"
+
+#include <charconv>
+#include <cmath>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+namespace crossover::design {
+namespace {
+
+using circuit::Output;
+using optimise::FrequencyRange;
+
+constexpr const char* DefaultVaried = "corners,levels";
+// The file that the plot command line printed writes.
+constexpr const char* PlotFile = "optimised.svg";
+
+struct OptimiseOptions {
+    explicit OptimiseOptions(CLI::App& command)
+        : sections(command, SectionFrequencyOptions::Need::Any)
+        , circuit(command)
+        , standard(command)
+        , format(command)
+        , reversed(command, "outputs reversed as given (with --vary polarity, where the search "
+                            "starts)")
+        , drivers(command) {
+        command.add_option("--search-range", ranges,
+                           "LOW-HIGH, or CORNER=LOW-HIGH for one corner (high, mid-high, mid-low "
+                           "or low): where the corners not given are searched, in Hz (default " +
+                               RangeText(optimise::DefaultSearchRange) + "); may be repeated");
+        command
+            .add_option("--vary", vary,
+                        "what the search varies, a comma-separated list of corners, levels "
+                        "(of the high and mid ways), polarity and delays (of the high and mid "
+                        "ways)")
+            ->capture_default_str();
+        command
+            .add_option("--protect-drivers", protect,
+                        "on or off: keep each searched corner an octave clear of where its "
+                        "driver falls 10 dB below its own level")
+            ->check(CLI::IsMember({"on", "off"}))
+            ->capture_default_str();
+        command
+            .add_option("--target-slope", slope,
+                        "DB_PER_OCTAVE: the target's slope over the band, e.g. -0.5 for a gently "
+                        "falling response")
+            ->capture_default_str();
+    }
+
+    static std::string RangeText(FrequencyRange range) {
+        return Significant(range.lowHz, 6) + "-" + Significant(range.highHz / 1000, 6) + "k";
+    }
+
+    SectionFrequencyOptions sections;
+    CircuitOptions circuit;
+    StandardPartsOptions standard;
+    OutputFormatOption format;
+    ReversedOutputsOption reversed;
+    DriverOptions drivers;
+    std::vector<std::string> ranges;
+    std::string vary = DefaultVaried;
+    std::string protect = "on";
+    std::string slope = "0";
+};
+
+// "LOW-HIGH": the dash between the two frequencies; one after an exponent's e belongs to the
+// number.
+FrequencyRange ReadRange(const std::string& whole, const std::string& text) {
+    std::size_t dash = std::string::npos;
+    for (std::size_t i = 1; i < text.size(); ++i) {
+        if (text[i] == '-' && text[i - 1] != 'e' && text[i - 1] != 'E') {
+            dash = i;
+            break;
+        }
+    }
+    if (dash == std::string::npos) {
+        throw UsageError("--search-range: \"" + Printable(whole) +
+                         "\" must be LOW-HIGH or CORNER=LOW-HIGH, e.g. high=1.5k-8k");
+    }
+    const FrequencyRange range{ReadFrequencyOption("--search-range", text.substr(0, dash)),
+                               ReadFrequencyOption("--search-range", text.substr(dash + 1))};
+    if (!(range.lowHz < range.highHz)) {
+        throw UsageError("--search-range: \"" + Printable(whole) +
+                         "\" holds no frequency: LOW must lie below HIGH");
+    }
+    return range;
+}
+
+std::array<FrequencyRange, 4> ReadRanges(const std::vector<std::string>& texts) {
+    std::array<FrequencyRange, 4> ranges;
+    ranges.fill(optimise::DefaultSearchRange);
+    // Every corner's range first, then each corner's own, whatever the order given.
+    for (const bool own : {false, true}) {
+        for (const std::string& text : texts) {
+            const std::size_t equals = text.find('=');
+            if ((equals != std::string::npos) != own) {
+                continue;
+            }
+            if (!own) {
+                ranges.fill(ReadRange(text, text));
+                continue;
+            }
+            const std::string corner = text.substr(0, equals);
+            bool known = false;
+            for (std::size_t s = 0; s < 4; ++s) {
+                if (SectionName(static_cast<SectionKind>(s)) == corner) {
+                    ranges[s] = ReadRange(text, text.substr(equals + 1));
+                    known = true;
+                }
+            }
+            if (!known) {
+                throw UsageError("--search-range: \"" + Printable(text) +
+                                 "\": the corner must be high, mid-high, mid-low or low");
+            }
+        }
+    }
+    return ranges;
+}
+
+double ReadSlope(const std::string& text) {
+    double slope = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, fault] = std::from_chars(text.data(), end, slope);
+    if (text.empty() || fault != std::errc() || stop != end || !(std::abs(slope) <= 12)) {
+        throw UsageError("--target-slope: \"" + Printable(text) +
+                         "\" must be a slope in dB per octave from -12 to 12");
+    }
+    return slope;
+}
+
+// The shortest text that reads back as the same double: what a command line repeats exactly.
+std::string Exact(double value) {
+    char buffer[32];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+    return std::string(buffer, end);
+}
+
+// A word for a shell: quoted when it holds anything but the characters of ordinary paths.
+std::string ShellWord(const std::string& word) {
+    const bool plain =
+        !word.empty() && word.find_first_not_of("abcdefghijklmnopqrstuvwxyz"
+                                                "ABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                                "0123456789_./=+-,:") == std::string::npos;
+    if (plain) {
+        return word;
+    }
+    std::string quoted = "'";
+    for (const char c : word) {
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return quoted + "'";
+}
+
+struct Request {
+    optimise::OptimiseProblem problem;
+    acoustic::AcousticWays ways; // as given
+    acoustic::Band band;
+    std::optional<parts::FitOptions> fit;
+};
+
+// The ways of the design: the drivers as given, with the design's levels and whole delays.
+acoustic::AcousticWays WaysOf(const acoustic::AcousticWays& given,
+                              const optimise::CrossoverDesign& design) {
+    acoustic::AcousticWays ways = given;
+    for (std::size_t w = 0; w < circuit::OutputCount; ++w) {
+        ways.of[w].levelDb = design.trims.levelsDb[w];
+        ways.of[w].delaySeconds = design.trims.delaysS[w];
+    }
+    return ways;
+}
+
+// The options of response, parts and plot that repeat the design.
+struct RepeatingLines {
+    std::string response, parts, plot;
+};
+
+RepeatingLines RepeatingCommandLines(const OptimiseOptions& options, const Request& request,
+                                     const optimise::CrossoverDesign& design) {
+    std::string corners;
+    for (std::size_t s = 0; s < 4; ++s) {
+        corners += " " + std::string(SectionOptions[s]) + " " + Exact(design.corners[s]);
+    }
+    std::string series;
+    if (request.fit) {
+        series = " --caps " + std::string(parts::NameOf(request.fit->capacitors)) +
+                 " --resistors " + std::string(parts::NameOf(request.fit->resistors));
+    }
+    std::string circuit;
+    if (options.circuit.Model() != circuit::OpAmpModel::SinglePole) {
+        circuit += " --opamp " + std::string(circuit::NameOf(options.circuit.Model()));
+    }
+    if (options.circuit.Precision() == circuit::ValuePrecision::Exact) {
+        circuit += " --values exact";
+    }
+    if (request.fit) {
+        circuit += " --standard" + series;
+    }
+    std::string acoustic;
+    for (const Output output : circuit::Outputs) {
+        const std::size_t w = static_cast<std::size_t>(output);
+        const std::string way(circuit::NameOf(output));
+        const acoustic::AcousticWay& given = request.ways[output];
+        if (given.driver) {
+            acoustic += " --driver " + ShellWord(way + "=" + given.driverName);
+            if (given.driver->Phase() == acoustic::PhaseSource::Minimum) {
+                acoustic += " --phase " + way + "=minimum";
+            }
+        }
+        if (design.trims.levelsDb[w] != 0) {
+            acoustic += " --level " + way + "=" + Exact(design.trims.levelsDb[w]);
+        }
+        if (design.trims.delaysS[w] != 0) {
+            acoustic += " --delay " + way + "=" + Exact(design.trims.delaysS[w]) + "s";
+        }
+        if (design.trims.polarities.of[w] == circuit::Polarity::Reversed) {
+            acoustic += " --reverse " + way;
+        }
+    }
+    if (request.band.lowHz != acoustic::DefaultBandLowHz ||
+        request.band.highHz != acoustic::DefaultBandHighHz) {
+        acoustic += " --band " + Exact(request.band.lowHz) + "-" + Exact(request.band.highHz);
+    }
+    return {"virir-design response" + corners + circuit + acoustic,
+            "virir-design parts" + corners + series,
+            "virir-design plot" + corners + circuit + acoustic + " -o " + PlotFile};
+}
+
+std::vector<std::string> VariedWords(const optimise::Varied& v) {
+    std::vector<std::string> words;
+    for (const auto& [on, word] :
+         {std::pair{v.corners, "corners"}, std::pair{v.levels, "levels"},
+          std::pair{v.polarity, "polarity"}, std::pair{v.delays, "delays"}}) {
+        if (on) {
+            words.emplace_back(word);
+        }
+    }
+    return words;
+}
+
+std::vector<std::string> ReversedWays(const circuit::Polarities& polarities) {
+    std::vector<std::string> ways;
+    for (const Output output : circuit::Outputs) {
+        if (polarities.of[static_cast<std::size_t>(output)] == circuit::Polarity::Reversed) {
+            ways.emplace_back(circuit::NameOf(output));
+        }
+    }
+    return ways;
+}
+
+std::string ReversedText(const circuit::Polarities& polarities) {
+    std::string text;
+    for (const std::string& way : ReversedWays(polarities)) {
+        text += (text.empty() ? "" : "+") + way;
+    }
+    return text.empty() ? "none" : text;
+}
+
+// The answer's figures as response gives them, in the command's format.
+std::string ResponseFigures(const OptimiseOptions& options, const Request& request,
+                            const optimise::CrossoverDesign& design, Console& console) {
+    const ChosenValues chosen =
+        ChooseValues(design.corners, options.circuit.Precision(), request.fit);
+    std::ostringstream figures;
+    Console captured{figures, console.err};
+    WriteAcousticResponse({design.corners,
+                           chosen.values,
+                           options.circuit.Model(),
+                           DescribeDesign(design.corners, options.circuit.Model(), chosen.note),
+                           design.trims.polarities,
+                           WaysOf(request.ways, design),
+                           request.band,
+                           true,
+                           false,
+                           {1, 1, 10}, // no sweep is written
+                           options.format,
+                           std::nullopt},
+                          captured);
+    return figures.str();
+}
+
+// The range each corner was searched over, or its value when given; with the protection's limit.
+std::string SearchedText(const optimise::OptimiseResult& result) {
+    std::string text = "searched:";
+    for (std::size_t s = 0; s < 4; ++s) {
+        const auto& range = result.space.ranges[s];
+        text += std::string(s ? ", " : " ") +
+                std::string(SectionName(static_cast<SectionKind>(s))) + " ";
+        if (result.space.fixed[s]) {
+            text += "given";
+            continue;
+        }
+        text += Significant(range.lowHz, 5) + "-" + Significant(range.highHz, 5) + " Hz";
+        if (const auto& limit = result.space.protectionLimitsHz[s]) {
+            const bool highPass = circuit::IsHighPass(static_cast<SectionKind>(s));
+            text += std::string(" (protection: ") + (highPass ? "at least " : "at most ") +
+                    Significant(*limit, 5) + " Hz)";
+        }
+    }
+    return text;
+}
+
+void WriteTable(const Request& request, const optimise::OptimiseResult& result,
+                const RepeatingLines& lines, const std::string& figures, std::ostream& out) {
+    const optimise::OptimiseProblem& problem = request.problem;
+    out << "optimise: the flattest acoustic sum over " << Significant(problem.band.lowHz, 6)
+        << " Hz to " << Significant(problem.band.highHz, 6) << " Hz";
+    if (problem.targetSlopeDbPerOctave != 0) {
+        out << " against a target of " << Significant(problem.targetSlopeDbPerOctave, 4)
+            << " dB an octave";
+    }
+    out << ", varying";
+    for (const std::string& word : VariedWords(problem.vary)) {
+        out << (word == VariedWords(problem.vary).front() ? " " : ", ") << word;
+    }
+    out << "; driver protection " << (problem.protectDrivers ? "on" : "off") << '\n'
+        << SearchedText(result) << "\n\n";
+    TextTable table({"quantity", "before", "after"});
+    for (std::size_t s = 0; s < 4; ++s) {
+        table.AddRow({std::string(SectionName(static_cast<SectionKind>(s))) + "_hz",
+                      Significant(result.before.corners[s], 10),
+                      Significant(result.after.corners[s], 10)});
+    }
+    for (const Output output : circuit::Outputs) {
+        const std::size_t w = static_cast<std::size_t>(output);
+        table.AddRow({std::string(circuit::NameOf(output)) + "_level_db",
+                      Fixed(result.before.trims.levelsDb[w], 2),
+                      Fixed(result.after.trims.levelsDb[w], 2)});
+    }
+    for (const Output output : circuit::Outputs) {
+        const std::size_t w = static_cast<std::size_t>(output);
+        table.AddRow({std::string(circuit::NameOf(output)) + "_delay_ms",
+                      Fixed(result.before.trims.delaysS[w] * 1e3, 4),
+                      Fixed(result.after.trims.delaysS[w] * 1e3, 4)});
+    }
+    table.AddRow({"reversed", ReversedText(result.before.trims.polarities),
+                  ReversedText(result.after.trims.polarities)});
+    table.AddRow(
+        {"largest_deviation_db", Fixed(result.deviationBeforeDb, 3), Fixed(result.deviationDb, 3)});
+    table.WriteAligned(out);
+    out << "\nthe answer, as response gives it:\n"
+        << figures << "\nto repeat it:\n  " << lines.response << "\n  " << lines.parts << "\n  "
+        << lines.plot << '\n';
+}
+
+nlohmann::json DesignJson(const optimise::CrossoverDesign& design) {
+    nlohmann::json corners, levels, delays;
+    for (std::size_t s = 0; s < 4; ++s) {
+        corners[std::string(SectionName(static_cast<SectionKind>(s)))] = design.corners[s];
+    }
+    for (const Output output : circuit::Outputs) {
+        const std::size_t w = static_cast<std::size_t>(output);
+        levels[std::string(circuit::NameOf(output))] = design.trims.levelsDb[w];
+        delays[std::string(circuit::NameOf(output))] = design.trims.delaysS[w];
+    }
+    return {{"corners_hz", corners},
+            {"levels_db", levels},
+            {"reversed", ReversedWays(design.trims.polarities)},
+            {"delays_s", delays}};
+}
+
+nlohmann::json SpaceJson(const optimise::OptimiseResult& result) {
+    nlohmann::json space;
+    for (std::size_t s = 0; s < 4; ++s) {
+        const auto& range = result.space.ranges[s];
+        const auto& limit = result.space.protectionLimitsHz[s];
+        space[std::string(SectionName(static_cast<SectionKind>(s)))] = {
+            {"given", result.space.fixed[s]},
+            {"range_hz", {range.lowHz, range.highHz}},
+            {"protection_limit_hz", limit ? nlohmann::json(*limit) : nlohmann::json(nullptr)}};
+    }
+    return space;
+}
+
+void Run(const OptimiseOptions& options, Console& console) {
+    Request request;
+    optimise::OptimiseProblem& problem = request.problem;
+    const auto given = options.sections.Read();
+    request.ways = options.drivers.Ways();
+    if (!options.drivers.Active()) {
+        throw UsageError("optimise needs at least one --driver: the electrical sum alone is flat "
+                         "for any corners");
+    }
+    request.band = options.drivers.Band();
+    request.fit = options.standard.Fit();
+    const parts::Checked<optimise::Varied> varied = optimise::ParseVaried(options.vary);
+    if (!varied) {
+        throw UsageError("--vary: " + Printable(varied.error()));
+    }
+    for (std::size_t s = 0; s < 4; ++s) {
+        problem.givenCorners[s] = given[s];
+    }
+    problem.searchRanges = ReadRanges(options.ranges);
+    problem.vary = *varied;
+    problem.protectDrivers = options.protect == "on";
+    problem.targetSlopeDbPerOctave = ReadSlope(options.slope);
+    problem.band = {request.band.lowHz, request.band.highHz};
+    problem.model = options.circuit.Model();
+    problem.precision = options.circuit.Precision();
+    problem.fit = request.fit;
+    problem.given.polarities = options.reversed.Polarities();
+    for (const Output output : circuit::Outputs) {
+        const std::size_t w = static_cast<std::size_t>(output);
+        const acoustic::AcousticWay& way = request.ways[output];
+        problem.given.levelsDb[w] = way.levelDb;
+        problem.given.delaysS[w] = way.delaySeconds;
+        if (way.driver) {
+            const acoustic::DriverResponse& driver = *way.driver;
+            problem.drivers[w] = [&driver](double f) { return driver.At(f); };
+        }
+    }
+    const parts::Checked<optimise::OptimiseResult> result = optimise::OptimiseCrossover(problem);
+    if (!result) {
+        throw UsageError(result.error());
+    }
+    const RepeatingLines lines = RepeatingCommandLines(options, request, result->after);
+    const std::string figures = ResponseFigures(options, request, result->after, console);
+
+    switch (options.format.Format()) {
+    case OutputFormat::Table:
+        WriteTable(request, *result, lines, figures, console.out);
+        break;
+    case OutputFormat::Csv: {
+        // One table of figures and values: the answer's, then those that response gives.
+        TextTable table({"figure", "value"});
+        for (std::size_t s = 0; s < 4; ++s) {
+            const std::string name(SectionName(static_cast<SectionKind>(s)));
+            table.AddRow({name + "_hz", Significant(result->after.corners[s], 10)});
+            table.AddRow({name + "_before_hz", Significant(result->before.corners[s], 10)});
+        }
+        for (const Output output : circuit::Outputs) {
+            const std::size_t w = static_cast<std::size_t>(output);
+            const std::string name(circuit::NameOf(output));
+            table.AddRow({name + "_level_db", Significant(result->after.trims.levelsDb[w], 10)});
+            table.AddRow({name + "_delay_s", Significant(result->after.trims.delaysS[w], 10)});
+            table.AddRow(
+                {name + "_reversed",
+                 result->after.trims.polarities.of[w] == circuit::Polarity::Reversed ? "1" : "0"});
+        }
+        table.AddRow({"deviation_db", Significant(result->deviationDb, 10)});
+        table.AddRow({"deviation_before_db", Significant(result->deviationBeforeDb, 10)});
+        table.WriteCsv(console.out);
+        console.out << figures.substr(figures.find('\n') + 1); // without its header
+        break;
+    }
+    case OutputFormat::Json: {
+        nlohmann::json json = DesignJson(result->after);
+        json["deviation_db"] = result->deviationDb;
+        json["deviation_before_db"] = result->deviationBeforeDb;
+        json["before"] = DesignJson(result->before);
+        json["band_hz"] = {problem.band.lowHz, problem.band.highHz};
+        json["target_slope_db_per_octave"] = problem.targetSlopeDbPerOctave;
+        json["varied"] = VariedWords(problem.vary);
+        json["search"] = SpaceJson(*result);
+        json["figures"] = nlohmann::json::parse(figures);
+        json["commands"] = {
+            {"response", lines.response}, {"parts", lines.parts}, {"plot", lines.plot}};
+        console.out << json.dump(2) << '\n';
+        break;
+    }
+    }
+}
+
+} // namespace
+
+Command AddOptimiseCommand(CLI::App& program) {
+    CLI::App* command = program.add_subcommand(
+        "optimise", "the corners, levels, polarities and delays that make the acoustic sum of the "
+                    "drivers flattest over the band, with the command lines that repeat them");
+    auto options = std::make_shared<OptimiseOptions>(*command);
+    return {command, [options](Console& console) { Run(*options, console); }};
+}
+
+} // namespace crossover::design

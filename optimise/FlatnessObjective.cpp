@@ -1,0 +1,136 @@
+#include "optimise/FlatnessObjective.h"
+
+#include "circuit/CrossoverTransfer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace crossover::optimise {
+namespace {
+
+// Below this power the sum counts as this: a level of -3000 dB, a deviation no search keeps,
+// without the infinities of the logarithm of 0.
+constexpr double LeastPower = 1e-300;
+
+double LevelDbOfPower(double power) {
+    return 10 * std::log10(std::max(power, LeastPower));
+}
+
+double Sign(circuit::Polarity polarity) {
+    return polarity == circuit::Polarity::Reversed ? -1.0 : 1.0;
+}
+
+} // namespace
+
+FlatnessGrid::FlatnessGrid(FrequencyRange band, int pointsPerOctave,
+                           double targetSlopeDbPerOctave) {
+    const double octaves = std::log2(band.highHz / band.lowHz);
+    const auto intervals =
+        std::max<std::size_t>(1, static_cast<std::size_t>(std::ceil(octaves * pointsPerOctave)));
+    for (std::size_t i = 0; i <= intervals; ++i) {
+        const double fraction = static_cast<double>(i) / static_cast<double>(intervals);
+        const double f = i == intervals ? band.highHz : band.lowHz * std::exp2(octaves * fraction);
+        frequencies.push_back(f);
+        targetDb.push_back(targetSlopeDbPerOctave * octaves * fraction);
+    }
+}
+
+double LargestDeviationDb(std::span<const double> levelsDb, std::span<const double> targetDb) {
+    double sum = 0;
+    double lowest = INFINITY, highest = -INFINITY;
+    for (std::size_t i = 0; i < levelsDb.size(); ++i) {
+        const double d = levelsDb[i] - targetDb[i];
+        sum += d;
+        lowest = std::min(lowest, d);
+        highest = std::max(highest, d);
+    }
+    const double mean = sum / static_cast<double>(levelsDb.size());
+    return std::max(highest - mean, mean - lowest);
+}
+
+FlatnessObjective::FlatnessObjective(FlatnessGrid grid, const Drivers& drivers,
+                                     circuit::OpAmpModel model)
+    : grid_(std::move(grid))
+    , drivers_(grid_.frequencies.size())
+    , model_(model) {
+    for (std::size_t i = 0; i < grid_.frequencies.size(); ++i) {
+        for (std::size_t w = 0; w < OutputCount; ++w) {
+            drivers_[i][w] = drivers[w] ? drivers[w](grid_.frequencies[i]) : Complex(1.0);
+        }
+    }
+}
+
+void FlatnessObjective::WaysAt(const circuit::PartValues& values,
+                               std::vector<std::array<Complex, OutputCount>>& ways) const {
+    const circuit::CrossoverRational circuit(values, model_);
+    std::vector<circuit::OutputResponse> electrical(Points());
+    circuit.AtEach(grid_.frequencies, electrical);
+    ways.resize(Points());
+    for (std::size_t i = 0; i < Points(); ++i) {
+        for (std::size_t w = 0; w < OutputCount; ++w) {
+            ways[i][w] = electrical[i].outputs[w] * drivers_[i][w];
+        }
+    }
+}
+
+double FlatnessObjective::DeviationOf(std::span<const std::array<Complex, OutputCount>> ways,
+                                      const WayTrims& trims) const {
+    std::array<double, OutputCount> gain{};
+    bool delayed = false;
+    for (std::size_t w = 0; w < OutputCount; ++w) {
+        gain[w] = Sign(trims.polarities.of[w]) * std::pow(10.0, trims.levelsDb[w] / 20);
+        delayed = delayed || trims.delaysS[w] != 0;
+    }
+    std::vector<double> levels(Points());
+    for (std::size_t i = 0; i < Points(); ++i) {
+        Complex sum = 0;
+        const double omega = 2 * std::numbers::pi * grid_.frequencies[i];
+        for (std::size_t w = 0; w < OutputCount; ++w) {
+            const Complex a = ways[i][w] * gain[w];
+            sum += delayed ? a * std::polar(1.0, -omega * trims.delaysS[w]) : a;
+        }
+        levels[i] = LevelDbOfPower(std::norm(sum));
+    }
+    return LargestDeviationDb(levels, grid_.targetDb);
+}
+
+double FlatnessObjective::DeviationOf(const circuit::PartValues& values,
+                                      const WayTrims& trims) const {
+    std::vector<std::array<Complex, OutputCount>> ways;
+    WaysAt(values, ways);
+    return DeviationOf(ways, trims);
+}
+
+PowerTerms::PowerTerms(std::span<const std::array<Complex, OutputCount>> ways,
+                       std::span<const double> targetDb)
+    : targetDb_(targetDb.begin(), targetDb.end())
+    , levels_(ways.size()) {
+    terms_.reserve(ways.size());
+    for (const auto& a : ways) {
+        terms_.push_back({std::norm(a[0]), std::norm(a[1]), std::norm(a[2]),
+                          (a[0] * std::conj(a[1])).real(), (a[0] * std::conj(a[2])).real(),
+                          (a[1] * std::conj(a[2])).real()});
+    }
+}
+
+double PowerTerms::DeviationOf(const std::array<double, OutputCount>& levelsDb,
+                               const circuit::Polarities& polarities) const {
+    std::array<double, OutputCount> g{};
+    for (std::size_t w = 0; w < OutputCount; ++w) {
+        g[w] = Sign(polarities.of[w]) * std::pow(10.0, levelsDb[w] / 20);
+    }
+    const std::array<double, 6> weight{g[0] * g[0],     g[1] * g[1],     g[2] * g[2],
+                                       2 * g[0] * g[1], 2 * g[0] * g[2], 2 * g[1] * g[2]};
+    for (std::size_t i = 0; i < terms_.size(); ++i) {
+        const auto& t = terms_[i];
+        double power = 0;
+        for (std::size_t k = 0; k < 6; ++k) {
+            power += weight[k] * t[k];
+        }
+        levels_[i] = LevelDbOfPower(power);
+    }
+    return LargestDeviationDb(levels_, targetDb_);
+}
+
+} // namespace crossover::optimise

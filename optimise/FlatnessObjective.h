@@ -1,0 +1,98 @@
+#pragma once
+
+#include "circuit/OpAmpModel.h"
+#include "circuit/OutputResponse.h"
+#include "circuit/PartValues.h"
+
+#include <array>
+#include <functional>
+#include <span>
+#include <vector>
+
+namespace crossover::optimise {
+
+using circuit::Complex;
+using circuit::Output;
+using circuit::OutputCount;
+
+// A driver as the search takes it: its complex pressure response at a frequency in hertz,
+// relative to 1, without the way's level trim and delay (those are searched). An empty function
+// is a flat driver: 0 dB, 0 degrees.
+using DriverFunction = std::function<Complex(double)>;
+using Drivers = std::array<DriverFunction, OutputCount>;
+
+struct FrequencyRange {
+    double lowHz, highHz;
+};
+
+// The fewest log-spaced points an octave at which the sum's level is sampled for the flatness:
+// a driver's resonance or a crossover's notch narrower than 1/48 octave is not heard as such.
+inline constexpr int FlatnessPointsPerOctave = 48;
+
+// Log-spaced frequencies over a band, both ends included, at least pointsPerOctave an octave;
+// and the target level at each, a straight line of slope dB an octave through the band's low end
+// (0 for a flat target).
+struct FlatnessGrid {
+    FlatnessGrid(FrequencyRange band, int pointsPerOctave, double targetSlopeDbPerOctave);
+
+    std::vector<double> frequencies;
+    std::vector<double> targetDb;
+};
+
+// The largest |level - target - mean| over the points, where mean is the plain mean of
+// level - target: how far the curve strays from the target shifted to its own level.
+double LargestDeviationDb(std::span<const double> levelsDb, std::span<const double> targetDb);
+
+// What the search varies besides the circuit: each way's level trim in dB, its delay in seconds
+// (positive: later) and its polarity.
+struct WayTrims {
+    std::array<double, OutputCount> levelsDb{};
+    std::array<double, OutputCount> delaysS{};
+    circuit::Polarities polarities;
+};
+
+// The acoustic sum's flatness on one grid: each way's driver evaluated once at the grid's
+// frequencies, then for any circuit values the circuit's outputs (by circuit::CrossoverRational,
+// as every command evaluates the circuit) times the drivers, the trims and the polarities.
+class FlatnessObjective {
+public:
+    FlatnessObjective(FlatnessGrid grid, const Drivers& drivers, circuit::OpAmpModel model);
+
+    const FlatnessGrid& Grid() const { return grid_; }
+    std::size_t Points() const { return grid_.frequencies.size(); }
+
+    // Each way's pressure at each point, electrical output times driver, untrimmed: into ways.
+    void WaysAt(const circuit::PartValues& values,
+                std::vector<std::array<Complex, OutputCount>>& ways) const;
+    // The largest deviation of the sum of the ways, trimmed.
+    double DeviationOf(std::span<const std::array<Complex, OutputCount>> ways,
+                       const WayTrims& trims) const;
+    // Both: the largest deviation for the circuit values and the trims.
+    double DeviationOf(const circuit::PartValues& values, const WayTrims& trims) const;
+
+private:
+    FlatnessGrid grid_;
+    std::vector<std::array<Complex, OutputCount>> drivers_;
+    circuit::OpAmpModel model_;
+};
+
+// The sum's power at each point as a quadratic form in the three ways' linear gains, for ways
+// whose delays are settled: |sum|^2 = sum over ways and pairs of g_i g_j terms. Its deviation for
+// levels and polarities costs a few multiplications and one logarithm a point, without the
+// circuit: what makes searching the levels of one circuit cheap.
+class PowerTerms {
+public:
+    PowerTerms(std::span<const std::array<Complex, OutputCount>> ways,
+               std::span<const double> targetDb);
+
+    double DeviationOf(const std::array<double, OutputCount>& levelsDb,
+                       const circuit::Polarities& polarities) const;
+
+private:
+    // Per point: |a_h|^2, |a_m|^2, |a_l|^2, Re(a_h a_m*), Re(a_h a_l*), Re(a_m a_l*).
+    std::vector<std::array<double, 6>> terms_;
+    std::vector<double> targetDb_;
+    mutable std::vector<double> levels_;
+};
+
+} // namespace crossover::optimise

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "circuit/PartValues.h"
+#include "optimise/FlatnessObjective.h"
+#include "optimise/SearchSpace.h"
+#include "parts/Checked.h"
+#include "parts/SectionFit.h"
+
+#include <array>
+#include <optional>
+#include <string_view>
+
+namespace crossover::optimise {
+
+// What the search varies: the corners not given, the levels of the high and mid-range ways (the
+// low way's stays as given, the others start from theirs), the polarities of all three ways, and
+// the delays of the high and mid-range ways (the low way's stays as given: only the differences are
+// heard).
+struct Varied {
+    bool corners = true;
+    bool levels = true;
+    bool polarity = false;
+    bool delays = false;
+};
+
+// A comma-separated list of the words corners, levels, polarity and delays.
+parts::Checked<Varied> ParseVaried(std::string_view words);
+
+inline constexpr FrequencyRange DefaultSearchRange{40, 16e3};
+// How far the searched levels and delays may go from those given: a trim of 10 dB more than a
+// builder's own guess means a wrong driver, a delay of more than half a millisecond (17 cm) a
+// wrong baffle. A tweeter 12 dB louder than its woofer wants its trim given near -12 dB.
+inline constexpr double LevelReachDb = 10;
+inline constexpr double DelayReachSeconds = 0.5e-3;
+// The corners a search starts from where they are not given: the ordinary 300 Hz and 3 kHz
+// design, each moved into its range.
+inline constexpr SectionFrequencies StartCorners{3000, 300, 3000, 300};
+// The corners the search finds are rounded to this many significant digits, so that the
+// command line that repeats the design gives the figures found.
+inline constexpr int CornerDigits = 4;
+
+struct OptimiseProblem {
+    Drivers drivers;
+    FrequencyRange band{100, 10e3};
+    double targetSlopeDbPerOctave = 0;
+    std::array<std::optional<double>, 4> givenCorners;
+    std::array<FrequencyRange, 4> searchRanges{DefaultSearchRange, DefaultSearchRange,
+                                               DefaultSearchRange, DefaultSearchRange};
+    bool protectDrivers = true;
+    Varied vary;
+    WayTrims given; // each way's level, whole delay and polarity as given
+    circuit::OpAmpModel model = circuit::OpAmpModel::SinglePole;
+    circuit::ValuePrecision precision = circuit::ValuePrecision::Displayed;
+    std::optional<parts::FitOptions> fit; // the standard series, or nothing for ideal values
+};
+
+struct CrossoverDesign {
+    SectionFrequencies corners;
+    WayTrims trims; // delays whole: given plus searched
+};
+
+// How much work a search did, for comparing its time with the cost of its evaluations.
+struct SearchEffort {
+    std::size_t coarseCircuits = 0; // circuits evaluated on the coarse grid
+    std::size_t levelTrials = 0;    // levels tried on a coarse circuit already evaluated
+    std::size_t fineCircuits = 0;   // circuits evaluated on the flatness grid
+    std::size_t trimTrials = 0;     // levels and delays tried on a fine circuit evaluated
+    std::size_t sectionFits = 0;    // sections fitted from the standard series
+};
+
+struct OptimiseResult {
+    CrossoverDesign before, after;
+    double deviationBeforeDb, deviationDb;
+    CornerSpace space;
+    SearchEffort effort;
+};
+
+// The design whose acoustic sum strays least from the target over the band, by the largest
+// deviation on FlatnessPointsPerOctave points an octave: screening the space of the corners
+// with a low-discrepancy sequence (each sample with its best levels, for each polarity), then
+// refining the best few with restarted Nelder-Mead searches on a coarse grid and the best of
+// those on the full one. With standard parts, the corners are then moved step by step to those
+// whose fitted parts do best. The same problem gives the same answer on every run. Fails when
+// the space of corners is empty (MakeCornerSpace).
+parts::Checked<OptimiseResult> OptimiseCrossover(const OptimiseProblem& problem);
+
+// The design's largest deviation, its circuit evaluated with the problem's values (fitted when
+// the problem fits) on the flatness grid.
+double DeviationOf(const OptimiseProblem& problem, const CrossoverDesign& design);
+
+} // namespace crossover::optimise

@@ -1,0 +1,162 @@
+// virir-design optimise on the synthetic drivers written as FRD files: the JSON answer, the
+// command line it prints repeating its figures through response, corners given held, and
+// refused command lines.
+
+#include "tests/acoustic/SyntheticDrivers.h"
+#include "tests/design/InProcessRun.h"
+#include "tests/design/ScratchFolder.h"
+#include "tests/support/CaseName.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string_view>
+
+namespace crossover::design {
+namespace {
+
+using test_support::CaseName;
+using test_support::Outcome;
+using test_support::PrintTo;
+using test_support::RunWith;
+using test_support::ScratchFolder;
+
+class OptimiseCommandTest : public testing::Test {
+protected:
+    void SetUp() override {
+        for (const auto* driver :
+             {&test_support::Tweeter(), &test_support::MidRange(), &test_support::Woofer()}) {
+            test_support::WriteFrd(folder_.Path(), *driver, true);
+        }
+    }
+
+    // optimise with the three drivers, then the words given.
+    Outcome Optimise(std::vector<std::string> words) const {
+        std::vector<std::string> all{"optimise",        "--driver",           "high=@/tweeter.frd",
+                                     "--driver",        "mid=@/midrange.frd", "--driver",
+                                     "low=@/woofer.frd"};
+        all.insert(all.end(), words.begin(), words.end());
+        return RunWith(all, folder_.Path().string());
+    }
+
+    ScratchFolder folder_;
+};
+
+std::vector<std::string> WordsAfterProgram(const std::string& line) {
+    std::istringstream in(line);
+    std::vector<std::string> words;
+    for (std::string word; in >> word;) {
+        words.push_back(word);
+    }
+    words.erase(words.begin()); // the program's name
+    return words;
+}
+
+struct RepeatCase {
+    std::string_view name;
+    std::vector<std::string> words;
+};
+
+class RepeatedThroughResponseTest : public OptimiseCommandTest,
+                                    public testing::WithParamInterface<RepeatCase> {};
+
+TEST_P(RepeatedThroughResponseTest, ThePrintedCommandLineGivesTheSameFigures) {
+    std::vector<std::string> words = GetParam().words;
+    words.insert(words.end(), {"--format", "json"});
+    const Outcome run = Optimise(words);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto answer = nlohmann::json::parse(run.out);
+    for (const char* key : {"corners_hz", "levels_db", "delays_s"}) {
+        EXPECT_TRUE(answer[key].is_object()) << key;
+    }
+    EXPECT_EQ(answer["corners_hz"].size(), 4u);
+    EXPECT_EQ(answer["levels_db"].size(), 3u);
+    EXPECT_TRUE(answer["reversed"].is_array());
+    const double deviation = answer["deviation_db"].get<double>();
+    EXPECT_LE(deviation, 1.0);
+    EXPECT_LT(deviation, answer["deviation_before_db"].get<double>());
+
+    std::vector<std::string> repeat = WordsAfterProgram(answer["commands"]["response"]);
+    repeat.insert(repeat.end(), {"--format", "json"});
+    const Outcome response = RunWith(repeat);
+    ASSERT_EQ(response.status, 0) << response.err;
+    const auto figures = nlohmann::json::parse(response.out);
+    EXPECT_EQ(figures["ways"], answer["figures"]["ways"]);
+    EXPECT_EQ(figures["sum"], answer["figures"]["sum"]);
+    EXPECT_EQ(figures["corners_hz"], answer["corners_hz"]);
+    // response's deviation from its own mean over log frequency, on its own finer grid.
+    EXPECT_NEAR(std::abs(figures["sum"]["largest_deviation_db"].get<double>()), deviation, 0.02);
+}
+
+const RepeatCase RepeatCases[] = {
+    {"ideal_values", {}},
+    {"standard_parts_and_a_corner_given", {"--standard", "--low", "400"}},
+    {"polarity_and_delays_from_an_offset",
+     {"--vary", "corners,levels,polarity,delays", "--offset", "high=20mm", "--reverse", "mid"}},
+};
+INSTANTIATE_TEST_SUITE_P(Designs, RepeatedThroughResponseTest, testing::ValuesIn(RepeatCases),
+                         CaseName<RepeatCase>);
+
+TEST_F(OptimiseCommandTest, CornersGivenStayExactlyAsWritten) {
+    const Outcome run = Optimise({"--high", "2.2k", "--mid-high", "250.5", "--format", "json"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto answer = nlohmann::json::parse(run.out);
+    EXPECT_EQ(answer["corners_hz"]["high"].get<double>(), 2200);
+    EXPECT_EQ(answer["corners_hz"]["mid-high"].get<double>(), 250.5);
+    EXPECT_EQ(answer["before"]["corners_hz"]["high"].get<double>(), 2200);
+    EXPECT_TRUE(answer["search"]["high"]["given"].get<bool>());
+}
+
+TEST_F(OptimiseCommandTest, EveryFormatCarriesTheAnswer) {
+    const Outcome table = Optimise({});
+    const Outcome csv = Optimise({"--format", "csv"});
+    const Outcome json = Optimise({"--format", "json"});
+    ASSERT_EQ(table.status, 0) << table.err;
+    ASSERT_EQ(csv.status, 0) << csv.err;
+    ASSERT_EQ(json.status, 0) << json.err;
+    const auto answer = nlohmann::json::parse(json.out);
+    EXPECT_NE(table.out.find("  " + answer["commands"]["response"].get<std::string>() + "\n"),
+              std::string::npos);
+    EXPECT_NE(table.out.find("largest_deviation_db"), std::string::npos);
+    EXPECT_EQ(csv.out.substr(0, csv.out.find('\n')), "figure,value");
+    EXPECT_NE(csv.out.find("\ndeviation_db,"), std::string::npos);
+    EXPECT_NE(csv.out.find("\nsum_largest_deviation_db,"), std::string::npos);
+    EXPECT_EQ(csv.out.find("figure,value", 1), std::string::npos); // one header only
+}
+
+struct RefusedCase {
+    std::string_view name;
+    std::vector<std::string> words;
+    std::string_view reason;
+};
+
+class RefusedOptimiseTest : public OptimiseCommandTest,
+                            public testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(RefusedOptimiseTest, FailsWithOneLineAndStatusTwo) {
+    const RefusedCase& c = GetParam();
+    const Outcome run = c.name == "no_driver" ? RunWith(c.words) : Optimise(c.words);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_TRUE(run.out.empty()) << run.out;
+    EXPECT_EQ(run.err.rfind("virir-design: ", 0), 0u) << run.err;
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+    EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
+}
+
+const RefusedCase RefusedCases[] = {
+    {"empty_range", {"--search-range", "high=8k-2k"}, "holds no frequency"},
+    {"crossed_corners_given", {"--mid-high", "3k", "--mid-low", "1k"}, "crossed"},
+    {"unknown_vary_word", {"--vary", "corners,colours"}, "--vary"},
+    {"ranges_too_narrow_for_the_order",
+     {"--search-range", "mid-high=5k-8k", "--search-range", "mid-low=1k-4k"},
+     "order of a three-way"},
+    {"unknown_corner_in_a_range", {"--search-range", "treble=1k-2k"}, "the corner must be"},
+    {"target_slope_not_a_number", {"--target-slope", "steep"}, "--target-slope"},
+    {"no_driver", {"optimise"}, "at least one --driver"},
+};
+INSTANTIATE_TEST_SUITE_P(CommandLines, RefusedOptimiseTest, testing::ValuesIn(RefusedCases),
+                         CaseName<RefusedCase>);
+
+} // namespace
+} // namespace crossover::design

@@ -1,0 +1,452 @@
+// The optimiser against a dense, slow reference search written here: a grid over the corners at
+// half an octave with the levels solved at each point, then a compass search along every axis
+// and every diagonal pair from the best grid points and from the optimiser's answer, all on the
+// sum written out from the circuit and the synthetic drivers of the acoustic tests. The
+// optimiser must come within 0.05 dB of the best it finds.
+
+#include "optimise/OptimiseCrossover.h"
+
+#include "circuit/CrossoverTransfer.h"
+#include "tests/optimise/SyntheticDriverFunctions.h"
+#include "tests/support/CaseName.h"
+
+#include <algorithm>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <numbers>
+#include <string_view>
+
+namespace crossover::optimise {
+namespace {
+
+using circuit::Polarities;
+using circuit::Polarity;
+using test_support::CaseName;
+using test_support::PrintTo;
+
+constexpr FrequencyRange Band{100, 10e3};
+
+// Under the sanitizers every operation costs some thirty times as much: there the reference
+// search takes a grid of an octave and its four best points of each polarity, its local search
+// still starting from the answer too.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VIRIR_TEST_INSTRUMENTED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(VIRIR_TEST_INSTRUMENTED)
+constexpr double ReferenceGridOctaves = 1.0;
+constexpr std::size_t ReferenceStartsPerPolarity = 4;
+#else
+constexpr double ReferenceGridOctaves = 0.5;
+constexpr std::size_t ReferenceStartsPerPolarity = 16;
+#endif
+
+const Drivers Ordinary{test_support::Synthetic(test_support::Tweeter()),
+                       test_support::Synthetic(test_support::MidRange()),
+                       test_support::Synthetic(test_support::Woofer())};
+const Drivers LoudTweeter{[](double f) { return 2.0 * test_support::Tweeter().At(f); },
+                          test_support::Synthetic(test_support::MidRange()),
+                          test_support::Synthetic(test_support::Woofer())};
+// A mid-range whose terminals are marked the wrong way round: only reversing it sums flat.
+const Drivers InvertedMid{test_support::Synthetic(test_support::Tweeter()),
+                          [](double f) { return -test_support::MidRange().At(f); },
+                          test_support::Synthetic(test_support::Woofer())};
+
+OptimiseProblem ProblemOf(const Drivers& drivers, Varied vary = {}, double highLevelDb = 0) {
+    OptimiseProblem problem;
+    problem.given.levelsDb[0] = highLevelDb;
+    problem.drivers = drivers;
+    problem.band = Band;
+    problem.vary = vary;
+    problem.precision = circuit::ValuePrecision::Exact;
+    return problem;
+}
+
+// The reference's own sum: levels in dB at log-spaced points, a given number an octave.
+class ReferenceSum {
+public:
+    // slope: of the target line in dB an octave; the deviation is taken from it.
+    ReferenceSum(const Drivers& drivers, int pointsPerOctave, double slope = 0)
+        : slope_(slope) {
+        const double octaves = std::log2(Band.highHz / Band.lowHz);
+        const int n = static_cast<int>(std::ceil(octaves * pointsPerOctave));
+        for (int i = 0; i <= n; ++i) {
+            const double f = Band.lowHz * std::pow(Band.highHz / Band.lowHz, double(i) / n);
+            frequencies_.push_back(f);
+            drivers_.push_back({drivers[0](f), drivers[1](f), drivers[2](f)});
+        }
+    }
+
+    // Each way's pressure at each point for the corners, untrimmed.
+    std::vector<std::array<Complex, 3>> Ways(const SectionFrequencies& corners) const {
+        return Ways(circuit::NominalValues(corners, circuit::ValuePrecision::Exact));
+    }
+    std::vector<std::array<Complex, 3>> Ways(const circuit::PartValues& values) const {
+        const circuit::CrossoverRational circuit(values, circuit::OpAmpModel::SinglePole);
+        std::vector<std::array<Complex, 3>> ways;
+        for (std::size_t i = 0; i < frequencies_.size(); ++i) {
+            const circuit::OutputResponse r = circuit.At(frequencies_[i]);
+            ways.push_back({r.outputs[0] * drivers_[i][0], r.outputs[1] * drivers_[i][1],
+                            r.outputs[2] * drivers_[i][2]});
+        }
+        return ways;
+    }
+
+    double Deviation(const std::vector<std::array<Complex, 3>>& ways, const WayTrims& t) const {
+        std::array<double, 3> gain{};
+        for (std::size_t w = 0; w < 3; ++w) {
+            gain[w] = (t.polarities.of[w] == Polarity::Reversed ? -1 : 1) *
+                      std::pow(10.0, t.levelsDb[w] / 20);
+        }
+        std::vector<double> levels;
+        for (std::size_t i = 0; i < ways.size(); ++i) {
+            Complex sum = 0;
+            for (std::size_t w = 0; w < 3; ++w) {
+                sum +=
+                    gain[w] * ways[i][w] *
+                    (t.delaysS[w] == 0 ? Complex(1)
+                                       : std::exp(Complex(0, -2 * std::numbers::pi *
+                                                                 frequencies_[i] * t.delaysS[w])));
+            }
+            levels.push_back(10 * std::log10(std::norm(sum)) -
+                             slope_ * std::log2(frequencies_[i] / Band.lowHz));
+        }
+        double mean = 0;
+        for (const double l : levels) {
+            mean += l;
+        }
+        mean /= static_cast<double>(levels.size());
+        double worst = 0;
+        for (const double l : levels) {
+            worst = std::max(worst, std::abs(l - mean));
+        }
+        return worst;
+    }
+
+private:
+    double slope_;
+    std::vector<double> frequencies_;
+    std::vector<std::array<Complex, 3>> drivers_;
+};
+
+struct ReferencePoint {
+    double deviation;
+    SectionFrequencies corners;
+    WayTrims trims;
+};
+
+// The high and mid-range levels by alternating golden-section searches over +-10 dB of those
+// given.
+WayTrims SolveLevels(const ReferenceSum& sum, const std::vector<std::array<Complex, 3>>& ways,
+                     WayTrims t, double& deviation) {
+    const std::array<double, 3> given = t.levelsDb;
+    for (int sweep = 0; sweep < 3; ++sweep) {
+        for (const std::size_t w : {0, 1}) {
+            double a = given[w] - 10, b = given[w] + 10;
+            const double r = (std::sqrt(5.0) - 1) / 2;
+            const auto at = [&](double level) {
+                WayTrims trial = t;
+                trial.levelsDb[w] = level;
+                return sum.Deviation(ways, trial);
+            };
+            double x1 = b - r * (b - a), x2 = a + r * (b - a);
+            double f1 = at(x1), f2 = at(x2);
+            while (b - a > 0.02) {
+                if (f1 < f2) {
+                    b = x2, x2 = x1, f2 = f1, x1 = b - r * (b - a), f1 = at(x1);
+                } else {
+                    a = x1, x1 = x2, f1 = f2, x2 = a + r * (b - a), f2 = at(x2);
+                }
+            }
+            t.levelsDb[w] = (a + b) / 2;
+        }
+    }
+    deviation = sum.Deviation(ways, t);
+    return t;
+}
+
+// The reference search over the space the optimiser was given; its local search also starts
+// from the answer given, so that an answer that is not a local minimum is found out.
+ReferencePoint ReferenceSearch(const OptimiseProblem& problem, const CornerSpace& space,
+                               const CrossoverDesign& answer) {
+    const ReferenceSum coarse(problem.drivers, 12), fine(problem.drivers, 48);
+    std::vector<Polarities> polarities{problem.given.polarities};
+    if (problem.vary.polarity) {
+        polarities = {Polarities::AsWired(), Polarities::Reversing(Output::High),
+                      Polarities::Reversing(Output::Mid), Polarities::Reversing(Output::Low)};
+    }
+    std::array<std::vector<double>, 4> axes;
+    for (std::size_t s = 0; s < 4; ++s) {
+        const double lo = std::log2(space.ranges[s].lowHz), hi = std::log2(space.ranges[s].highHz);
+        const int steps =
+            std::max(1, static_cast<int>(std::ceil((hi - lo) / ReferenceGridOctaves)));
+        for (int k = 0; k <= steps; ++k) {
+            axes[s].push_back(std::exp2(lo + (hi - lo) * k / steps));
+        }
+    }
+    std::vector<ReferencePoint> grid;
+    for (const double h : axes[0]) {
+        for (const double mh : axes[1]) {
+            for (const double ml : axes[2]) {
+                for (const double l : axes[3]) {
+                    const SectionFrequencies corners{h, mh, ml, l};
+                    if (!InOrder(corners)) {
+                        continue;
+                    }
+                    const auto ways = coarse.Ways(corners);
+                    for (const Polarities& p : polarities) {
+                        double deviation = 0;
+                        const WayTrims trims =
+                            SolveLevels(coarse, ways, {problem.given.levelsDb, {}, p}, deviation);
+                        grid.push_back({deviation, corners, trims});
+                    }
+                }
+            }
+        }
+    }
+    // The best grid points of each polarity go on.
+    std::sort(grid.begin(), grid.end(),
+              [](const auto& a, const auto& b) { return a.deviation < b.deviation; });
+    std::vector<ReferencePoint> starts;
+    for (const Polarities& p : polarities) {
+        std::size_t taken = 0;
+        for (const ReferencePoint& point : grid) {
+            if (point.trims.polarities.of == p.of && taken < ReferenceStartsPerPolarity) {
+                starts.push_back(point);
+                ++taken;
+            }
+        }
+    }
+
+    starts.push_back({0, answer.corners, answer.trims});
+
+    // Compass search on log2 corners and levels, along each axis and each diagonal pair.
+    ReferencePoint best{INFINITY, {}, {}};
+    for (const ReferencePoint& start : starts) {
+        std::array<double, 6> x{};
+        for (std::size_t s = 0; s < 4; ++s) {
+            x[s] = std::log2(start.corners[s]);
+        }
+        x[4] = start.trims.levelsDb[0];
+        x[5] = start.trims.levelsDb[1];
+        const auto value = [&](const std::array<double, 6>& y) {
+            SectionFrequencies corners;
+            for (std::size_t s = 0; s < 4; ++s) {
+                corners[s] = std::exp2(y[s]);
+                if (corners[s] < space.ranges[s].lowHz * (1 - 1e-12) ||
+                    corners[s] > space.ranges[s].highHz * (1 + 1e-12)) {
+                    return double(INFINITY);
+                }
+            }
+            if (!InOrder(corners) || std::abs(y[4] - problem.given.levelsDb[0]) > 10 ||
+                std::abs(y[5] - problem.given.levelsDb[1]) > 10) {
+                return double(INFINITY);
+            }
+            WayTrims t = start.trims;
+            t.levelsDb[0] = y[4];
+            t.levelsDb[1] = y[5];
+            return fine.Deviation(fine.Ways(corners), t);
+        };
+        double current = value(x);
+        for (double step = 0.25; step > 1e-4;) {
+            bool moved = false;
+            for (std::size_t i = 0; i < 6 && !moved; ++i) {
+                for (std::size_t j = i; j < 6 && !moved; ++j) {
+                    for (const double si : {1.0, -1.0}) {
+                        for (const double sj : {1.0, -1.0}) {
+                            if (moved || (i == j && sj < 0)) {
+                                continue;
+                            }
+                            std::array<double, 6> y = x;
+                            const double scale = 4; // dB per octave of step
+                            y[i] += si * step * (i >= 4 ? scale : 1);
+                            if (j != i) {
+                                y[j] += sj * step * (j >= 4 ? scale : 1);
+                            }
+                            const double v = value(y);
+                            if (v < current - 1e-7) {
+                                x = y, current = v, moved = true;
+                            }
+                        }
+                    }
+                }
+            }
+            if (!moved) {
+                step /= 2;
+            }
+        }
+        if (current < best.deviation) {
+            SectionFrequencies corners;
+            for (std::size_t s = 0; s < 4; ++s) {
+                corners[s] = std::exp2(x[s]);
+            }
+            WayTrims t = start.trims;
+            t.levelsDb[0] = x[4];
+            t.levelsDb[1] = x[5];
+            best = {current, corners, t};
+        }
+    }
+    return best;
+}
+
+struct GoalCase {
+    std::string_view name;
+    Drivers drivers;
+    Varied vary;
+    double highLevelDb; // given
+};
+
+class OptimiserGoalTest : public testing::TestWithParam<GoalCase> {};
+
+TEST_P(OptimiserGoalTest, ComesWithinFiveHundredthsOfADecibelOfTheReferenceSearch) {
+    const GoalCase& c = GetParam();
+    const OptimiseProblem problem = ProblemOf(c.drivers, c.vary, c.highLevelDb);
+    const auto result = OptimiseCrossover(problem);
+    ASSERT_TRUE(result) << result.error();
+    const ReferenceSum fine(c.drivers, 48);
+    // The deviation reported is that of the design reported.
+    EXPECT_NEAR(fine.Deviation(fine.Ways(result->after.corners), result->after.trims),
+                result->deviationDb, 1e-6);
+    EXPECT_TRUE(InOrder(result->after.corners));
+    for (std::size_t s = 0; s < 4; ++s) {
+        EXPECT_GE(result->after.corners[s], result->space.ranges[s].lowHz);
+        EXPECT_LE(result->after.corners[s], result->space.ranges[s].highHz);
+    }
+    const ReferencePoint reference = ReferenceSearch(problem, result->space, result->after);
+    std::cout << c.name << ": optimiser " << result->deviationDb << " dB, reference "
+              << reference.deviation << " dB, before " << result->deviationBeforeDb << " dB\n";
+    EXPECT_LE(result->deviationDb, reference.deviation + 0.05);
+    EXPECT_LT(result->deviationDb, result->deviationBeforeDb);
+    // Drivers that cover the band sum within a decibel.
+    EXPECT_LE(result->deviationDb, 1.0);
+}
+
+const GoalCase GoalCases[] = {
+    {"ordinary_drivers", Ordinary, {}, 0},
+    {"inverted_mid_range_as_wired", InvertedMid, {}, 0},
+    // 11 dB above the woofer: its trim given as -6 dB, as a builder would start.
+    {"tweeter_6_dB_louder", LoudTweeter, {}, -6},
+    {"mid_range_inverted_polarity_searched", InvertedMid, {true, true, true, false}, 0},
+};
+INSTANTIATE_TEST_SUITE_P(DriverSets, OptimiserGoalTest, testing::ValuesIn(GoalCases),
+                         CaseName<GoalCase>);
+
+TEST(OptimiserTest, ALouderTweeterIsTrimmedDownByAsMuchAndSumsAsFlat) {
+    const auto ordinary = OptimiseCrossover(ProblemOf(Ordinary));
+    const auto loud = OptimiseCrossover(ProblemOf(LoudTweeter, {}, -6));
+    ASSERT_TRUE(ordinary && loud);
+    EXPECT_NEAR(loud->deviationDb, ordinary->deviationDb, 0.05);
+    const double twice = 20 * std::log10(2.0);
+    EXPECT_NEAR(loud->after.trims.levelsDb[0], ordinary->after.trims.levelsDb[0] - twice, 0.3);
+}
+
+TEST(OptimiserTest, ATiltedTargetIsFollowedBetterThanByTheFlatAnswer) {
+    constexpr double Slope = -0.5; // dB an octave
+    OptimiseProblem problem = ProblemOf(Ordinary);
+    problem.targetSlopeDbPerOctave = Slope;
+    const auto tilted = OptimiseCrossover(problem);
+    const auto flat = OptimiseCrossover(ProblemOf(Ordinary));
+    ASSERT_TRUE(tilted && flat);
+    const ReferenceSum line(Ordinary, 48, Slope);
+    EXPECT_NEAR(line.Deviation(line.Ways(tilted->after.corners), tilted->after.trims),
+                tilted->deviationDb, 1e-6);
+    // The flat answer strays from the line by about half the line's fall over the band.
+    const double flatFromLine = line.Deviation(line.Ways(flat->after.corners), flat->after.trims);
+    EXPECT_GT(flatFromLine, 1.0);
+    EXPECT_LT(tilted->deviationDb, flatFromLine - 0.5);
+    EXPECT_LE(tilted->deviationDb, 1.0);
+}
+
+TEST(OptimiserTest, ATweeterSetBackIsBroughtForwardWhenDelaysAreSearched) {
+    constexpr double SetBack = 0.2e-3, GivenDelay = 0.1e-3;
+    const Drivers setBack{[](double f) {
+                              return test_support::Tweeter().At(f) *
+                                     std::exp(Complex(0, -2 * std::numbers::pi * f * SetBack));
+                          },
+                          Ordinary[1], Ordinary[2]};
+    const auto ordinary = OptimiseCrossover(ProblemOf(Ordinary));
+    OptimiseProblem problem = ProblemOf(setBack, {true, true, false, true});
+    problem.given.delaysS[0] = GivenDelay;
+    const auto asGiven = OptimiseCrossover(ProblemOf(setBack));
+    const auto searched = OptimiseCrossover(problem);
+    ASSERT_TRUE(ordinary && asGiven && searched);
+    // Bringing the tweeter 0.3 ms forward gives the ordinary drivers back, or better.
+    EXPECT_LE(searched->deviationDb, ordinary->deviationDb + 0.05);
+    EXPECT_LT(searched->deviationDb, asGiven->deviationDb);
+    // The delay reported is the whole one, within half a millisecond of the one given; the low
+    // way's stays as given.
+    EXPECT_LE(std::abs(searched->after.trims.delaysS[0] - GivenDelay), DelayReachSeconds);
+    EXPECT_LT(searched->after.trims.delaysS[0], GivenDelay);
+    EXPECT_EQ(searched->after.trims.delaysS[2], 0);
+    const ReferenceSum fine(setBack, 48);
+    EXPECT_NEAR(fine.Deviation(fine.Ways(searched->after.corners), searched->after.trims),
+                searched->deviationDb, 1e-6);
+}
+
+TEST(OptimiserTest, AnInvertedMidRangeIsReversedAndSumsAsFlatAsARightOne) {
+    const Varied withPolarity{true, true, true, false};
+    const auto ordinary = OptimiseCrossover(ProblemOf(Ordinary, withPolarity));
+    const auto inverted = OptimiseCrossover(ProblemOf(InvertedMid, withPolarity));
+    ASSERT_TRUE(ordinary && inverted);
+    EXPECT_EQ(inverted->after.trims.polarities.of[1], Polarity::Reversed);
+    EXPECT_EQ(inverted->after.trims.polarities.of[0], ordinary->after.trims.polarities.of[0]);
+    EXPECT_EQ(inverted->after.trims.polarities.of[2], Polarity::AsWired);
+    EXPECT_NEAR(inverted->deviationDb, ordinary->deviationDb, 0.05);
+    // As wired, the inverted mid-range sums less flat, whatever the corners and levels.
+    const auto asWired = OptimiseCrossover(ProblemOf(InvertedMid));
+    ASSERT_TRUE(asWired);
+    EXPECT_GT(asWired->deviationDb, inverted->deviationDb + 0.1);
+}
+
+TEST(OptimiserTest, CornersGivenStayExactlyAsGivenAndTheSearchRepeatsItself) {
+    OptimiseProblem problem = ProblemOf(Ordinary);
+    const double high = 2345.678, low = 456.789;
+    problem.givenCorners = {high, std::nullopt, std::nullopt, low};
+    const auto first = OptimiseCrossover(problem);
+    const auto second = OptimiseCrossover(problem);
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->after.corners[0], high);
+    EXPECT_EQ(first->after.corners[3], low);
+    EXPECT_EQ(first->before.corners[0], high);
+    EXPECT_EQ(first->after.corners, second->after.corners);
+    EXPECT_EQ(first->after.trims.levelsDb, second->after.trims.levelsDb);
+    EXPECT_EQ(first->deviationDb, second->deviationDb);
+    // The searched corners keep their order around the fixed ones.
+    EXPECT_TRUE(InOrder(first->after.corners));
+}
+
+TEST(OptimiserTest, TheStartIsTheOrdinaryDesignMovedIntoItsRanges) {
+    OptimiseProblem problem = ProblemOf(Ordinary);
+    problem.searchRanges[0] = {4000, 8000};
+    const auto result = OptimiseCrossover(problem);
+    ASSERT_TRUE(result) << result.error();
+    EXPECT_EQ(result->before.corners[0], 4000);
+    EXPECT_EQ(result->before.corners[2], 3000);
+    EXPECT_GE(result->after.corners[0], 4000);
+    EXPECT_LE(result->after.corners[0], 8000);
+    const ReferenceSum fine(Ordinary, 48);
+    EXPECT_NEAR(fine.Deviation(fine.Ways(result->before.corners), result->before.trims),
+                result->deviationBeforeDb, 1e-6);
+}
+
+TEST(OptimiserTest, StandardPartsGiveTheFiguresOfTheFittedCrossover) {
+    OptimiseProblem problem = ProblemOf(Ordinary);
+    problem.fit = parts::FitOptions{};
+    const auto result = OptimiseCrossover(problem);
+    ASSERT_TRUE(result) << result.error();
+    // The deviation is that of the crossover fitted for the corners found, as parts fits it.
+    const auto fitted = parts::FitCrossover(result->after.corners, *problem.fit);
+    ASSERT_TRUE(fitted);
+    const ReferenceSum fine(Ordinary, 48);
+    EXPECT_NEAR(fine.Deviation(fine.Ways(fitted->values), result->after.trims), result->deviationDb,
+                1e-6);
+    const auto ideal = OptimiseCrossover(ProblemOf(Ordinary));
+    ASSERT_TRUE(ideal);
+    // Fitted parts cost a little flatness, never much.
+    EXPECT_LE(result->deviationDb, ideal->deviationDb + 0.3);
+    EXPECT_GT(result->effort.sectionFits, 4u);
+}
+
+} // namespace
+} // namespace crossover::optimise
