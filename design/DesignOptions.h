@@ -40,6 +40,28 @@ double ReadPercentOption(std::string_view option, const std::string& text);
 std::uint64_t ReadWholeNumberOption(std::string_view option, const std::string& text,
                                     std::uint64_t lowest, std::uint64_t highest);
 
+// A check for an option whose value is one of names; its refusal names them all. The help shows
+// them as {a,b,c}.
+CLI::Validator OneOf(const std::vector<std::string>& names);
+
+// A check for an option whose value is a whole number from lowest to highest, worded as
+// ReadWholeNumberOption words it.
+CLI::Validator WholeNumberFrom(std::uint64_t lowest, std::uint64_t highest);
+
+// Refuses an option that the command would ignore without another: throws UsageError naming
+// the option given and the one it needs, e.g. "--reverse acts on the sweep: give --sweep too".
+void RefuseWithout(const CLI::App& command, std::string_view option, std::string_view needed,
+                   std::string_view why);
+
+// Refuses an option that the command would ignore beside another: throws UsageError naming
+// both, e.g. "--values chooses among ... : leave out --values or --standard".
+void RefuseWith(const CLI::App& command, std::string_view option, std::string_view other,
+                std::string_view why);
+
+// The rules of CircuitOptions beside StandardPartsOptions: --values only without --standard,
+// --caps and --resistors only with it.
+void RefuseIgnoredPartOptions(const CLI::App& command);
+
 // The four corner frequencies, each an option; all required, or any of them.
 class SectionFrequencyOptions {
 public:

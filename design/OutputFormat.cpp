@@ -1,10 +1,12 @@
 #include "design/OutputFormat.h"
 
+#include "design/DesignOptions.h"
+
 namespace crossover::design {
 
 OutputFormatOption::OutputFormatOption(CLI::App& command) {
     command.add_option("--format", name_, "table, csv or json")
-        ->check(CLI::IsMember({"table", "csv", "json"}))
+        ->check(OneOf({"table", "csv", "json"}))
         ->capture_default_str();
 }
 

@@ -30,7 +30,7 @@ struct ResponseOptions {
         , reversed(command, "outputs reversed in the sweep's sum") {
         command.add_flag("--sweep", sweep, "add the level and phase of each output and the sum");
         command.add_option("--points", points, "log-spaced points of the sweep")
-            ->check(CLI::Range(2, 1000000))
+            ->check(WholeNumberFrom(2, 1000000))
             ->capture_default_str();
     }
 
@@ -157,7 +157,14 @@ Command AddResponseCommand(CLI::App& program) {
         "response", "the figures of the whole circuit: each output's pass band, corners and "
                     "deviation from Butterworth, and the flatness of the sum");
     auto options = std::make_shared<ResponseOptions>(*command);
-    return {command, [options](Console& console) { Run(*options, console); }};
+    return {
+        command, [options, command](Console& console) {
+            RefuseIgnoredPartOptions(*command);
+            for (const std::string_view sweepOption : {"--from", "--to", "--points", "--reverse"}) {
+                RefuseWithout(*command, sweepOption, "--sweep", "acts on the sweep only");
+            }
+            Run(*options, console);
+        }};
 }
 
 } // namespace crossover::design

@@ -18,7 +18,7 @@ struct SpiceOptions {
         , standard(command)
         , range(command) {
         command.add_option("--points-per-decade", pointsPerDecade, "points a decade of the sweep")
-            ->check(CLI::Range(1, 10000))
+            ->check(WholeNumberFrom(1, 10000))
             ->capture_default_str();
         command.add_option("-o,--output", output, "the deck's file; - for standard output")
             ->required();
@@ -55,7 +55,10 @@ Command AddSpiceCommand(CLI::App& program) {
     CLI::App* command =
         program.add_subcommand("spice", "write a SPICE deck of the whole crossover");
     auto options = std::make_shared<SpiceOptions>(*command);
-    return {command, [options](Console& console) { Run(*options, console); }};
+    return {command, [options, command](Console& console) {
+                RefuseIgnoredPartOptions(*command);
+                Run(*options, console);
+            }};
 }
 
 } // namespace crossover::design
