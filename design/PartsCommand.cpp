@@ -14,6 +14,7 @@
 #include "design/TextTable.h"
 #include "parts/ToleranceOptions.h"
 
+#include <algorithm>
 #include <charconv>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -101,6 +102,14 @@ std::vector<ListedPart> ListParts(const circuit::PartValues& values, const parts
         }
         list.push_back(std::move(part));
     }
+    // The input stage first, then the sections in the circuit's order, as every output gives
+    // them: high, mid-high, mid-low, low; within each, the netlist's order.
+    const auto rank = [](const ListedPart& p) {
+        return p.section ? 1 + static_cast<int>(*p.section) : 0;
+    };
+    std::stable_sort(list.begin(), list.end(), [&rank](const ListedPart& a, const ListedPart& b) {
+        return rank(a) < rank(b);
+    });
     return list;
 }
 
@@ -161,15 +170,16 @@ void WriteSectionsTable(const parts::CrossoverFit& fit, std::ostream& out) {
     table.WriteAligned(out);
 }
 
-// One row a part, the op-amps' value their type.
+// One row a part: a resistor or capacitor has a number in its unit, an op-amp its type in a
+// column of its own, so that the value column holds numbers only.
 void WritePartsCsv(const std::vector<ListedPart>& list, std::ostream& out) {
     TextTable table(
-        {"section", "designator", "kind", "value", "unit", "series", "tolerance_percent"});
+        {"section", "designator", "kind", "value", "unit", "type", "series", "tolerance_percent"});
     for (const ListedPart& p : list) {
         const bool opAmp = p.kind == PartKind::OpAmp;
         table.AddRow({SectionColumn(p.section), p.designator, std::string(KindName(p.kind)),
-                      opAmp ? std::string(circuit::OpAmpType) : Shortest(p.value),
-                      opAmp ? "" : std::string(SiUnit(p.kind)),
+                      opAmp ? "" : Shortest(p.value), opAmp ? "" : std::string(SiUnit(p.kind)),
+                      opAmp ? std::string(circuit::OpAmpType) : "",
                       opAmp || !p.series ? "" : std::string(parts::NameOf(*p.series)),
                       opAmp ? "" : Shortest(*p.tolerancePercent)});
     }

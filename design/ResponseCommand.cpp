@@ -5,6 +5,7 @@
 #include "circuit/DesignFigures.h"
 #include "design/ChosenValues.h"
 #include "design/Command.h"
+#include "design/CornersJson.h"
 #include "design/DesignOptions.h"
 #include "design/FiguresOutput.h"
 #include "design/OutputFormat.h"
@@ -125,12 +126,8 @@ void Run(const ResponseOptions& options, Console& console) {
         }
         break;
     case OutputFormat::Json: {
-        nlohmann::json json = FiguresJson(figures);
-        nlohmann::json cornersJson;
-        for (std::size_t s = 0; s < corners.size(); ++s) {
-            cornersJson[std::string(SectionName(static_cast<SectionKind>(s)))] = corners[s];
-        }
-        json["corners_hz"] = cornersJson;
+        nlohmann::ordered_json json = FiguresJson(figures);
+        json["corners_hz"] = CornersJson(corners);
         json["opamp"] = circuit::NameOf(options.circuit.Model());
         if (options.sweep) {
             nlohmann::json points = nlohmann::json::array();

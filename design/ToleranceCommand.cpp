@@ -3,6 +3,7 @@
 
 #include "design/ChosenValues.h"
 #include "design/Command.h"
+#include "design/CornersJson.h"
 #include "design/DesignOptions.h"
 #include "design/OutputFormat.h"
 #include "design/TextTable.h"
@@ -142,20 +143,16 @@ void Run(const ToleranceCommandOptions& options, Console& console) {
         SpreadTable(crossovers, false).WriteCsv(console.out);
         break;
     case OutputFormat::Json: {
-        nlohmann::json cornersJson;
-        for (std::size_t s = 0; s < corners.size(); ++s) {
-            cornersJson[std::string(SectionName(static_cast<SectionKind>(s)))] = corners[s];
-        }
-        const nlohmann::json json{
-            {"distribution", "uniform"},
-            {"description", Header(tolerance)},
-            {"resistor_tolerance_percent", 100 * tolerance.resistorTolerance},
-            {"capacitor_tolerance_percent", 100 * tolerance.capacitorTolerance},
-            {"runs", tolerance.runs},
-            {"seed", tolerance.seed},
-            {"opamp", circuit::NameOf(tolerance.model)},
-            {"corners_hz", cornersJson},
-            {"crossovers", SpreadJson(crossovers)}};
+        nlohmann::ordered_json json;
+        json["distribution"] = "uniform";
+        json["description"] = Header(tolerance);
+        json["resistor_tolerance_percent"] = 100 * tolerance.resistorTolerance;
+        json["capacitor_tolerance_percent"] = 100 * tolerance.capacitorTolerance;
+        json["runs"] = tolerance.runs;
+        json["seed"] = tolerance.seed;
+        json["opamp"] = circuit::NameOf(tolerance.model);
+        json["corners_hz"] = CornersJson(corners);
+        json["crossovers"] = SpreadJson(crossovers);
         console.out << json.dump(2) << '\n';
         break;
     }

@@ -25,8 +25,20 @@ struct ValuesOptions {
     OutputFormatOption format;
 };
 
+// The units as every output of the program spells them.
 constexpr std::string_view UnitName(Unit unit) {
-    return unit == Unit::Microfarad ? "uF" : "ohms";
+    return unit == Unit::Microfarad ? "uF" : "ohm";
+}
+
+// The number that the window's text shows, for programs; null where the text shows none.
+nlohmann::json NumberShown(const std::string& text) {
+    double number = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, fault] = std::from_chars(text.data(), end, number);
+    if (text.empty() || fault != std::errc() || stop != end) {
+        return nullptr;
+    }
+    return number;
 }
 
 // The frequency as a box text that the window's reader turns back into the same double.
@@ -56,7 +68,8 @@ void Run(const ValuesOptions& options, Console& console) {
                           std::string(UnitName(row.unit)), result[r].text});
             parts.push_back({{"part", row.designator},
                              {"unit", UnitName(row.unit)},
-                             {"value", result[r].text}});
+                             {"value", NumberShown(result[r].text)},
+                             {"text", result[r].text}});
         }
         sections.push_back(
             {{"section", SectionName(kind)}, {"frequency_hz", *frequencies[s]}, {"parts", parts}});

@@ -56,9 +56,9 @@ std::vector<std::string> Tolerance(std::vector<std::string> tail) {
 const std::string High1000Csv = "section,frequency_hz,part,unit,value\n"
                                 "high,1000,C,uF,.0015915\n"
                                 "high,1000,C1,uF,.000796\n"
-                                "high,1000,R1,ohms,517660.\n"
-                                "high,1000,R2,ohms,40740.\n"
-                                "high,1000,R3,ohms,47420.\n";
+                                "high,1000,R1,ohm,517660.\n"
+                                "high,1000,R2,ohm,40740.\n"
+                                "high,1000,R3,ohm,47420.\n";
 
 struct CommandCase {
     const char* name;
@@ -86,10 +86,10 @@ const CommandCase CommandCases[] = {
      0,
      "section  frequency_hz  part  unit  value\n"
      "mid-low           300  C7    uF    .1302567\n"
-     "mid-low           300  Rm    ohms    10000.\n"
+     "mid-low           300  Rm    ohm     10000.\n"
      "mid-low           300  C8    uF      .11188\n"
      "mid-low           300  C6    uF     .010245\n"
-     "mid-low           300  R8    ohms    20000.\n",
+     "mid-low           300  R8    ohm     20000.\n",
      "",
      nullptr},
     {"ValuesBlanksSignAndUnitCase",
@@ -122,12 +122,13 @@ const CommandCase CommandCases[] = {
      "input     RFEED       resistor     150  E24           1 %\n",
      "", nullptr},
     {"PartsCsvOneRowAPart", Parts({"--format", "csv", "--caps", "e6", "--resistors", "E6"}), 0,
-     "...section,designator,kind,value,unit,series,tolerance_percent\n"
-     "input,RIN,resistor,1e+05,ohm,E6,1\n"
-     "input,RFB,resistor,1e+05,ohm,E6,1\n"
-     "input,CFB,capacitor,3e-12,F,E24,5\n"
-     "input,U1,op-amp,LF356,,,\n"
-     "input,RFEED,resistor,150,ohm,E6,1\n",
+     "...section,designator,kind,value,unit,type,series,tolerance_percent\n"
+     "input,RIN,resistor,1e+05,ohm,,E6,1\n"
+     "input,RFB,resistor,1e+05,ohm,,E6,1\n"
+     "input,CFB,capacitor,3e-12,F,,E24,5\n"
+     "input,U1,op-amp,,,LF356,,\n"
+     "input,RFEED,resistor,150,ohm,,E6,1\n"
+     "high,C_1,capacitor,",
      "", nullptr},
     {"PartsFiguresAsResponseWritesThem", Parts({}), 0,
      "...\ncorners: high 3000 Hz, mid-high 300 Hz, mid-low 3000 Hz, low 300 Hz; op-amps "
