@@ -2,6 +2,7 @@
 // section's parts leave of its ideal, and the figures of the fitted crossover as response gives
 // them.
 
+#include "calc/ShortestText.h"
 #include "circuit/BlockTopology.h"
 #include "circuit/CrossoverAnalysis.h"
 #include "circuit/DesignFigures.h"
@@ -15,7 +16,6 @@
 #include "parts/ToleranceOptions.h"
 
 #include <algorithm>
-#include <charconv>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -135,13 +135,6 @@ std::string SeriesText(const std::optional<parts::Series>& series) {
     return series ? std::string(parts::NameOf(*series)) : "-";
 }
 
-// The shortest text that reads back as the same double.
-std::string Shortest(double value) {
-    char buffer[32];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
-    return std::string(buffer, end);
-}
-
 std::string_view SiUnit(PartKind kind) {
     return kind == PartKind::Capacitor ? "F" : "ohm";
 }
@@ -178,10 +171,10 @@ void WritePartsCsv(const std::vector<ListedPart>& list, std::ostream& out) {
     for (const ListedPart& p : list) {
         const bool opAmp = p.kind == PartKind::OpAmp;
         table.AddRow({SectionColumn(p.section), p.designator, std::string(KindName(p.kind)),
-                      opAmp ? "" : Shortest(p.value), opAmp ? "" : std::string(SiUnit(p.kind)),
+                      opAmp ? "" : ShortestText(p.value), opAmp ? "" : std::string(SiUnit(p.kind)),
                       opAmp ? std::string(circuit::OpAmpType) : "",
                       opAmp || !p.series ? "" : std::string(parts::NameOf(*p.series)),
-                      opAmp ? "" : Shortest(*p.tolerancePercent)});
+                      opAmp ? "" : ShortestText(*p.tolerancePercent)});
     }
     table.WriteCsv(out);
 }

@@ -3,6 +3,7 @@
 
 #include "calc/EvaluateSection.h"
 #include "calc/SectionTable.h"
+#include "calc/ShortestText.h"
 #include "design/Command.h"
 #include "design/DesignOptions.h"
 #include "design/OutputFormat.h"
@@ -41,13 +42,6 @@ nlohmann::json NumberShown(const std::string& text) {
     return number;
 }
 
-// The frequency as a box text that the window's reader turns back into the same double.
-std::string BoxText(double frequency) {
-    char buffer[32];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, frequency).ptr;
-    return std::string(buffer, end);
-}
-
 void Run(const ValuesOptions& options, Console& console) {
     const auto frequencies = options.sections.Read();
     TextTable table({"section", "frequency_hz", "part", "unit", "value"});
@@ -59,7 +53,8 @@ void Run(const ValuesOptions& options, Console& console) {
         }
         any = true;
         const auto kind = static_cast<SectionKind>(s);
-        const std::string boxText = BoxText(*frequencies[s]);
+        // A box text that the window's reader turns back into the same double.
+        const std::string boxText = ShortestText(*frequencies[s]);
         const SectionResult result = EvaluateSection(kind, boxText, ".");
         nlohmann::json parts = nlohmann::json::array();
         for (std::size_t r = 0; r < RowsPerSection; ++r) {
