@@ -4,6 +4,7 @@
 #include "circuit/OpAmpModel.h"
 #include "circuit/OutputResponse.h"
 #include "circuit/PartValues.h"
+#include "circuit/SectionName.h"
 #include "parts/SectionFit.h"
 
 #include <CLI/CLI.hpp>
@@ -16,14 +17,22 @@
 
 namespace crossover::design {
 
-// The option of each section's corner frequency, in the order of SectionKind; its name without
-// the dashes names the section in every output.
+// The option of each section's corner frequency, in the order of SectionKind: the section's
+// name after two dashes.
 inline constexpr std::array<std::string_view, 4> SectionOptions{"--high", "--mid-high", "--mid-low",
                                                                 "--low"};
 
-constexpr std::string_view SectionName(SectionKind section) {
-    return SectionOptions[static_cast<std::size_t>(section)].substr(2);
-}
+using circuit::SectionName;
+
+static_assert([] {
+    for (std::size_t s = 0; s < SectionOptions.size(); ++s) {
+        if (SectionOptions[s].substr(0, 2) != "--" ||
+            SectionOptions[s].substr(2) != SectionName(static_cast<SectionKind>(s))) {
+            return false;
+        }
+    }
+    return true;
+}());
 
 // One line that says what a command's figures are of: the corners, the op-amp model and where
 // the values come from (left out when the note is empty).

@@ -13,7 +13,7 @@
 #include "design/FiguresOutput.h"
 #include "design/OutputFormat.h"
 #include "design/TextTable.h"
-#include "parts/ToleranceOptions.h"
+#include "parts/MonteCarloSettings.h"
 
 #include <algorithm>
 #include <memory>
@@ -89,7 +89,7 @@ std::optional<parts::Series> SeriesOf(PartIndex part, double value, parts::Serie
 
 std::vector<ListedPart> ListParts(const circuit::PartValues& values, const parts::FitOptions& fit) {
     // The tolerances that the tolerance analysis assumes by default: what the list tells to buy.
-    const parts::ToleranceOptions tolerances;
+    const parts::MonteCarloSettings tolerances;
     std::vector<ListedPart> list;
     for (PartIndex i = 0; i < circuit::PartCount; ++i) {
         const PartKind kind = Netlist[i].kind;

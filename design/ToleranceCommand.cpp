@@ -7,7 +7,7 @@
 #include "design/DesignOptions.h"
 #include "design/OutputFormat.h"
 #include "design/TextTable.h"
-#include "design/ToleranceOptions.h"
+#include "design/ToleranceArguments.h"
 #include "design/UsageError.h"
 #include "parts/ToleranceAnalysis.h"
 
@@ -26,13 +26,13 @@ struct ToleranceCommandOptions {
         , format(command)
         , tolerances(command) {}
 
-    parts::ToleranceOptions Read() const { return tolerances.Read(opAmp.Model()); }
+    parts::MonteCarloSettings Read() const { return tolerances.Read(opAmp.Model()); }
 
     SectionFrequencyOptions sections;
     SeriesOptions series;
     OpAmpOption opAmp;
     OutputFormatOption format;
-    ToleranceOptions tolerances;
+    ToleranceArguments tolerances;
 };
 
 // The figures' names in every output, in the order of parts::Figure.
@@ -50,7 +50,7 @@ std::string Percent(double fraction) {
 }
 
 // What the draw was, in one line: the distribution is part of the result.
-std::string Header(const parts::ToleranceOptions& o) {
+std::string Header(const parts::MonteCarloSettings& o) {
     return "every resistor uniform within \u00b1" + Percent(o.resistorTolerance) +
            ", every capacitor within \u00b1" + Percent(o.capacitorTolerance) + ", " +
            std::to_string(o.runs) + " runs, seed " + std::to_string(o.seed);
@@ -112,7 +112,7 @@ nlohmann::json SpreadJson(const std::vector<AnalysedCrossover>& crossovers) {
 void Run(const ToleranceCommandOptions& options, Console& console) {
     const circuit::SectionFrequencies corners = options.sections.ReadAll();
     const parts::FitOptions fit = options.series.Fit();
-    const parts::ToleranceOptions tolerance = options.Read();
+    const parts::MonteCarloSettings tolerance = options.Read();
 
     // The ideal values are those response analyses by default: as the calculator displays them.
     std::vector<AnalysedCrossover> crossovers;

@@ -43,7 +43,7 @@ double WrappedDegrees(Complex value) {
 Checked<ResponseBands> AnalyseResponseBands(const circuit::PartValues& values,
                                             std::span<const double> frequencies,
                                             const circuit::Polarities& polarities,
-                                            const ToleranceOptions& options) {
+                                            const MonteCarloSettings& options) {
     if (const std::string fault = FaultOf(options); !fault.empty()) {
         return Checked<ResponseBands>::Failure(fault);
     }

@@ -92,7 +92,7 @@ FigureSpread Spread(double nominal, const std::vector<CrossoverFigures>& runs, s
 
 } // namespace
 
-std::string FaultOf(const ToleranceOptions& options) {
+std::string FaultOf(const MonteCarloSettings& options) {
     const auto validTolerance = [](double t) { return t >= 0 && t < 1; };
     if (!validTolerance(options.resistorTolerance) || !validTolerance(options.capacitorTolerance)) {
         return "a tolerance must be at least 0 and below 100 %";
@@ -103,7 +103,7 @@ std::string FaultOf(const ToleranceOptions& options) {
     return {};
 }
 
-circuit::PartValues VariedValues(const circuit::PartValues& values, const ToleranceOptions& o,
+circuit::PartValues VariedValues(const circuit::PartValues& values, const MonteCarloSettings& o,
                                  std::size_t run) {
     Engine engine(Mix(o.seed ^ Mix(run)));
     circuit::PartValues varied = values;
@@ -138,7 +138,7 @@ CrossoverFigures MeasureCrossover(const CrossoverRational& crossover,
 
 Checked<ToleranceResult> AnalyseTolerances(const circuit::PartValues& values,
                                            const circuit::SectionFrequencies& tunedTo,
-                                           const ToleranceOptions& options) {
+                                           const MonteCarloSettings& options) {
     if (const std::string fault = FaultOf(options); !fault.empty()) {
         return Checked<ToleranceResult>::Failure(fault);
     }

@@ -10,7 +10,7 @@
 #include "design/ChosenValues.h"
 #include "design/DesignOptions.h"
 #include "design/TextTable.h"
-#include "design/ToleranceOptions.h"
+#include "design/ToleranceArguments.h"
 #include "design/UsageError.h"
 #include "design/plot/AxisTicks.h"
 #include "design/plot/GuiPlatform.h"
@@ -107,7 +107,7 @@ struct PlotOptions {
     CircuitOptions circuit;
     StandardPartsOptions standard;
     BandFlag band;
-    ToleranceOptions tolerances;
+    ToleranceArguments tolerances;
     SweepRangeOptions range;
     ReversedOutputsOption reversed;
 };
@@ -268,7 +268,7 @@ void Run(const PlotOptions& options, Console&) {
     const circuit::OpAmpModel model = options.circuit.Model();
     const circuit::Polarities polarities = options.reversed.Polarities();
     const std::optional<parts::FitOptions> fit = options.standard.Fit();
-    const parts::ToleranceOptions tolerances = options.tolerances.Read(model);
+    const parts::MonteCarloSettings tolerances = options.tolerances.Read(model);
     // The file name and size are checked before anything is computed: a tolerance band takes a
     // while, and a typing error should not.
     const auto [from, to] = options.range.Range();
