@@ -16,7 +16,6 @@
 #include "parts/MonteCarloSettings.h"
 
 #include <algorithm>
-#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 
@@ -260,11 +259,11 @@ void Run(const PartsOptions& options, Console& console) {
 } // namespace
 
 Command AddPartsCommand(CLI::App& program) {
-    CLI::App* command = program.add_subcommand(
-        "parts", "the parts list of the crossover fitted from the standard series, each "
-                 "section's error and the figures of the fitted crossover (csv: the list alone)");
-    auto options = std::make_shared<PartsOptions>(*command);
-    return {command, [options](Console& console) { Run(*options, console); }};
+    return AddCommandOf<PartsOptions>(
+        program, "parts",
+        "the parts list of the crossover fitted from the standard series, each section's error "
+        "and the figures of the fitted crossover (csv: the list alone)",
+        Run);
 }
 
 } // namespace crossover::design

@@ -147,21 +147,22 @@ void Run(const ResponseOptions& options, Console& console) {
     }
 }
 
+// The sweep's options without --sweep, and the parts' beside --standard, would be ignored.
+void RefuseIgnored(const CLI::App& command) {
+    RefuseIgnoredPartOptions(command);
+    for (const std::string_view sweepOption : {"--from", "--to", "--points", "--reverse"}) {
+        RefuseWithout(command, sweepOption, "--sweep", "acts on the sweep only");
+    }
+}
+
 } // namespace
 
 Command AddResponseCommand(CLI::App& program) {
-    CLI::App* command = program.add_subcommand(
-        "response", "the figures of the whole circuit: each output's pass band, corners and "
-                    "deviation from Butterworth, and the flatness of the sum");
-    auto options = std::make_shared<ResponseOptions>(*command);
-    return {
-        command, [options, command](Console& console) {
-            RefuseIgnoredPartOptions(*command);
-            for (const std::string_view sweepOption : {"--from", "--to", "--points", "--reverse"}) {
-                RefuseWithout(*command, sweepOption, "--sweep", "acts on the sweep only");
-            }
-            Run(*options, console);
-        }};
+    return AddCommandOf<ResponseOptions>(
+        program, "response",
+        "the figures of the whole circuit: each output's pass band, corners and deviation from "
+        "Butterworth, and the flatness of the sum",
+        Run, RefuseIgnored);
 }
 
 } // namespace crossover::design

@@ -6,7 +6,6 @@
 #include "design/DesignOptions.h"
 #include "design/WholeFile.h"
 
-#include <memory>
 
 namespace crossover::design {
 namespace {
@@ -52,13 +51,8 @@ void Run(const SpiceOptions& options, Console& console) {
 } // namespace
 
 Command AddSpiceCommand(CLI::App& program) {
-    CLI::App* command =
-        program.add_subcommand("spice", "write a SPICE deck of the whole crossover");
-    auto options = std::make_shared<SpiceOptions>(*command);
-    return {command, [options, command](Console& console) {
-                RefuseIgnoredPartOptions(*command);
-                Run(*options, console);
-            }};
+    return AddCommandOf<SpiceOptions>(program, "spice", "write a SPICE deck of the whole crossover",
+                                      Run, RefuseIgnoredPartOptions);
 }
 
 } // namespace crossover::design

@@ -12,7 +12,6 @@
 #include "parts/ToleranceAnalysis.h"
 
 #include <cmath>
-#include <memory>
 #include <nlohmann/json.hpp>
 
 namespace crossover::design {
@@ -162,11 +161,11 @@ void Run(const ToleranceCommandOptions& options, Console& console) {
 } // namespace
 
 Command AddToleranceCommand(CLI::App& program) {
-    CLI::App* command = program.add_subcommand(
-        "tolerance", "the spread of the corners and of the sum's flatness when every part varies "
-                     "uniformly within its tolerance, for the ideal and the fitted crossover");
-    auto options = std::make_shared<ToleranceCommandOptions>(*command);
-    return {command, [options](Console& console) { Run(*options, console); }};
+    return AddCommandOf<ToleranceCommandOptions>(
+        program, "tolerance",
+        "the spread of the corners and of the sum's flatness when every part varies uniformly "
+        "within its tolerance, for the ideal and the fitted crossover",
+        Run);
 }
 
 } // namespace crossover::design

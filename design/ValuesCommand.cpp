@@ -11,7 +11,6 @@
 #include "design/UsageError.h"
 
 #include <charconv>
-#include <memory>
 #include <nlohmann/json.hpp>
 
 namespace crossover::design {
@@ -88,10 +87,9 @@ void Run(const ValuesOptions& options, Console& console) {
 } // namespace
 
 Command AddValuesCommand(CLI::App& program) {
-    CLI::App* command = program.add_subcommand(
-        "values", "the five values of each section given, as the calculator shows them");
-    auto options = std::make_shared<ValuesOptions>(*command);
-    return {command, [options](Console& console) { Run(*options, console); }};
+    return AddCommandOf<ValuesOptions>(
+        program, "values", "the five values of each section given, as the calculator shows them",
+        Run);
 }
 
 } // namespace crossover::design

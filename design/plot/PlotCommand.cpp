@@ -323,21 +323,22 @@ void Run(const PlotOptions& options, Console&) {
     }
 }
 
+// The band's options without --tolerance, and the parts' beside --standard, would be ignored.
+void RefuseIgnored(const CLI::App& command) {
+    RefuseIgnoredPartOptions(command);
+    for (const std::string_view drawOption : {"--r-tol", "--c-tol", "--runs", "--seed"}) {
+        RefuseWithout(command, drawOption, "--tolerance", "sets the tolerance band only");
+    }
+}
+
 } // namespace
 
 Command AddPlotCommand(CLI::App& program) {
-    CLI::App* command = program.add_subcommand(
-        "plot", "a picture of the level and phase of each output and the sum, their -3 dB "
-                "points marked: PNG or SVG, no display needed");
-    auto options = std::make_shared<PlotOptions>(*command);
-    return {
-        command, [options, command](Console& console) {
-            RefuseIgnoredPartOptions(*command);
-            for (const std::string_view drawOption : {"--r-tol", "--c-tol", "--runs", "--seed"}) {
-                RefuseWithout(*command, drawOption, "--tolerance", "sets the tolerance band only");
-            }
-            Run(*options, console);
-        }};
+    return AddCommandOf<PlotOptions>(
+        program, "plot",
+        "a picture of the level and phase of each output and the sum, their -3 dB points "
+        "marked: PNG or SVG, no display needed",
+        Run, RefuseIgnored);
 }
 
 } // namespace crossover::design
