@@ -2,7 +2,7 @@
 // without the "=", each value label by its designator together with its value, and the diagram
 // as a described picture.
 
-#include "RecordingWindow.h"
+#include "WindowTest.h"
 #include "calc/SectionTable.h"
 
 #include <QAccessible>
@@ -23,17 +23,10 @@ QAccessibleInterface* AccessibleOf(const QWidget& window, const QString& name) {
 
 } // namespace
 
-class AccessibilityTest : public QObject {
+class AccessibilityTest : public WindowTest {
     Q_OBJECT
 
 private slots:
-    void init() {
-        window_ = std::make_unique<RecordingWindow>(PointLocale());
-        QVERIFY(OpenAndActivate(*window_));
-    }
-
-    void cleanup() { window_.reset(); }
-
     void rolesAndNames_data() {
         QTest::addColumn<QString>("control");
         QTest::addColumn<QAccessible::Role>("role");
@@ -233,9 +226,6 @@ private slots:
         QVERIFY2(designatorLabel->text().startsWith(designator + " ("),
                  qPrintable(designatorLabel->text()));
     }
-
-private:
-    std::unique_ptr<RecordingWindow> window_;
 };
 
 QTEST_MAIN(AccessibilityTest)
