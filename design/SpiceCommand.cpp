@@ -6,7 +6,6 @@
 #include "design/DesignOptions.h"
 #include "design/WholeFile.h"
 
-
 namespace crossover::design {
 namespace {
 

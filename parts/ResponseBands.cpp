@@ -44,8 +44,8 @@ Checked<ResponseBands> AnalyseResponseBands(const circuit::PartValues& values,
                                             std::span<const double> frequencies,
                                             const circuit::Polarities& polarities,
                                             const MonteCarloSettings& options) {
-    if (const std::string fault = FaultOf(options); !fault.empty()) {
-        return Checked<ResponseBands>::Failure(fault);
+    if (const auto settings = CheckSettings(options); !settings) {
+        return Checked<ResponseBands>::Failure(settings.error());
     }
     for (const double f : frequencies) {
         if (!(f > 0) || !std::isfinite(f)) {

@@ -47,8 +47,8 @@ struct ToleranceResult {
     std::vector<CrossoverFigures> runs; // each run's figures, in run order
 };
 
-// Why the options cannot be run (a tolerance below 0 or from 100 %, no runs), or empty.
-std::string FaultOf(const MonteCarloSettings& options);
+// The settings when they can be run, or why not (a tolerance below 0 or from 100 %, no runs).
+Checked<MonteCarloSettings> CheckSettings(const MonteCarloSettings& options);
 
 // The values of run number run of the Monte Carlo below: every resistor and capacitor times
 // 1 + t u, u uniform in [-1, 1), drawn from the seed and the run alone.
