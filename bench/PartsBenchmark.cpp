@@ -54,7 +54,7 @@ BENCHMARK(FitFloorEvaluateFittedSections)->Unit(benchmark::kMicrosecond);
 
 void ToleranceAnalysisOneThread(benchmark::State& state) {
     const auto values = circuit::NominalValues(Design);
-    const parts::ToleranceOptions options{.runs = Runs, .threads = 1};
+    const parts::MonteCarloSettings options{.runs = Runs, .threads = 1};
     for (auto _ : state) {
         benchmark::DoNotOptimize(parts::AnalyseTolerances(values, Design, options));
     }
@@ -63,7 +63,7 @@ BENCHMARK(ToleranceAnalysisOneThread)->Unit(benchmark::kMillisecond);
 
 void ToleranceAnalysisAllThreads(benchmark::State& state) {
     const auto values = circuit::NominalValues(Design);
-    const parts::ToleranceOptions options{.runs = Runs};
+    const parts::MonteCarloSettings options{.runs = Runs};
     for (auto _ : state) {
         benchmark::DoNotOptimize(parts::AnalyseTolerances(values, Design, options));
     }

@@ -10,3 +10,4 @@
 #include "calc/RecalculateSection.h"
 #include "calc/SectionKind.h"
 #include "calc/SectionTable.h"
+#include "calc/ShortestText.h"

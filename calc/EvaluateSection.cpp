@@ -30,8 +30,12 @@ float ComputeValue(const ValueRule& rule, double frequency) {
 
 SectionResult EvaluateSection(SectionKind kind, std::string_view boxText,
                               std::string_view decimalSeparator) {
+    return EvaluateSectionAt(kind, ReadFrequency(boxText), decimalSeparator);
+}
+
+SectionResult EvaluateSectionAt(SectionKind kind, double frequency,
+                                std::string_view decimalSeparator) {
     const CrossoverSection& section = SectionOf(kind);
-    const double frequency = ReadFrequency(boxText);
     SectionResult result;
     for (std::size_t i = 0; i < RowsPerSection; ++i) {
         const ComponentRow& row = section.rows[i];

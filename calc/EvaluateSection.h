@@ -19,4 +19,9 @@ using SectionResult = std::array<ComponentResult, RowsPerSection>;
 SectionResult EvaluateSection(SectionKind kind, std::string_view boxText,
                               std::string_view decimalSeparator = ".");
 
+// The same for the frequency that the box's text reads as (ReadFrequency), for a caller that
+// also shows what it read.
+SectionResult EvaluateSectionAt(SectionKind kind, double frequency,
+                                std::string_view decimalSeparator = ".");
+
 } // namespace crossover

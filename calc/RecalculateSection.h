@@ -6,7 +6,7 @@
 namespace crossover {
 
 // Reads the section's box, computes all five values and only then writes the five value labels,
-// in row order. Touches no other control.
+// in row order, and then tells the frequency the box was read as. Touches no other control.
 void RecalculateSection(SectionKind kind, FormControls& form);
 
 } // namespace crossover

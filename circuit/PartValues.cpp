@@ -2,6 +2,7 @@
 
 #include "calc/EvaluateSection.h"
 #include "calc/SectionTable.h"
+#include "calc/ShortestText.h"
 
 #include <charconv>
 
@@ -35,9 +36,7 @@ PartValues NominalValues(const SectionFrequencies& frequencies, ValuePrecision p
         const double frequency = frequencies[s];
         SectionResult displayed{};
         if (precision == ValuePrecision::Displayed) {
-            char buffer[64];
-            const auto end = std::to_chars(buffer, buffer + sizeof buffer, frequency).ptr;
-            displayed = EvaluateSection(kind, std::string_view(buffer, end - buffer));
+            displayed = EvaluateSection(kind, ShortestText(frequency));
         }
         for (std::size_t r = 0; r < RowsPerSection; ++r) {
             const ComponentRow& row = section.rows[r];

@@ -182,7 +182,7 @@ void WriteFrd(const std::vector<SweepPoint>& sweep, const AcousticResponseReques
 
 FrdTraceOption::FrdTraceOption(CLI::App& command) {
     command.add_option("--way", name_, "the trace that --format frd writes: high, mid, low or sum")
-        ->check(CLI::IsMember({"high", "mid", "low", "sum"}))
+        ->check(OneOf({"high", "mid", "low", "sum"}))
         ->capture_default_str();
 }
 

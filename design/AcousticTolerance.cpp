@@ -106,8 +106,8 @@ void WriteAcousticTolerance(const AcousticToleranceRequest& r, Console& console)
     const std::array<ChosenValues, 2> chosen{
         ChooseValues(r.corners, circuit::ValuePrecision::Displayed, std::nullopt),
         ChooseValues(r.corners, circuit::ValuePrecision::Displayed, r.fit)};
-    if (const std::string fault = parts::FaultOf(r.tolerance); !fault.empty()) {
-        throw UsageError(fault);
+    if (const auto checked = parts::CheckSettings(r.tolerance); !checked) {
+        throw UsageError(checked.error());
     }
     WarnOfCoverage(r.ways, r.corners, r.band, console);
     std::vector<Analysed> analysed;

@@ -3,8 +3,8 @@
 #include "acoustic/AcousticSum.h"
 #include "design/Console.h"
 #include "design/OutputFormat.h"
+#include "parts/MonteCarloSettings.h"
 #include "parts/SectionFit.h"
-#include "parts/ToleranceOptions.h"
 
 #include <string>
 
@@ -13,7 +13,7 @@ namespace crossover::design {
 struct AcousticToleranceRequest {
     circuit::SectionFrequencies corners;
     parts::FitOptions fit;
-    parts::ToleranceOptions tolerance;
+    parts::MonteCarloSettings tolerance;
     std::string header; // what the draw was, one line
     circuit::Polarities polarities;
     acoustic::AcousticWays ways;

@@ -4,6 +4,8 @@
 
 #include <CLI/CLI.hpp>
 #include <functional>
+#include <memory>
+#include <string>
 
 namespace crossover::design {
 
@@ -13,6 +15,23 @@ struct Command {
     CLI::App* app;
     std::function<void(Console&)> run;
 };
+
+// A subcommand whose options are an Options built on it and whose work is run on them once the
+// command line is parsed; refuse, when given, first refuses the options that the command would
+// ignore as given. What the six commands have in common, written once.
+template <class Options>
+Command AddCommandOf(CLI::App& program, const std::string& name, const std::string& description,
+                     void (*run)(const Options&, Console&),
+                     void (*refuse)(const CLI::App&) = nullptr) {
+    CLI::App* command = program.add_subcommand(name, description);
+    auto options = std::make_shared<Options>(*command);
+    return {command, [options, command, run, refuse](Console& console) {
+                if (refuse != nullptr) {
+                    refuse(*command);
+                }
+                run(*options, console);
+            }};
+}
 
 Command AddValuesCommand(CLI::App& program);
 Command AddResponseCommand(CLI::App& program);

@@ -1,17 +1,16 @@
 #pragma once
 
+#include "parts/Checked.h"
+
 #include <string_view>
 
 namespace crossover::design {
 
 // A frequency as people write it on a command line: a decimal number with an optional exponent,
-// an optional prefix k (1e3) or M (1e6) and an optional unit Hz: "2500", "2.5k", "2.5kHz", "1e3".
-// The point is the separator whatever the locale. No sign, no blanks.
-struct FrequencyReading {
-    double hertz;           // when fault is empty
-    std::string_view fault; // what is wrong with the text, to follow the option's name
-};
-
-FrequencyReading ReadCommandLineFrequency(std::string_view text);
+// an optional prefix k or K (1e3) or M (1e6) and an optional unit Hz in any case: "2500", "2.5k",
+// "2.5kHz", "3100hz", "1e3". A leading + is read, and so are blanks around the text and between
+// the number and what follows it ("3 kHz"). The point is the separator whatever the locale. A
+// lower-case m stays refused: it would be milli. A refusal is worded to follow the option's name.
+parts::Checked<double> ReadCommandLineFrequency(std::string_view text);
 
 } // namespace crossover::design

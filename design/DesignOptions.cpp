@@ -4,6 +4,7 @@
 #include "design/TextTable.h"
 #include "design/UsageError.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -20,12 +21,11 @@ std::string Printable(const std::string& text) {
 }
 
 double ReadFrequencyOption(std::string_view option, const std::string& text) {
-    const FrequencyReading reading = ReadCommandLineFrequency(text);
-    if (!reading.fault.empty()) {
-        throw UsageError(std::string(option) + ": \"" + Printable(text) + "\" " +
-                         std::string(reading.fault));
+    const parts::Checked<double> reading = ReadCommandLineFrequency(text);
+    if (!reading) {
+        throw UsageError(std::string(option) + ": \"" + Printable(text) + "\" " + reading.error());
     }
-    return reading.hertz;
+    return *reading;
 }
 
 std::string DescribeDesign(const circuit::SectionFrequencies& corners, circuit::OpAmpModel model,
@@ -55,22 +55,73 @@ double ReadPercentOption(std::string_view option, const std::string& text) {
     return percent;
 }
 
-std::uint64_t ReadWholeNumberOption(std::string_view option, const std::string& text,
-                                    std::uint64_t lowest, std::uint64_t highest) {
+namespace {
+
+// A whole number from lowest to highest, or what is wrong with the text, quoted.
+parts::Checked<std::uint64_t> ReadWholeNumber(const std::string& text, std::uint64_t lowest,
+                                              std::uint64_t highest) {
+    using Reading = parts::Checked<std::uint64_t>;
     std::uint64_t number = 0;
     const char* end = text.data() + text.size();
     const auto [stop, fault] = std::from_chars(text.data(), end, number);
     const std::string range = std::to_string(lowest) + " to " + std::to_string(highest);
     if (text.empty() || stop != end ||
         (fault != std::errc() && fault != std::errc::result_out_of_range)) {
-        throw UsageError(std::string(option) + ": \"" + Printable(text) +
-                         "\" is not a whole number from " + range);
+        return Reading::Failure("\"" + Printable(text) + "\" is not a whole number from " + range);
     }
     if (fault == std::errc::result_out_of_range || number < lowest || number > highest) {
-        throw UsageError(std::string(option) + ": \"" + Printable(text) + "\" must lie from " +
-                         range);
+        return Reading::Failure("\"" + Printable(text) + "\" must lie from " + range);
     }
     return number;
+}
+
+std::string Braced(const std::vector<std::string>& names) {
+    std::string braced = "{";
+    for (const std::string& name : names) {
+        braced += (braced.size() > 1 ? "," : "") + name;
+    }
+    return braced + "}";
+}
+
+} // namespace
+
+std::uint64_t ReadWholeNumberOption(std::string_view option, const std::string& text,
+                                    std::uint64_t lowest, std::uint64_t highest) {
+    const parts::Checked<std::uint64_t> number = ReadWholeNumber(text, lowest, highest);
+    if (!number) {
+        throw UsageError(std::string(option) + ": " + number.error());
+    }
+    return *number;
+}
+
+CLI::Validator OneOf(const std::vector<std::string>& names) {
+    return {[names](const std::string& text) -> std::string {
+                if (std::find(names.begin(), names.end(), text) != names.end()) {
+                    return {};
+                }
+                std::string list;
+                for (std::size_t i = 0; i < names.size(); ++i) {
+                    list += (i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + names[i];
+                }
+                return "\"" + Printable(text) + "\" is none of " + list;
+            },
+            Braced(names)};
+}
+
+CLI::Validator WholeNumberFrom(std::uint64_t lowest, std::uint64_t highest) {
+    return {[lowest, highest](const std::string& text) {
+                const parts::Checked<std::uint64_t> number = ReadWholeNumber(text, lowest, highest);
+                return number.error();
+            },
+            "INT in [" + std::to_string(lowest) + " - " + std::to_string(highest) + "]"};
+}
+
+void RefuseWithout(const CLI::App& command, std::string_view option, std::string_view needed,
+                   std::string_view why) {
+    if (command.count(std::string(option)) > 0 && command.count(std::string(needed)) == 0) {
+        throw UsageError(std::string(option) + " " + std::string(why) + ": give " +
+                         std::string(needed) + " too, or leave " + std::string(option) + " out");
+    }
 }
 
 SectionFrequencyOptions::SectionFrequencyOptions(CLI::App& command, Need need) {
@@ -115,7 +166,7 @@ OpAmpOption::OpAmpOption(CLI::App& command) {
     const std::string ideal(circuit::NameOf(circuit::OpAmpModel::Ideal));
     const std::string singlePole(circuit::NameOf(circuit::OpAmpModel::SinglePole));
     command.add_option("--opamp", model_, "op-amp model: " + ideal + " or " + singlePole)
-        ->check(CLI::IsMember({ideal, singlePole}))
+        ->check(OneOf({ideal, singlePole}))
         ->capture_default_str();
     std::string types;
     for (const circuit::OpAmpFigures& row : circuit::OpAmpTypes) {
@@ -227,7 +278,7 @@ CircuitOptions::CircuitOptions(CLI::App& command)
     command
         .add_option("--values", precision_,
                     "part values: displayed (as the calculator shows them) or exact")
-        ->check(CLI::IsMember({"displayed", "exact"}))
+        ->check(OneOf({"displayed", "exact"}))
         ->capture_default_str();
 }
 
@@ -290,8 +341,24 @@ PointsPerDecadeOption::PointsPerDecadeOption(CLI::App& command, int byDefault)
     command
         .add_option("--points-per-decade", pointsPerDecade_,
                     "points a decade of the sweep, from --from up to the first at or above --to")
-        ->check(CLI::Range(1, 10000))
+        ->check(WholeNumberFrom(1, 10000))
         ->capture_default_str();
+}
+
+void RefuseWith(const CLI::App& command, std::string_view option, std::string_view other,
+                std::string_view why) {
+    if (command.count(std::string(option)) > 0 && command.count(std::string(other)) > 0) {
+        throw UsageError(std::string(option) + " " + std::string(why) + ": leave out " +
+                         std::string(option) + " or " + std::string(other));
+    }
+}
+
+void RefuseIgnoredPartOptions(const CLI::App& command) {
+    RefuseWith(command, "--values", "--standard",
+               "chooses how the ideal values are rounded, and --standard replaces them");
+    for (const std::string_view series : {"--caps", "--resistors"}) {
+        RefuseWithout(command, series, "--standard", "names a series for --standard to fit from");
+    }
 }
 
 ReversedOutputsOption::ReversedOutputsOption(CLI::App& command, const std::string& description) {
@@ -299,7 +366,7 @@ ReversedOutputsOption::ReversedOutputsOption(CLI::App& command, const std::strin
     for (const circuit::Output output : circuit::Outputs) {
         outputs.emplace_back(circuit::NameOf(output));
     }
-    command.add_option("--reverse", names_, description)->check(CLI::IsMember(outputs));
+    command.add_option("--reverse", names_, description)->check(OneOf(outputs));
 }
 
 circuit::Polarities ReversedOutputsOption::Polarities() const {

@@ -4,6 +4,7 @@
 #include "circuit/OpAmpModel.h"
 #include "circuit/OutputResponse.h"
 #include "circuit/PartValues.h"
+#include "circuit/SectionName.h"
 #include "parts/SectionFit.h"
 
 #include <CLI/CLI.hpp>
@@ -16,14 +17,22 @@
 
 namespace crossover::design {
 
-// The option of each section's corner frequency, in the order of SectionKind; its name without
-// the dashes names the section in every output.
+// The option of each section's corner frequency, in the order of SectionKind: the section's
+// name after two dashes.
 inline constexpr std::array<std::string_view, 4> SectionOptions{"--high", "--mid-high", "--mid-low",
                                                                 "--low"};
 
-constexpr std::string_view SectionName(SectionKind section) {
-    return SectionOptions[static_cast<std::size_t>(section)].substr(2);
-}
+using circuit::SectionName;
+
+static_assert([] {
+    for (std::size_t s = 0; s < SectionOptions.size(); ++s) {
+        if (SectionOptions[s].substr(0, 2) != "--" ||
+            SectionOptions[s].substr(2) != SectionName(static_cast<SectionKind>(s))) {
+            return false;
+        }
+    }
+    return true;
+}());
 
 // One line that says what a command's figures are of: the corners, the op-amp model and where
 // the values come from (left out when the note is empty).
@@ -42,6 +51,28 @@ double ReadPercentOption(std::string_view option, const std::string& text);
 // A whole number from lowest to highest read from its option.
 std::uint64_t ReadWholeNumberOption(std::string_view option, const std::string& text,
                                     std::uint64_t lowest, std::uint64_t highest);
+
+// A check for an option whose value is one of names; its refusal names them all. The help shows
+// them as {a,b,c}.
+CLI::Validator OneOf(const std::vector<std::string>& names);
+
+// A check for an option whose value is a whole number from lowest to highest, worded as
+// ReadWholeNumberOption words it.
+CLI::Validator WholeNumberFrom(std::uint64_t lowest, std::uint64_t highest);
+
+// Refuses an option that the command would ignore without another: throws UsageError naming
+// the option given and the one it needs, e.g. "--reverse acts on the sweep: give --sweep too".
+void RefuseWithout(const CLI::App& command, std::string_view option, std::string_view needed,
+                   std::string_view why);
+
+// Refuses an option that the command would ignore beside another: throws UsageError naming
+// both, e.g. "--values chooses among ... : leave out --values or --standard".
+void RefuseWith(const CLI::App& command, std::string_view option, std::string_view other,
+                std::string_view why);
+
+// The rules of CircuitOptions beside StandardPartsOptions: --values only without --standard,
+// --caps and --resistors only with it.
+void RefuseIgnoredPartOptions(const CLI::App& command);
 
 // The four corner frequencies, each an option; all required, or any of them.
 class SectionFrequencyOptions {

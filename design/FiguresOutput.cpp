@@ -28,14 +28,6 @@ const std::optional<circuit::LevelExtremes>& ExtremesOf(const circuit::SumFigure
 
 } // namespace
 
-nlohmann::json CornersJson(const circuit::SectionFrequencies& corners) {
-    nlohmann::json json;
-    for (std::size_t s = 0; s < corners.size(); ++s) {
-        json[std::string(SectionName(static_cast<SectionKind>(s)))] = corners[s];
-    }
-    return json;
-}
-
 std::string OptionalHz(const std::optional<double>& hz, int digits) {
     return hz ? Significant(*hz, digits) : std::string(NoFigure);
 }

@@ -26,9 +26,6 @@ void WriteFiguresTable(const circuit::DesignFigures& figures, const std::string&
 void WriteFiguresCsv(const circuit::DesignFigures& figures, std::ostream& out);
 nlohmann::json FiguresJson(const circuit::DesignFigures& figures);
 
-// The four corners as a JSON object, each under its section's name.
-nlohmann::json CornersJson(const circuit::SectionFrequencies& corners);
-
 // A frequency to the digits given, or NoFigure.
 std::string OptionalHz(const std::optional<double>& hz, int digits);
 // A level or a phase to the decimals given, or NoFigure.

@@ -27,7 +27,7 @@ struct HeadroomOptions {
         command
             .add_option("--points", points,
                         "log-spaced points from 20 Hz to 20 kHz at which the gains are found")
-            ->check(CLI::Range(2, 100000))
+            ->check(WholeNumberFrom(2, 100000))
             ->capture_default_str();
     }
 

@@ -33,7 +33,7 @@ struct NoiseOptions {
         , format(command)
         , source(command) {
         command.add_option("--points", points, "log-spaced points of the density, 20 Hz to 20 kHz")
-            ->check(CLI::Range(2, 100000))
+            ->check(WholeNumberFrom(2, 100000))
             ->capture_default_str();
         command
             .add_option("--input-level", inputLevel,

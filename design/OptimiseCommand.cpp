@@ -52,7 +52,7 @@ struct OptimiseOptions {
             .add_option("--protect-drivers", protect,
                         "on or off: keep each searched corner an octave clear of where its "
                         "driver falls 10 dB below its own level")
-            ->check(CLI::IsMember({"on", "off"}))
+            ->check(OneOf({"on", "off"}))
             ->capture_default_str();
         command
             .add_option("--target-slope", slope,

@@ -1,5 +1,7 @@
 #include "design/OutputFormat.h"
 
+#include "design/DesignOptions.h"
+
 namespace crossover::design {
 
 OutputFormatOption::OutputFormatOption(CLI::App& command, const std::vector<std::string>& more) {
@@ -10,7 +12,7 @@ OutputFormatOption::OutputFormatOption(CLI::App& command, const std::vector<std:
         help += ", " + name;
     }
     command.add_option("--format", name_, help + " or json")
-        ->check(CLI::IsMember(names))
+        ->check(OneOf(names))
         ->capture_default_str();
 }
 

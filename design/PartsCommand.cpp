@@ -2,6 +2,7 @@
 // section's parts leave of its ideal, and the figures of the fitted crossover as response gives
 // them.
 
+#include "calc/ShortestText.h"
 #include "circuit/BlockTopology.h"
 #include "circuit/CrossoverTransfer.h"
 #include "circuit/DesignFigures.h"
@@ -13,10 +14,9 @@
 #include "design/FiguresOutput.h"
 #include "design/OutputFormat.h"
 #include "design/TextTable.h"
-#include "parts/ToleranceOptions.h"
+#include "parts/MonteCarloSettings.h"
 
-#include <charconv>
-#include <memory>
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <optional>
 
@@ -89,7 +89,7 @@ std::optional<parts::Series> SeriesOf(PartIndex part, double value, parts::Serie
 
 std::vector<ListedPart> ListParts(const circuit::PartValues& values, const parts::FitOptions& fit) {
     // The tolerances that the tolerance analysis assumes by default: what the list tells to buy.
-    const parts::ToleranceOptions tolerances;
+    const parts::MonteCarloSettings tolerances;
     std::vector<ListedPart> list;
     for (PartIndex i = 0; i < circuit::PartCount; ++i) {
         const PartKind kind = Netlist[i].kind;
@@ -102,6 +102,14 @@ std::vector<ListedPart> ListParts(const circuit::PartValues& values, const parts
         }
         list.push_back(std::move(part));
     }
+    // The input stage first, then the sections in the circuit's order, as every output gives
+    // them: high, mid-high, mid-low, low; within each, the netlist's order.
+    const auto rank = [](const ListedPart& p) {
+        return p.section ? 1 + static_cast<int>(*p.section) : 0;
+    };
+    std::stable_sort(list.begin(), list.end(), [&rank](const ListedPart& a, const ListedPart& b) {
+        return rank(a) < rank(b);
+    });
     return list;
 }
 
@@ -125,13 +133,6 @@ std::string SectionColumn(const std::optional<SectionKind>& section) {
 
 std::string SeriesText(const std::optional<parts::Series>& series) {
     return series ? std::string(parts::NameOf(*series)) : "-";
-}
-
-// The shortest text that reads back as the same double.
-std::string Shortest(double value) {
-    char buffer[32];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
-    return std::string(buffer, end);
 }
 
 std::string_view SiUnit(PartKind kind) {
@@ -163,17 +164,18 @@ void WriteSectionsTable(const parts::CrossoverFit& fit, std::ostream& out) {
     table.WriteAligned(out);
 }
 
-// One row a part, the op-amps' value their type.
+// One row a part: a resistor or capacitor has a number in its unit, an op-amp its type in a
+// column of its own, so that the value column holds numbers only.
 void WritePartsCsv(const std::vector<ListedPart>& list, std::ostream& out) {
     TextTable table(
-        {"section", "designator", "kind", "value", "unit", "series", "tolerance_percent"});
+        {"section", "designator", "kind", "value", "unit", "type", "series", "tolerance_percent"});
     for (const ListedPart& p : list) {
         const bool opAmp = p.kind == PartKind::OpAmp;
         table.AddRow({SectionColumn(p.section), p.designator, std::string(KindName(p.kind)),
-                      opAmp ? std::string(circuit::OpAmpType) : Shortest(p.value),
-                      opAmp ? "" : std::string(SiUnit(p.kind)),
+                      opAmp ? "" : ShortestText(p.value), opAmp ? "" : std::string(SiUnit(p.kind)),
+                      opAmp ? std::string(circuit::OpAmpType) : "",
                       opAmp || !p.series ? "" : std::string(parts::NameOf(*p.series)),
-                      opAmp ? "" : Shortest(*p.tolerancePercent)});
+                      opAmp ? "" : ShortestText(*p.tolerancePercent)});
     }
     table.WriteCsv(out);
 }
@@ -261,11 +263,11 @@ void Run(const PartsOptions& options, Console& console) {
 } // namespace
 
 Command AddPartsCommand(CLI::App& program) {
-    CLI::App* command = program.add_subcommand(
-        "parts", "the parts list of the crossover fitted from the standard series, each "
-                 "section's error and the figures of the fitted crossover (csv: the list alone)");
-    auto options = std::make_shared<PartsOptions>(*command);
-    return {command, [options](Console& console) { Run(*options, console); }};
+    return AddCommandOf<PartsOptions>(
+        program, "parts",
+        "the parts list of the crossover fitted from the standard series, each section's error "
+        "and the figures of the fitted crossover (csv: the list alone)",
+        Run);
 }
 
 } // namespace crossover::design

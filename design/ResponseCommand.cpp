@@ -7,6 +7,7 @@
 #include "design/AcousticResponse.h"
 #include "design/ChosenValues.h"
 #include "design/Command.h"
+#include "design/CornersJson.h"
 #include "design/DesignOptions.h"
 #include "design/DesignWarnings.h"
 #include "design/DriverOptions.h"
@@ -97,7 +98,7 @@ void Run(const ResponseOptions& options, Console& console) {
         }
         break;
     case OutputFormat::Json: {
-        nlohmann::json json = FiguresJson(figures);
+        nlohmann::ordered_json json = FiguresJson(figures);
         json["corners_hz"] = CornersJson(corners);
         json["opamp"] = circuit::NameOf(options.circuit.Model());
         std::string text = json.dump(2);
@@ -118,14 +119,26 @@ void Run(const ResponseOptions& options, Console& console) {
     }
 }
 
+// The sweep's options without --sweep, and the parts' beside --standard, would be ignored.
+void RefuseIgnored(const CLI::App& command) {
+    RefuseIgnoredPartOptions(command);
+    for (const std::string_view sweepOption : {"--from", "--to", "--points-per-decade"}) {
+        RefuseWithout(command, sweepOption, "--sweep", "acts on the sweep only");
+    }
+    // With drivers the reversal acts on the acoustic sum's figures too.
+    if (command.count("--driver") == 0) {
+        RefuseWithout(command, "--reverse", "--sweep", "acts on the sweep only");
+    }
+}
+
 } // namespace
 
 Command AddResponseCommand(CLI::App& program) {
-    CLI::App* command = program.add_subcommand(
-        "response", "the figures of the whole circuit: each output's pass band, corners and "
-                    "deviation from Butterworth, and the flatness of the sum");
-    auto options = std::make_shared<ResponseOptions>(*command);
-    return {command, [options](Console& console) { Run(*options, console); }};
+    return AddCommandOf<ResponseOptions>(
+        program, "response",
+        "the figures of the whole circuit: each output's pass band, corners and deviation from "
+        "Butterworth, and the flatness of the sum",
+        Run, RefuseIgnored);
 }
 
 } // namespace crossover::design

@@ -1,6 +1,7 @@
 #include "design/RunDesign.h"
 
 #include "design/Command.h"
+#include "design/CommandLineRefusal.h"
 #include "design/UsageError.h"
 
 #include <vector>
@@ -34,7 +35,8 @@ int RunDesign(int argc, const char* const* argv, Console console,
         if (error.get_exit_code() == 0) { // --help or --version
             return program.exit(error, console.out, console.err);
         }
-        Complain(console, error.what());
+        Complain(console,
+                 DescribeRefusal(program, error, {argv + (argc > 0 ? 1 : 0), argv + argc}));
         return 2;
     }
     try {

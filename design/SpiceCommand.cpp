@@ -9,8 +9,6 @@
 #include "design/UsageError.h"
 #include "design/WholeFile.h"
 
-#include <memory>
-
 namespace crossover::design {
 namespace {
 
@@ -33,10 +31,10 @@ struct SpiceOptions {
             .add_option("--noise", noiseOutput,
                         "add the op-amps' noise and a .noise analysis of this output (high, mid "
                         "or low) over the sweep")
-            ->check(CLI::IsMember(outputs));
+            ->check(OneOf(outputs));
         command
             .add_option("--ac-nodes", acNodes, "nodes printed by the AC analysis: outputs or all")
-            ->check(CLI::IsMember({"outputs", "all"}))
+            ->check(OneOf({"outputs", "all"}))
             ->capture_default_str();
     }
 
@@ -92,10 +90,8 @@ void Run(const SpiceOptions& options, Console& console) {
 } // namespace
 
 Command AddSpiceCommand(CLI::App& program) {
-    CLI::App* command =
-        program.add_subcommand("spice", "write a SPICE deck of the whole crossover");
-    auto options = std::make_shared<SpiceOptions>(*command);
-    return {command, [options](Console& console) { Run(*options, console); }};
+    return AddCommandOf<SpiceOptions>(program, "spice", "write a SPICE deck of the whole crossover",
+                                      Run, RefuseIgnoredPartOptions);
 }
 
 } // namespace crossover::design

@@ -1,6 +1,7 @@
 #include "design/TextTable.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 
 namespace crossover::design {

@@ -4,18 +4,18 @@
 #include "design/AcousticTolerance.h"
 #include "design/ChosenValues.h"
 #include "design/Command.h"
+#include "design/CornersJson.h"
 #include "design/DesignOptions.h"
 #include "design/DesignWarnings.h"
 #include "design/DriverOptions.h"
 #include "design/FiguresOutput.h"
 #include "design/OutputFormat.h"
 #include "design/TextTable.h"
-#include "design/ToleranceOptions.h"
+#include "design/ToleranceArguments.h"
 #include "design/UsageError.h"
 #include "parts/ToleranceAnalysis.h"
 
 #include <cmath>
-#include <memory>
 #include <nlohmann/json.hpp>
 
 namespace crossover::design {
@@ -31,13 +31,13 @@ struct ToleranceCommandOptions {
         , drivers(command)
         , reversed(command, "outputs reversed in the acoustic sum (with --driver)") {}
 
-    parts::ToleranceOptions Read() const { return tolerances.Read(opAmp.Model()); }
+    parts::MonteCarloSettings Read() const { return tolerances.Read(opAmp.Model()); }
 
     SectionFrequencyOptions sections;
     SeriesOptions series;
     OpAmpOption opAmp;
     OutputFormatOption format;
-    ToleranceOptions tolerances;
+    ToleranceArguments tolerances;
     DriverOptions drivers;
     ReversedOutputsOption reversed;
 };
@@ -57,7 +57,7 @@ std::string Percent(double fraction) {
 }
 
 // What the draw was, in one line: the distribution is part of the result.
-std::string Header(const parts::ToleranceOptions& o) {
+std::string Header(const parts::MonteCarloSettings& o) {
     return "every resistor uniform within \u00b1" + Percent(o.resistorTolerance) +
            ", every capacitor within \u00b1" + Percent(o.capacitorTolerance) + ", " +
            std::to_string(o.runs) + " runs, seed " + std::to_string(o.seed);
@@ -120,7 +120,7 @@ nlohmann::json SpreadJson(const std::vector<AnalysedCrossover>& crossovers) {
 void Run(const ToleranceCommandOptions& options, Console& console) {
     const circuit::SectionFrequencies corners = options.sections.ReadAll();
     const parts::FitOptions fit = options.series.Fit();
-    const parts::ToleranceOptions tolerance = options.Read();
+    const parts::MonteCarloSettings tolerance = options.Read();
     const acoustic::AcousticWays ways = options.drivers.Ways();
     if (options.drivers.Active()) {
         WriteAcousticTolerance({corners, fit, tolerance, Header(tolerance),
@@ -163,16 +163,16 @@ void Run(const ToleranceCommandOptions& options, Console& console) {
         SpreadTable(crossovers, false).WriteCsv(console.out);
         break;
     case OutputFormat::Json: {
-        const nlohmann::json json{
-            {"distribution", "uniform"},
-            {"description", Header(tolerance)},
-            {"resistor_tolerance_percent", 100 * tolerance.resistorTolerance},
-            {"capacitor_tolerance_percent", 100 * tolerance.capacitorTolerance},
-            {"runs", tolerance.runs},
-            {"seed", tolerance.seed},
-            {"opamp", circuit::NameOf(tolerance.model)},
-            {"corners_hz", CornersJson(corners)},
-            {"crossovers", SpreadJson(crossovers)}};
+        nlohmann::ordered_json json;
+        json["distribution"] = "uniform";
+        json["description"] = Header(tolerance);
+        json["resistor_tolerance_percent"] = 100 * tolerance.resistorTolerance;
+        json["capacitor_tolerance_percent"] = 100 * tolerance.capacitorTolerance;
+        json["runs"] = tolerance.runs;
+        json["seed"] = tolerance.seed;
+        json["opamp"] = circuit::NameOf(tolerance.model);
+        json["corners_hz"] = CornersJson(corners);
+        json["crossovers"] = SpreadJson(crossovers);
         console.out << json.dump(2) << '\n';
         break;
     }
@@ -182,11 +182,11 @@ void Run(const ToleranceCommandOptions& options, Console& console) {
 } // namespace
 
 Command AddToleranceCommand(CLI::App& program) {
-    CLI::App* command = program.add_subcommand(
-        "tolerance", "the spread of the corners and of the sum's flatness when every part varies "
-                     "uniformly within its tolerance, for the ideal and the fitted crossover");
-    auto options = std::make_shared<ToleranceCommandOptions>(*command);
-    return {command, [options](Console& console) { Run(*options, console); }};
+    return AddCommandOf<ToleranceCommandOptions>(
+        program, "tolerance",
+        "the spread of the corners and of the sum's flatness when every part varies uniformly "
+        "within its tolerance, for the ideal and the fitted crossover",
+        Run);
 }
 
 } // namespace crossover::design

@@ -3,6 +3,7 @@
 
 #include "calc/EvaluateSection.h"
 #include "calc/SectionTable.h"
+#include "calc/ShortestText.h"
 #include "design/Command.h"
 #include "design/DesignOptions.h"
 #include "design/OutputFormat.h"
@@ -10,7 +11,6 @@
 #include "design/UsageError.h"
 
 #include <charconv>
-#include <memory>
 #include <nlohmann/json.hpp>
 
 namespace crossover::design {
@@ -25,15 +25,20 @@ struct ValuesOptions {
     OutputFormatOption format;
 };
 
+// The units as every output of the program spells them.
 constexpr std::string_view UnitName(Unit unit) {
-    return unit == Unit::Microfarad ? "uF" : "ohms";
+    return unit == Unit::Microfarad ? "uF" : "ohm";
 }
 
-// The frequency as a box text that the window's reader turns back into the same double.
-std::string BoxText(double frequency) {
-    char buffer[32];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, frequency).ptr;
-    return std::string(buffer, end);
+// The number that the window's text shows, for programs; null where the text shows none.
+nlohmann::json NumberShown(const std::string& text) {
+    double number = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, fault] = std::from_chars(text.data(), end, number);
+    if (text.empty() || fault != std::errc() || stop != end) {
+        return nullptr;
+    }
+    return number;
 }
 
 void Run(const ValuesOptions& options, Console& console) {
@@ -47,7 +52,8 @@ void Run(const ValuesOptions& options, Console& console) {
         }
         any = true;
         const auto kind = static_cast<SectionKind>(s);
-        const std::string boxText = BoxText(*frequencies[s]);
+        // A box text that the window's reader turns back into the same double.
+        const std::string boxText = ShortestText(*frequencies[s]);
         const SectionResult result = EvaluateSection(kind, boxText, ".");
         nlohmann::json parts = nlohmann::json::array();
         for (std::size_t r = 0; r < RowsPerSection; ++r) {
@@ -56,7 +62,8 @@ void Run(const ValuesOptions& options, Console& console) {
                           std::string(UnitName(row.unit)), result[r].text});
             parts.push_back({{"part", row.designator},
                              {"unit", UnitName(row.unit)},
-                             {"value", result[r].text}});
+                             {"value", NumberShown(result[r].text)},
+                             {"text", result[r].text}});
         }
         sections.push_back(
             {{"section", SectionName(kind)}, {"frequency_hz", *frequencies[s]}, {"parts", parts}});
@@ -80,10 +87,9 @@ void Run(const ValuesOptions& options, Console& console) {
 } // namespace
 
 Command AddValuesCommand(CLI::App& program) {
-    CLI::App* command = program.add_subcommand(
-        "values", "the five values of each section given, as the calculator shows them");
-    auto options = std::make_shared<ValuesOptions>(*command);
-    return {command, [options](Console& console) { Run(*options, console); }};
+    return AddCommandOf<ValuesOptions>(
+        program, "values", "the five values of each section given, as the calculator shows them",
+        Run);
 }
 
 } // namespace crossover::design

@@ -86,8 +86,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t s = 0; s < 4; ++s) {
         words.push_back(options[s] + fields[s]);
         const auto reading = design::ReadCommandLineFrequency(fields[s]);
-        valid = valid && reading.fault.empty();
-        frequencies[s] = reading.hertz;
+        valid = valid && reading.ok();
+        frequencies[s] = reading.ok() ? *reading : 0;
     }
     std::vector<const char*> argv;
     for (const std::string& word : words) {

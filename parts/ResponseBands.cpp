@@ -35,9 +35,9 @@ double DbOfPower(double power) {
 Checked<ResponseBands> AnalyseResponseBands(const circuit::PartValues& values,
                                             std::span<const double> frequencies,
                                             const circuit::Polarities& polarities,
-                                            const ToleranceOptions& options) {
-    if (const std::string fault = FaultOf(options); !fault.empty()) {
-        return Checked<ResponseBands>::Failure(fault);
+                                            const MonteCarloSettings& options) {
+    if (const auto settings = CheckSettings(options); !settings) {
+        return Checked<ResponseBands>::Failure(settings.error());
     }
     if (const auto fault = circuit::FaultOfFrequencies(frequencies)) {
         return Checked<ResponseBands>::Failure(*fault);

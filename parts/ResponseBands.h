@@ -42,6 +42,6 @@ struct ResponseBands {
 Checked<ResponseBands> AnalyseResponseBands(const circuit::PartValues& values,
                                             std::span<const double> frequencies,
                                             const circuit::Polarities& polarities,
-                                            const ToleranceOptions& options);
+                                            const MonteCarloSettings& options);
 
 } // namespace crossover::parts

@@ -90,14 +90,19 @@ CheckGrid MakeGrid(bool highPass, double corner, int points) {
     return grid;
 }
 
-// The largest |dB| of a set of power ratios, from their extremes: two logarithms in all.
+// The dB of a set of power ratios farthest from 0, signed, from their extremes: two logarithms
+// in all.
 class WorstRatio {
 public:
     void Add(double powerRatio) {
         low_ = std::min(low_, powerRatio);
         high_ = std::max(high_, powerRatio);
     }
-    double Db() const { return 10 * std::max(std::log10(high_), -std::log10(low_)); }
+    double Db() const {
+        const double louder = 10 * std::log10(high_);
+        const double quieter = 10 * std::log10(low_);
+        return louder >= -quieter ? louder : quieter;
+    }
 
 private:
     double low_ = 1.0, high_ = 1.0;
@@ -301,7 +306,8 @@ double Score(const BlockTransfer<Polynomial>& t, const CheckGrid& grid, bool hig
         10 * std::log10(std::norm(t.numerator.AtImaginary(omegaCorner)) /
                         std::norm(t.denominator.AtImaginary(omegaCorner)) / (gain * gain));
     const double cornerPercent = (levelAtCorner - HalfPowerDb) / CornerSlopeDbPerNeper * 100;
-    return std::max(WorstDeviationDb(t, grid, highPass) / 0.05, std::abs(cornerPercent) / 0.5);
+    return std::max(std::abs(WorstDeviationDb(t, grid, highPass)) / 0.05,
+                    std::abs(cornerPercent) / 0.5);
 }
 
 } // namespace

@@ -23,8 +23,10 @@ struct FitOptions {
 struct SectionFigures {
     double f3dbHz;           // -3 dB relative to the input (circuit::HalfPowerDb)
     double f3dbErrorPercent; // against the target frequency
-    double worstDeviationDb; // largest |level - ideal level| where the ideal is above -20 dB
-    double passBandGainDb;   // far into the pass band; 0 for the ideal section
+    // level - ideal level where it is farthest from 0, where the ideal is above -20 dB; signed as
+    // the crossover's figures are: positive when the section is louder than the ideal
+    double worstDeviationDb;
+    double passBandGainDb; // far into the pass band; 0 for the ideal section
 };
 
 SectionFigures MeasureSection(SectionKind section, const PartValues& values, double targetHz);

@@ -99,18 +99,19 @@ FigureSpread Spread(double nominal, const std::vector<CrossoverFigures>& runs, s
 
 } // namespace
 
-std::string FaultOf(const ToleranceOptions& options) {
+Checked<MonteCarloSettings> CheckSettings(const MonteCarloSettings& options) {
+    using Result = Checked<MonteCarloSettings>;
     const auto validTolerance = [](double t) { return t >= 0 && t < 1; };
     if (!validTolerance(options.resistorTolerance) || !validTolerance(options.capacitorTolerance)) {
-        return "a tolerance must be at least 0 and below 100 %";
+        return Result::Failure("a tolerance must be at least 0 and below 100 %");
     }
     if (options.runs == 0) {
-        return "the number of runs must be at least 1";
+        return Result::Failure("the number of runs must be at least 1");
     }
-    return {};
+    return options;
 }
 
-circuit::PartValues VariedValues(const circuit::PartValues& values, const ToleranceOptions& o,
+circuit::PartValues VariedValues(const circuit::PartValues& values, const MonteCarloSettings& o,
                                  std::size_t run) {
     Engine engine(Mix(o.seed ^ Mix(run)));
     circuit::PartValues varied = values;
@@ -144,9 +145,9 @@ CrossoverFigures MeasureCrossover(const CrossoverRational& crossover,
 
 Checked<ToleranceResult> AnalyseTolerances(const circuit::PartValues& values,
                                            const circuit::SectionFrequencies& tunedTo,
-                                           const ToleranceOptions& options) {
-    if (const std::string fault = FaultOf(options); !fault.empty()) {
-        return Checked<ToleranceResult>::Failure(fault);
+                                           const MonteCarloSettings& options) {
+    if (const auto settings = CheckSettings(options); !settings) {
+        return Checked<ToleranceResult>::Failure(settings.error());
     }
     if (const auto fault = circuit::FaultOfValues(values, tunedTo)) {
         return Checked<ToleranceResult>::Failure(*fault);

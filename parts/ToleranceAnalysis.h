@@ -4,7 +4,7 @@
 #include "circuit/OpAmpModel.h"
 #include "circuit/PartValues.h"
 #include "parts/Checked.h"
-#include "parts/ToleranceOptions.h"
+#include "parts/MonteCarloSettings.h"
 
 #include <array>
 #include <cstddef>
@@ -47,12 +47,12 @@ struct ToleranceResult {
     std::vector<CrossoverFigures> runs; // each run's figures, in run order
 };
 
-// Why the options cannot be run (a tolerance below 0 or from 100 %, no runs), or empty.
-std::string FaultOf(const ToleranceOptions& options);
+// The settings when they can be run, or why not (a tolerance below 0 or from 100 %, no runs).
+Checked<MonteCarloSettings> CheckSettings(const MonteCarloSettings& options);
 
 // The values of run number run of the Monte Carlo below: every resistor and capacitor times
 // 1 + t u, u uniform in [-1, 1), drawn from the seed and the run alone.
-circuit::PartValues VariedValues(const circuit::PartValues& values, const ToleranceOptions& o,
+circuit::PartValues VariedValues(const circuit::PartValues& values, const MonteCarloSettings& o,
                                  std::size_t run);
 
 // Monte Carlo over the parts' tolerances: in each run every resistor and capacitor, input stage
@@ -63,6 +63,6 @@ circuit::PartValues VariedValues(const circuit::PartValues& values, const Tolera
 // (a tolerance below 0 or from 100 %, no runs) and bad frequencies give a reason instead.
 Checked<ToleranceResult> AnalyseTolerances(const circuit::PartValues& values,
                                            const circuit::SectionFrequencies& tunedTo,
-                                           const ToleranceOptions& options = {});
+                                           const MonteCarloSettings& options = {});
 
 } // namespace crossover::parts

@@ -1,13 +1,16 @@
 #include "ui/AccessibleRoles.h"
 
-#include "ui/CrossoverWindow.h"
 #include "ui/PictureBox.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QMetaObject>
 
 namespace crossover {
 namespace {
+
+// The window's class, given by the first call; a factory of Qt's takes no state of its own.
+const QMetaObject* WindowClass = nullptr;
 
 // Qt asks with the class name of the object and then of each of its base classes in turn.
 QAccessibleInterface* AccessibleByClass(const QString& className, QObject* object) {
@@ -15,7 +18,7 @@ QAccessibleInterface* AccessibleByClass(const QString& className, QObject* objec
         return nullptr;
     }
     auto* widget = static_cast<QWidget*>(object);
-    if (className == QLatin1String(CrossoverWindow::staticMetaObject.className())) {
+    if (WindowClass != nullptr && className == QLatin1String(WindowClass->className())) {
         return new QAccessibleWidget(widget, QAccessible::Window);
     }
     if (className == QLatin1String(PictureBox::staticMetaObject.className())) {
@@ -26,8 +29,9 @@ QAccessibleInterface* AccessibleByClass(const QString& className, QObject* objec
 
 } // namespace
 
-void AnnounceWindowAndPictureRoles() {
-    static const bool installed = (QAccessible::installFactory(&AccessibleByClass), true);
+void AnnounceWindowAndPictureRoles(const QMetaObject& windowClass) {
+    static const bool installed =
+        (WindowClass = &windowClass, QAccessible::installFactory(&AccessibleByClass), true);
     Q_UNUSED(installed);
 }
 

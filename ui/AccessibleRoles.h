@@ -1,11 +1,14 @@
 #pragma once
 
+class QMetaObject;
+
 namespace crossover {
 
 // Qt gives a plain top-level widget the role of a client area and a frame the role of a border,
-// so a screen reader hears "frame" for both. From this call on, the calculator's window is
-// announced as a window and its picture box as a graphic. Once per program is enough; further
+// so a screen reader hears "frame" for both. From this call on, widgets of windowClass (the
+// calculator's window, which names itself here so that this file need not know it) are
+// announced as a window and picture boxes as a graphic. Once per program is enough; further
 // calls change nothing.
-void AnnounceWindowAndPictureRoles();
+void AnnounceWindowAndPictureRoles(const QMetaObject& windowClass);
 
 } // namespace crossover

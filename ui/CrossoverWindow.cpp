@@ -1,8 +1,9 @@
 #include "ui/CrossoverWindow.h"
 
-#include "calc/EvaluateSection.h"
+#include "calc/Calculator.h"
 #include "ui/AccessibleRoles.h"
 #include "ui/Feuille1Layout.h"
+#include "ui/FrequencyReadNote.h"
 #include "ui/PictureBox.h"
 #include "ui/ValueLabel.h"
 
@@ -36,11 +37,49 @@ const char* const DiagramDescription =
 
 } // namespace
 
+// The labels of the section are matched by the names the calculator passes, which are those of
+// the section's own rows: five comparisons of short names, no search of the window.
+class CrossoverWindow::SectionControls final : public FormControls {
+public:
+    SectionControls(CrossoverWindow& window, const BoundSection& section)
+        : window_(window)
+        , section_(section)
+        , rows_(SectionOf(section.kind).rows) {}
+
+    std::string Text(std::string_view) const override { return section_.box->text().toStdString(); }
+
+    void SetCaption(std::string_view labelName, std::string_view caption) override {
+        for (std::size_t i = 0; i < RowsPerSection; ++i) {
+            if (rows_[i].valueLabel == labelName) {
+                const ValueLine& line = section_.lines[i];
+                const QString text = ToQString(caption);
+                window_.ShowValue(*line.label, text, line.spokenDesignator + u' ' + text);
+                return;
+            }
+        }
+    }
+
+    std::string DecimalSeparator() const override { return window_.decimalSeparator_; }
+
+    void ShowFrequencyRead(std::string_view, double hertz) override {
+        const QString note = FrequencyReadNote(hertz, window_.decimalSeparator_);
+        section_.box->setToolTip(note);
+        section_.box->setAccessibleDescription(note);
+    }
+
+private:
+    CrossoverWindow& window_;
+    const BoundSection& section_;
+    const std::array<ComponentRow, RowsPerSection>& rows_;
+};
+
+CrossoverWindow::~CrossoverWindow() = default;
+
 CrossoverWindow::CrossoverWindow(const QLocale& regionalSettings, QWidget* parent)
     : QWidget(parent)
     , form_(BuildForm(*this, Feuille1Layout()))
     , decimalSeparator_(regionalSettings.decimalPoint().toStdString()) {
-    AnnounceWindowAndPictureRoles();
+    AnnounceWindowAndPictureRoles(staticMetaObject);
     BindSections();
     WireFrequencyBoxes();
     WireExitButton();
@@ -82,24 +121,19 @@ void CrossoverWindow::BindSections() {
     }
 }
 
-// Reads the section's box, computes all five values and only then writes the five labels, in
-// row order.
-void CrossoverWindow::Recalculate(const BoundSection& section) {
-    const SectionResult result =
-        EvaluateSection(section.kind, section.box->text().toStdString(), decimalSeparator_);
-    for (std::size_t i = 0; i < RowsPerSection; ++i) {
-        const ValueLine& line = section.lines[i];
-        const QString caption = ToQString(result[i].text);
-        ShowValue(*line.label, caption, line.spokenDesignator + u' ' + caption);
-    }
-}
-
 // textEdited is raised for every change the user makes (typing, deleting, cutting, pasting,
-// undoing, redoing) and never for changes made by the program, which is what Change means.
+// undoing, redoing) and never for changes made by the program, which is what Change means. The
+// calculator reads the box, writes the five labels in row order and tells what the box read,
+// which its tooltip and its description then say.
 void CrossoverWindow::WireFrequencyBoxes() {
     for (const BoundSection& section : sections_) {
+        SectionControls& controls =
+            *sectionControls_.emplace_back(std::make_unique<SectionControls>(*this, section));
         connect(section.box, &QLineEdit::textEdited, this,
-                [this, &section] { Recalculate(section); });
+                [&controls, kind = section.kind] { RecalculateSection(kind, controls); });
+        // What the empty box reads as, until the first change.
+        controls.ShowFrequencyRead(SectionOf(section.kind).frequencyBox,
+                                   ReadFrequency(section.box->text().toStdString()));
     }
 }
 

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QWidget>
 #include <array>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,8 @@ public:
     // The decimal separator of the value texts comes from the regional settings given here.
     explicit CrossoverWindow(const QLocale& regionalSettings = QLocale::system(),
                              QWidget* parent = nullptr);
+
+    ~CrossoverWindow() override;
 
     // Shows the window in the normal state with the focus in the first control of the tab order.
     void Open();
@@ -52,9 +55,12 @@ private:
         std::array<ValueLine, RowsPerSection> lines;
     };
 
+    // The calculator's view of one section's controls, bound once: its box, its labels and the
+    // window's separator, with no lookup of a control by its name on a keystroke.
+    class SectionControls;
+
     template <typename Control> Control& ControlNamed(std::string_view name) const;
     void BindSections();
-    void Recalculate(const BoundSection& section);
     void WireFrequencyBoxes();
     void WireExitButton();
     void LabelForScreenReaders();
@@ -63,7 +69,8 @@ private:
 
     BuiltForm form_;
     std::string decimalSeparator_;
-    std::vector<BoundSection> sections_;  // in the order of SectionKind
+    std::vector<BoundSection> sections_;                            // in the order of SectionKind
+    std::vector<std::unique_ptr<SectionControls>> sectionControls_; // one a section, in that order
     ValueLabel* selectedValue_ = nullptr; // the value label last pressed with the mouse
 };
 

@@ -2,33 +2,58 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 namespace crossover::plot {
 
-std::vector<double> FrequencyGridLines() {
-    std::vector<double> lines;
-    for (double decade = LowestFrequencyHz; decade < HighestFrequencyHz; decade *= 10) {
-        for (int multiple = 1; multiple <= 9; ++multiple) {
-            lines.push_back(multiple * decade);
+namespace {
+
+// The multiples of each decade from the one at or below range.low up to range.high, within the
+// range; a little slack, so that an end on a multiple keeps it despite rounding.
+template <class Take>
+void EachMultiple(Range range, std::initializer_list<int> multiples, Take take) {
+    const double slack = 1e-9;
+    for (double decade = std::pow(10.0, std::floor(std::log10(range.low) + slack));
+         decade <= range.high * (1 + slack); decade *= 10) {
+        for (const int multiple : multiples) {
+            const double hertz = multiple * decade;
+            if (hertz >= range.low * (1 - slack) && hertz <= range.high * (1 + slack)) {
+                take(hertz);
+            }
         }
     }
-    lines.push_back(HighestFrequencyHz);
+}
+
+QString TickLabel(double hertz) {
+    if (hertz >= 1e6) {
+        return QString::number(hertz / 1e6, 'g', 6) + u'M';
+    }
+    if (hertz >= 1000) {
+        return QString::number(hertz / 1000, 'g', 6) + u'k';
+    }
+    return QString::number(hertz, 'g', 6);
+}
+
+} // namespace
+
+std::vector<double> FrequencyGridLines(Range range) {
+    std::vector<double> lines;
+    EachMultiple(range, {1, 2, 3, 4, 5, 6, 7, 8, 9},
+                 [&lines](double hertz) { lines.push_back(hertz); });
+    if (lines.empty() || lines.front() > range.low * (1 + 1e-9)) {
+        lines.insert(lines.begin(), range.low);
+    }
+    if (lines.back() < range.high * (1 - 1e-9)) {
+        lines.push_back(range.high);
+    }
     return lines;
 }
 
-std::vector<Tick> FrequencyTicks() {
+std::vector<Tick> FrequencyTicks(Range range) {
     std::vector<Tick> ticks;
-    for (double decade = LowestFrequencyHz; decade <= HighestFrequencyHz; decade *= 10) {
-        for (int multiple : {1, 2, 5}) {
-            const double hertz = multiple * decade;
-            if (hertz > HighestFrequencyHz) {
-                break;
-            }
-            const QString label = hertz < 1000 ? QString::number(hertz, 'f', 0)
-                                               : QString::number(hertz / 1000, 'f', 0) + u'k';
-            ticks.push_back({hertz, label});
-        }
-    }
+    EachMultiple(range, {1, 2, 5}, [&ticks](double hertz) {
+        ticks.push_back({hertz, TickLabel(hertz)});
+    });
     return ticks;
 }
 

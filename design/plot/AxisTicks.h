@@ -7,20 +7,18 @@
 
 namespace crossover::plot {
 
-// The frequency axis of every picture, logarithmic.
-inline constexpr double LowestFrequencyHz = 10;
-inline constexpr double HighestFrequencyHz = 100'000;
-
 struct Tick {
     double value;
     QString label;
 };
 
-// Every grid line of the frequency axis: the decades and 2..9 times each, 10 Hz to 100 kHz.
-std::vector<double> FrequencyGridLines();
+// Every grid line of the frequency axis within range: the decades and 2..9 times each, and the
+// axis's ends.
+std::vector<double> FrequencyGridLines(Range range = {LowestFrequencyHz, HighestFrequencyHz});
 
-// The labelled frequencies: 1, 2 and 5 times each decade, as "10", "200", "5k", "100k".
-std::vector<Tick> FrequencyTicks();
+// The labelled frequencies within range: 1, 2 and 5 times each decade, as "10", "200", "5k",
+// "100k", "2M".
+std::vector<Tick> FrequencyTicks(Range range = {LowestFrequencyHz, HighestFrequencyHz});
 
 // Multiples of the smallest step of steps (ascending) that puts ticks at least minimumSpacing
 // apart on an axis of the given length, within range; the largest step when none does.

@@ -14,7 +14,7 @@
 #include "design/DesignWarnings.h"
 #include "design/DriverOptions.h"
 #include "design/TextTable.h"
-#include "design/ToleranceOptions.h"
+#include "design/ToleranceArguments.h"
 #include "design/UsageError.h"
 #include "design/plot/AcousticPicture.h"
 #include "design/plot/AxisTicks.h"
@@ -35,10 +35,10 @@ namespace {
 
 using circuit::Output;
 
-// Log-spaced points of every curve over the picture's four decades: 100 a decade, about 2.3 %
-// apart, so that the steepest slope, 18 dB an octave and more, is drawn as a curve, not a
-// polygon, even 8000 pixels wide.
-constexpr int CurvePoints = 401;
+// Log-spaced points of every curve: 100 a decade, about 2.3 % apart, so that the steepest slope,
+// 18 dB an octave and more, is drawn as a curve, not a polygon, even 8000 pixels wide over the
+// four decades of the usual axis.
+constexpr double CurvePointsPerDecade = 100;
 
 const std::vector<plot::ResponsePoint> NoCurve;
 
@@ -51,15 +51,36 @@ std::string BandName(std::string_view dash = "\u2013") {
 // The picture's file and size: -o, --width, --height, --scale.
 struct PictureOptions {
     explicit PictureOptions(CLI::App& command) {
+        const plot::PlotSize defaults;
+        width = std::to_string(defaults.width);
+        height = std::to_string(defaults.height);
+        scale = std::to_string(defaults.scale);
         command.add_option("-o,--output", file, "the picture to write: .svg or .png")->required();
-        command.add_option("--width", size.width, "width in pixels")->capture_default_str();
-        command.add_option("--height", size.height, "height in pixels")->capture_default_str();
-        command.add_option("--scale", size.scale, "pixels of a PNG per picture pixel each way")
+        command.add_option("--width", width, "width in pixels")->capture_default_str();
+        command.add_option("--height", height, "height in pixels")->capture_default_str();
+        command.add_option("--scale", scale, "pixels of a PNG per picture pixel each way")
             ->capture_default_str();
     }
 
+    // Checked for the format, each fault naming its option; throws UsageError.
+    plot::PlotSize Size(plot::ImageFormat format) const {
+        plot::PlotSize size;
+        size.scale =
+            static_cast<int>(ReadWholeNumberOption("--scale", scale, 1, plot::MaximumScale));
+        if (format == plot::ImageFormat::Svg && size.scale != 1) {
+            throw UsageError("--scale: \"" + scale +
+                             "\" applies to PNG only: leave it out for SVG");
+        }
+        const int side = plot::MaximumSide / size.scale;
+        size.width =
+            static_cast<int>(ReadWholeNumberOption("--width", width, plot::MinimumWidth, side));
+        size.height =
+            static_cast<int>(ReadWholeNumberOption("--height", height, plot::MinimumHeight, side));
+        return size;
+    }
+
     std::string file;
-    plot::PlotSize size;
+    std::string width, height, scale;
 };
 
 struct BandFlag {
@@ -81,6 +102,7 @@ struct PlotOptions {
         , standard(command)
         , band(command)
         , tolerances(command)
+        , range(command)
         , reversed(command, "outputs reversed in the sum")
         , drivers(command) {}
 
@@ -89,16 +111,19 @@ struct PlotOptions {
     CircuitOptions circuit;
     StandardPartsOptions standard;
     BandFlag band;
-    ToleranceOptions tolerances;
+    ToleranceArguments tolerances;
+    SweepRangeOptions range;
     ReversedOutputsOption reversed;
     DriverOptions drivers;
 };
 
-std::vector<double> CurveFrequencies() {
-    std::vector<double> frequencies(CurvePoints);
-    const double decades = std::log10(plot::HighestFrequencyHz / plot::LowestFrequencyHz);
-    for (int i = 0; i < CurvePoints; ++i) {
-        frequencies[i] = plot::LowestFrequencyHz * std::pow(10.0, decades * i / (CurvePoints - 1));
+std::vector<double> CurveFrequencies(plot::Range range) {
+    const double decades = std::log10(range.high / range.low);
+    const int points = std::max(2, static_cast<int>(std::ceil(decades * CurvePointsPerDecade)) + 1);
+    std::vector<double> frequencies(static_cast<std::size_t>(points));
+    for (int i = 0; i < points; ++i) {
+        frequencies[i] =
+            i + 1 == points ? range.high : range.low * std::pow(10.0, decades * i / (points - 1));
     }
     return frequencies;
 }
@@ -244,18 +269,16 @@ void Run(const PlotOptions& options, Console& console) {
     const circuit::OpAmpModel model = options.circuit.Model();
     const circuit::Polarities polarities = options.reversed.Polarities();
     const std::optional<parts::FitOptions> fit = options.standard.Fit();
-    const parts::ToleranceOptions tolerances = options.tolerances.Read(model);
+    const parts::MonteCarloSettings tolerances = options.tolerances.Read(model);
     // The file name and size are checked before anything is computed: a tolerance band takes a
     // while, and a typing error should not.
+    const auto [from, to] = options.range.Range();
     const QString file = QString::fromStdString(options.picture.file);
     const auto format = plot::FormatOfFile(file);
     if (const auto* wrong = std::get_if<std::string>(&format)) {
         throw UsageError(*wrong);
     }
-    if (const auto wrong =
-            plot::CheckSize(options.picture.size, std::get<plot::ImageFormat>(format))) {
-        throw UsageError(*wrong);
-    }
+    const plot::PlotSize size = options.picture.Size(std::get<plot::ImageFormat>(format));
 
     const ChosenValues chosen = ChooseValues(corners, options.circuit.Precision(), fit);
     const acoustic::AcousticWays ways = options.drivers.Ways();
@@ -266,11 +289,12 @@ void Run(const PlotOptions& options, Console& console) {
         }
         const acoustic::Band band = options.drivers.Band();
         WarnOfCoverage(ways, corners, band, console);
-        const plot::PlotData picture =
-            AcousticPicture({corners, chosen.values, model, polarities, ways, band,
-                             TitleOf(corners, model, fit, polarities), CurveFrequencies()});
+        plot::PlotData picture = AcousticPicture({corners, chosen.values, model, polarities, ways,
+                                                  band, TitleOf(corners, model, fit, polarities),
+                                                  CurveFrequencies({from, to})});
+        picture.frequencyHz = {from, to};
         const ToolkitApplication application;
-        if (const auto failure = plot::WritePlot(file, picture, options.picture.size)) {
+        if (const auto failure = plot::WritePlot(file, picture, size)) {
             throw RunError(*failure);
         }
         return;
@@ -279,7 +303,7 @@ void Run(const PlotOptions& options, Console& console) {
     const circuit::CrossoverRational crossover(chosen.values, model);
     const circuit::DesignFigures figures = circuit::FiguresOf(crossover, corners);
     Warn(WarningsAbout(corners, model, figures), console.err);
-    const std::vector<double> frequencies = CurveFrequencies();
+    const std::vector<double> frequencies = CurveFrequencies({from, to});
     const auto curves = Curves(crossover, frequencies, polarities);
     std::optional<std::array<std::vector<plot::ResponsePoint>, 4>> ideal;
     if (chosen.fit) {
@@ -289,6 +313,7 @@ void Run(const PlotOptions& options, Console& console) {
     }
 
     plot::PlotData picture;
+    picture.frequencyHz = {from, to};
     picture.title = TitleOf(corners, model, fit, polarities);
     for (const plot::Output output :
          {plot::Output::High, plot::Output::Mid, plot::Output::Low, plot::Output::Sum}) {
@@ -311,19 +336,27 @@ void Run(const PlotOptions& options, Console& console) {
     picture.levelDb = LevelRange(picture);
 
     const ToolkitApplication application;
-    if (const auto failure = plot::WritePlot(file, picture, options.picture.size)) {
+    if (const auto failure = plot::WritePlot(file, picture, size)) {
         throw RunError(*failure);
+    }
+}
+
+// The band's options without --tolerance, and the parts' beside --standard, would be ignored.
+void RefuseIgnored(const CLI::App& command) {
+    RefuseIgnoredPartOptions(command);
+    for (const std::string_view drawOption : {"--r-tol", "--c-tol", "--runs", "--seed"}) {
+        RefuseWithout(command, drawOption, "--tolerance", "sets the tolerance band only");
     }
 }
 
 } // namespace
 
 Command AddPlotCommand(CLI::App& program) {
-    CLI::App* command = program.add_subcommand(
-        "plot", "a picture of the level and phase of each output and the sum, their -3 dB "
-                "points marked: PNG or SVG, no display needed");
-    auto options = std::make_shared<PlotOptions>(*command);
-    return {command, [options](Console& console) { Run(*options, console); }};
+    return AddCommandOf<PlotOptions>(
+        program, "plot",
+        "a picture of the level and phase of each output and the sum, their -3 dB points "
+        "marked: PNG or SVG, no display needed",
+        Run, RefuseIgnored);
 }
 
 } // namespace crossover::design

@@ -50,11 +50,16 @@ struct Range {
     double high;
 };
 
-// Everything a picture shows, in plain numbers. The frequency axis is always 10 Hz to 100 kHz.
+// The frequency axis unless told otherwise, logarithmic: the sweep's default range.
+inline constexpr double LowestFrequencyHz = 10;
+inline constexpr double HighestFrequencyHz = 100'000;
+
+// Everything a picture shows, in plain numbers.
 struct PlotData {
     std::string title;
     std::vector<Curve> curves;
     std::vector<Marker> markers;
+    Range frequencyHz{LowestFrequencyHz, HighestFrequencyHz};
     Range levelDb{-60, 6};
     // Nothing: the phase axis spans the data, in steps of 45 degrees.
     std::optional<Range> phaseDeg = Range{-180, 180};

@@ -24,15 +24,15 @@ constexpr double LevelShare = 0.62;
 } // namespace
 
 double Panel::X(double frequencyHz) const {
-    const double decades = std::log10(HighestFrequencyHz / LowestFrequencyHz);
-    return frame.left() + std::log10(frequencyHz / LowestFrequencyHz) / decades * frame.width();
+    const double decades = std::log10(this->frequencyHz.high / this->frequencyHz.low);
+    return frame.left() + std::log10(frequencyHz / this->frequencyHz.low) / decades * frame.width();
 }
 
 double Panel::Y(double value) const {
     return frame.top() + (range.high - value) / (range.high - range.low) * frame.height();
 }
 
-PlotLayout LayOut(QSizeF size, Range levelDb, Range phaseDeg) {
+PlotLayout LayOut(QSizeF size, Range levelDb, Range phaseDeg, Range frequencyHz) {
     PlotLayout layout;
     const double width = std::floor(size.width() - LeftMargin - RightMargin);
     layout.title = QRectF(LeftMargin, TopMargin, width, TitleHeight);
@@ -40,9 +40,9 @@ PlotLayout LayOut(QSizeF size, Range levelDb, Range phaseDeg) {
     const double top = layout.legend.bottom() + 6.5;
     const double panels = std::floor(size.height() - BottomMargin - top - PanelGap);
     const double levelHeight = std::round(panels * LevelShare);
-    layout.level = {QRectF(LeftMargin, top, width, levelHeight), levelDb};
+    layout.level = {QRectF(LeftMargin, top, width, levelHeight), levelDb, frequencyHz};
     layout.phase = {QRectF(LeftMargin, top + levelHeight + PanelGap, width, panels - levelHeight),
-                    phaseDeg};
+                    phaseDeg, frequencyHz};
     return layout;
 }
 

@@ -11,6 +11,7 @@ namespace crossover::plot {
 struct Panel {
     QRectF frame;
     Range range; // the value at the frame's bottom edge, then at its top
+    Range frequencyHz{LowestFrequencyHz, HighestFrequencyHz}; // at its left edge, then its right
 
     double X(double frequencyHz) const;
     double Y(double value) const;
@@ -25,6 +26,7 @@ struct PlotLayout {
     Panel phase;
 };
 
-PlotLayout LayOut(QSizeF size, Range levelDb, Range phaseDeg);
+PlotLayout LayOut(QSizeF size, Range levelDb, Range phaseDeg,
+                  Range frequencyHz = {LowestFrequencyHz, HighestFrequencyHz});
 
 } // namespace crossover::plot

@@ -102,7 +102,7 @@ public:
     Painter(QPainter& painter, const PlotData& data, QSizeF size, std::vector<NamedPath>& paths)
         : painter_(painter)
         , data_(data)
-        , layout_(LayOut(size, data.levelDb, PhaseRangeOf(data)))
+        , layout_(LayOut(size, data.levelDb, PhaseRangeOf(data), data.frequencyHz))
         , paths_(paths)
         , pixelRatio_(painter.device()->devicePixelRatioF()) {}
 
@@ -208,7 +208,7 @@ private:
 
     void PaintGrid(const Panel& panel, const std::vector<double>& steps, const QString& title) {
         const QRectF& frame = panel.frame;
-        for (double hertz : FrequencyGridLines()) {
+        for (double hertz : FrequencyGridLines(data_.frequencyHz)) {
             const bool decade = std::abs(std::log10(hertz) - std::round(std::log10(hertz))) < 1e-9;
             painter_.setPen(QPen(decade ? DecadeGridColour : GridColour, 1));
             const double x = Snap(panel.X(hertz), pixelRatio_);
@@ -231,7 +231,7 @@ private:
 
     void PaintFrequencyLabels() {
         const Panel& panel = layout_.phase;
-        for (const Tick& tick : FrequencyTicks()) {
+        for (const Tick& tick : FrequencyTicks(data_.frequencyHz)) {
             const double x = panel.X(tick.value);
             Text(QRectF(x - 30, panel.frame.bottom() + 3, 60, TickPixels + 6), Qt::AlignCenter,
                  tick.label, TickPixels);
@@ -297,9 +297,9 @@ private:
         };
         std::vector<BandPoint> inside;
         std::copy_if(curve.band.begin(), curve.band.end(), std::back_inserter(inside),
-                     [](const BandPoint& p) {
-                         return p.frequencyHz >= LowestFrequencyHz &&
-                                p.frequencyHz <= HighestFrequencyHz;
+                     [this](const BandPoint& p) {
+                         return p.frequencyHz >= data_.frequencyHz.low &&
+                                p.frequencyHz <= data_.frequencyHz.high;
                      });
         // Both bounds break together: the run of (low) and of (high) are split where either is.
         std::vector<QPointF> lows =
@@ -368,8 +368,8 @@ private:
         // output's mark close by, as a high-pass edge just below a low-pass edge would be.
         std::vector<QRectF> placed;
         for (const Marker& marker : data_.markers) {
-            if (!(marker.frequencyHz >= LowestFrequencyHz &&
-                  marker.frequencyHz <= HighestFrequencyHz) ||
+            if (!(marker.frequencyHz >= data_.frequencyHz.low &&
+                  marker.frequencyHz <= data_.frequencyHz.high) ||
                 !(marker.levelDb >= panel.range.low && marker.levelDb <= panel.range.high)) {
                 continue;
             }

@@ -22,6 +22,13 @@ public:
     std::map<std::string, std::string, std::less<>> boxes;
     mutable std::vector<std::string> boxesRead;
     std::vector<std::pair<std::string, std::string>> writes;
+    struct FrequencyShown {
+        std::string box;
+        double hertz;
+        std::size_t captionsBefore; // the captions written by then
+        bool operator==(const FrequencyShown&) const = default;
+    };
+    std::vector<FrequencyShown> frequenciesShown;
     std::string separator = ".";
 
     std::string Text(std::string_view boxName) const override {
@@ -33,6 +40,9 @@ public:
         writes.emplace_back(labelName, caption);
     }
     std::string DecimalSeparator() const override { return separator; }
+    void ShowFrequencyRead(std::string_view boxName, double hertz) override {
+        frequenciesShown.push_back({std::string(boxName), hertz, writes.size()});
+    }
 };
 
 using Writes = std::vector<std::pair<std::string, std::string>>;
@@ -93,6 +103,26 @@ TEST_P(RecalculateSectionTest, ReadsItsOwnBoxAndWritesItsOwnLabelsInRowOrder) {
     EXPECT_EQ(form.writes, c.expected);
     for (const std::string& read : form.boxesRead) {
         EXPECT_EQ(read, c.box);
+    }
+    // Once, for its own box, after its five labels.
+    const std::vector<RecordingForm::FrequencyShown> shown{{c.box, 1000, RowsPerSection}};
+    EXPECT_EQ(form.frequenciesShown, shown);
+}
+
+// What the box was read as, by the box's own rules: a letter ends the number, blanks are
+// skipped, &H introduces a hexadecimal integer, a text without a number reads as 0.
+TEST(RecalculateSectionFrequency, TellsWhatTheBoxWasReadAs) {
+    const struct {
+        const char* text;
+        double hertz;
+    } cases[] = {{"3.1k", 3.1}, {"3100", 3100}, {" 3 1 0 0 ", 3100}, {"&H10", 16},
+                 {"", 0},       {"kHz", 0},     {"2.5e3", 2500}};
+    for (const auto& c : cases) {
+        RecordingForm form;
+        form.boxes["Texte1"] = c.text;
+        RecalculateSection(SectionKind::High, form);
+        ASSERT_EQ(form.frequenciesShown.size(), 1U) << c.text;
+        EXPECT_EQ(form.frequenciesShown.front().hertz, c.hertz) << c.text;
     }
 }
 

@@ -2,6 +2,7 @@
 // bad, each with its output or message and its exit status. The expected values are the texts
 // that the calculator's window shows for 1000 Hz and 300 Hz.
 
+#include "design/CommandLineRefusal.h"
 #include "tests/design/InProcessRun.h"
 #include "tests/design/ScratchFolder.h"
 #include "tests/support/CaseName.h"
@@ -55,9 +56,9 @@ std::vector<std::string> Tolerance(std::vector<std::string> tail) {
 const std::string High1000Csv = "section,frequency_hz,part,unit,value\n"
                                 "high,1000,C,uF,.0015915\n"
                                 "high,1000,C1,uF,.000796\n"
-                                "high,1000,R1,ohms,517660.\n"
-                                "high,1000,R2,ohms,40740.\n"
-                                "high,1000,R3,ohms,47420.\n";
+                                "high,1000,R1,ohm,517660.\n"
+                                "high,1000,R2,ohm,40740.\n"
+                                "high,1000,R3,ohm,47420.\n";
 
 struct CommandCase {
     const char* name;
@@ -85,107 +86,18 @@ const CommandCase CommandCases[] = {
      0,
      "section  frequency_hz  part  unit  value\n"
      "mid-low           300  C7    uF    .1302567\n"
-     "mid-low           300  Rm    ohms    10000.\n"
+     "mid-low           300  Rm    ohm     10000.\n"
      "mid-low           300  C8    uF      .11188\n"
      "mid-low           300  C6    uF     .010245\n"
-     "mid-low           300  R8    ohms    20000.\n",
+     "mid-low           300  R8    ohm     20000.\n",
      "",
      nullptr},
-    // Bad frequencies: one line naming the option and the fault, status 2, nothing written.
-    {"EmptyFrequency",
-     {"values", "--high", ""},
-     2,
+    {"ValuesBlanksSignAndUnitCase",
+     {"values", "--high", " +1 KHZ ", "--format", "csv"},
+     0,
+     High1000Csv,
      "",
-     R"(virir-design: --high: "" is empty)",
      nullptr},
-    {"EqualsSignAndNothing",
-     {"values", "--high="},
-     2,
-     "",
-     "virir-design: --high: 1 required TEXT missing",
-     nullptr},
-    {"Letters",
-     {"values", "--low", "abc"},
-     2,
-     "",
-     "virir-design: --low: \"abc\" is not a frequency (write it like 2500, 2.5k, 2.5kHz or 1e3)",
-     nullptr},
-    {"Negative",
-     {"values", "--high=-5"},
-     2,
-     "",
-     "virir-design: --high: \"-5\" must be positive",
-     nullptr},
-    {"Zero",
-     {"values", "--mid-high", "0"},
-     2,
-     "",
-     "virir-design: --mid-high: \"0\" must be positive",
-     nullptr},
-    {"ZeroWithPrefix",
-     {"values", "--mid-high", "0.0kHz"},
-     2,
-     "",
-     "virir-design: --mid-high: \"0.0kHz\" must be positive",
-     nullptr},
-    {"BeyondDouble",
-     {"values", "--high", "1e999"},
-     2,
-     "",
-     "virir-design: --high: \"1e999\" is out of range",
-     nullptr},
-    {"PrefixPushesBeyondDouble",
-     {"values", "--high", "1e305M"},
-     2,
-     "",
-     "virir-design: --high: \"1e305M\" is out of range",
-     nullptr},
-    {"CommaSeparator",
-     {"values", "--high", "2,5k"},
-     2,
-     "",
-     "virir-design: --high: \"2,5k\" is not a frequency (write it like 2500, 2.5k, 2.5kHz or 1e3)",
-     nullptr},
-    {"MilliIsNoPrefix",
-     {"values", "--high", "5m"},
-     2,
-     "",
-     "virir-design: --high: \"5m\" is not a frequency (write it like 2500, 2.5k, 2.5kHz or 1e3)",
-     nullptr},
-    {"NoFrequencyAtAll",
-     {"values"},
-     2,
-     "",
-     "virir-design: give at least one of --high, --mid-high, --mid-low, --low",
-     nullptr},
-    {"MissingRequired",
-     {"spice", "--high", "3000", "-o", "@/deck.cir"},
-     2,
-     "",
-     "virir-design: --mid-high is required",
-     nullptr},
-    {"BadFrequencyWritesNoDeck",
-     {"spice", "--high", "3k", "--mid-high", "300", "--mid-low", "3k", "--low=abc", "-o",
-      "@/deck.cir"},
-     2,
-     "",
-     "virir-design: --low: \"abc\" is not a frequency (write it like 2500, 2.5k, 2.5kHz or 1e3)",
-     nullptr},
-    {"UnknownOption",
-     {"values", "--hihg", "3000"},
-     2,
-     "",
-     "virir-design: The following arguments were not expected: 3000 --hihg",
-     nullptr},
-    {"NoSubcommand", {}, 2, "", "virir-design: A subcommand is required", nullptr},
-    {"UnknownOpAmp", Response({"--opamp", "lf356"}), 2, "",
-     "virir-design: --opamp: lf356 not in {ideal,single-pole}", nullptr},
-    {"SweepBackwards", Response({"--from", "100k", "--to", "10"}), 2, "",
-     "virir-design: --to: \"10\" must lie above --from \"100k\"", nullptr},
-    {"NoPointsPerDecade", Response({"--sweep", "--points-per-decade", "0"}), 2, "",
-     "virir-design: --points-per-decade: Value 0 not in range 1 to 10000", nullptr},
-    {"UnwritableFolder", Spice({"-o", "@/no/such/folder/deck.cir"}), 2, "",
-     "virir-design: cannot write @/no/such/folder/deck.cir: No such file or directory", nullptr},
     // Good runs of the other commands.
     {"SpiceToFile", Spice({"-o", "@/deck.cir"}), 0, "", "", "deck.cir"},
     {"SpiceToStandardOutput", Spice({"-o", "-"}), 0, "...\nVIN IN 0 DC 0 AC 1\n", "", nullptr},
@@ -210,31 +122,19 @@ const CommandCase CommandCases[] = {
      "input     RFEED       resistor     150  E24           1 %\n",
      "", nullptr},
     {"PartsCsvOneRowAPart", Parts({"--format", "csv", "--caps", "e6", "--resistors", "E6"}), 0,
-     "...section,designator,kind,value,unit,series,tolerance_percent\n"
-     "input,RIN,resistor,1e+05,ohm,E6,1\n"
-     "input,RFB,resistor,1e+05,ohm,E6,1\n"
-     "input,CFB,capacitor,3e-12,F,E24,5\n"
-     "input,U1,op-amp,LF356,,,\n"
-     "input,RFEED,resistor,150,ohm,E6,1\n",
+     "...section,designator,kind,value,unit,type,series,tolerance_percent\n"
+     "input,RIN,resistor,1e+05,ohm,,E6,1\n"
+     "input,RFB,resistor,1e+05,ohm,,E6,1\n"
+     "input,CFB,capacitor,3e-12,F,,E24,5\n"
+     "input,U1,op-amp,,,LF356,,\n"
+     "input,RFEED,resistor,150,ohm,,E6,1\n"
+     "high,C_1,capacitor,",
      "", nullptr},
     {"PartsFiguresAsResponseWritesThem", Parts({}), 0,
      "...\ncorners: high 3000 Hz, mid-high 300 Hz, mid-low 3000 Hz, low 300 Hz; op-amps "
      "single-pole; values fitted from the standard series, E12 capacitors and E96 resistors\n\n"
      "output  pass_band_hz",
      "", nullptr},
-    {"PartsNeedsAllFour",
-     {"parts", "--high", "3k"},
-     2,
-     "",
-     "virir-design: --mid-high is required",
-     nullptr},
-    {"PartsBadCapacitorSeries", Parts({"--caps", "E7"}), 2, "",
-     "virir-design: --caps: no such series: \"E7\" (E6, E12, E24, E48, E96 or E192)", nullptr},
-    {"PartsBadResistorSeries", Parts({"--resistors", "E100"}), 2, "",
-     "virir-design: --resistors: no such series: \"E100\" (E6, E12, E24, E48, E96 or E192)",
-     nullptr},
-    {"PartsHasNoPrecision", Parts({"--values", "exact"}), 2, "",
-     "virir-design: The following arguments were not expected: exact --values", nullptr},
     // Tolerances: the header says what was drawn.
     {"ToleranceHeader", Tolerance({"--r-tol", "0.5", "--c-tol", "2"}), 0,
      "...every resistor uniform within \u00b10.5 %, every capacitor within \u00b12 %, 50 runs, "
@@ -242,24 +142,6 @@ const CommandCase CommandCases[] = {
      "", nullptr},
     {"ToleranceCsvColumns", Tolerance({"--format", "csv"}), 0,
      "...values,figure,nominal,p5,p50,p95,missing\nideal,high_3db_hz,", "", nullptr},
-    {"ToleranceNegative", Tolerance({"--r-tol", "-1"}), 2, "",
-     "virir-design: --r-tol: \"-1\" must be at least 0 and below 100", nullptr},
-    {"ToleranceHundredPercent", Tolerance({"--c-tol", "100"}), 2, "",
-     "virir-design: --c-tol: \"100\" must be at least 0 and below 100", nullptr},
-    {"ToleranceNotANumber", Tolerance({"--c-tol", "5%"}), 2, "",
-     "virir-design: --c-tol: \"5%\" is not a number of percent (write it like 1 or 0.5)", nullptr},
-    {"ToleranceInfinite", Tolerance({"--r-tol", "inf"}), 2, "",
-     "virir-design: --r-tol: \"inf\" is not a number of percent (write it like 1 or 0.5)", nullptr},
-    {"ToleranceNoRuns", Tolerance({"--runs", "0"}), 2, "",
-     "virir-design: --runs: \"0\" must lie from 1 to 1000000", nullptr},
-    {"ToleranceRunsNotWhole", Tolerance({"--runs", "1.5"}), 2, "",
-     "virir-design: --runs: \"1.5\" is not a whole number from 1 to 1000000", nullptr},
-    {"ToleranceSeedNotANumber", Tolerance({"--seed", "abc"}), 2, "",
-     "virir-design: --seed: \"abc\" is not a whole number from 0 to 18446744073709551615", nullptr},
-    {"ToleranceSeedNegative", Tolerance({"--seed", "-3"}), 2, "",
-     "virir-design: --seed: \"-3\" is not a whole number from 0 to 18446744073709551615", nullptr},
-    {"ToleranceBadSeries", Tolerance({"--caps", "E7"}), 2, "",
-     "virir-design: --caps: no such series: \"E7\" (E6, E12, E24, E48, E96 or E192)", nullptr},
     {"Version", {"--version"}, 0, "virir-design 5.0\n", "", nullptr},
     {"HelpOfACommand", {"response", "--help"}, 0, "...--opamp", "", nullptr},
 };
@@ -289,6 +171,221 @@ TEST_P(CommandLineTest, GivesItsOutputOrOneLineAndItsStatus) {
 
 INSTANTIATE_TEST_SUITE_P(Arguments, CommandLineTest, testing::ValuesIn(CommandCases),
                          CaseName<CommandCase>);
+
+// Command lines that a command refuses, grouped by command: the one line on standard error,
+// word for word, status 2, nothing on standard output and no file written. Every line names the
+// option or the word at fault in the program's own words.
+struct RefusedCase {
+    const char* name;
+    std::vector<std::string> arguments; // "@" stands for the scratch folder
+    std::string message;                // after "virir-design: "
+};
+
+const RefusedCase ProgramRefusals[] = {
+    {"NoCommand",
+     {},
+     "give a command first: values, response, spice, parts, tolerance, optimise, noise or "
+     "headroom"},
+    {"OptionBeforeTheCommand",
+     {"--high", "3k", "values"},
+     "--high: options follow the command, as in virir-design values --high"},
+    {"MistypedCommand", {"valus", "--high", "3k"}, "no command \"valus\" (did you mean values?)"},
+    {"MistypedCommandMissingALetter",
+     {"respons"},
+     "no command \"respons\" (did you mean response?)"},
+    {"NoCommandNearIt",
+     {"xyzzy"},
+     "no command \"xyzzy\"; the commands are values, response, spice, parts, tolerance, "
+     "optimise, noise or headroom"},
+    {"TwoCommands",
+     {"values", "--high", "3k", "response"},
+     "one command at a time: \"response\" follows values"},
+};
+
+const RefusedCase ValuesRefusals[] = {
+    {"NoFrequencyAtAll", {"values"}, "give at least one of --high, --mid-high, --mid-low, --low"},
+    {"EmptyFrequency", {"values", "--high", ""}, R"(--high: "" is empty)"},
+    {"OnlyBlanks", {"values", "--high", "  "}, R"(--high: "  " is empty)"},
+    {"EqualsSignAndNothing", {"values", "--high="}, "--high needs a value"},
+    {"NoValueAtTheEnd", {"values", "--low"}, "--low needs a value"},
+    {"GivenTwice",
+     {"values", "--high", "1k", "--high", "2k"},
+     "--high is given more than once: give it once"},
+    {"Letters",
+     {"values", "--low", "abc"},
+     R"(--low: "abc" is not a frequency (write it like 2500, 2.5k, 2.5kHz or 1e3))"},
+    {"Negative", {"values", "--high=-5"}, R"(--high: "-5" must be positive)"},
+    {"NegativeAfterBlanks", {"values", "--high= -5"}, R"(--high: " -5" must be positive)"},
+    {"Zero", {"values", "--mid-high", "0"}, R"(--mid-high: "0" must be positive)"},
+    {"ZeroWithPrefix",
+     {"values", "--mid-high", "0.0kHz"},
+     R"(--mid-high: "0.0kHz" must be positive)"},
+    {"BeyondDouble", {"values", "--high", "1e999"}, R"(--high: "1e999" is out of range)"},
+    {"PrefixPushesBeyondDouble",
+     {"values", "--high", "1e305M"},
+     R"(--high: "1e305M" is out of range)"},
+    {"CommaSeparator",
+     {"values", "--high", "2,5k"},
+     R"(--high: "2,5k" is not a frequency (write it like 2500, 2.5k, 2.5kHz or 1e3))"},
+    {"MilliIsNoPrefix",
+     {"values", "--high", "5m"},
+     R"(--high: "5m" is not a frequency (write it like 2500, 2.5k, 2.5kHz or 1e3))"},
+    {"ControlCharacterShownAsQuestionMark",
+     {"values", "--high", "3\x1b[2J"},
+     R"(--high: "3?[2J" is not a frequency (write it like 2500, 2.5k, 2.5kHz or 1e3))"},
+    {"MistypedOption",
+     {"values", "--hihg", "3000"},
+     "--hihg: values has no such option (did you mean --high?)"},
+    {"OptionOfAnotherCommand",
+     {"values", "--high", "3k", "--opamp", "ideal"},
+     "--opamp: values has no such option"},
+    {"StrayWord",
+     {"values", "--high", "3k", "4k"},
+     "\"4k\": a value with no option before it (values takes its values after their options' "
+     "names)"},
+    {"UnknownFormat",
+     {"values", "--high", "3k", "--format", "xml"},
+     R"(--format: "xml" is none of table, csv or json)"},
+};
+
+const RefusedCase ResponseRefusals[] = {
+    {"MissingCorner",
+     {"response", "--high", "3k", "--mid-high", "300", "--low", "300"},
+     "--mid-low is required"},
+    {"UnknownOpAmp", Response({"--opamp", "lf356"}),
+     R"(--opamp: "lf356" is none of ideal or single-pole)"},
+    {"OpAmpWithoutAModel", Response({"--opamp"}), "--opamp needs a value"},
+    {"UnknownPrecision", Response({"--values", "round"}),
+     R"(--values: "round" is none of displayed or exact)"},
+    {"ExactBesideStandard", Response({"--standard", "--values", "exact"}),
+     "--values chooses how the ideal values are rounded, and --standard replaces them: leave out "
+     "--values or --standard"},
+    {"SeriesWithoutStandard", Response({"--caps", "E24"}),
+     "--caps names a series for --standard to fit from: give --standard too, or leave --caps out"},
+    {"BadSeriesWithStandard", Response({"--standard", "--resistors", "E100"}),
+     R"(--resistors: no such series: "E100" (E6, E12, E24, E48, E96 or E192))"},
+    {"FlagWithAValue", Response({"--standard=maybe"}), "--standard is a flag: give it alone"},
+    {"ReverseWithoutSweep", Response({"--reverse", "mid"}),
+     "--reverse acts on the sweep only: give --sweep too, or leave --reverse out"},
+    {"RangeWithoutSweep", Response({"--from", "100"}),
+     "--from acts on the sweep only: give --sweep too, or leave --from out"},
+    {"PointsWithoutSweep", Response({"--points-per-decade", "5"}),
+     "--points-per-decade acts on the sweep only: give --sweep too, or leave --points-per-decade "
+     "out"},
+    {"UnknownOutputReversed", Response({"--sweep", "--reverse", "tweeter"}),
+     R"(--reverse: "tweeter" is none of high, mid or low)"},
+    {"SweepBackwards", Response({"--sweep", "--from", "100k", "--to", "10"}),
+     R"(--to: "10" must lie above --from "100k")"},
+    {"SweepFromGivenTwice", Response({"--sweep", "--from", "1", "--from", "2"}),
+     "--from is given more than once: give it once"},
+    {"NoPointsADecade", Response({"--sweep", "--points-per-decade", "0"}),
+     R"(--points-per-decade: "0" must lie from 1 to 10000)"},
+    {"PointsNotWhole", Response({"--sweep", "--points-per-decade", "abc"}),
+     R"(--points-per-decade: "abc" is not a whole number from 1 to 10000)"},
+};
+
+const RefusedCase SpiceRefusals[] = {
+    {"NoOutput", Spice({}), "--output is required"},
+    {"MissingCorner", {"spice", "--high", "3000", "-o", "@/deck.cir"}, "--mid-high is required"},
+    {"BadFrequencyWritesNoDeck",
+     {"spice", "--high", "3k", "--mid-high", "300", "--mid-low", "3k", "--low=abc", "-o",
+      "@/deck.cir"},
+     R"(--low: "abc" is not a frequency (write it like 2500, 2.5k, 2.5kHz or 1e3))"},
+    {"ExactBesideStandard", Spice({"-o", "@/deck.cir", "--standard", "--values", "exact"}),
+     "--values chooses how the ideal values are rounded, and --standard replaces them: leave out "
+     "--values or --standard"},
+    {"SeriesWithoutStandard", Spice({"-o", "@/deck.cir", "--resistors", "E24"}),
+     "--resistors names a series for --standard to fit from: give --standard too, or leave "
+     "--resistors out"},
+    {"SweepBackwards", Spice({"-o", "@/deck.cir", "--from", "1k", "--to", "1k"}),
+     R"(--to: "1k" must lie above --from "1k")"},
+    {"UnwritableFolder", Spice({"-o", "@/no/such/folder/deck.cir"}),
+     "cannot write @/no/such/folder/deck.cir: No such file or directory"},
+    {"NoFormat", Spice({"-o", "-", "--format", "csv"}), "--format: spice has no such option"},
+};
+
+const RefusedCase PartsRefusals[] = {
+    {"NeedsAllFour", {"parts", "--high", "3k"}, "--mid-high is required"},
+    {"BadCapacitorSeries", Parts({"--caps", "E7"}),
+     R"(--caps: no such series: "E7" (E6, E12, E24, E48, E96 or E192))"},
+    {"BadResistorSeries", Parts({"--resistors", "E100"}),
+     R"(--resistors: no such series: "E100" (E6, E12, E24, E48, E96 or E192))"},
+    {"HasNoPrecision", Parts({"--values", "exact"}), "--values: parts has no such option"},
+    {"HasNoStandardFlag", Parts({"--standard"}), "--standard: parts has no such option"},
+    {"FlagWithAValue", Parts({"--ascii=abc"}), "--ascii is a flag: give it alone"},
+};
+
+const RefusedCase ToleranceRefusals[] = {
+    {"Negative", Tolerance({"--r-tol", "-1"}), R"(--r-tol: "-1" must be at least 0 and below 100)"},
+    {"HundredPercent", Tolerance({"--c-tol", "100"}),
+     R"(--c-tol: "100" must be at least 0 and below 100)"},
+    {"PercentSign", Tolerance({"--c-tol", "5%"}),
+     R"(--c-tol: "5%" is not a number of percent (write it like 1 or 0.5))"},
+    {"Infinite", Tolerance({"--r-tol", "inf"}),
+     R"(--r-tol: "inf" is not a number of percent (write it like 1 or 0.5))"},
+    {"NoRuns", Tolerance({"--runs", "0"}), R"(--runs: "0" must lie from 1 to 1000000)"},
+    {"RunsNotWhole", Tolerance({"--runs", "1.5"}),
+     R"(--runs: "1.5" is not a whole number from 1 to 1000000)"},
+    {"SeedNotANumber", Tolerance({"--seed", "abc"}),
+     R"(--seed: "abc" is not a whole number from 0 to 18446744073709551615)"},
+    {"SeedNegative", Tolerance({"--seed", "-3"}),
+     R"(--seed: "-3" is not a whole number from 0 to 18446744073709551615)"},
+    {"BadSeries", Tolerance({"--caps", "E7"}),
+     R"(--caps: no such series: "E7" (E6, E12, E24, E48, E96 or E192))"},
+    {"MistypedOption", Tolerance({"--rtol", "2"}),
+     "--rtol: tolerance has no such option (did you mean --r-tol?)"},
+};
+
+class RefusedCommandLine : public testing::TestWithParam<RefusedCase> {};
+
+TEST_P(RefusedCommandLine, GivesItsOneLineAndStatusTwo) {
+    const RefusedCase& c = GetParam();
+    ScratchFolder folder;
+    const std::string root = folder.Path().string();
+    const Outcome run = RunWith(c.arguments, root);
+    std::string message = c.message;
+    if (const auto at = message.find('@'); at != std::string::npos) {
+        message.replace(at, 1, root);
+    }
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "virir-design: " + message + "\n");
+    EXPECT_EQ(folder.Entries(), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Program, RefusedCommandLine, testing::ValuesIn(ProgramRefusals),
+                         CaseName<RefusedCase>);
+INSTANTIATE_TEST_SUITE_P(Values, RefusedCommandLine, testing::ValuesIn(ValuesRefusals),
+                         CaseName<RefusedCase>);
+INSTANTIATE_TEST_SUITE_P(Response, RefusedCommandLine, testing::ValuesIn(ResponseRefusals),
+                         CaseName<RefusedCase>);
+INSTANTIATE_TEST_SUITE_P(Spice, RefusedCommandLine, testing::ValuesIn(SpiceRefusals),
+                         CaseName<RefusedCase>);
+INSTANTIATE_TEST_SUITE_P(Parts, RefusedCommandLine, testing::ValuesIn(PartsRefusals),
+                         CaseName<RefusedCase>);
+INSTANTIATE_TEST_SUITE_P(Tolerance, RefusedCommandLine, testing::ValuesIn(ToleranceRefusals),
+                         CaseName<RefusedCase>);
+
+// The nearest name is the one a slip of the keys gives; a word far from every name has none.
+TEST(CommandLine, NearestNameCountsSlipsOfTheKeys) {
+    const std::vector<std::string> names{"values", "response", "spice", "parts", "tolerance"};
+    const struct {
+        const char* typed;
+        const char* nearest;
+    } cases[] = {{"valus", "values"},
+                 {"vaules", "values"},
+                 {"spcie", "spice"},
+                 {"PARTS", ""},
+                 {"tolerence", "tolerance"},
+                 {"x", ""},
+                 {"--hihg", ""},
+                 {"sp", ""}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(NearestName(c.typed, names), c.nearest) << c.typed;
+    }
+    EXPECT_EQ(NearestName("--hihg", {"--high", "--low"}), "--high");
+    EXPECT_EQ(NearestName("--values", {"--caps", "--ascii"}), "");
+}
 
 // The deck in the file is the deck on standard output: whole, ending in .end.
 TEST(CommandLine, DeckFileIsWhole) {

@@ -72,7 +72,7 @@ class Band : public testing::TestWithParam<BandCase> {};
 TEST_P(Band, HoldsThePercentilesOfTheNodalAnalysis) {
     const BandCase& c = GetParam();
     const auto values = circuit::NominalValues(Design);
-    const ToleranceOptions options{.runs = 41, .seed = 5, .model = c.model};
+    const MonteCarloSettings options{.runs = 41, .seed = 5, .model = c.model};
     const double frequencies[] = {c.frequencyHz};
     const auto bands = AnalyseResponseBands(values, frequencies, c.polarities, options);
     ASSERT_TRUE(bands.ok()) << bands.error();
@@ -99,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(ResponseBands, Band, testing::ValuesIn(BandCases), Case
 // Without tolerances every run is the nominal crossover: each band is the nominal curve itself.
 TEST(ResponseBands, CollapseOntoTheNominalCurveWithoutTolerances) {
     const auto values = circuit::NominalValues(Design);
-    const ToleranceOptions none{.resistorTolerance = 0, .capacitorTolerance = 0, .runs = 20};
+    const MonteCarloSettings none{.resistorTolerance = 0, .capacitorTolerance = 0, .runs = 20};
     const Polarities polarities = Polarities::Reversing(Output::Mid);
     const auto bands = AnalyseResponseBands(values, Frequencies, polarities, none);
     ASSERT_TRUE(bands.ok()) << bands.error();
@@ -122,7 +122,7 @@ TEST(ResponseBands, CollapseOntoTheNominalCurveWithoutTolerances) {
 // the middle 90 % of the runs everywhere, stop bands included.
 TEST(ResponseBands, ContainTheNominalCurve) {
     const auto values = circuit::NominalValues(Design);
-    const ToleranceOptions options{.runs = 1000, .seed = 2};
+    const MonteCarloSettings options{.runs = 1000, .seed = 2};
     const auto bands = AnalyseResponseBands(values, Frequencies, {}, options);
     ASSERT_TRUE(bands.ok()) << bands.error();
     const circuit::CrossoverAnalysis analysis(values, options.model);
@@ -142,8 +142,8 @@ TEST(ResponseBands, ContainTheNominalCurve) {
 
 TEST(ResponseBands, AreTheSameOnAnyNumberOfThreads) {
     const auto values = circuit::NominalValues(Design);
-    ToleranceOptions one{.runs = 300, .seed = 9, .threads = 1};
-    ToleranceOptions many = one;
+    MonteCarloSettings one{.runs = 300, .seed = 9, .threads = 1};
+    MonteCarloSettings many = one;
     many.threads = 4;
     const auto a = AnalyseResponseBands(values, Frequencies, {}, one);
     const auto b = AnalyseResponseBands(values, Frequencies, {}, many);
@@ -158,7 +158,7 @@ TEST(ResponseBands, AreTheSameOnAnyNumberOfThreads) {
 
 struct RefusedCase {
     std::string_view name;
-    ToleranceOptions options;
+    MonteCarloSettings options;
     std::vector<double> frequencies;
     std::string_view reason;
 };

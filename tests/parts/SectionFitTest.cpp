@@ -81,7 +81,7 @@ TEST_P(FitGoals, HoldOverTheAudioBandWithMembersOnly) {
         PartValues values = before;
         const SectionFit fit = FitSection(c.section, target, c.options, values);
         EXPECT_LE(std::abs(fit.figures.f3dbErrorPercent), c.cornerPercent) << target << " Hz";
-        EXPECT_LE(fit.figures.worstDeviationDb, c.deviationDb) << target << " Hz";
+        EXPECT_LE(std::abs(fit.figures.worstDeviationDb), c.deviationDb) << target << " Hz";
         EXPECT_LE(DeviationFromButterworthDb(c.section, values, target), c.deviationDb)
             << target << " Hz";
         for (PartIndex p = 0; p < circuit::PartCount; ++p) {
@@ -144,8 +144,16 @@ TEST_P(Figures, FollowTheScalingOfTimeConstants) {
     const double level = 20 * std::log10(std::abs(test_support::BlockResponseAt(
                                   c.section, values, circuit::OpAmpModel::Ideal, figures.f3dbHz)));
     EXPECT_NEAR(level, -10 * std::log10(2.0), 1e-6);
-    if (c.resistorFactor * c.capacitorFactor == 1) {
-        EXPECT_LT(figures.worstDeviationDb, 0.005);
+    // The deviation is signed: a corner moved down lets a high-pass through louder than its
+    // ideal below the pass band, and a low-pass quieter above it; moved up, the other way round.
+    const double timeConstantFactor = c.resistorFactor * c.capacitorFactor;
+    if (timeConstantFactor == 1) {
+        EXPECT_LT(std::abs(figures.worstDeviationDb), 0.005);
+    } else {
+        const bool movedDown = timeConstantFactor > 1;
+        EXPECT_EQ(figures.worstDeviationDb > 0, movedDown == circuit::IsHighPass(c.section))
+            << figures.worstDeviationDb;
+        EXPECT_GT(std::abs(figures.worstDeviationDb), 0.05);
     }
 }
 

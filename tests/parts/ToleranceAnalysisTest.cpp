@@ -22,8 +22,8 @@ const circuit::SectionFrequencies Design{3000, 300, 3000, 300};
 
 TEST(Tolerance, TheSameSeedGivesTheSameFiguresOnAnyNumberOfThreads) {
     const auto values = circuit::NominalValues(Design);
-    ToleranceOptions one{.runs = 400, .seed = 7, .threads = 1};
-    ToleranceOptions many = one;
+    MonteCarloSettings one{.runs = 400, .seed = 7, .threads = 1};
+    MonteCarloSettings many = one;
     many.threads = 5;
     const auto a = AnalyseTolerances(values, Design, one);
     const auto b = AnalyseTolerances(values, Design, many);
@@ -34,7 +34,7 @@ TEST(Tolerance, TheSameSeedGivesTheSameFiguresOnAnyNumberOfThreads) {
             EXPECT_EQ(a->runs[r][k], b->runs[r][k]) << "run " << r;
         }
     }
-    ToleranceOptions other = one;
+    MonteCarloSettings other = one;
     other.seed = 8;
     const auto c = AnalyseTolerances(values, Design, other);
     ASSERT_TRUE(c.ok());
@@ -43,7 +43,7 @@ TEST(Tolerance, TheSameSeedGivesTheSameFiguresOnAnyNumberOfThreads) {
 
 TEST(Tolerance, WithoutTolerancesEveryPercentileIsTheNominalFigure) {
     const auto values = circuit::NominalValues(Design);
-    const ToleranceOptions none{.resistorTolerance = 0, .capacitorTolerance = 0, .runs = 50};
+    const MonteCarloSettings none{.resistorTolerance = 0, .capacitorTolerance = 0, .runs = 50};
     const auto result = AnalyseTolerances(values, Design, none);
     ASSERT_TRUE(result.ok());
     for (std::size_t k = 0; k < FigureCount; ++k) {
@@ -113,11 +113,11 @@ TEST_P(Sensitivity, SpreadMatchesTheFirstOrderEstimate) {
             Netlist[i].kind == PartKind::Resistor ? c.resistorTolerance : c.capacitorTolerance;
         variance += s * s * t * t / 3;
     }
-    const ToleranceOptions options{.resistorTolerance = c.resistorTolerance,
-                                   .capacitorTolerance = c.capacitorTolerance,
-                                   .runs = 10000,
-                                   .seed = 3,
-                                   .model = model};
+    const MonteCarloSettings options{.resistorTolerance = c.resistorTolerance,
+                                     .capacitorTolerance = c.capacitorTolerance,
+                                     .runs = 10000,
+                                     .seed = 3,
+                                     .model = model};
     const auto result = AnalyseTolerances(values, Design, options);
     ASSERT_TRUE(result.ok());
     const double estimate = std::sqrt(variance);
@@ -130,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(Tolerance, Sensitivity, testing::ValuesIn(SensitivityCa
 
 struct BadOptionCase {
     std::string_view name;
-    ToleranceOptions options;
+    MonteCarloSettings options;
     circuit::SectionFrequencies frequencies;
     std::string_view reason;
 };

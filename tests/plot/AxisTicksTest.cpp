@@ -55,6 +55,21 @@ TEST(FrequencyTicks, AreOneTwoAndFiveTimesEachDecade) {
     EXPECT_EQ(ticks, expected);
 }
 
+// A range of its own: the multiples within it, the ends as lines even off a multiple.
+TEST(FrequencyTicks, KeepWithinTheRangeGiven) {
+    std::vector<double> ticks;
+    for (const plot::Tick& tick : plot::FrequencyTicks({300, 3000})) {
+        ticks.push_back(tick.value);
+    }
+    EXPECT_EQ(ticks, (std::vector<double>{500, 1000, 2000}));
+    const std::vector<plot::Tick> wide = plot::FrequencyTicks({1, 2e6});
+    ASSERT_FALSE(wide.empty());
+    EXPECT_EQ(wide.front().label, QString("1"));
+    EXPECT_EQ(wide.back().label, QString("2M"));
+    EXPECT_EQ(plot::FrequencyGridLines({250, 3000}),
+              (std::vector<double>{250, 300, 400, 500, 600, 700, 800, 900, 1000, 2000, 3000}));
+}
+
 TEST(FrequencyGridLines, AreEveryWholeMultipleOfEachDecade) {
     const std::vector<double> lines = plot::FrequencyGridLines();
     ASSERT_EQ(lines.size(), 4u * 9 + 1);

@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QImage>
 #include <QXmlStreamReader>
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <map>
@@ -337,26 +338,116 @@ TEST_P(CommandSvg, IsWellFormedWithOnePathPerCurve) {
 
 INSTANTIATE_TEST_SUITE_P(PlotCommand, CommandSvg, testing::ValuesIn(SvgCases), CaseName<SvgCase>);
 
+// --from and --to set the frequency axis: its labels are the 1, 2 and 5 times of each decade
+// within the range, and no others.
+std::vector<std::string> SvgTexts(const std::string& file) {
+    QFile svg(QString::fromStdString(file));
+    EXPECT_TRUE(svg.open(QIODevice::ReadOnly));
+    QXmlStreamReader reader(&svg);
+    std::vector<std::string> texts;
+    while (!reader.atEnd()) {
+        if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == u"text") {
+            texts.push_back(reader.readElementText().trimmed().toStdString());
+        }
+    }
+    return texts;
+}
+
+TEST(PlotCommand, RangeSetsTheFrequencyAxis) {
+    ScratchFolder folder;
+    struct RangeCase {
+        std::vector<std::string> range;
+        std::vector<std::string> labels, absent;
+    };
+    const RangeCase cases[] = {
+        {{}, {"10", "20", "50", "1k", "100k"}, {"1", "1M"}},
+        {{"--from", "1k", "--to", "20k"}, {"1k", "2k", "5k", "10k", "20k"}, {"500", "50k"}},
+        {{"--from", "1", "--to", "1M"}, {"1", "2", "5", "10", "500k", "1M"}, {"2M"}},
+    };
+    for (const RangeCase& c : cases) {
+        const std::string file = (folder.Path() / "plot.svg").string();
+        const Outcome outcome = RunPlot(With(With(CornerArguments, {"-o", file}), c.range));
+        ASSERT_EQ(outcome.status, 0) << outcome.err;
+        const std::vector<std::string> texts = SvgTexts(file);
+        const auto has = [&texts](const std::string& label) {
+            return std::find(texts.begin(), texts.end(), label) != texts.end();
+        };
+        for (const std::string& label : c.labels) {
+            EXPECT_TRUE(has(label)) << label << " missing with " << testing::PrintToString(c.range);
+        }
+        for (const std::string& label : c.absent) {
+            EXPECT_FALSE(has(label)) << label << " drawn with " << testing::PrintToString(c.range);
+        }
+    }
+}
+
 struct RefusedCase {
     std::string_view name;
     std::vector<std::string> arguments; // after the corners; "@" stands for the scratch folder
-    std::string_view message;           // a part of the one line
+    std::string_view message; // the one line after "virir-design: ", or a part of it after "..."
 };
 
 const RefusedCase RefusedCases[] = {
-    {"jpeg", {"-o", "@/plot.jpg"}, "must end in .svg or .png"},
-    {"no_extension", {"-o", "@/plot"}, "must end in .svg or .png"},
-    {"missing_folder", {"-o", "@/missing/plot.png"}, "cannot write"},
+    // The file's own faults, worded where the file is written.
+    {"jpeg", {"-o", "@/plot.jpg"}, "...must end in .svg or .png"},
+    {"no_extension", {"-o", "@/plot"}, "...must end in .svg or .png"},
+    {"missing_folder", {"-o", "@/missing/plot.png"}, "...cannot write"},
+    // The command line's, word for word.
     {"no_output", {}, "--output is required"},
-    {"zero_width", {"-o", "@/plot.png", "--width", "0"}, "width 0 px is outside"},
-    {"huge_height", {"-o", "@/plot.png", "--height", "100000"}, "height 100000 px is outside"},
-    {"beyond_an_int", {"-o", "@/plot.png", "--width", "99999999999"}, "--width"},
-    {"scaled_svg", {"-o", "@/plot.svg", "--scale", "2"}, "scale 2 applies to PNG only"},
-    {"scale_five", {"-o", "@/plot.png", "--scale", "5"}, "scale 5 is outside 1..4"},
-    {"tolerance_of_all", {"-o", "@/plot.png", "--tolerance", "--c-tol", "100"}, "--c-tol"},
-    {"negative_tolerance", {"-o", "@/plot.png", "--r-tol", "-1"}, "--r-tol"},
-    {"no_runs", {"-o", "@/plot.png", "--tolerance", "--runs", "0"}, "--runs"},
-    {"unknown_output_reversed", {"-o", "@/plot.png", "--reverse", "tweeter"}, "--reverse"},
+    {"zero_width",
+     {"-o", "@/plot.png", "--width", "0"},
+     R"(--width: "0" must lie from 640 to 8000)"},
+    {"narrow",
+     {"-o", "@/plot.png", "--width", "100"},
+     R"(--width: "100" must lie from 640 to 8000)"},
+    {"huge_height",
+     {"-o", "@/plot.png", "--height", "100000"},
+     R"(--height: "100000" must lie from 400 to 8000)"},
+    {"height_for_the_scale",
+     {"-o", "@/plot.png", "--scale", "4", "--height", "2001"},
+     R"(--height: "2001" must lie from 400 to 2000)"},
+    {"beyond_an_int",
+     {"-o", "@/plot.png", "--width", "99999999999"},
+     R"(--width: "99999999999" must lie from 640 to 8000)"},
+    {"width_not_whole",
+     {"-o", "@/plot.png", "--width", "12.5"},
+     R"(--width: "12.5" is not a whole number from 640 to 8000)"},
+    {"scaled_svg",
+     {"-o", "@/plot.svg", "--scale", "2"},
+     R"(--scale: "2" applies to PNG only: leave it out for SVG)"},
+    {"scale_five", {"-o", "@/plot.png", "--scale", "5"}, R"(--scale: "5" must lie from 1 to 4)"},
+    {"range_backwards",
+     {"-o", "@/plot.png", "--from", "10k", "--to", "1k"},
+     R"(--to: "1k" must lie above --from "10k")"},
+    {"range_from_zero", {"-o", "@/plot.png", "--from", "0"}, R"(--from: "0" must be positive)"},
+    {"runs_without_band",
+     {"-o", "@/plot.png", "--runs", "5"},
+     "--runs sets the tolerance band only: give --tolerance too, or leave --runs out"},
+    {"tolerance_without_band",
+     {"-o", "@/plot.png", "--r-tol", "-1"},
+     "--r-tol sets the tolerance band only: give --tolerance too, or leave --r-tol out"},
+    {"exact_beside_standard",
+     {"-o", "@/plot.png", "--standard", "--values", "exact"},
+     "--values chooses how the ideal values are rounded, and --standard replaces them: leave out "
+     "--values or --standard"},
+    {"series_without_standard",
+     {"-o", "@/plot.png", "--caps", "E24"},
+     "--caps names a series for --standard to fit from: give --standard too, or leave --caps out"},
+    {"tolerance_of_all",
+     {"-o", "@/plot.png", "--tolerance", "--c-tol", "100"},
+     R"(--c-tol: "100" must be at least 0 and below 100)"},
+    {"negative_tolerance",
+     {"-o", "@/plot.png", "--tolerance", "--r-tol", "-1"},
+     R"(--r-tol: "-1" must be at least 0 and below 100)"},
+    {"no_runs",
+     {"-o", "@/plot.png", "--tolerance", "--runs", "0"},
+     R"(--runs: "0" must lie from 1 to 1000000)"},
+    {"unknown_output_reversed",
+     {"-o", "@/plot.png", "--reverse", "tweeter"},
+     R"(--reverse: "tweeter" is none of high, mid or low)"},
+    {"mistyped_option",
+     {"-o", "@/plot.png", "--widht", "900"},
+     "--widht: plot has no such option (did you mean --width?)"},
 };
 
 class RefusedCommand : public testing::TestWithParam<RefusedCase> {};
@@ -375,7 +466,11 @@ TEST_P(RefusedCommand, GivesOneLineStatusTwoAndNoFile) {
     EXPECT_EQ(outcome.status, 2);
     EXPECT_EQ(outcome.out, "");
     EXPECT_EQ(outcome.err.rfind("virir-design: ", 0), 0u) << outcome.err;
-    EXPECT_NE(outcome.err.find(c.message), std::string::npos) << outcome.err;
+    if (c.message.starts_with("...")) {
+        EXPECT_NE(outcome.err.find(c.message.substr(3)), std::string::npos) << outcome.err;
+    } else {
+        EXPECT_EQ(outcome.err, "virir-design: " + std::string(c.message) + "\n");
+    }
     EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << outcome.err;
     EXPECT_EQ(folder.Entries(), std::vector<std::string>{});
 }

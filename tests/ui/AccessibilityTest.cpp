@@ -2,7 +2,7 @@
 // without the "=", each value label by its designator together with its value, and the diagram
 // as a described picture.
 
-#include "RecordingWindow.h"
+#include "WindowTest.h"
 #include "calc/SectionTable.h"
 
 #include <QAccessible>
@@ -23,17 +23,10 @@ QAccessibleInterface* AccessibleOf(const QWidget& window, const QString& name) {
 
 } // namespace
 
-class AccessibilityTest : public QObject {
+class AccessibilityTest : public WindowTest {
     Q_OBJECT
 
 private slots:
-    void init() {
-        window_ = std::make_unique<RecordingWindow>(PointLocale());
-        QVERIFY(OpenAndActivate(*window_));
-    }
-
-    void cleanup() { window_.reset(); }
-
     void rolesAndNames_data() {
         QTest::addColumn<QString>("control");
         QTest::addColumn<QAccessible::Role>("role");
@@ -153,6 +146,65 @@ private slots:
         QCOMPARE(accessible->text(QAccessible::Name), name);
     }
 
+    // Each box says, as its tooltip and its description, the frequency it read, after every
+    // change: a unit letter ends the number, so "3.1k" still reads as 3.1 Hz, and the values
+    // shown do not change with the letter.
+    void boxesSayWhatTheyRead_data() {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("notes"); // after each key
+        QTest::newRow("kilo letter")
+            << "Texte1"
+            << "3.1k"
+            << QStringList{"read as 3 Hz", "read as 3 Hz", "read as 3.1 Hz", "read as 3.1 Hz"};
+        QTest::newRow("blanks skipped")
+            << "Texte4"
+            << "2 5" << QStringList{"read as 2 Hz", "read as 2 Hz", "read as 25 Hz"};
+        QTest::newRow("hexadecimal")
+            << "Texte2"
+            << "&H1F"
+            << QStringList{"read as 0 Hz", "read as 0 Hz", "read as 1 Hz", "read as 31 Hz"};
+        QTest::newRow("exponent") << "Texte3"
+                                  << "1e4"
+                                  << QStringList{"read as 1 Hz", "read as 1 Hz",
+                                                 "read as 10000 Hz"};
+    }
+
+    void boxesSayWhatTheyRead() {
+        QFETCH(QString, box);
+        QFETCH(QString, typed);
+        QFETCH(QStringList, notes);
+        auto* edit = FindControl<QLineEdit>(*window_, box);
+        QAccessibleInterface* accessible = AccessibleOf(*window_, box);
+        QVERIFY(edit != nullptr && accessible != nullptr);
+        QCOMPARE(edit->toolTip(), QString("read as 0 Hz")); // the empty box, before any change
+        QCOMPARE(accessible->text(QAccessible::Description), QString("read as 0 Hz"));
+        for (qsizetype i = 0; i < typed.size(); ++i) {
+            QTest::keyClick(edit, typed[i].toLatin1());
+            QCOMPARE(edit->toolTip(), notes[i]);
+            QCOMPARE(accessible->text(QAccessible::Description), notes[i]);
+        }
+    }
+
+    // The values a trailing letter leaves alone: those of the number before it.
+    void letterLeavesTheValues() {
+        auto* edit = FindControl<QLineEdit>(*window_, "Texte1");
+        QTest::keyClicks(edit, "3.1");
+        const QString before = FindControl<QLabel>(*window_, "Etiquette7")->text();
+        QTest::keyClick(edit, 'k');
+        QCOMPARE(FindControl<QLabel>(*window_, "Etiquette7")->text(), before);
+        QCOMPARE(edit->toolTip(), QString("read as 3.1 Hz"));
+    }
+
+    // The note writes the regional separator, as the values do.
+    void noteWritesTheRegionalSeparator() {
+        RecordingWindow german{QLocale(QLocale::German, QLocale::Germany)};
+        QVERIFY(OpenAndActivate(german));
+        auto* edit = FindControl<QLineEdit>(german, "Texte1");
+        QTest::keyClicks(edit, "2.5");
+        QCOMPARE(edit->toolTip(), QString("read as 2,5 Hz"));
+    }
+
     // The window speaks each designator from its label's caption, so the caption must begin with
     // the part's name as the section table and the diagram give it.
     void designatorCaptionsNameTheirRowsPart_data() {
@@ -174,9 +226,6 @@ private slots:
         QVERIFY2(designatorLabel->text().startsWith(designator + " ("),
                  qPrintable(designatorLabel->text()));
     }
-
-private:
-    std::unique_ptr<RecordingWindow> window_;
 };
 
 QTEST_MAIN(AccessibilityTest)

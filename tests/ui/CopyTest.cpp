@@ -2,7 +2,7 @@
 // with Ctrl+C, whichever control has the focus, or with Copy from its context menu; the label
 // still takes no focus.
 
-#include "RecordingWindow.h"
+#include "WindowTest.h"
 
 #include <QAction>
 #include <QApplication>
@@ -43,18 +43,15 @@ QAction* CopyActionOf(const QMenu& menu) {
 
 Q_DECLARE_METATYPE(CopyBy)
 
-class CopyTest : public QObject {
+class CopyTest : public WindowTest {
     Q_OBJECT
 
 private slots:
     void init() {
-        window_ = std::make_unique<RecordingWindow>(PointLocale());
-        QVERIFY(OpenAndActivate(*window_));
+        QVERIFY(OpenFreshWindow());
         QTest::keyClicks(FindControl<QLineEdit>(*window_, "Texte1"), "1000");
         QGuiApplication::clipboard()->setText(QStringLiteral("before"));
     }
-
-    void cleanup() { window_.reset(); }
 
     void copiesTheSelectedValue_data() {
         QTest::addColumn<QString>("focused");
@@ -136,9 +133,6 @@ private slots:
             QCOMPARE(FindControl<QLabel>(*window_, value)->focusPolicy(), Qt::NoFocus);
         }
     }
-
-private:
-    std::unique_ptr<RecordingWindow> window_;
 };
 
 QTEST_MAIN(CopyTest)

@@ -3,7 +3,7 @@
 // runs this program once for each density, given by the environment (see CMakeLists.txt), with
 // VIRIR_DEVICE_PIXELS_PER_LAYOUT_PIXEL saying how many device pixels a 96-dpi pixel should be.
 
-#include "RecordingWindow.h"
+#include "WindowTest.h"
 
 #include <QImage>
 #include <QScreen>
@@ -108,17 +108,10 @@ double ExpectedDensity() {
 
 } // namespace
 
-class DensityTest : public QObject {
+class DensityTest : public WindowTest {
     Q_OBJECT
 
 private slots:
-    void init() {
-        window_ = std::make_unique<RecordingWindow>(PointLocale());
-        QVERIFY(OpenAndActivate(*window_));
-    }
-
-    void cleanup() { window_.reset(); }
-
     // Guards against an environment that did not take: the density is the one asked for.
     void runsAtTheDensityAskedFor() {
         const double density =
@@ -204,9 +197,6 @@ private slots:
         }
         QVERIFY(samples > 100);
     }
-
-private:
-    std::unique_ptr<RecordingWindow> window_;
 };
 
 QTEST_MAIN(DensityTest)

@@ -2,7 +2,7 @@
 // take the focus, and clicks that leave it where it is; and that the focus can be seen.
 
 #include "DesktopPalettes.h"
-#include "RecordingWindow.h"
+#include "WindowTest.h"
 #include "ui/Contrast.h"
 
 #include <QApplication>
@@ -64,17 +64,10 @@ QString RingGaps(const QList<QList<bool>>& marked) {
 
 } // namespace
 
-class FocusTest : public QObject {
+class FocusTest : public WindowTest {
     Q_OBJECT
 
 private slots:
-    void init() {
-        window_ = std::make_unique<RecordingWindow>(PointLocale());
-        QVERIFY(OpenAndActivate(*window_));
-    }
-
-    void cleanup() { window_.reset(); }
-
     void startsWithTheCaretInTexte1() {
         QCOMPARE(FocusedName(), QStringLiteral("Texte1"));
         const auto* box = FindControl<QLineEdit>(*window_, "Texte1");
@@ -176,9 +169,6 @@ private slots:
         const QString gaps = RingGaps(MarkedPixels(unfocused, focused));
         QVERIFY2(gaps.isEmpty(), qPrintable("no focus mark along the" + gaps));
     }
-
-private:
-    std::unique_ptr<RecordingWindow> window_;
 };
 
 QTEST_MAIN(FocusTest)

@@ -1,7 +1,7 @@
 // The window as it opens: its settings, every control's place and look, and that the layout
 // survives resizing and renders.
 
-#include "RecordingWindow.h"
+#include "WindowTest.h"
 #include "ui/PictureBox.h"
 #include "ui/SunkenLabel.h"
 #include "ui/TwipScale.h"
@@ -205,18 +205,11 @@ QColor PlatformColour(const QWidget& control, QPalette::ColorRole role) {
 
 Q_DECLARE_METATYPE(ExpectedControl)
 
-class LayoutTest : public QObject {
+class LayoutTest : public WindowTest {
     Q_OBJECT
 
 private slots:
     void initTestCase() { QCOMPARE(QGuiApplication::primaryScreen()->logicalDotsPerInch(), 96.0); }
-
-    void init() {
-        window_ = std::make_unique<RecordingWindow>(PointLocale());
-        QVERIFY(OpenAndActivate(*window_));
-    }
-
-    void cleanup() { window_.reset(); }
 
     void twipsBecomePixels_data() {
         QTest::addColumn<double>("dotsPerInch");
@@ -454,9 +447,6 @@ private slots:
         QCOMPARE(before, 0);
         QVERIFY(whitePixels() > 0);
     }
-
-private:
-    std::unique_ptr<RecordingWindow> window_;
 };
 
 QTEST_MAIN(LayoutTest)

@@ -1,5 +1,5 @@
 // The program started where no display can be opened: one line that says so, and status 1
-// rather than an abort.
+// rather than an abort; asked for --help or --version, its line and status 0, no display needed.
 
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -61,6 +61,39 @@ private slots:
         QVERIFY2(message.startsWith("virir: cannot open the display"), qPrintable(message));
         QVERIFY2(message.endsWith('\n') && message.count('\n') == 1, qPrintable(message));
         QVERIFY2(message.contains(named), qPrintable(message));
+    }
+
+    void helpAndVersionPrintALineAndExit_data() {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("starts");
+        QTest::newRow("help") << "--help"
+                              << "virir: the component calculator";
+        QTest::newRow("version") << "--version"
+                                 << "virir " VIRIR_VERSION;
+    }
+
+    void helpAndVersionPrintALineAndExit() {
+        QFETCH(QString, option);
+        QFETCH(QString, starts);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char* variable : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
+            environment.remove(QString::fromLatin1(variable));
+        }
+        QProcess program;
+        program.setProcessEnvironment(environment);
+        program.start(QStringLiteral(VIRIR_PROGRAM), {option});
+        QVERIFY(program.waitForStarted());
+        if (!program.waitForFinished(20000)) {
+            program.kill();
+            program.waitForFinished();
+            QFAIL("the program opened a window or hung");
+        }
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+        QCOMPARE(program.readAllStandardError(), QByteArray());
+        const QString line = QString::fromLocal8Bit(program.readAllStandardOutput());
+        QVERIFY2(line.startsWith(starts), qPrintable(line));
+        QVERIFY2(line.endsWith('\n') && line.count('\n') == 1, qPrintable(line));
     }
 };
 

@@ -1,7 +1,7 @@
 // What the window computes as the user edits the frequency boxes: once per modification, only
 // the section beside the edited box, with the regional decimal separator.
 
-#include "RecordingWindow.h"
+#include "WindowTest.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -64,17 +64,10 @@ QTestEventList Typed(const QString& text, std::initializer_list<QKeyCombination>
 
 } // namespace
 
-class WiringTest : public QObject {
+class WiringTest : public WindowTest {
     Q_OBJECT
 
 private slots:
-    void init() {
-        window_ = std::make_unique<RecordingWindow>(PointLocale());
-        QVERIFY(OpenAndActivate(*window_));
-    }
-
-    void cleanup() { window_.reset(); }
-
     void startsWithNothingComputed() {
         QCoreApplication::processEvents();
         for (const QString& box : ValueLabelsOf.keys()) {
@@ -247,9 +240,6 @@ private slots:
         events.simulate(FindControl<QLineEdit>(window, box));
         QCOMPARE(FindControl<QLabel>(window, label)->text(), caption);
     }
-
-private:
-    std::unique_ptr<RecordingWindow> window_;
 };
 
 QTEST_MAIN(WiringTest)

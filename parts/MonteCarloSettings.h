@@ -10,7 +10,7 @@ namespace crossover::parts {
 // How the Monte Carlo over the parts' tolerances draws; its defaults are the tolerances of the
 // parts a builder buys, which the parts list states. A header of its own, so that a parts list
 // knows them without the evaluator that the analysis runs.
-struct ToleranceOptions {
+struct MonteCarloSettings {
     double resistorTolerance = 0.01;  // every resistor uniform within +-1 %
     double capacitorTolerance = 0.05; // every capacitor uniform within +-5 %
     std::size_t runs = 10000;

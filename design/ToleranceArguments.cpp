@@ -1,4 +1,4 @@
-#include "design/ToleranceOptions.h"
+#include "design/ToleranceArguments.h"
 
 #include "design/DesignOptions.h"
 #include "design/TextTable.h"
@@ -14,8 +14,8 @@ constexpr std::uint64_t MostRuns = 1'000'000;
 
 } // namespace
 
-ToleranceOptions::ToleranceOptions(CLI::App& command) {
-    const parts::ToleranceOptions defaults;
+ToleranceArguments::ToleranceArguments(CLI::App& command) {
+    const parts::MonteCarloSettings defaults;
     resistorPercent_ = Significant(100 * defaults.resistorTolerance, 6);
     capacitorPercent_ = Significant(100 * defaults.capacitorTolerance, 6);
     runs_ = std::to_string(defaults.runs);
@@ -34,7 +34,7 @@ ToleranceOptions::ToleranceOptions(CLI::App& command) {
         ->capture_default_str();
 }
 
-parts::ToleranceOptions ToleranceOptions::Read(circuit::OpAmpModel model) const {
+parts::MonteCarloSettings ToleranceArguments::Read(circuit::OpAmpModel model) const {
     return {.resistorTolerance = ReadPercentOption("--r-tol", resistorPercent_) / 100,
             .capacitorTolerance = ReadPercentOption("--c-tol", capacitorPercent_) / 100,
             .runs = static_cast<std::size_t>(ReadWholeNumberOption("--runs", runs_, 1, MostRuns)),
