@@ -67,6 +67,18 @@ double PassBandGain(const BlockTransfer<Polynomial>& t, bool highPass) {
     return std::abs(t.numerator[k] / t.denominator[k]);
 }
 
+// A high-pass block's gain far into its pass band, where every capacitor conducts far better
+// than any resistor: the inverting input and, through the third series capacitor into the
+// feedback resistor, node 2 sit at ground, node 1 divides the drive between the first two series
+// capacitors, and the bridge capacitor returns the second one's current: |gain| =
+// Cs1 Cs2 / (Cbridge (Cs1 + Cs2)). The leading coefficients of the nodal elimination, without
+// forming it: a fit orders tens of thousands of capacitor choices by this gain.
+double HighPassGain(SectionKind section, const PartValues& values) {
+    const auto& b = BlockOf(section);
+    const double c1 = values[b.series[0]], c2 = values[b.series[1]];
+    return c1 * c2 / (values[b.bridge] * (c1 + c2));
+}
+
 // Points from the ideal's -20 dB edge in the stop band, through the corner, to PassBandReach
 // into the pass band: omega and 1 + x^6 of the ideal section there.
 struct CheckGrid {
@@ -189,7 +201,10 @@ bool SolveSmall(std::array<std::array<double, 4>, 4> a, std::array<double, 4> b,
 // Newton's method on the logarithms of the resistances, from the values given, with the step
 // halved until the residuals shrink. True when the section is the exact Butterworth section.
 bool SolveResistors(SectionKind section, const SectionParts& parts, double omega,
-                    PartValues& values) {
+                    PartValues& values, FitWork* work) {
+    if (work != nullptr) {
+        ++work->resistorSolves;
+    }
     const std::size_t n = parts.resistorCount;
     Residuals current = ResidualsOf(section, values, omega, n);
     if (!current.valid) {
@@ -321,8 +336,13 @@ SectionFigures MeasureSection(SectionKind section, const PartValues& values, dou
             WorstDeviationDb(t, MakeGrid(highPass, targetHz, MeasurePoints), highPass), gainDb};
 }
 
+bool SolveExactResistors(SectionKind section, double targetHz, PartValues& values) {
+    return SolveResistors(section, PartsOf(section), 2 * std::numbers::pi * targetHz, values,
+                          nullptr);
+}
+
 SectionFit FitSection(SectionKind section, double targetHz, const FitOptions& options,
-                      PartValues& values) {
+                      PartValues& values, FitWork* work) {
     const SectionParts parts = PartsOf(section);
     const bool highPass = circuit::IsHighPass(section);
     const double omega = 2 * std::numbers::pi * targetHz;
@@ -354,7 +374,7 @@ SectionFit FitSection(SectionKind section, double targetHz, const FitOptions& op
         if (parts.resistorCount < 4) {
             PartValues trial = start;
             place(k, trial);
-            gainError = std::abs(std::log(PassBandGain(IdealTransfer(section, trial), highPass)));
+            gainError = std::abs(std::log(HighPassGain(section, trial)));
         }
         order.emplace_back(gainError, k);
     }
@@ -377,7 +397,7 @@ SectionFit FitSection(SectionKind section, double targetHz, const FitOptions& op
         for (std::size_t r = 0; r < parts.resistorCount; ++r) {
             trial[parts.resistors[r]] *= std::exp(logScale / parts.capacitorCount);
         }
-        if (!SolveResistors(section, parts, omega, trial)) {
+        if (!SolveResistors(section, parts, omega, trial, work)) {
             continue;
         }
         // Each resistor at the two members on either side of its exact value.
@@ -399,6 +419,9 @@ SectionFit FitSection(SectionKind section, double targetHz, const FitOptions& op
                 digits /= ResistorChoices;
             }
             const double score = Score(IdealTransfer(section, trial), grid, highPass, omega);
+            if (work != nullptr) {
+                ++work->candidatesScored;
+            }
             if (score < bestScore) {
                 bestScore = score;
                 best = trial;
@@ -419,8 +442,8 @@ SectionFit FitSection(SectionKind section, double targetHz, const FitOptions& op
     return {section, targetHz, MeasureSection(section, values, targetHz)};
 }
 
-Checked<CrossoverFit> FitCrossover(const SectionFrequencies& frequencies,
-                                   const FitOptions& options) {
+Checked<CrossoverFit> FitCrossover(const SectionFrequencies& frequencies, const FitOptions& options,
+                                   FitWork* work) {
     for (const double f : frequencies) {
         if (!(f > 0) || !std::isfinite(f)) {
             return Checked<CrossoverFit>::Failure("every frequency must be a positive number");
@@ -440,7 +463,7 @@ Checked<CrossoverFit> FitCrossover(const SectionFrequencies& frequencies,
     }
     for (std::size_t s = 0; s < frequencies.size(); ++s) {
         fit.sections[s] =
-            FitSection(static_cast<SectionKind>(s), frequencies[s], options, fit.values);
+            FitSection(static_cast<SectionKind>(s), frequencies[s], options, fit.values, work);
     }
     return fit;
 }

@@ -41,16 +41,29 @@ struct CrossoverFit {
     std::array<SectionFit, 4> sections;
 };
 
+// What a fit did, counted: the floor of its time is these counts times the time of one score
+// (one transfer function evaluated at the check points) and of one resistor solution.
+struct FitWork {
+    std::size_t candidatesScored = 0;
+    std::size_t resistorSolves = 0;
+};
+
+// The section's resistors for the exact Butterworth section at targetHz with its capacitors as
+// they are in values, by Newton's method from the resistors there; false when none is found
+// (values then holds the last step). The first step of every fitted candidate.
+bool SolveExactResistors(SectionKind section, double targetHz, PartValues& values);
+
 // Fits one section's seven parts (its three series copies each on their own) to the series:
 // capacitors among the standard values near the section's own, resistors solved for the exact
 // Butterworth section and then taken at their standard neighbours, the combination with the
 // smallest worst deviation winning. Deterministic. targetHz must be positive; values holds the
 // result for the section's parts and is left as it is for every other part.
+// work, when given, counts what the fit did.
 SectionFit FitSection(SectionKind section, double targetHz, const FitOptions& options,
-                      PartValues& values);
+                      PartValues& values, FitWork* work = nullptr);
 
 // Every frequency must be positive and finite.
 Checked<CrossoverFit> FitCrossover(const SectionFrequencies& frequencies,
-                                   const FitOptions& options = {});
+                                   const FitOptions& options = {}, FitWork* work = nullptr);
 
 } // namespace crossover::parts
