@@ -81,7 +81,8 @@ private:
     std::string precision_ = "displayed";
 };
 
-// The standard series that parts are fitted from: --caps and --resistors.
+// The standard series that parts are fitted from, --caps and --resistors, and the impedance level
+// of each section: --r-range and --c-range, --impedance SECTION=FACTOR or calculator.
 class SeriesOptions {
 public:
     explicit SeriesOptions(CLI::App& command);
@@ -92,6 +93,9 @@ public:
 private:
     std::string capacitors_{parts::NameOf(parts::FitOptions{}.capacitors)};
     std::string resistors_{parts::NameOf(parts::FitOptions{}.resistors)};
+    std::string resistorRange_ = "1k-100k";
+    std::string capacitorRange_ = "100p-1u";
+    std::vector<std::string> impedance_;
 };
 
 // --standard: the crossover with parts fitted from the standard series instead of the ideal one.

@@ -151,12 +151,13 @@ void WritePartsTable(const std::vector<ListedPart>& list, UnitSigns signs, std::
 }
 
 void WriteSectionsTable(const parts::CrossoverFit& fit, std::ostream& out) {
-    TextTable table({"section", "target_hz", "f3db_hz", "f3db_error_percent", "worst_deviation_db",
-                     "pass_band_gain_db"});
+    TextTable table({"section", "target_hz", "impedance_factor", "f3db_hz", "f3db_error_percent",
+                     "worst_deviation_db", "pass_band_gain_db"});
     for (const parts::SectionFit& s : fit.sections) {
         table.AddRow({std::string(SectionName(s.section)), Significant(s.targetHz, 10),
-                      Significant(s.figures.f3dbHz, 6), Fixed(s.figures.f3dbErrorPercent, 3),
-                      Fixed(s.figures.worstDeviationDb, 4), Fixed(s.figures.passBandGainDb, 4)});
+                      Significant(s.impedanceFactor, 4), Significant(s.figures.f3dbHz, 6),
+                      Fixed(s.figures.f3dbErrorPercent, 3), Fixed(s.figures.worstDeviationDb, 4),
+                      Fixed(s.figures.passBandGainDb, 4)});
     }
     table.WriteAligned(out);
 }
@@ -203,6 +204,7 @@ nlohmann::json PartsJson(const std::vector<ListedPart>& list, const parts::Cross
         sections.push_back({{"kind", SectionKindNames[static_cast<std::size_t>(s.section)]},
                             {"section", SectionName(s.section)},
                             {"frequency_hz", s.targetHz},
+                            {"impedance_factor", s.impedanceFactor},
                             {"parts", partsOfSection},
                             {"f3db_hz", s.figures.f3dbHz},
                             {"f3db_error_percent", s.figures.f3dbErrorPercent},
