@@ -1,6 +1,7 @@
 #include "design/ChosenValues.h"
 
 #include "circuit/SpiceDeck.h"
+#include "design/TextTable.h"
 #include "design/UsageError.h"
 
 namespace crossover::design {
@@ -16,9 +17,14 @@ ChosenValues ChooseValues(const circuit::SectionFrequencies& frequencies,
     if (!fitted) {
         throw UsageError(fitted.error());
     }
+    // The grades, as the parts list and the tolerance analysis take them.
+    const auto graded = [](parts::Series series) {
+        return std::string(parts::NameOf(series)) + " (" +
+               Significant(100 * parts::ToleranceOf(series), 6) + " %)";
+    };
     return {fitted->values, *fitted,
-            "fitted from the standard series, " + std::string(parts::NameOf(fit->capacitors)) +
-                " capacitors and " + std::string(parts::NameOf(fit->resistors)) + " resistors"};
+            "fitted from the standard series, " + graded(fit->capacitors) + " capacitors and " +
+                graded(fit->resistors) + " resistors"};
 }
 
 } // namespace crossover::design

@@ -87,8 +87,8 @@ std::optional<parts::Series> SeriesOf(PartIndex part, double value, parts::Serie
 }
 
 std::vector<ListedPart> ListParts(const circuit::PartValues& values, const parts::FitOptions& fit) {
-    // The tolerances that the tolerance analysis assumes by default: what the list tells to buy.
-    const parts::ToleranceOptions tolerances;
+    // The grade of each kind's series, as the tolerance analysis assumes it: what the list tells
+    // to buy.
     std::vector<ListedPart> list;
     for (PartIndex i = 0; i < circuit::PartCount; ++i) {
         const PartKind kind = Netlist[i].kind;
@@ -97,7 +97,7 @@ std::vector<ListedPart> ListParts(const circuit::PartValues& values, const parts
             const bool capacitor = kind == PartKind::Capacitor;
             part.series = SeriesOf(i, values[i], capacitor ? fit.capacitors : fit.resistors);
             part.tolerancePercent =
-                100 * (capacitor ? tolerances.capacitorTolerance : tolerances.resistorTolerance);
+                100 * parts::ToleranceOf(capacitor ? fit.capacitors : fit.resistors);
         }
         list.push_back(std::move(part));
     }

@@ -25,7 +25,9 @@ struct ToleranceCommandOptions {
         , format(command)
         , tolerances(command) {}
 
-    parts::ToleranceOptions Read() const { return tolerances.Read(opAmp.Model()); }
+    // The fitted crossover's parts are bought at their series' grade; the ideal one is drawn
+    // with the same tolerances, so that the two compare.
+    parts::ToleranceOptions Read() const { return tolerances.Read(opAmp.Model(), series.Fit()); }
 
     SectionFrequencyOptions sections;
     SeriesOptions series;

@@ -243,7 +243,7 @@ void Run(const PlotOptions& options, Console&) {
     const circuit::OpAmpModel model = options.circuit.Model();
     const circuit::Polarities polarities = options.reversed.Polarities();
     const std::optional<parts::FitOptions> fit = options.standard.Fit();
-    const parts::ToleranceOptions tolerances = options.tolerances.Read(model);
+    const parts::ToleranceOptions tolerances = options.tolerances.Read(model, fit);
     // The file name and size are checked before anything is computed: a tolerance band takes a
     // while, and a typing error should not.
     const QString file = QString::fromStdString(options.picture.file);

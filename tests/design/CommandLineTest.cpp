@@ -198,28 +198,29 @@ const CommandCase CommandCases[] = {
      "...section   designator  kind       value    series  tolerance\n"
      "input     RIN         resistor    100 k\u03a9  E96           1 %\n"
      "input     RFB         resistor    100 k\u03a9  E96           1 %\n"
-     "input     CFB         capacitor     3 pF  E24           5 %\n"
+     "input     CFB         capacitor     3 pF  E24          10 %\n"
      "input     U1          op-amp     LF356\n"
      "input     RFEED       resistor     150 \u03a9  E96           1 %\n",
      "", nullptr},
     {"PartsAscii", Parts({"--ascii", "--resistors", "E24"}), 0,
-     "...input     RIN         resistor    100k  E24           1 %\n"
-     "input     RFB         resistor    100k  E24           1 %\n"
-     "input     CFB         capacitor     3p  E24           5 %\n"
+     "...input     RIN         resistor    100k  E24           5 %\n"
+     "input     RFB         resistor    100k  E24           5 %\n"
+     "input     CFB         capacitor     3p  E24          10 %\n"
      "input     U1          op-amp     LF356\n"
-     "input     RFEED       resistor     150  E24           1 %\n",
+     "input     RFEED       resistor     150  E24           5 %\n",
      "", nullptr},
     {"PartsCsvOneRowAPart", Parts({"--format", "csv", "--caps", "e6", "--resistors", "E6"}), 0,
      "...section,designator,kind,value,unit,series,tolerance_percent\n"
-     "input,RIN,resistor,1e+05,ohm,E6,1\n"
-     "input,RFB,resistor,1e+05,ohm,E6,1\n"
-     "input,CFB,capacitor,3e-12,F,E24,5\n"
+     "input,RIN,resistor,1e+05,ohm,E6,20\n"
+     "input,RFB,resistor,1e+05,ohm,E6,20\n"
+     "input,CFB,capacitor,3e-12,F,E24,20\n"
      "input,U1,op-amp,LF356,,,\n"
-     "input,RFEED,resistor,150,ohm,E6,1\n",
+     "input,RFEED,resistor,150,ohm,E6,20\n",
      "", nullptr},
     {"PartsFiguresAsResponseWritesThem", Parts({}), 0,
      "...\ncorners: high 3000 Hz, mid-high 300 Hz, mid-low 3000 Hz, low 300 Hz; op-amps "
-     "single-pole; values fitted from the standard series, E12 capacitors and E96 resistors\n\n"
+     "single-pole; values fitted from the standard series, E12 (10 %) capacitors and E96 (1 %) "
+     "resistors\n\n"
      "output  pass_band_hz",
      "", nullptr},
     {"PartsNeedsAllFour",
@@ -253,6 +254,13 @@ const CommandCase CommandCases[] = {
      "...every resistor uniform within \u00b10.5 %, every capacitor within \u00b12 %, 50 runs, "
      "seed 1\n",
      "", nullptr},
+    // Without --r-tol and --c-tol, each kind's series grade; either given overrides its own.
+    {"ToleranceGradesOfTheSeries", Tolerance({"--caps", "E24", "--resistors", "E48"}), 0,
+     "...every resistor uniform within \u00b12 %, every capacitor within \u00b15 %, 50 runs", "",
+     nullptr},
+    {"ToleranceGradeOverridden", Tolerance({"--caps", "E6", "--c-tol", "2.5"}), 0,
+     "...every resistor uniform within \u00b11 %, every capacitor within \u00b12.5 %, 50 runs", "",
+     nullptr},
     {"ToleranceCsvColumns", Tolerance({"--format", "csv"}), 0,
      "...values,figure,nominal,p5,p50,p95,missing\nideal,high_3db_hz,", "", nullptr},
     {"ToleranceNegative", Tolerance({"--r-tol", "-1"}), 2, "",
