@@ -1,6 +1,7 @@
 #include "design/ChosenValues.h"
 
 #include "circuit/SpiceDeck.h"
+#include "design/BuilderWarnings.h"
 #include "design/TextTable.h"
 #include "design/UsageError.h"
 
@@ -10,8 +11,10 @@ ChosenValues ChooseValues(const circuit::SectionFrequencies& frequencies,
                           circuit::ValuePrecision precision,
                           const std::optional<parts::FitOptions>& fit) {
     if (!fit) {
-        return {circuit::NominalValues(frequencies, precision), std::nullopt,
-                circuit::NominalValuesNote(precision)};
+        return {circuit::NominalValues(frequencies, precision),
+                std::nullopt,
+                circuit::NominalValuesNote(precision),
+                {}};
     }
     parts::Checked<parts::CrossoverFit> fitted = parts::FitCrossover(frequencies, *fit);
     if (!fitted) {
@@ -24,7 +27,20 @@ ChosenValues ChooseValues(const circuit::SectionFrequencies& frequencies,
     };
     return {fitted->values, *fitted,
             "fitted from the standard series, " + graded(fit->capacitors) + " capacitors and " +
-                graded(fit->resistors) + " resistors"};
+                graded(fit->resistors) + " resistors",
+            BuilderWarnings(fitted->values, frequencies)};
+}
+
+void SayWarnings(const ChosenValues& chosen, bool strict, std::ostream& err) {
+    if (strict && !chosen.warnings.empty()) {
+        const std::size_t more = chosen.warnings.size() - 1;
+        throw UsageError(chosen.warnings.front() +
+                         (more ? " (and " + std::to_string(more) + " more)" : "") +
+                         "; --strict refuses it");
+    }
+    for (const std::string& warning : chosen.warnings) {
+        err << "virir-design: warning: " << warning << '\n';
+    }
 }
 
 } // namespace crossover::design

@@ -188,6 +188,10 @@ SeriesOptions::SeriesOptions(CLI::App& command) {
                        "SECTION=FACTOR (high, mid-high, mid-low, low): that section's resistors "
                        "at FACTOR times the calculator's, its capacitors divided by it; or "
                        "calculator, the calculator's level for all four. May be repeated");
+    command.add_flag("--strict", strict_,
+                     "refuse, with status 2, a fit that would otherwise warn: a section's "
+                     "resistor below 1k or above 1M, a capacitor below 100p or above 10u, a "
+                     "corner beyond the op-amp's bandwidth / 100");
 }
 
 parts::FitOptions SeriesOptions::Fit() const {

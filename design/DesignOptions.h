@@ -89,8 +89,11 @@ public:
 
     // Checked; throws UsageError naming the option at fault.
     parts::FitOptions Fit() const;
+    // --strict: a warning about a fitted part is an error.
+    bool Strict() const { return strict_; }
 
 private:
+    bool strict_ = false;
     std::string capacitors_{parts::NameOf(parts::FitOptions{}.capacitors)};
     std::string resistors_{parts::NameOf(parts::FitOptions{}.resistors)};
     std::string resistorRange_ = "1k-100k";
@@ -105,6 +108,7 @@ public:
 
     // The fit asked for, or nothing for the ideal values.
     std::optional<parts::FitOptions> Fit() const;
+    bool Strict() const { return series_.Strict(); }
 
 private:
     bool standard_ = false;

@@ -91,6 +91,7 @@ void Run(const ResponseOptions& options, Console& console) {
     const circuit::Polarities polarities = options.reversed.Polarities();
     const ChosenValues chosen =
         ChooseValues(corners, options.circuit.Precision(), options.standard.Fit());
+    SayWarnings(chosen, options.standard.Strict(), console.err);
     const circuit::CrossoverAnalysis analysis(chosen.values, options.circuit.Model());
     const circuit::DesignFigures figures = circuit::FiguresOf(analysis, corners);
 

@@ -37,6 +37,7 @@ void Run(const SpiceOptions& options, Console& console) {
     const circuit::SectionFrequencies corners = options.sections.ReadAll();
     const ChosenValues chosen =
         ChooseValues(corners, options.circuit.Precision(), options.standard.Fit());
+    SayWarnings(chosen, options.standard.Strict(), console.err);
     const std::string deck = circuit::SpiceDeck({corners,
                                                  chosen.values,
                                                  chosen.note,

@@ -121,6 +121,7 @@ void Run(const ToleranceCommandOptions& options, Console& console) {
     const std::array<ChosenValues, 2> chosen{
         ChooseValues(corners, circuit::ValuePrecision::Displayed, std::nullopt),
         ChooseValues(corners, circuit::ValuePrecision::Displayed, fit)};
+    SayWarnings(chosen[1], options.series.Strict(), console.err);
     for (const ChosenValues& c : chosen) {
         parts::Checked<parts::ToleranceResult> result =
             parts::AnalyseTolerances(c.values, corners, tolerance);

@@ -1,5 +1,6 @@
 // The parts list in JSON, for any four frequencies as typed and any two series: the program
-// either lists the fit, every part once and each value exactly the fit's double, or refuses the
+// either lists the fit, every part once and each value exactly the fit's double (with warnings,
+// if any, one line each on standard error), or refuses the
 // command line with status 2 and one line. Which of the two is decided apart from the program:
 // by the frequency reader on each text, and by the fit itself, which refuses frequencies whose
 // part values no series holds.
@@ -100,7 +101,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 std::count(complaint.begin(), complaint.end(), '\n') == 1);
         return 0;
     }
-    Require(status == 0 && err.str().empty());
+    // A fit may warn about parts a builder should not fit, one line each, and still succeed.
+    Require(status == 0);
+    std::istringstream warnings(err.str());
+    for (std::string line; std::getline(warnings, line);) {
+        Require(line.starts_with("virir-design: warning: "));
+    }
     const auto json = nlohmann::json::parse(out.str()); // throws, and so aborts, on bad JSON
     std::set<std::string> listed;
     const auto check = [&](const nlohmann::json& part) {

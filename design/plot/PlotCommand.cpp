@@ -238,7 +238,7 @@ private:
     std::unique_ptr<QGuiApplication> own_;
 };
 
-void Run(const PlotOptions& options, Console&) {
+void Run(const PlotOptions& options, Console& console) {
     const circuit::SectionFrequencies corners = options.sections.ReadAll();
     const circuit::OpAmpModel model = options.circuit.Model();
     const circuit::Polarities polarities = options.reversed.Polarities();
@@ -257,6 +257,7 @@ void Run(const PlotOptions& options, Console&) {
     }
 
     const ChosenValues chosen = ChooseValues(corners, options.circuit.Precision(), fit);
+    SayWarnings(chosen, options.standard.Strict(), console.err);
     const circuit::CrossoverAnalysis analysis(chosen.values, model);
     const std::vector<double> frequencies = CurveFrequencies();
     const auto curves = Curves(analysis, frequencies, polarities);
