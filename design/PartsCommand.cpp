@@ -5,6 +5,7 @@
 #include "circuit/BlockTopology.h"
 #include "circuit/CrossoverAnalysis.h"
 #include "circuit/DesignFigures.h"
+#include "circuit/DiagramPlace.h"
 #include "design/ChosenValues.h"
 #include "design/Command.h"
 #include "design/DesignOptions.h"
@@ -138,14 +139,14 @@ std::string_view SiUnit(PartKind kind) {
 }
 
 void WritePartsTable(const std::vector<ListedPart>& list, UnitSigns signs, std::ostream& out) {
-    TextTable table({"section", "designator", "kind", "value", "series", "tolerance"});
+    TextTable table({"section", "designator", "kind", "value", "series", "tolerance", "place"});
     for (const ListedPart& p : list) {
         const bool opAmp = p.kind == PartKind::OpAmp;
         table.AddRow(
             {SectionColumn(p.section), p.designator, std::string(KindName(p.kind)),
              opAmp ? std::string(circuit::OpAmpType) : EngineeringValue(p.value, p.kind, signs),
              opAmp ? "" : SeriesText(p.series),
-             opAmp ? "" : Significant(*p.tolerancePercent, 6) + " %"});
+             opAmp ? "" : Significant(*p.tolerancePercent, 6) + " %", circuit::PlaceOf(p.index)});
     }
     table.WriteAligned(out);
 }
@@ -165,20 +166,22 @@ void WriteSectionsTable(const parts::CrossoverFit& fit, std::ostream& out) {
 // One row a part, the op-amps' value their type.
 void WritePartsCsv(const std::vector<ListedPart>& list, std::ostream& out) {
     TextTable table(
-        {"section", "designator", "kind", "value", "unit", "series", "tolerance_percent"});
+        {"section", "designator", "kind", "value", "unit", "series", "tolerance_percent", "place"});
     for (const ListedPart& p : list) {
         const bool opAmp = p.kind == PartKind::OpAmp;
         table.AddRow({SectionColumn(p.section), p.designator, std::string(KindName(p.kind)),
                       opAmp ? std::string(circuit::OpAmpType) : Shortest(p.value),
                       opAmp ? "" : std::string(SiUnit(p.kind)),
                       opAmp || !p.series ? "" : std::string(parts::NameOf(*p.series)),
-                      opAmp ? "" : Shortest(*p.tolerancePercent)});
+                      opAmp ? "" : Shortest(*p.tolerancePercent), circuit::PlaceOf(p.index)});
     }
     table.WriteCsv(out);
 }
 
 nlohmann::json PartJson(const ListedPart& p, UnitSigns signs) {
-    nlohmann::json json{{"designator", p.designator}, {"kind", KindName(p.kind)}};
+    nlohmann::json json{{"designator", p.designator},
+                        {"kind", KindName(p.kind)},
+                        {"place", circuit::PlaceOf(p.index)}};
     if (p.kind == PartKind::OpAmp) {
         json["type"] = circuit::OpAmpType;
         return json;

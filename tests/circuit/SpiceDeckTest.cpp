@@ -39,10 +39,10 @@ TEST(SpiceDeck, HoldsNoExtensionOfOneSimulator) {
 TEST(SpiceDeck, NamesEveryPartOfTheDiagramOnce) {
     // The diagram's designators, the source and the subcircuit's own four elements.
     const std::set<std::string> expected{
-        "VIN", "RIN", "RFB",  "CFB",  "RFEED", "XU1", "XU2",   "XU3",   "XU4",  "XU5", "C_1",
-        "C_2", "C_3", "C1",   "R1",   "R2",    "R3",  "CM_1",  "CM_2",  "CM_3", "C5",  "R5",
-        "R6",  "R7",  "RM_1", "RM_2", "RM_3",  "C6",  "C7",    "C8",    "R8",   "R_1", "R_2",
-        "R_3", "C2",  "C3",   "C4",   "R4",    "GIN", "RPOLE", "CPOLE", "EOUT"};
+        "VIN", "RIN", "RFB", "CFB", "RFEED", "XU1", "XU2",   "XU3",   "XU4", "XU5", "CA",
+        "CB",  "CC",  "C1",  "R1",  "R2",    "R3",  "CMA",   "CMB",   "CMC", "C5",  "R5",
+        "R6",  "R7",  "RMA", "RMB", "RMC",   "C6",  "C7",    "C8",    "R8",  "RA",  "RB",
+        "RC",  "C2",  "C3",  "C4",  "R4",    "GIN", "RPOLE", "CPOLE", "EOUT"};
     std::istringstream lines(Upper(SpiceDeck(Ordinary)));
     std::multiset<std::string> elements;
     for (std::string line; std::getline(lines, line);) {

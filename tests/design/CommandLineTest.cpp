@@ -195,27 +195,28 @@ const CommandCase CommandCases[] = {
     // The parts list: E12 capacitors and E96 resistors unless told; the fixed 3 pF of the input
     // stage is an E24 value, the others are in E6 and so in every series.
     {"PartsListsTheInputStageFirst", Parts({}), 0,
-     "...section   designator  kind       value    series  tolerance\n"
-     "input     RIN         resistor    100 k\u03a9  E96           1 %\n"
-     "input     RFB         resistor    100 k\u03a9  E96           1 %\n"
-     "input     CFB         capacitor     3 pF  E24          10 %\n"
-     "input     U1          op-amp     LF356\n"
-     "input     RFEED       resistor     150 \u03a9  E96           1 %\n",
+     "...section   designator  kind       value    series  tolerance  place\n"
+     "input     RIN         resistor    100 k\u03a9  E96           1 %  input from IN to U1_INV\n"
+     "input     RFB         resistor    100 k\u03a9  E96           1 %  feedback from U1_INV to "
+     "BUF\n"
+     "input     CFB         capacitor     3 pF  E24          10 %  feedback from U1_INV to BUF\n"
+     "input     U1          op-amp     LF356                       op-amp driving BUF\n"
+     "input     RFEED       resistor     150 \u03a9  E96           1 %  feed from HP_FEED to BUF\n",
      "", nullptr},
     {"PartsAscii", Parts({"--ascii", "--resistors", "E24"}), 0,
-     "...input     RIN         resistor    100k  E24           5 %\n"
-     "input     RFB         resistor    100k  E24           5 %\n"
-     "input     CFB         capacitor     3p  E24          10 %\n"
-     "input     U1          op-amp     LF356\n"
-     "input     RFEED       resistor     150  E24           5 %\n",
+     "...input     RIN         resistor    100k  E24           5 %  input from IN to U1_INV\n"
+     "input     RFB         resistor    100k  E24           5 %  feedback from U1_INV to BUF\n"
+     "input     CFB         capacitor     3p  E24          10 %  feedback from U1_INV to BUF\n"
+     "input     U1          op-amp     LF356                     op-amp driving BUF\n"
+     "input     RFEED       resistor     150  E24           5 %  feed from HP_FEED to BUF\n",
      "", nullptr},
     {"PartsCsvOneRowAPart", Parts({"--format", "csv", "--caps", "e6", "--resistors", "E6"}), 0,
-     "...section,designator,kind,value,unit,series,tolerance_percent\n"
-     "input,RIN,resistor,1e+05,ohm,E6,20\n"
-     "input,RFB,resistor,1e+05,ohm,E6,20\n"
-     "input,CFB,capacitor,3e-12,F,E24,20\n"
-     "input,U1,op-amp,LF356,,,\n"
-     "input,RFEED,resistor,150,ohm,E6,20\n",
+     "...section,designator,kind,value,unit,series,tolerance_percent,place\n"
+     "input,RIN,resistor,1e+05,ohm,E6,20,input from IN to U1_INV\n"
+     "input,RFB,resistor,1e+05,ohm,E6,20,feedback from U1_INV to BUF\n"
+     "input,CFB,capacitor,3e-12,F,E24,20,feedback from U1_INV to BUF\n"
+     "input,U1,op-amp,LF356,,,,op-amp driving BUF\n"
+     "input,RFEED,resistor,150,ohm,E6,20,feed from HP_FEED to BUF\n",
      "", nullptr},
     {"PartsFiguresAsResponseWritesThem", Parts({}), 0,
      "...\ncorners: high 3000 Hz, mid-high 300 Hz, mid-low 3000 Hz, low 300 Hz; op-amps "

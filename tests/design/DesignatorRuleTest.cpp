@@ -1,0 +1,119 @@
+// One spelling of every designator in every output: the parts list as a table, CSV and JSON, and
+// the SPICE deck each name every part of the netlist exactly as the others do, and no two names
+// anywhere differ only by a separator or by case.
+
+#include "circuit/PartValues.h"
+#include "tests/design/InProcessRun.h"
+#include "tests/support/CaseName.h"
+
+#include <algorithm>
+#include <cctype>
+#include <gtest/gtest.h>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace crossover::design {
+namespace {
+
+using test_support::RunWith;
+using test_support::WithOrdinaryCorners;
+
+// What is left of a name when separators and case are not told apart.
+std::string Folded(const std::string& name) {
+    std::string folded;
+    for (const char c : name) {
+        if (std::isalnum(static_cast<unsigned char>(c))) {
+            folded += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        }
+    }
+    return folded;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+std::string FirstWord(const std::string& line, char separator) {
+    return line.substr(0, line.find(separator));
+}
+
+// The designators each output names, as it writes them.
+std::map<std::string, std::vector<std::string>> NamesByOutput() {
+    std::map<std::string, std::vector<std::string>> names;
+    const auto table = RunWith(WithOrdinaryCorners({"parts"}));
+    for (const std::string& line : Lines(table.out)) {
+        if (line.empty()) {
+            break; // the parts list ends at the first blank line
+        }
+        std::istringstream words(line);
+        std::string section, designator;
+        words >> section >> designator;
+        if (section != "section") {
+            names["parts table"].push_back(designator);
+        }
+    }
+    const auto csv = RunWith(WithOrdinaryCorners({"parts", "--format", "csv"}));
+    for (const std::string& line : Lines(csv.out)) {
+        const std::string rest = line.substr(line.find(',') + 1);
+        if (!line.starts_with("section,")) {
+            names["parts csv"].push_back(FirstWord(rest, ','));
+        }
+    }
+    const auto json =
+        nlohmann::json::parse(RunWith(WithOrdinaryCorners({"parts", "--format", "json"})).out);
+    for (const auto& section : json.at("sections")) {
+        for (const auto& part : section.at("parts")) {
+            names["parts json"].push_back(part.at("designator"));
+        }
+    }
+    for (const auto& part : json.at("fixed_parts")) {
+        names["parts json"].push_back(part.at("designator"));
+    }
+    const auto deck = RunWith(WithOrdinaryCorners({"spice", "--standard", "-o", "-"}));
+    bool inSubcircuit = false;
+    for (const std::string& line : Lines(deck.out)) {
+        // SPICE reads dot commands in any case; the op-amp's subcircuit holds its own elements.
+        const std::string command = Folded(FirstWord(line, ' '));
+        inSubcircuit = (inSubcircuit || command == "subckt") && command != "ends";
+        if (inSubcircuit || line.empty() || !std::isalpha(static_cast<unsigned char>(line[0])) ||
+            line.starts_with("VIN")) {
+            continue;
+        }
+        // An op-amp is a subcircuit call, X and its designator.
+        const std::string element = FirstWord(line, ' ');
+        names["deck"].push_back(element.starts_with('X') ? element.substr(1) : element);
+    }
+    return names;
+}
+
+TEST(Designators, AreSpelledAlikeInEveryOutputAndNeverDifferOnlyBySeparatorOrCase) {
+    std::set<std::string> netlist;
+    for (circuit::PartIndex i = 0; i < circuit::PartCount; ++i) {
+        netlist.insert(circuit::DesignatorOf(i));
+    }
+    ASSERT_EQ(netlist.size(), circuit::PartCount);
+    const auto names = NamesByOutput();
+    ASSERT_EQ(names.size(), 4U);
+    std::map<std::string, std::string> spellings; // folded -> the one spelling seen
+    for (const auto& [output, list] : names) {
+        EXPECT_EQ(std::set<std::string>(list.begin(), list.end()), netlist) << output;
+        EXPECT_EQ(list.size(), netlist.size()) << output << " names a part twice";
+        for (const std::string& name : list) {
+            const auto [it, fresh] = spellings.emplace(Folded(name), name);
+            EXPECT_EQ(it->second, name) << output << ": " << name << " beside " << it->second;
+        }
+    }
+    EXPECT_EQ(spellings.size(), netlist.size());
+}
+
+} // namespace
+} // namespace crossover::design
