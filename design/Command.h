@@ -19,5 +19,6 @@ Command AddResponseCommand(CLI::App& program);
 Command AddSpiceCommand(CLI::App& program);
 Command AddPartsCommand(CLI::App& program);
 Command AddToleranceCommand(CLI::App& program);
+Command AddBomCommand(CLI::App& program);
 
 } // namespace crossover::design

@@ -23,9 +23,9 @@ int RunDesign(int argc, const char* const* argv, Console console,
                      ProgramName);
     program.set_version_flag("--version", std::string(ProgramName) + " " + VIRIR_VERSION);
     program.require_subcommand(1);
-    std::vector<Command> commands{AddValuesCommand(program), AddResponseCommand(program),
-                                  AddSpiceCommand(program), AddPartsCommand(program),
-                                  AddToleranceCommand(program)};
+    std::vector<Command> commands{AddValuesCommand(program),    AddResponseCommand(program),
+                                  AddSpiceCommand(program),     AddPartsCommand(program),
+                                  AddToleranceCommand(program), AddBomCommand(program)};
     for (const AddCommand add : moreCommands) {
         commands.push_back(add(program));
     }

@@ -1,6 +1,6 @@
-// One spelling of every designator in every output: the parts list as a table, CSV and JSON, and
-// the SPICE deck each name every part of the netlist exactly as the others do, and no two names
-// anywhere differ only by a separator or by case.
+// One spelling of every designator in every output: the parts list as a table, CSV and JSON, the
+// SPICE deck and the bill of materials each name every part of the netlist exactly as the others
+// do, and no two names anywhere differ only by a separator or by case.
 
 #include "circuit/PartValues.h"
 #include "tests/design/InProcessRun.h"
@@ -78,6 +78,14 @@ std::map<std::string, std::vector<std::string>> NamesByOutput() {
     for (const auto& part : json.at("fixed_parts")) {
         names["parts json"].push_back(part.at("designator"));
     }
+    // The bill names the netlist's parts and adds its own: decoupling capacitors and connectors.
+    const auto bill =
+        nlohmann::json::parse(RunWith(WithOrdinaryCorners({"bom", "--format", "json"})).out);
+    for (const auto& line : bill.at("lines")) {
+        for (const auto& designator : line.at("designators")) {
+            names["bom"].push_back(designator);
+        }
+    }
     const auto deck = RunWith(WithOrdinaryCorners({"spice", "--standard", "-o", "-"}));
     bool inSubcircuit = false;
     for (const std::string& line : Lines(deck.out)) {
@@ -102,17 +110,26 @@ TEST(Designators, AreSpelledAlikeInEveryOutputAndNeverDifferOnlyBySeparatorOrCas
     }
     ASSERT_EQ(netlist.size(), circuit::PartCount);
     const auto names = NamesByOutput();
-    ASSERT_EQ(names.size(), 4U);
+    ASSERT_EQ(names.size(), 5U);
     std::map<std::string, std::string> spellings; // folded -> the one spelling seen
+    std::set<std::string> boardOnly;              // the bill's parts beyond the netlist's
     for (const auto& [output, list] : names) {
-        EXPECT_EQ(std::set<std::string>(list.begin(), list.end()), netlist) << output;
-        EXPECT_EQ(list.size(), netlist.size()) << output << " names a part twice";
+        std::set<std::string> named(list.begin(), list.end());
+        EXPECT_EQ(named.size(), list.size()) << output << " names a part twice";
+        if (output == "bom") {
+            for (const std::string& n : netlist) {
+                EXPECT_EQ(named.erase(n), 1U) << "bom lacks " << n;
+            }
+            boardOnly = named;
+        } else {
+            EXPECT_EQ(named, netlist) << output;
+        }
         for (const std::string& name : list) {
             const auto [it, fresh] = spellings.emplace(Folded(name), name);
             EXPECT_EQ(it->second, name) << output << ": " << name << " beside " << it->second;
         }
     }
-    EXPECT_EQ(spellings.size(), netlist.size());
+    EXPECT_EQ(spellings.size(), netlist.size() + boardOnly.size());
 }
 
 } // namespace
