@@ -20,5 +20,6 @@ Command AddSpiceCommand(CLI::App& program);
 Command AddPartsCommand(CLI::App& program);
 Command AddToleranceCommand(CLI::App& program);
 Command AddBomCommand(CLI::App& program);
+Command AddKicadCommand(CLI::App& program);
 
 } // namespace crossover::design
