@@ -1,6 +1,7 @@
 // One spelling of every designator in every output: the parts list as a table, CSV and JSON, the
-// SPICE deck and the bill of materials each name every part of the netlist exactly as the others
-// do, and no two names anywhere differ only by a separator or by case.
+// SPICE deck, the bill of materials and the KiCad netlist's Diagram fields each name every part of
+// the netlist exactly as the others do, and no two names anywhere, the board's own references
+// with them, differ only by a separator or by case.
 
 #include "circuit/PartValues.h"
 #include "tests/design/InProcessRun.h"
@@ -86,6 +87,22 @@ std::map<std::string, std::vector<std::string>> NamesByOutput() {
             names["bom"].push_back(designator);
         }
     }
+    // The KiCad netlist: its Diagram fields name the diagram's parts (an op-amp package the
+    // op-amps it holds), its board references are names of their own.
+    const auto kicad = RunWith(WithOrdinaryCorners({"kicad", "-o", "-"}));
+    for (const std::string& line : Lines(kicad.out)) {
+        const std::string field = "(field (name \"Diagram\") \"";
+        const std::string reference = "(comp (ref \"";
+        const auto quoted = [&](const std::string& head) {
+            const std::size_t from = line.find(head) + head.size();
+            return line.substr(from, line.find('"', from) - from);
+        };
+        if (line.find(field) != std::string::npos) {
+            names["kicad"].push_back(quoted(field));
+        } else if (line.find(reference) != std::string::npos) {
+            names["kicad board"].push_back(quoted(reference));
+        }
+    }
     const auto deck = RunWith(WithOrdinaryCorners({"spice", "--standard", "-o", "-"}));
     bool inSubcircuit = false;
     for (const std::string& line : Lines(deck.out)) {
@@ -110,17 +127,19 @@ TEST(Designators, AreSpelledAlikeInEveryOutputAndNeverDifferOnlyBySeparatorOrCas
     }
     ASSERT_EQ(netlist.size(), circuit::PartCount);
     const auto names = NamesByOutput();
-    ASSERT_EQ(names.size(), 5U);
+    ASSERT_EQ(names.size(), 7U);
     std::map<std::string, std::string> spellings; // folded -> the one spelling seen
     std::set<std::string> boardOnly;              // the bill's parts beyond the netlist's
     for (const auto& [output, list] : names) {
         std::set<std::string> named(list.begin(), list.end());
         EXPECT_EQ(named.size(), list.size()) << output << " names a part twice";
-        if (output == "bom") {
+        if (output == "kicad board") {
+            boardOnly.insert(named.begin(), named.end());
+        } else if (output == "bom") {
             for (const std::string& n : netlist) {
                 EXPECT_EQ(named.erase(n), 1U) << "bom lacks " << n;
             }
-            boardOnly = named;
+            boardOnly.insert(named.begin(), named.end());
         } else {
             EXPECT_EQ(named, netlist) << output;
         }
