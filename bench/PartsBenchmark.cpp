@@ -1,8 +1,9 @@
 // Fitting and tolerance analysis, each beside its floor: the least work that gives the same
-// kind of answer. Fitting is compared with evaluating the four fitted sections at the points
-// the fit checks; 10,000 Monte Carlo crossovers with evaluating 10,000 x 3 third-order rational
-// functions of known coefficients at the same 200 frequencies.
+// kind of answer. Fitting is compared with the scores and resistor solutions it counts; 10,000
+// Monte Carlo crossovers with evaluating 10,000 x 3 third-order rational functions of known
+// coefficients at the same 200 frequencies.
 
+#include "circuit/BlockTopology.h"
 #include "circuit/BlockTransfer.h"
 #include "circuit/Polynomial.h"
 #include "parts/SectionFit.h"
@@ -24,33 +25,61 @@ constexpr std::size_t Runs = 10000;
 constexpr int Frequencies = 200;
 
 void FitAllFourSections(benchmark::State& state) {
+    parts::FitWork work;
+    benchmark::DoNotOptimize(parts::FitCrossover(Design, {}, &work));
     for (auto _ : state) {
         benchmark::DoNotOptimize(parts::FitCrossover(Design));
     }
+    state.counters["scored"] = static_cast<double>(work.candidatesScored);
+    state.counters["solves"] = static_cast<double>(work.resistorSolves);
 }
 BENCHMARK(FitAllFourSections)->Unit(benchmark::kMillisecond);
 
-// Floor: the four fitted sections' transfer functions, evaluated at the points the fit checks.
-void FitFloorEvaluateFittedSections(benchmark::State& state) {
-    const auto fit = parts::FitCrossover(Design);
-    std::vector<circuit::BlockTransfer<Polynomial>> sections;
+// Floor: the work the fit counts and cannot avoid. As many scores as it makes, each the transfer
+// function of a fitted section solved and evaluated at the points the fit checks, and as many
+// resistor solutions as it starts, each from the calculator's resistors for the fitted
+// capacitors. Everything else the fit does (choosing and ordering capacitors, trying the
+// resistors' neighbours) should cost little beside these.
+void FitFloorScoresAndSolves(benchmark::State& state) {
+    parts::FitWork work;
+    const auto fit = parts::FitCrossover(Design, {}, &work);
+    const circuit::PartValues nominal = circuit::NominalValues(Design);
+    std::array<circuit::PartValues, 4> solveStarts{};
     for (std::size_t s = 0; s < 4; ++s) {
-        sections.push_back(circuit::SolveBlock(static_cast<SectionKind>(s), fit->values,
-                                               circuit::OpAmpModel::Ideal, Polynomial::S()));
+        solveStarts[s] = fit->values;
+        const auto& block = circuit::BlockOf(static_cast<SectionKind>(s));
+        for (const circuit::PartIndex p :
+             {block.series[0], block.series[1], block.series[2], block.shunt1, block.shunt2,
+              block.bridge, block.feedback}) {
+            if (circuit::Netlist[p].kind == circuit::PartKind::Resistor) {
+                solveStarts[s][p] = nominal[p];
+            }
+        }
     }
     for (auto _ : state) {
         double sink = 0;
-        for (std::size_t s = 0; s < 4; ++s) {
+        circuit::PartValues values = fit->values;
+        for (std::size_t k = 0; k < work.candidatesScored; ++k) {
+            const std::size_t s = k % 4;
+            benchmark::DoNotOptimize(values);
+            const auto t = circuit::SolveBlock(static_cast<SectionKind>(s), values,
+                                               circuit::OpAmpModel::Ideal, Polynomial::S());
             for (int i = 0; i < FitCheckPoints; ++i) {
                 const double omega = 2 * std::numbers::pi * Design[s] * std::exp(0.1 * (i - 20));
-                sink += std::norm(sections[s].numerator.AtImaginary(omega)) /
-                        std::norm(sections[s].denominator.AtImaginary(omega));
+                sink += std::norm(t.numerator.AtImaginary(omega)) /
+                        std::norm(t.denominator.AtImaginary(omega));
             }
+        }
+        for (std::size_t k = 0; k < work.resistorSolves; ++k) {
+            const std::size_t s = k % 4;
+            circuit::PartValues start = solveStarts[s];
+            benchmark::DoNotOptimize(start);
+            sink += parts::SolveExactResistors(static_cast<SectionKind>(s), Design[s], start);
         }
         benchmark::DoNotOptimize(sink);
     }
 }
-BENCHMARK(FitFloorEvaluateFittedSections)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FitFloorScoresAndSolves)->Unit(benchmark::kMillisecond);
 
 void ToleranceAnalysisOneThread(benchmark::State& state) {
     const auto values = circuit::NominalValues(Design);

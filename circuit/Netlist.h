@@ -45,6 +45,12 @@ struct NetlistPart {
     std::string_view ownDesignator;
 };
 
+// The series copies of a row are told apart by a letter in their order along the signal path,
+// after the row's designator: Ca, Cb, Cc from the drive towards the op-amp. A letter, not a digit
+// or a separator, since the rows' own designators end in digits (C1 beside the copies of C), and
+// no two names may differ only by a separator or by case.
+inline constexpr std::array<char, 3> CopyLetters{'a', 'b', 'c'};
+
 namespace netlist_rows {
 // Row indices into the section table by the place of the row's part in its block. The two
 // high-pass sections share one order of rows (C, C1, R1, R2, R3), the two low-pass sections

@@ -63,8 +63,7 @@ std::string DesignatorOf(PartIndex part) {
     }
     std::string name(SectionOf(p.source.section).rows[p.source.row].designator);
     if (p.copy != 0) {
-        name += '_';
-        name += static_cast<char>('0' + p.copy);
+        name += CopyLetters[p.copy - 1];
     }
     return name;
 }

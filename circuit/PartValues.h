@@ -24,7 +24,8 @@ enum class ValuePrecision {
 PartValues NominalValues(const SectionFrequencies& frequencies,
                          ValuePrecision precision = ValuePrecision::Exact);
 
-// The part's name: its own designator, or its row's, with "_1" to "_3" for the series copies.
+// The part's name: its own designator, or its row's, with the copy's letter (CopyLetters) for
+// the series copies. The one spelling of every output: parts list, deck, bill and netlist.
 std::string DesignatorOf(PartIndex part);
 
 } // namespace crossover::circuit

@@ -2,6 +2,8 @@
 
 #include "circuit/CircuitLimits.h"
 #include "circuit/SpiceDeck.h"
+#include "design/BuilderWarnings.h"
+#include "design/TextTable.h"
 #include "design/UsageError.h"
 
 namespace crossover::design {
@@ -14,15 +16,33 @@ ChosenValues ChooseValues(const circuit::SectionFrequencies& frequencies,
         if (const auto fault = circuit::FaultOfValues(values, frequencies)) {
             throw UsageError(*fault);
         }
-        return {values, std::nullopt, circuit::NominalValuesNote(precision)};
+        return {values, std::nullopt, circuit::NominalValuesNote(precision), {}};
     }
     parts::Checked<parts::CrossoverFit> fitted = parts::FitCrossover(frequencies, *fit);
     if (!fitted) {
         throw UsageError(fitted.error());
     }
+    // The grades, as the parts list and the tolerance analysis take them.
+    const auto graded = [](parts::Series series) {
+        return std::string(parts::NameOf(series)) + " (" +
+               Significant(100 * parts::ToleranceOf(series), 6) + " %)";
+    };
     return {fitted->values, *fitted,
-            "fitted from the standard series, " + std::string(parts::NameOf(fit->capacitors)) +
-                " capacitors and " + std::string(parts::NameOf(fit->resistors)) + " resistors"};
+            "fitted from the standard series, " + graded(fit->capacitors) + " capacitors and " +
+                graded(fit->resistors) + " resistors",
+            BuilderWarnings(fitted->values, frequencies)};
+}
+
+void SayWarnings(const ChosenValues& chosen, bool strict, std::ostream& err) {
+    if (strict && !chosen.warnings.empty()) {
+        const std::size_t more = chosen.warnings.size() - 1;
+        throw UsageError(chosen.warnings.front() +
+                         (more ? " (and " + std::to_string(more) + " more)" : "") +
+                         "; --strict refuses it");
+    }
+    for (const std::string& warning : chosen.warnings) {
+        err << "virir-design: warning: " << warning << '\n';
+    }
 }
 
 } // namespace crossover::design

@@ -41,5 +41,7 @@ Command AddToleranceCommand(CLI::App& program);
 Command AddNoiseCommand(CLI::App& program);
 Command AddHeadroomCommand(CLI::App& program);
 Command AddOptimiseCommand(CLI::App& program);
+Command AddBomCommand(CLI::App& program);
+Command AddKicadCommand(CLI::App& program);
 
 } // namespace crossover::design

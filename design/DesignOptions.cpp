@@ -1,6 +1,7 @@
 #include "design/DesignOptions.h"
 
 #include "design/CommandLineFrequency.h"
+#include "design/PartValueText.h"
 #include "design/TextTable.h"
 #include "design/UsageError.h"
 
@@ -19,6 +20,37 @@ std::string Printable(const std::string& text) {
     }
     return printable;
 }
+
+namespace {
+
+// LOWEST-HIGHEST, each a part value, the lowest below the highest.
+parts::ValueRange ReadRangeOption(std::string_view option, const std::string& text) {
+    // The dash that separates the two is the one not inside an exponent (1e-9-1e-6).
+    std::size_t dash = std::string::npos;
+    for (std::size_t i = 1; i < text.size(); ++i) {
+        if (text[i] == '-' && text[i - 1] != 'e' && text[i - 1] != 'E') {
+            dash = i;
+            break;
+        }
+    }
+    const auto fail = [&](const std::string& why) {
+        throw UsageError(std::string(option) + ": \"" + Printable(text) + "\" " + why);
+    };
+    if (dash == std::string::npos) {
+        fail("is not a range LOWEST-HIGHEST such as 1k-100k");
+    }
+    const auto lowest = ReadPartValue(std::string_view(text).substr(0, dash));
+    const auto highest = ReadPartValue(std::string_view(text).substr(dash + 1));
+    if (!lowest || !highest) {
+        fail(lowest ? highest.error() : lowest.error());
+    }
+    if (!(*lowest < *highest)) {
+        fail("must run from a lower to a higher value");
+    }
+    return {*lowest, *highest};
+}
+
+} // namespace
 
 double ReadFrequencyOption(std::string_view option, const std::string& text) {
     const parts::Checked<double> reading = ReadCommandLineFrequency(text);
@@ -293,6 +325,22 @@ SeriesOptions::SeriesOptions(CLI::App& command) {
         ->capture_default_str();
     command.add_option("--resistors", resistors_, "series of the resistors: E6 .. E192")
         ->capture_default_str();
+    command
+        .add_option("--r-range", resistorRange_,
+                    "resistances that each section's impedance level aims the resistors at")
+        ->capture_default_str();
+    command
+        .add_option("--c-range", capacitorRange_,
+                    "capacitances that each section's impedance level aims the capacitors at")
+        ->capture_default_str();
+    command.add_option("--impedance", impedance_,
+                       "SECTION=FACTOR (high, mid-high, mid-low, low): that section's resistors "
+                       "at FACTOR times the calculator's, its capacitors divided by it; or "
+                       "calculator, the calculator's level for all four. May be repeated");
+    command.add_flag("--strict", strict_,
+                     "refuse, with status 2, a fit that would otherwise warn: a section's "
+                     "resistor below 1k or above 1M, a capacitor below 100p or above 10u, a "
+                     "corner beyond the op-amp's bandwidth / 100");
 }
 
 parts::FitOptions SeriesOptions::Fit() const {
@@ -303,7 +351,39 @@ parts::FitOptions SeriesOptions::Fit() const {
         }
         return *series;
     };
-    return {read("--caps", capacitors_), read("--resistors", resistors_)};
+    parts::FitOptions fit{read("--caps", capacitors_), read("--resistors", resistors_)};
+    fit.resistorRange = ReadRangeOption("--r-range", resistorRange_);
+    fit.capacitorRange = ReadRangeOption("--c-range", capacitorRange_);
+    for (const std::string& given : impedance_) {
+        if (given == "calculator") {
+            fit.impedance.fill(1.0);
+            continue;
+        }
+        const std::size_t equals = given.find('=');
+        std::optional<std::size_t> section;
+        for (std::size_t s = 0; s < SectionOptions.size() && equals != std::string::npos; ++s) {
+            if (given.substr(0, equals) == SectionName(static_cast<SectionKind>(s))) {
+                section = s;
+            }
+        }
+        if (!section) {
+            throw UsageError("--impedance: \"" + Printable(given) +
+                             "\" is neither calculator nor SECTION=FACTOR with SECTION one of "
+                             "high, mid-high, mid-low, low");
+        }
+        const std::string factorText = given.substr(equals + 1);
+        double factor = 0;
+        const auto [end, fault] =
+            std::from_chars(factorText.data(), factorText.data() + factorText.size(), factor);
+        if (factorText.empty() || fault != std::errc() ||
+            end != factorText.data() + factorText.size() || !(factor > 0) ||
+            !std::isfinite(factor)) {
+            throw UsageError("--impedance: \"" + Printable(given) +
+                             "\" needs a positive number after the =");
+        }
+        fit.impedance[*section] = factor;
+    }
+    return fit;
 }
 
 StandardPartsOptions::StandardPartsOptions(CLI::App& command)

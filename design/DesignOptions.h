@@ -121,17 +121,24 @@ private:
     std::string precision_ = "displayed";
 };
 
-// The standard series that parts are fitted from: --caps and --resistors.
+// The standard series that parts are fitted from, --caps and --resistors, and the impedance level
+// of each section: --r-range and --c-range, --impedance SECTION=FACTOR or calculator.
 class SeriesOptions {
 public:
     explicit SeriesOptions(CLI::App& command);
 
     // Checked; throws UsageError naming the option at fault.
     parts::FitOptions Fit() const;
+    // --strict: a warning about a fitted part is an error.
+    bool Strict() const { return strict_; }
 
 private:
+    bool strict_ = false;
     std::string capacitors_{parts::NameOf(parts::FitOptions{}.capacitors)};
     std::string resistors_{parts::NameOf(parts::FitOptions{}.resistors)};
+    std::string resistorRange_ = "1k-100k";
+    std::string capacitorRange_ = "100p-1u";
+    std::vector<std::string> impedance_;
 };
 
 // --standard: the crossover with parts fitted from the standard series instead of the ideal one.
@@ -141,6 +148,7 @@ public:
 
     // The fit asked for, or nothing for the ideal values.
     std::optional<parts::FitOptions> Fit() const;
+    bool Strict() const { return series_.Strict(); }
 
 private:
     bool standard_ = false;

@@ -6,6 +6,7 @@
 #include "circuit/BlockTopology.h"
 #include "circuit/CrossoverTransfer.h"
 #include "circuit/DesignFigures.h"
+#include "circuit/DiagramPlace.h"
 #include "design/ChosenValues.h"
 #include "design/Command.h"
 #include "design/DesignOptions.h"
@@ -88,8 +89,8 @@ std::optional<parts::Series> SeriesOf(PartIndex part, double value, parts::Serie
 }
 
 std::vector<ListedPart> ListParts(const circuit::PartValues& values, const parts::FitOptions& fit) {
-    // The tolerances that the tolerance analysis assumes by default: what the list tells to buy.
-    const parts::MonteCarloSettings tolerances;
+    // The grade of each kind's series, as the tolerance analysis assumes it: what the list tells
+    // to buy.
     std::vector<ListedPart> list;
     for (PartIndex i = 0; i < circuit::PartCount; ++i) {
         const PartKind kind = Netlist[i].kind;
@@ -98,7 +99,7 @@ std::vector<ListedPart> ListParts(const circuit::PartValues& values, const parts
             const bool capacitor = kind == PartKind::Capacitor;
             part.series = SeriesOf(i, values[i], capacitor ? fit.capacitors : fit.resistors);
             part.tolerancePercent =
-                100 * (capacitor ? tolerances.capacitorTolerance : tolerances.resistorTolerance);
+                100 * parts::ToleranceOf(capacitor ? fit.capacitors : fit.resistors);
         }
         list.push_back(std::move(part));
     }
@@ -140,23 +141,24 @@ std::string_view SiUnit(PartKind kind) {
 }
 
 void WritePartsTable(const std::vector<ListedPart>& list, UnitSigns signs, std::ostream& out) {
-    TextTable table({"section", "designator", "kind", "value", "series", "tolerance"});
+    TextTable table({"section", "designator", "kind", "value", "series", "tolerance", "place"});
     for (const ListedPart& p : list) {
         const bool opAmp = p.kind == PartKind::OpAmp;
         table.AddRow(
             {SectionColumn(p.section), p.designator, std::string(KindName(p.kind)),
              opAmp ? std::string(circuit::OpAmpType) : EngineeringValue(p.value, p.kind, signs),
              opAmp ? "" : SeriesText(p.series),
-             opAmp ? "" : Significant(*p.tolerancePercent, 6) + " %"});
+             opAmp ? "" : Significant(*p.tolerancePercent, 6) + " %", circuit::PlaceOf(p.index)});
     }
     table.WriteAligned(out);
 }
 
 void WriteSectionsTable(const parts::CrossoverFit& fit, std::ostream& out) {
-    TextTable table({"section", "target_hz", "f3db_hz", "f3db_error_percent", "worst_deviation_db",
-                     "pass_band_gain_db"});
+    TextTable table({"section", "target_hz", "impedance_factor", "f3db_hz", "f3db_error_percent",
+                     "worst_deviation_db", "pass_band_gain_db"});
     for (const parts::SectionFit& s : fit.sections) {
         table.AddRow({std::string(SectionName(s.section)), Significant(s.targetHz, 10),
+                      Significant(s.impedanceFactor, 4),
                       OptionalHz(circuit::IfFinite(s.figures.f3dbHz), 6),
                       OptionalFixed(circuit::IfFinite(s.figures.f3dbErrorPercent), 3),
                       Fixed(s.figures.worstDeviationDb, 4), Fixed(s.figures.passBandGainDb, 4)});
@@ -167,21 +169,23 @@ void WriteSectionsTable(const parts::CrossoverFit& fit, std::ostream& out) {
 // One row a part: a resistor or capacitor has a number in its unit, an op-amp its type in a
 // column of its own, so that the value column holds numbers only.
 void WritePartsCsv(const std::vector<ListedPart>& list, std::ostream& out) {
-    TextTable table(
-        {"section", "designator", "kind", "value", "unit", "type", "series", "tolerance_percent"});
+    TextTable table({"section", "designator", "kind", "value", "unit", "type", "series",
+                     "tolerance_percent", "place"});
     for (const ListedPart& p : list) {
         const bool opAmp = p.kind == PartKind::OpAmp;
         table.AddRow({SectionColumn(p.section), p.designator, std::string(KindName(p.kind)),
                       opAmp ? "" : ShortestText(p.value), opAmp ? "" : std::string(SiUnit(p.kind)),
                       opAmp ? std::string(circuit::OpAmpType) : "",
                       opAmp || !p.series ? "" : std::string(parts::NameOf(*p.series)),
-                      opAmp ? "" : ShortestText(*p.tolerancePercent)});
+                      opAmp ? "" : ShortestText(*p.tolerancePercent), circuit::PlaceOf(p.index)});
     }
     table.WriteCsv(out);
 }
 
 nlohmann::json PartJson(const ListedPart& p, UnitSigns signs) {
-    nlohmann::json json{{"designator", p.designator}, {"kind", KindName(p.kind)}};
+    nlohmann::json json{{"designator", p.designator},
+                        {"kind", KindName(p.kind)},
+                        {"place", circuit::PlaceOf(p.index)}};
     if (p.kind == PartKind::OpAmp) {
         json["type"] = circuit::OpAmpType;
         return json;
@@ -208,6 +212,7 @@ nlohmann::json PartsJson(const std::vector<ListedPart>& list, const parts::Cross
             {{"kind", SectionKindNames[static_cast<std::size_t>(s.section)]},
              {"section", SectionName(s.section)},
              {"frequency_hz", s.targetHz},
+             {"impedance_factor", s.impedanceFactor},
              {"parts", partsOfSection},
              {"f3db_hz", OptionalJson(circuit::IfFinite(s.figures.f3dbHz))},
              {"f3db_error_percent", OptionalJson(circuit::IfFinite(s.figures.f3dbErrorPercent))},
@@ -229,6 +234,7 @@ void Run(const PartsOptions& options, Console& console) {
     // The precision does not matter to a fit: the values come from the series.
     const ChosenValues chosen =
         ChooseValues(corners, circuit::ValuePrecision::Displayed, fitOptions);
+    SayWarnings(chosen, options.series.Strict(), console.err);
     const parts::CrossoverFit& fit = *chosen.fit;
     const std::vector<ListedPart> list = ListParts(chosen.values, fitOptions);
     const circuit::CrossoverRational crossover(chosen.values, options.opAmp.Model());

@@ -25,7 +25,8 @@ int RunDesign(int argc, const char* const* argv, Console console,
     std::vector<Command> commands{AddValuesCommand(program),    AddResponseCommand(program),
                                   AddSpiceCommand(program),     AddPartsCommand(program),
                                   AddToleranceCommand(program), AddOptimiseCommand(program),
-                                  AddNoiseCommand(program),     AddHeadroomCommand(program)};
+                                  AddNoiseCommand(program),     AddHeadroomCommand(program),
+                                  AddBomCommand(program),       AddKicadCommand(program)};
     for (const AddCommand add : moreCommands) {
         commands.push_back(add(program));
     }

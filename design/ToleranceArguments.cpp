@@ -16,27 +16,35 @@ constexpr std::uint64_t MostRuns = 1'000'000;
 
 ToleranceArguments::ToleranceArguments(CLI::App& command) {
     const parts::MonteCarloSettings defaults;
-    resistorPercent_ = Significant(100 * defaults.resistorTolerance, 6);
-    capacitorPercent_ = Significant(100 * defaults.capacitorTolerance, 6);
     runs_ = std::to_string(defaults.runs);
     seed_ = std::to_string(defaults.seed);
-    command
-        .add_option("--r-tol", resistorPercent_,
-                    "tolerance of every resistor in percent, from 0 to below 100")
-        ->capture_default_str();
-    command
-        .add_option("--c-tol", capacitorPercent_,
-                    "tolerance of every capacitor in percent, from 0 to below 100")
-        ->capture_default_str();
+    command.add_option("--r-tol", resistorPercent_,
+                       "tolerance of every resistor in percent, from 0 to below 100; by default "
+                       "the grade of the resistors' series with --standard (E96: 1), else " +
+                           Significant(100 * defaults.resistorTolerance, 6));
+    command.add_option("--c-tol", capacitorPercent_,
+                       "tolerance of every capacitor in percent, from 0 to below 100; by default "
+                       "the grade of the capacitors' series with --standard (E12: 10), else " +
+                           Significant(100 * defaults.capacitorTolerance, 6));
     command.add_option("--runs", runs_, "crossovers drawn, 1 to " + std::to_string(MostRuns))
         ->capture_default_str();
     command.add_option("--seed", seed_, "seed of the draw: the same seed, the same figures")
         ->capture_default_str();
 }
 
-parts::MonteCarloSettings ToleranceArguments::Read(circuit::OpAmpModel model) const {
-    return {.resistorTolerance = ReadPercentOption("--r-tol", resistorPercent_) / 100,
-            .capacitorTolerance = ReadPercentOption("--c-tol", capacitorPercent_) / 100,
+parts::MonteCarloSettings
+ToleranceArguments::Read(circuit::OpAmpModel model,
+                         const std::optional<parts::FitOptions>& series) const {
+    const parts::MonteCarloSettings defaults;
+    const auto read = [](std::string_view option, const std::string& text, double fallback) {
+        return text.empty() ? fallback : ReadPercentOption(option, text) / 100;
+    };
+    return {.resistorTolerance =
+                read("--r-tol", resistorPercent_,
+                     series ? parts::ToleranceOf(series->resistors) : defaults.resistorTolerance),
+            .capacitorTolerance =
+                read("--c-tol", capacitorPercent_,
+                     series ? parts::ToleranceOf(series->capacitors) : defaults.capacitorTolerance),
             .runs = static_cast<std::size_t>(ReadWholeNumberOption("--runs", runs_, 1, MostRuns)),
             .seed = ReadWholeNumberOption("--seed", seed_, 0, UINT64_MAX),
             .model = model};

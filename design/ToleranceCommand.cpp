@@ -31,7 +31,9 @@ struct ToleranceCommandOptions {
         , drivers(command)
         , reversed(command, "outputs reversed in the acoustic sum (with --driver)") {}
 
-    parts::MonteCarloSettings Read() const { return tolerances.Read(opAmp.Model()); }
+    // The fitted crossover's parts are bought at their series' grade; the ideal one is drawn
+    // with the same tolerances, so that the two compare.
+    parts::MonteCarloSettings Read() const { return tolerances.Read(opAmp.Model(), series.Fit()); }
 
     SectionFrequencyOptions sections;
     SeriesOptions series;
@@ -140,6 +142,7 @@ void Run(const ToleranceCommandOptions& options, Console& console) {
         ChooseValues(corners, circuit::ValuePrecision::Displayed, std::nullopt),
         ChooseValues(corners, circuit::ValuePrecision::Displayed, fit)};
     Warn(WarningsAbout(corners, tolerance.model, chosen.front().values), console.err);
+    SayWarnings(chosen[1], options.series.Strict(), console.err);
     for (const ChosenValues& c : chosen) {
         parts::Checked<parts::ToleranceResult> result =
             parts::AnalyseTolerances(c.values, corners, tolerance);

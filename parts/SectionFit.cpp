@@ -3,12 +3,15 @@
 #include "circuit/BlockTransfer.h"
 #include "circuit/Butterworth.h"
 #include "circuit/CircuitLimits.h"
+#include "circuit/CrossoverTopology.h"
+#include "circuit/FindCrossing.h"
 #include "circuit/HalfPower.h"
 #include "circuit/Polynomial.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,8 +27,6 @@ using circuit::Polynomial;
 using circuit::HalfPowerDb;
 // The ideal section lies above -20 dB up to x = 99^(1/6) past its corner, |H|^2 = 1 / (1 + x^6).
 const double StopBandEdge = std::pow(99.0, 1.0 / 6.0);
-// How far into the pass band deviations are checked; beyond, they settle to the gain's error.
-constexpr double PassBandReach = 16;
 constexpr int CheckPoints = 41;    // for choosing among candidates
 constexpr int MeasurePoints = 401; // for the figures of the winner
 
@@ -61,12 +62,54 @@ BlockTransfer<Polynomial> IdealTransfer(SectionKind section, const PartValues& v
     return circuit::SolveBlock(section, values, circuit::OpAmpModel::Ideal, Polynomial::S());
 }
 
-// The gain far into the pass band: at s -> infinity for a high-pass (numerator s^3 c1 c2 c3),
-// at s -> 0 for a low-pass.
+// The resistor through which a block hangs on its op-amp, when it has one: the feed of the
+// high-passes.
+constexpr std::optional<PartIndex> FeedOf(SectionKind section) {
+    const circuit::BlockDrive& drive = circuit::BlockDrives[static_cast<std::size_t>(section)];
+    return drive.throughFeed ? std::optional(drive.feed) : std::nullopt;
+}
+
+// The gain far into the pass band of a block alone: at s -> infinity for a high-pass (numerator
+// s^3 c1 c2 c3), at s -> 0 for a low-pass.
 double PassBandGain(const BlockTransfer<Polynomial>& t, bool highPass) {
     const int k = highPass ? t.numerator.degree() : 0;
     return std::abs(t.numerator[k] / t.denominator[k]);
 }
+
+// A section as it stands in the circuit, an ideal source and ideal op-amps around it: behind
+// its feed resistor when it has one. The feed in series with the drive current Id = Vd Y gives
+// Vd = Vs / (1 + Rfeed Y), so that the denominator gains Rfeed times the input numerator.
+struct SectionResponse {
+    BlockTransfer<Polynomial> transfer;
+    double gain; // far into the pass band
+};
+
+// How far into the pass band deviations are checked; beyond, they settle to the gain's error.
+constexpr double PassBandReach = 10;
+
+SectionResponse ResponseOf(SectionKind section, const PartValues& values, double targetHz) {
+    BlockTransfer<Polynomial> t = IdealTransfer(section, values);
+    const bool highPass = circuit::IsHighPass(section);
+    const auto feed = FeedOf(section);
+    if (!feed) {
+        return {t, PassBandGain(t, highPass)};
+    }
+    t.denominator = t.denominator + t.inputNumerator * values[*feed];
+    // Behind the feed a high-pass falls again far above its corner, where its capacitors'
+    // impedance meets the feed's: its gain is read where the check ends, the ideal flat there
+    // to 1e-7 dB.
+    const double omega =
+        2 * std::numbers::pi * targetHz * (highPass ? PassBandReach : 1 / PassBandReach);
+    return {t, std::sqrt(std::norm(t.numerator.AtImaginary(omega)) /
+                         std::norm(t.denominator.AtImaginary(omega)))};
+}
+
+// A high-pass block's gain far into its pass band, where every capacitor conducts far better
+// than any resistor: the inverting input and, through the third series capacitor into the
+// feedback resistor, node 2 sit at ground, node 1 divides the drive between the first two series
+// capacitors, and the bridge capacitor returns the second one's current: |gain| =
+// Cs1 Cs2 / (Cbridge (Cs1 + Cs2)). The leading coefficients of the nodal elimination, without
+// forming it: a fit orders tens of thousands of capacitor choices by this gain.
 
 // Points from the ideal's -20 dB edge in the stop band, through the corner, to PassBandReach
 // into the pass band: omega and 1 + x^6 of the ideal section there.
@@ -108,10 +151,10 @@ private:
     double low_ = 1.0, high_ = 1.0;
 };
 
-double WorstDeviationDb(const BlockTransfer<Polynomial>& t, const CheckGrid& grid, bool highPass) {
+double WorstDeviationDb(const SectionResponse& r, const CheckGrid& grid) {
+    const BlockTransfer<Polynomial>& t = r.transfer;
     WorstRatio worst;
-    const double gain = PassBandGain(t, highPass);
-    worst.Add(gain * gain);
+    worst.Add(r.gain * r.gain);
     for (std::size_t i = 0; i < grid.omega.size(); ++i) {
         const double n = std::norm(t.numerator.AtImaginary(grid.omega[i]));
         const double d = std::norm(t.denominator.AtImaginary(grid.omega[i]));
@@ -195,7 +238,10 @@ bool SolveSmall(std::array<std::array<double, 4>, 4> a, std::array<double, 4> b,
 // Newton's method on the logarithms of the resistances, from the values given, with the step
 // halved until the residuals shrink. True when the section is the exact Butterworth section.
 bool SolveResistors(SectionKind section, const SectionParts& parts, double omega,
-                    PartValues& values) {
+                    PartValues& values, FitWork* work) {
+    if (work != nullptr) {
+        ++work->resistorSolves;
+    }
     const std::size_t n = parts.resistorCount;
     Residuals current = ResidualsOf(section, values, omega, n);
     if (!current.valid) {
@@ -247,14 +293,31 @@ bool SolveResistors(SectionKind section, const SectionParts& parts, double omega
     return SquaredNorm(current, n) < 1e-20;
 }
 
+constexpr ValueRange AnyValue{0, INFINITY};
+
+// How far, in decades and then some, a value lies outside a range: 0 within it, above 1000
+// outside, so that one part outside outweighs any score within.
+double OutOfRange(const ValueRange& range, double value) {
+    const double below = std::log10(range.lowest / value);
+    const double above = std::log10(value / range.highest);
+    const double beyond = std::max(below, above);
+    return beyond > 1e-9 ? 1000 + beyond : 0;
+}
+
 // The members of a series within a factor window of a value, at most the most nearest to it
 // in ratio, in ascending order.
-std::vector<double> MembersNear(Series series, double value, double window, std::size_t most) {
+std::vector<double> MembersNear(Series series, double value, double window, std::size_t most,
+                                const ValueRange& range) {
     std::vector<double> members;
+    std::vector<double> outside;
     double member = NeighboursOf(series, value / window).above;
     while (member <= value * window * (1 + 1e-12)) {
-        members.push_back(member);
+        (OutOfRange(range, member) > 0 ? outside : members).push_back(member);
         member = NeighboursOf(series, member * (1 + 1e-6)).above;
+    }
+    if (members.empty()) {
+        // None within the range: the range cannot be kept, the window can.
+        members = outside;
     }
     while (members.size() > most) {
         // Drop whichever end lies farther from the value.
@@ -299,23 +362,23 @@ constexpr double CornerSlopeDbPerNeper = 30 / std::numbers::ln10;
 
 // The worst of the deviation and the corner's error, each against the fit's aim (0.05 dB,
 // 0.5 %), so that neither is bought with the other.
-double Score(const BlockTransfer<Polynomial>& t, const CheckGrid& grid, bool highPass,
-             double omegaCorner) {
-    const double gain = PassBandGain(t, highPass);
+double Score(const SectionResponse& r, const CheckGrid& grid, double omegaCorner) {
+    const BlockTransfer<Polynomial>& t = r.transfer;
+    const double gain = r.gain;
     const double levelAtCorner =
         10 * std::log10(std::norm(t.numerator.AtImaginary(omegaCorner)) /
                         std::norm(t.denominator.AtImaginary(omegaCorner)) / (gain * gain));
     const double cornerPercent = (levelAtCorner - HalfPowerDb) / CornerSlopeDbPerNeper * 100;
-    return std::max(std::abs(WorstDeviationDb(t, grid, highPass)) / 0.05,
-                    std::abs(cornerPercent) / 0.5);
+    return std::max(std::abs(WorstDeviationDb(r, grid)) / 0.05, std::abs(cornerPercent) / 0.5);
 }
 
 } // namespace
 
 SectionFigures MeasureSection(SectionKind section, const PartValues& values, double targetHz) {
     const bool highPass = circuit::IsHighPass(section);
-    const auto t = IdealTransfer(section, values);
-    const double gainDb = 20 * std::log10(PassBandGain(t, highPass));
+    const SectionResponse response = ResponseOf(section, values, targetHz);
+    const auto& t = response.transfer;
+    const double gainDb = 20 * std::log10(response.gain);
     const auto levelDb = [&](double f) {
         const double omega = 2 * std::numbers::pi * f;
         return 10 * std::log10(std::norm(t.numerator.AtImaginary(omega)) /
@@ -325,17 +388,59 @@ SectionFigures MeasureSection(SectionKind section, const PartValues& values, dou
     const auto corner = circuit::HalfPowerCrossing(levelDb, targetHz / 2, targetHz * 2);
     const double f3db = corner ? *corner : std::nan("");
     return {f3db, (f3db - targetHz) / targetHz * 100,
-            WorstDeviationDb(t, MakeGrid(highPass, targetHz, MeasurePoints), highPass), gainDb};
+            WorstDeviationDb(response, MakeGrid(highPass, targetHz, MeasurePoints)), gainDb};
+}
+
+double HighPassGain(SectionKind section, const PartValues& values) {
+    const auto& b = BlockOf(section);
+    const double c1 = values[b.series[0]], c2 = values[b.series[1]];
+    return c1 * c2 / (values[b.bridge] * (c1 + c2));
+}
+
+double ImpedanceLevel(SectionKind section, double targetHz, const FitOptions& options) {
+    if (const auto& given = options.impedance[static_cast<std::size_t>(section)]) {
+        return *given;
+    }
+    const PartValues nominal = circuit::NominalValues({targetHz, targetHz, targetHz, targetHz});
+    double rLow = INFINITY, rHigh = 0, cLow = INFINITY, cHigh = 0;
+    for (const PartIndex part : PartsOf(section).all) {
+        const bool capacitor = Netlist[part].kind == PartKind::Capacitor;
+        double& low = capacitor ? cLow : rLow;
+        double& high = capacitor ? cHigh : rHigh;
+        low = std::min(low, nominal[part]);
+        high = std::max(high, nominal[part]);
+    }
+    // The factor k multiplies the resistors and divides the capacitors: the room for it runs
+    // from the highest of the lower bounds to the lowest of the upper bounds. Its middle, in
+    // ratio, leaves the fit's choices room either way; when there is no room, the same middle
+    // shares the shortfall equally between the bounds that clash.
+    const double lowest =
+        std::max(options.resistorRange.lowest / rLow, cHigh / options.capacitorRange.highest);
+    const double highest =
+        std::min(options.resistorRange.highest / rHigh, cLow / options.capacitorRange.lowest);
+    // Behind the feed, the smaller the capacitors the less the feed takes from the pass band:
+    // a high-pass stands three quarters of the way up.
+    const double up = FeedOf(section) ? 0.75 : 0.5;
+    return std::exp((1 - up) * std::log(lowest) + up * std::log(highest));
+}
+
+bool SolveExactResistors(SectionKind section, double targetHz, PartValues& values) {
+    return SolveResistors(section, PartsOf(section), 2 * std::numbers::pi * targetHz, values,
+                          nullptr);
 }
 
 SectionFit FitSection(SectionKind section, double targetHz, const FitOptions& options,
-                      PartValues& values) {
+                      PartValues& values, FitWork* work) {
     const SectionParts parts = PartsOf(section);
     const bool highPass = circuit::IsHighPass(section);
     const double omega = 2 * std::numbers::pi * targetHz;
-    const PartValues nominal = circuit::NominalValues({targetHz, targetHz, targetHz, targetHz});
+    const double level = ImpedanceLevel(section, targetHz, options);
+    // Without a factor given, the ranges bound the fit's choices too.
+    const bool ranged = !options.impedance[static_cast<std::size_t>(section)].has_value();
+    PartValues nominal = circuit::NominalValues({targetHz, targetHz, targetHz, targetHz});
     PartValues start = values;
     for (const PartIndex part : parts.all) {
+        nominal[part] *= Netlist[part].kind == PartKind::Capacitor ? 1 / level : level;
         start[part] = nominal[part];
     }
 
@@ -343,9 +448,10 @@ SectionFit FitSection(SectionKind section, double targetHz, const FitOptions& op
     std::size_t combinations = 1;
     for (std::size_t c = 0; c < parts.capacitorCount; ++c) {
         const bool gainLimited = parts.resistorCount < 4;
-        choices[c] = MembersNear(options.capacitors, nominal[parts.capacitors[c]],
-                                 CapacitorWindow(options.capacitors, gainLimited),
-                                 CapacitorChoices(gainLimited));
+        choices[c] =
+            MembersNear(options.capacitors, nominal[parts.capacitors[c]],
+                        CapacitorWindow(options.capacitors, gainLimited),
+                        CapacitorChoices(gainLimited), ranged ? options.capacitorRange : AnyValue);
         combinations *= choices[c].size();
     }
     const auto place = [&](std::size_t combination, PartValues& v) {
@@ -361,7 +467,7 @@ SectionFit FitSection(SectionKind section, double targetHz, const FitOptions& op
         if (parts.resistorCount < 4) {
             PartValues trial = start;
             place(k, trial);
-            gainError = std::abs(std::log(PassBandGain(IdealTransfer(section, trial), highPass)));
+            gainError = std::abs(std::log(HighPassGain(section, trial)));
         }
         order.emplace_back(gainError, k);
     }
@@ -384,7 +490,7 @@ SectionFit FitSection(SectionKind section, double targetHz, const FitOptions& op
         for (std::size_t r = 0; r < parts.resistorCount; ++r) {
             trial[parts.resistors[r]] *= std::exp(logScale / parts.capacitorCount);
         }
-        if (!SolveResistors(section, parts, omega, trial)) {
+        if (!SolveResistors(section, parts, omega, trial, work)) {
             continue;
         }
         // Each resistor at the two members on either side of its exact value.
@@ -405,7 +511,17 @@ SectionFit FitSection(SectionKind section, double targetHz, const FitOptions& op
                 trial[parts.resistors[r]] = members[r][firstChoice + digits % ResistorChoices];
                 digits /= ResistorChoices;
             }
-            const double score = Score(IdealTransfer(section, trial), grid, highPass, omega);
+            double score = Score(ResponseOf(section, trial, targetHz), grid, omega);
+            if (ranged) {
+                // A resistor outside the range loses to any within it, but is kept when no
+                // choice of capacitors brings them all in.
+                for (std::size_t r = 0; r < parts.resistorCount; ++r) {
+                    score += OutOfRange(options.resistorRange, trial[parts.resistors[r]]);
+                }
+            }
+            if (work != nullptr) {
+                ++work->candidatesScored;
+            }
             if (score < bestScore) {
                 bestScore = score;
                 best = trial;
@@ -423,11 +539,11 @@ SectionFit FitSection(SectionKind section, double targetHz, const FitOptions& op
     for (const PartIndex part : parts.all) {
         values[part] = best[part];
     }
-    return {section, targetHz, MeasureSection(section, values, targetHz)};
+    return {section, targetHz, level, MeasureSection(section, values, targetHz)};
 }
 
-Checked<CrossoverFit> FitCrossover(const SectionFrequencies& frequencies,
-                                   const FitOptions& options) {
+Checked<CrossoverFit> FitCrossover(const SectionFrequencies& frequencies, const FitOptions& options,
+                                   FitWork* work) {
     if (const auto fault = circuit::FaultOfFrequencies(frequencies)) {
         return Checked<CrossoverFit>::Failure(*fault);
     }
@@ -437,7 +553,7 @@ Checked<CrossoverFit> FitCrossover(const SectionFrequencies& frequencies,
     }
     for (std::size_t s = 0; s < frequencies.size(); ++s) {
         fit.sections[s] =
-            FitSection(static_cast<SectionKind>(s), frequencies[s], options, fit.values);
+            FitSection(static_cast<SectionKind>(s), frequencies[s], options, fit.values, work);
     }
     return fit;
 }

@@ -5,6 +5,7 @@
 #include "parts/StandardSeries.h"
 
 #include <array>
+#include <optional>
 
 namespace crossover::parts {
 
@@ -12,21 +13,48 @@ using circuit::PartIndex;
 using circuit::PartValues;
 using circuit::SectionFrequencies;
 
+// Values from lowest to highest, in ohms or farads.
+struct ValueRange {
+    double lowest;
+    double highest;
+};
+
+// Where a section's parts are best bought and used: resistors well above what an op-amp drives
+// with ease and below where noise and leakage tell, capacitors of film or C0G sizes.
+inline constexpr ValueRange DefaultResistorRange{1e3, 100e3};
+inline constexpr ValueRange DefaultCapacitorRange{100e-12, 1e-6};
+
 struct FitOptions {
     Series capacitors = Series::E12;
     Series resistors = Series::E96;
+    // The impedance level of each section (in the order of SectionKind) is chosen so that its
+    // resistors fall within resistorRange and its capacitors within capacitorRange, unless a
+    // factor is given: it multiplies the calculator's resistors and divides its capacitors.
+    ValueRange resistorRange = DefaultResistorRange;
+    ValueRange capacitorRange = DefaultCapacitorRange;
+    std::array<std::optional<double>, 4> impedance{};
 };
 
+// The factor over the calculator's impedance level that the fit of a section starts from: the
+// one given, or the middle, in ratio, of the factors that bring the calculator's values for
+// targetHz within the ranges (or nearest to them when none does).
+double ImpedanceLevel(SectionKind section, double targetHz, const FitOptions& options);
+
+// The gain of a high-pass block alone far into its pass band, from its capacitors alone.
+double HighPassGain(SectionKind section, const PartValues& values);
+
 // What a section's parts leave of the ideal third-order Butterworth section at its target
-// frequency, with the section driven alone by an ideal source and an ideal op-amp: the parts'
-// own error, apart from the op-amp's.
+// frequency, with the section driven by an ideal source (through the feed resistor for a
+// high-pass, as it stands in the circuit) and an ideal op-amp: the parts' own error, apart from
+// the op-amp's.
 struct SectionFigures {
     double f3dbHz;           // -3 dB relative to the input (circuit::HalfPowerDb)
     double f3dbErrorPercent; // against the target frequency
     // level - ideal level where it is farthest from 0, where the ideal is above -20 dB; signed as
     // the crossover's figures are: positive when the section is louder than the ideal
     double worstDeviationDb;
-    double passBandGainDb; // far into the pass band; 0 for the ideal section
+    double passBandGainDb; // far into the pass band (behind the feed: 16 times past the
+                           // corner); 0 for the ideal section
 };
 
 SectionFigures MeasureSection(SectionKind section, const PartValues& values, double targetHz);
@@ -34,6 +62,7 @@ SectionFigures MeasureSection(SectionKind section, const PartValues& values, dou
 struct SectionFit {
     SectionKind section;
     double targetHz;
+    double impedanceFactor; // over the calculator's level
     SectionFigures figures;
 };
 
@@ -43,16 +72,29 @@ struct CrossoverFit {
     std::array<SectionFit, 4> sections;
 };
 
+// What a fit did, counted: the floor of its time is these counts times the time of one score
+// (one transfer function evaluated at the check points) and of one resistor solution.
+struct FitWork {
+    std::size_t candidatesScored = 0;
+    std::size_t resistorSolves = 0;
+};
+
+// The section's resistors for the exact Butterworth section at targetHz with its capacitors as
+// they are in values, by Newton's method from the resistors there; false when none is found
+// (values then holds the last step). The first step of every fitted candidate.
+bool SolveExactResistors(SectionKind section, double targetHz, PartValues& values);
+
 // Fits one section's seven parts (its three series copies each on their own) to the series:
 // capacitors among the standard values near the section's own, resistors solved for the exact
 // Butterworth section and then taken at their standard neighbours, the combination with the
 // smallest worst deviation winning. Deterministic. targetHz must be positive; values holds the
 // result for the section's parts and is left as it is for every other part.
+// work, when given, counts what the fit did.
 SectionFit FitSection(SectionKind section, double targetHz, const FitOptions& options,
-                      PartValues& values);
+                      PartValues& values, FitWork* work = nullptr);
 
 // Every frequency must be one that a circuit can be built for (circuit::FaultOfValues).
 Checked<CrossoverFit> FitCrossover(const SectionFrequencies& frequencies,
-                                   const FitOptions& options = {});
+                                   const FitOptions& options = {}, FitWork* work = nullptr);
 
 } // namespace crossover::parts

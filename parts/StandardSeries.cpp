@@ -33,6 +33,21 @@ constexpr std::array<std::uint16_t, 24> E24{
 };
 // clang-format on
 
+// In the order of Series. Each series has twice the members of the one before, its steps half
+// as wide in ratio, and the grades shrink with them.
+constexpr std::array<double, 6> Grades{0.20, 0.10, 0.05, 0.02, 0.01, 0.005};
+
+constexpr bool GradesShrink() {
+    for (std::size_t i = 1; i < Grades.size(); ++i) {
+        if (!(Grades[i] < Grades[i - 1])) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(Grades.size() == AllSeries.size() && GradesShrink(),
+              "one grade a series, finer for each finer series");
+
 template <std::size_t N>
 constexpr std::array<std::uint16_t, N / 2> EverySecond(const std::array<std::uint16_t, N>& finer) {
     std::array<std::uint16_t, N / 2> coarser{};
@@ -156,6 +171,10 @@ bool IsMember(Series series, double value) {
     }
     const Neighbours n = NeighboursOf(series, value);
     return n.below == n.above;
+}
+
+double ToleranceOf(Series series) {
+    return Grades[static_cast<std::size_t>(series)];
 }
 
 } // namespace crossover::parts

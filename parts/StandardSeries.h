@@ -41,4 +41,8 @@ double NearestMember(Series series, double value);
 
 bool IsMember(Series series, double value);
 
+// The tolerance that parts of a series are sold with, as a fraction, the grade that IEC 60063
+// pairs with each series: E6 20 %, E12 10 %, E24 5 %, E48 2 %, E96 1 %, E192 0.5 %.
+double ToleranceOf(Series series);
+
 } // namespace crossover::parts

@@ -269,7 +269,7 @@ void Run(const PlotOptions& options, Console& console) {
     const circuit::OpAmpModel model = options.circuit.Model();
     const circuit::Polarities polarities = options.reversed.Polarities();
     const std::optional<parts::FitOptions> fit = options.standard.Fit();
-    const parts::MonteCarloSettings tolerances = options.tolerances.Read(model);
+    const parts::MonteCarloSettings tolerances = options.tolerances.Read(model, fit);
     // The file name and size are checked before anything is computed: a tolerance band takes a
     // while, and a typing error should not.
     const auto [from, to] = options.range.Range();
@@ -281,6 +281,7 @@ void Run(const PlotOptions& options, Console& console) {
     const plot::PlotSize size = options.picture.Size(std::get<plot::ImageFormat>(format));
 
     const ChosenValues chosen = ChooseValues(corners, options.circuit.Precision(), fit);
+    SayWarnings(chosen, options.standard.Strict(), console.err);
     const acoustic::AcousticWays ways = options.drivers.Ways();
     if (options.drivers.Active()) {
         if (options.band.shaded) {

@@ -107,39 +107,60 @@ const CommandCase CommandCases[] = {
     // The parts list: E12 capacitors and E96 resistors unless told; the fixed 3 pF of the input
     // stage is an E24 value, the others are in E6 and so in every series.
     {"PartsListsTheInputStageFirst", Parts({}), 0,
-     "...section   designator  kind       value    series  tolerance\n"
-     "input     RIN         resistor    100 k\u03a9  E96           1 %\n"
-     "input     RFB         resistor    100 k\u03a9  E96           1 %\n"
-     "input     CFB         capacitor     3 pF  E24           5 %\n"
-     "input     U1          op-amp     LF356\n"
-     "input     RFEED       resistor     150 \u03a9  E96           1 %\n",
+     "...section   designator  kind       value    series  tolerance  place\n"
+     "input     RIN         resistor    100 k\u03a9  E96           1 %  input from IN to U1_INV\n"
+     "input     RFB         resistor    100 k\u03a9  E96           1 %  feedback from U1_INV to "
+     "BUF\n"
+     "input     CFB         capacitor     3 pF  E24          10 %  feedback from U1_INV to BUF\n"
+     "input     U1          op-amp     LF356                       op-amp driving BUF\n"
+     "input     RFEED       resistor     150 \u03a9  E96           1 %  feed from HP_FEED to BUF\n",
      "", nullptr},
     {"PartsAscii", Parts({"--ascii", "--resistors", "E24"}), 0,
-     "...input     RIN         resistor    100k  E24           1 %\n"
-     "input     RFB         resistor    100k  E24           1 %\n"
-     "input     CFB         capacitor     3p  E24           5 %\n"
-     "input     U1          op-amp     LF356\n"
-     "input     RFEED       resistor     150  E24           1 %\n",
+     "...input     RIN         resistor    100k  E24           5 %  input from IN to U1_INV\n"
+     "input     RFB         resistor    100k  E24           5 %  feedback from U1_INV to BUF\n"
+     "input     CFB         capacitor     3p  E24          10 %  feedback from U1_INV to BUF\n"
+     "input     U1          op-amp     LF356                     op-amp driving BUF\n"
+     "input     RFEED       resistor     150  E24           5 %  feed from HP_FEED to BUF\n",
      "", nullptr},
     {"PartsCsvOneRowAPart", Parts({"--format", "csv", "--caps", "e6", "--resistors", "E6"}), 0,
-     "...section,designator,kind,value,unit,type,series,tolerance_percent\n"
-     "input,RIN,resistor,1e+05,ohm,,E6,1\n"
-     "input,RFB,resistor,1e+05,ohm,,E6,1\n"
-     "input,CFB,capacitor,3e-12,F,,E24,5\n"
-     "input,U1,op-amp,,,LF356,,\n"
-     "input,RFEED,resistor,150,ohm,,E6,1\n"
-     "high,C_1,capacitor,",
+     "...section,designator,kind,value,unit,type,series,tolerance_percent,place\n"
+     "input,RIN,resistor,1e+05,ohm,,E6,20,input from IN to U1_INV\n"
+     "input,RFB,resistor,1e+05,ohm,,E6,20,feedback from U1_INV to BUF\n"
+     "input,CFB,capacitor,3e-12,F,,E24,20,feedback from U1_INV to BUF\n"
+     "input,U1,op-amp,,,LF356,,,op-amp driving BUF\n"
+     "input,RFEED,resistor,150,ohm,,E6,20,feed from HP_FEED to BUF\n",
      "", nullptr},
     {"PartsFiguresAsResponseWritesThem", Parts({}), 0,
      "...\ncorners: high 3000 Hz, mid-high 300 Hz, mid-low 3000 Hz, low 300 Hz; op-amps "
-     "single-pole; values fitted from the standard series, E12 capacitors and E96 resistors\n\n"
+     "single-pole; values fitted from the standard series, E12 (10 %) capacitors and E96 (1 %) "
+     "resistors\n\n"
      "output  pass_band_hz",
      "", nullptr},
+    {"PartsImpedanceUnknownSection", Parts({"--impedance", "mid=2"}), 2, "",
+     "virir-design: --impedance: \"mid=2\" is neither calculator nor SECTION=FACTOR with SECTION "
+     "one of high, mid-high, mid-low, low",
+     nullptr},
+    {"PartsImpedanceNoFactor", Parts({"--impedance", "high=-1"}), 2, "",
+     "virir-design: --impedance: \"high=-1\" needs a positive number after the =", nullptr},
+    {"PartsRangeOneValue", Parts({"--r-range", "1k"}), 2, "",
+     "virir-design: --r-range: \"1k\" is not a range LOWEST-HIGHEST such as 1k-100k", nullptr},
+    {"PartsRangeReversed", Parts({"--c-range", "1u-100p"}), 2, "",
+     "virir-design: --c-range: \"1u-100p\" must run from a lower to a higher value", nullptr},
+    {"PartsRangeBadValue", Parts({"--c-range", "1x-1u"}), 2, "",
+     "virir-design: --c-range: \"1x-1u\" is not a value such as 100p, 4.7n, 1u, 100k or 2.2e-9",
+     nullptr},
     // Tolerances: the header says what was drawn.
     {"ToleranceHeader", Tolerance({"--r-tol", "0.5", "--c-tol", "2"}), 0,
      "...every resistor uniform within \u00b10.5 %, every capacitor within \u00b12 %, 50 runs, "
      "seed 1\n",
      "", nullptr},
+    // Without --r-tol and --c-tol, each kind's series grade; either given overrides its own.
+    {"ToleranceGradesOfTheSeries", Tolerance({"--caps", "E24", "--resistors", "E48"}), 0,
+     "...every resistor uniform within \u00b12 %, every capacitor within \u00b15 %, 50 runs", "",
+     nullptr},
+    {"ToleranceGradeOverridden", Tolerance({"--caps", "E6", "--c-tol", "2.5"}), 0,
+     "...every resistor uniform within \u00b11 %, every capacitor within \u00b12.5 %, 50 runs", "",
+     nullptr},
     {"ToleranceCsvColumns", Tolerance({"--format", "csv"}), 0,
      "...values,figure,nominal,p5,p50,p95,missing\nideal,high_3db_hz,", "", nullptr},
     {"Version", {"--version"}, 0, "virir-design 5.0\n", "", nullptr},
@@ -184,8 +205,8 @@ struct RefusedCase {
 const RefusedCase ProgramRefusals[] = {
     {"NoCommand",
      {},
-     "give a command first: values, response, spice, parts, tolerance, optimise, noise or "
-     "headroom"},
+     "give a command first: values, response, spice, parts, tolerance, optimise, noise, "
+     "headroom, bom or kicad"},
     {"OptionBeforeTheCommand",
      {"--high", "3k", "values"},
      "--high: options follow the command, as in virir-design values --high"},
@@ -196,7 +217,7 @@ const RefusedCase ProgramRefusals[] = {
     {"NoCommandNearIt",
      {"xyzzy"},
      "no command \"xyzzy\"; the commands are values, response, spice, parts, tolerance, "
-     "optimise, noise or headroom"},
+     "optimise, noise, headroom, bom or kicad"},
     {"TwoCommands",
      {"values", "--high", "3k", "response"},
      "one command at a time: \"response\" follows values"},

@@ -110,7 +110,7 @@ TEST(OutputForm, PartsCsvValueColumnHoldsNumbersOnly) {
     std::istringstream lines(run.out);
     std::string line;
     std::getline(lines, line);
-    ASSERT_EQ(line, "section,designator,kind,value,unit,type,series,tolerance_percent");
+    ASSERT_EQ(line, "section,designator,kind,value,unit,type,series,tolerance_percent,place");
     int opAmps = 0;
     while (std::getline(lines, line)) {
         std::vector<std::string> cells;

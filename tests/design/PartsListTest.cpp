@@ -134,5 +134,45 @@ TEST_P(PartsList, DeckOfTheStandardPartsHoldsTheFittedValues) {
 
 INSTANTIATE_TEST_SUITE_P(Series, PartsList, testing::ValuesIn(SeriesCases), CaseName<SeriesCase>);
 
+struct LevelCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    parts::ValueRange resistors, capacitors; // where every section part must then lie
+};
+
+// The ranges steer every section's level; a factor given moves its section's values by that
+// factor from the calculator's level, whose 300 Hz mid-range high-pass has resistors up to 2.9 MΩ.
+const LevelCase LevelCases[] = {
+    {"DefaultRanges", {}, {1e3, 100e3}, {100e-12, 1e-6}},
+    {"NarrowResistors", {"--r-range", "2k-20k"}, {2e3, 20e3}, {100e-12, 1e-6}},
+    {"NarrowCapacitors", {"--c-range", "1n-100n"}, {1e3, 100e3}, {1e-9, 100e-9}},
+    {"CalculatorLevel", {"--impedance", "calculator"}, {1e3, 4e6}, {100e-12, 1e-6}},
+};
+
+class ImpedanceLevel : public testing::TestWithParam<LevelCase> {};
+
+TEST_P(ImpedanceLevel, PutsEverySectionPartInItsRange) {
+    const LevelCase& c = GetParam();
+    const auto run = RunWith(WithOrdinaryCorners({"parts", "--format", "json"}, c.arguments));
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto json = nlohmann::json::parse(run.out);
+    double highestResistor = 0;
+    for (const auto& section : json.at("sections")) {
+        for (const auto& part : section.at("parts")) {
+            const double value = part.at("value");
+            const bool capacitor = part.at("kind") == "capacitor";
+            const parts::ValueRange& range = capacitor ? c.capacitors : c.resistors;
+            EXPECT_GE(value, range.lowest) << part.at("designator");
+            EXPECT_LE(value, range.highest) << part.at("designator");
+            highestResistor = capacitor ? highestResistor : std::max(highestResistor, value);
+        }
+    }
+    if (c.arguments.size() == 2 && c.arguments[1] == "calculator") {
+        EXPECT_GT(highestResistor, 1e6) << "the calculator's level keeps its megohms";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Parts, ImpedanceLevel, testing::ValuesIn(LevelCases), CaseName<LevelCase>);
+
 } // namespace
 } // namespace crossover::design

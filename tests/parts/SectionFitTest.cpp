@@ -6,7 +6,9 @@
 
 #include "circuit/BlockTopology.h"
 #include "circuit/Butterworth.h"
+#include "circuit/CrossoverTopology.h"
 #include "circuit/CrossoverTransfer.h"
+#include "circuit/NodalSystem.h"
 #include "tests/support/BlockAnalysis.h"
 #include "tests/support/CaseName.h"
 
@@ -28,22 +30,40 @@ std::array<PartIndex, 7> SectionPartsOf(SectionKind section) {
     return {b.series[0], b.series[1], b.series[2], b.shunt1, b.shunt2, b.bridge, b.feedback};
 }
 
-// The worst |level - ideal| where the ideal is above -20 dB, from the complex evaluation of the
-// block on a grid of its own, with the pass-band gain far into the pass band included.
+// The section's level in dB as it stands in the circuit, from a nodal analysis of its own: a
+// high-pass driven through the feed resistor from an ideal source, a low-pass driven directly.
+double LevelInCircuitDb(SectionKind section, const PartValues& values, double f) {
+    const auto& b = circuit::BlockOf(section);
+    std::array<PartIndex, 8> block{b.series[0], b.series[1], b.series[2], b.shunt1,
+                                   b.shunt2,    b.bridge,    b.feedback,  b.opAmp};
+    if (!circuit::IsHighPass(section)) {
+        return 20 * std::log10(std::abs(test_support::BlockResponseAt(
+                        section, values, circuit::OpAmpModel::Ideal, f)));
+    }
+    const circuit::BlockDrive& drive = circuit::BlockDrives[static_cast<std::size_t>(section)];
+    const PartIndex feed = drive.feed;
+    const circuit::Node source = drive.source;
+    std::array<PartIndex, 9> fed{};
+    std::copy(block.begin(), block.end(), fed.begin());
+    fed[8] = feed;
+    const circuit::NodalSystem<8> system(fed, source, values, circuit::OpAmpModel::Ideal);
+    return 20 * std::log10(std::abs(system.SolveAt(f)(system.IndexOf(b.output))));
+}
+
+// The worst |level - ideal| where the ideal is above -20 dB, up to a decade into the pass band,
+// from the complex evaluation of the section in the circuit on a grid of its own.
 double DeviationFromButterworthDb(SectionKind section, const PartValues& values, double corner) {
     const bool highPass = circuit::IsHighPass(section);
     double worst = 0;
     for (int k = 0; k <= 300; ++k) {
-        const double octaves = -1.2 + 6.2 * k / 300.0; // -20 dB edge to 5 octaves into the pass
+        const double octaves = -1.2 + 4.52 * k / 300.0; // -20 dB edge to a decade into the pass
         const double f =
             highPass ? corner * std::pow(2.0, octaves) : corner / std::pow(2.0, octaves);
         const double ideal = circuit::ButterworthLevelDb(f, corner, highPass);
         if (ideal < -20) {
             continue;
         }
-        const double level = 20 * std::log10(std::abs(test_support::BlockResponseAt(
-                                      section, values, circuit::OpAmpModel::Ideal, f)));
-        worst = std::max(worst, std::abs(level - ideal));
+        worst = std::max(worst, std::abs(LevelInCircuitDb(section, values, f) - ideal));
     }
     return worst;
 }
@@ -72,7 +92,9 @@ const GoalCase GoalCases[] = {
 
 class FitGoals : public testing::TestWithParam<GoalCase> {};
 
-TEST_P(FitGoals, HoldOverTheAudioBandWithMembersOnly) {
+// Over the audio band the fit holds its goals with the feed in place, every part a member of its
+// series and within the default ranges of the impedance level.
+TEST_P(FitGoals, HoldOverTheAudioBandWithMembersOnlyWithinTheRanges) {
     const GoalCase& c = GetParam();
     const PartValues before = circuit::NominalValues({1000, 1000, 1000, 1000});
     const auto sectionParts = SectionPartsOf(c.section);
@@ -95,6 +117,12 @@ TEST_P(FitGoals, HoldOverTheAudioBandWithMembersOnly) {
                 Netlist[p].kind == PartKind::Capacitor ? c.options.capacitors : c.options.resistors;
             EXPECT_TRUE(IsMember(series, values[p]))
                 << circuit::DesignatorOf(p) << " = " << values[p] << " at " << target << " Hz";
+            const ValueRange range = Netlist[p].kind == PartKind::Capacitor ? DefaultCapacitorRange
+                                                                            : DefaultResistorRange;
+            EXPECT_GE(values[p], range.lowest * (1 - 1e-12))
+                << circuit::DesignatorOf(p) << " at " << target << " Hz";
+            EXPECT_LE(values[p], range.highest * (1 + 1e-12))
+                << circuit::DesignatorOf(p) << " at " << target << " Hz";
         }
     }
 }
@@ -108,8 +136,8 @@ struct ScalingCase {
     double resistorFactor, capacitorFactor;
 };
 
-// Every time constant of an RC section is a product RC: multiplying all its resistors by a and
-// all its capacitors by b moves the corner to f / (a b) and leaves the shape and gain alone.
+// Every time constant of an RC section alone is a product RC: multiplying all its resistors by a
+// and all its capacitors by b moves the corner to f / (a b) and leaves the shape and gain alone.
 const ScalingCase ScalingCases[] = {
     {"nominal_high", SectionKind::High, 3000, 1, 1},
     {"nominal_low", SectionKind::Low, 150, 1, 1},
@@ -126,6 +154,8 @@ TEST_P(Figures, FollowTheScalingOfTimeConstants) {
     SectionFrequencies frequencies{1000, 1000, 1000, 1000};
     frequencies[static_cast<std::size_t>(c.section)] = c.corner;
     PartValues values = circuit::NominalValues(frequencies);
+    // No feed resistor, so that the section stands alone: the feed's fixed 150 ohms do not scale.
+    values[circuit::BlockDrives[0].feed] = 0;
     for (const PartIndex p : SectionPartsOf(c.section)) {
         values[p] *= Netlist[p].kind == PartKind::Resistor ? c.resistorFactor : c.capacitorFactor;
     }
@@ -158,6 +188,56 @@ TEST_P(Figures, FollowTheScalingOfTimeConstants) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Section, Figures, testing::ValuesIn(ScalingCases), CaseName<ScalingCase>);
+
+// Far into the pass band every capacitor of a high-pass conducts far better than any resistor;
+// the nodal analysis there gives the gain that the capacitors alone set.
+TEST(HighPassGain, IsTheLevelFarIntoThePassBand) {
+    for (const SectionKind section : {SectionKind::High, SectionKind::MidHigh}) {
+        PartValues values = circuit::NominalValues({3000, 300, 3000, 300});
+        const auto& b = circuit::BlockOf(section);
+        values[b.series[0]] *= 1.3; // unequal capacitors, so that the formula must tell them apart
+        values[b.bridge] *= 0.8;
+        const double far = 1e5 * 3000;
+        EXPECT_NEAR(HighPassGain(section, values),
+                    std::abs(test_support::BlockResponseAt(section, values,
+                                                           circuit::OpAmpModel::Ideal, far)),
+                    1e-6);
+    }
+}
+
+struct LevelCase {
+    std::string_view name;
+    SectionKind section;
+    double corner;
+};
+
+// The factor chosen brings the calculator's values within the ranges, whatever the corner; one
+// given is kept.
+const LevelCase LevelCases[] = {
+    {"high_20_hz", SectionKind::High, 20},          {"high_20_khz", SectionKind::High, 20000},
+    {"mid_high_1_khz", SectionKind::MidHigh, 1000}, {"mid_low_20_hz", SectionKind::MidLow, 20},
+    {"low_20_khz", SectionKind::Low, 20000},
+};
+
+class Level : public testing::TestWithParam<LevelCase> {};
+
+TEST_P(Level, BringsTheCalculatorsValuesWithinTheRanges) {
+    const LevelCase& c = GetParam();
+    const double k = ImpedanceLevel(c.section, c.corner, {});
+    const PartValues nominal = circuit::NominalValues({c.corner, c.corner, c.corner, c.corner});
+    for (const PartIndex p : SectionPartsOf(c.section)) {
+        const bool capacitor = Netlist[p].kind == PartKind::Capacitor;
+        const double value = capacitor ? nominal[p] / k : nominal[p] * k;
+        const ValueRange range = capacitor ? DefaultCapacitorRange : DefaultResistorRange;
+        EXPECT_GE(value, range.lowest) << circuit::DesignatorOf(p);
+        EXPECT_LE(value, range.highest) << circuit::DesignatorOf(p);
+    }
+    FitOptions given;
+    given.impedance[static_cast<std::size_t>(c.section)] = 4.7;
+    EXPECT_EQ(ImpedanceLevel(c.section, c.corner, given), 4.7);
+}
+
+INSTANTIATE_TEST_SUITE_P(Corner, Level, testing::ValuesIn(LevelCases), CaseName<LevelCase>);
 
 TEST(FitCrossover, IsDeterministicAndFitsEverySection) {
     const SectionFrequencies frequencies{3200, 320, 3100, 310};

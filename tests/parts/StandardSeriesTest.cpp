@@ -201,5 +201,24 @@ TEST(Parse, EveryNameReadsBackAsItsSeries) {
 
 INSTANTIATE_TEST_SUITE_P(Series, Parse, testing::ValuesIn(ParseCases), CaseName<ParseCase>);
 
+struct GradeCase {
+    const char* name;
+    Series series;
+    double percent; // the tolerance IEC 60063 pairs with the series
+};
+
+const GradeCase GradeCases[] = {
+    {"E6", Series::E6, 20},  {"E12", Series::E12, 10}, {"E24", Series::E24, 5},
+    {"E48", Series::E48, 2}, {"E96", Series::E96, 1},  {"E192", Series::E192, 0.5},
+};
+
+class Grade : public testing::TestWithParam<GradeCase> {};
+
+TEST_P(Grade, IsTheToleranceTheSeriesIsSoldWith) {
+    EXPECT_DOUBLE_EQ(100 * ToleranceOf(GetParam().series), GetParam().percent);
+}
+
+INSTANTIATE_TEST_SUITE_P(Series, Grade, testing::ValuesIn(GradeCases), CaseName<GradeCase>);
+
 } // namespace
 } // namespace crossover::parts

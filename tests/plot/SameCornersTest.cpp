@@ -99,9 +99,10 @@ class SameCorners : public testing::TestWithParam<DesignCase> {};
 
 TEST_P(SameCorners, InEveryCommand) {
     const DesignCase& c = GetParam();
-    const auto run = [&](std::vector<std::string> head, std::vector<std::string> tail = {}) {
+    // fitted: the command also analyses the crossover fitted from the standard series, whose parts
+    // may warn of faults of their own (a feed loaded by a low-impedance high-pass).
+    const auto run = [&](std::vector<std::string> head, bool fitted = false) {
         head.insert(head.end(), c.corners.begin(), c.corners.end());
-        head.insert(head.end(), tail.begin(), tail.end());
         const Outcome outcome = RunProgram(head);
         EXPECT_EQ(outcome.status, 0) << outcome.err;
         // A design that makes no sense is still computed, with a warning a line.
@@ -110,16 +111,18 @@ TEST_P(SameCorners, InEveryCommand) {
         for (std::string line; std::getline(lines, line); ++warnings) {
             EXPECT_TRUE(line.starts_with("virir-design: warning: ")) << line;
         }
-        EXPECT_EQ(warnings > 0, c.warned) << outcome.err;
+        if (!fitted || c.warned) {
+            EXPECT_EQ(warnings > 0, c.warned) << outcome.err;
+        }
         return outcome.out;
     };
     const Edges ideal =
         EdgesOfFigures(nlohmann::json::parse(run({"response", "--format", "json"})));
-    const Edges fitted =
-        EdgesOfFigures(nlohmann::json::parse(run({"response", "--standard", "--format", "json"})));
-    const auto parts = nlohmann::json::parse(run({"parts", "--format", "json"}));
+    const Edges fitted = EdgesOfFigures(
+        nlohmann::json::parse(run({"response", "--standard", "--format", "json"}, true)));
+    const auto parts = nlohmann::json::parse(run({"parts", "--format", "json"}, true));
     const auto tolerance =
-        nlohmann::json::parse(run({"tolerance", "--runs", "1", "--format", "json"}));
+        nlohmann::json::parse(run({"tolerance", "--runs", "1", "--format", "json"}, true));
     EXPECT_EQ(std::count(ideal.begin(), ideal.end(), std::nullopt), c.missingEdges);
     ExpectSameEdges(fitted, EdgesOfFigures(parts.at("crossover")), "parts");
     ExpectSameEdges(ideal, EdgesOfTolerance(tolerance.at("crossovers").at(0)), "tolerance ideal");

@@ -1,0 +1,122 @@
+// bom: the bill of materials of the fitted crossover, grouped by kind and value, with the
+// op-amp packages, their decoupling and the connectors.
+
+#include "design/BillOfMaterials.h"
+#include "design/ChosenValues.h"
+#include "design/Command.h"
+#include "design/DesignOptions.h"
+#include "design/OutputFormat.h"
+#include "design/TextTable.h"
+
+#include <memory>
+#include <nlohmann/json.hpp>
+
+namespace crossover::design {
+namespace {
+
+std::string Joined(const std::vector<std::string>& words) {
+    std::string text;
+    for (const std::string& word : words) {
+        text += (text.empty() ? "" : " ") + word;
+    }
+    return text;
+}
+
+struct BomOptions {
+    explicit BomOptions(CLI::App& command)
+        : sections(command, SectionFrequencyOptions::Need::All)
+        , series(command)
+        , format(command) {
+        command
+            .add_option("--packages", packages, "op-amp packages: single, or dual (two a package)")
+            ->check(CLI::IsMember({"single", "dual"}))
+            ->capture_default_str();
+        command.add_option("--footprints", footprints, "tht (through-hole) or smd (0805, SOIC-8)")
+            ->check(CLI::IsMember({"tht", "smd"}))
+            ->capture_default_str();
+    }
+
+    SectionFrequencyOptions sections;
+    SeriesOptions series;
+    OutputFormatOption format;
+    std::string packages = "single";
+    std::string footprints = "tht";
+};
+
+void Run(const BomOptions& options, Console& console) {
+    const circuit::SectionFrequencies corners = options.sections.ReadAll();
+    const parts::FitOptions fit = options.series.Fit();
+    const ChosenValues chosen = ChooseValues(corners, circuit::ValuePrecision::Displayed, fit);
+    SayWarnings(chosen, options.series.Strict(), console.err);
+    const auto bill =
+        BillOf(chosen.values, fit,
+               options.packages == "dual" ? OpAmpPackaging::Dual : OpAmpPackaging::Single,
+               options.footprints == "smd" ? Mounting::SurfaceMount : Mounting::ThroughHole);
+    const std::vector<std::string> columns{"quantity",    "kind",   "value",
+                                           "designators", "series", "tolerance",
+                                           "dielectric",  "rating", "package"};
+    switch (options.format.Format()) {
+    case OutputFormat::Table:
+    case OutputFormat::Csv: {
+        const bool csv = options.format.Format() == OutputFormat::Csv;
+        std::vector<std::string> header = columns;
+        if (!csv) {
+            header.push_back("note");
+        }
+        TextTable table(header);
+        std::size_t total = 0;
+        for (const BomLine& line : bill) {
+            std::vector<std::string> row{std::to_string(line.quantity),
+                                         line.kind,
+                                         line.value,
+                                         Joined(line.designators),
+                                         line.series,
+                                         line.tolerance,
+                                         line.dielectric,
+                                         line.rating,
+                                         line.package};
+            if (!csv) {
+                row.push_back(line.note);
+            }
+            table.AddRow(row);
+            total += line.quantity;
+        }
+        if (csv) {
+            table.WriteCsv(console.out);
+        } else {
+            table.WriteAligned(console.out);
+            console.out << '\n' << total << " parts; " << chosen.note << '\n';
+        }
+        break;
+    }
+    case OutputFormat::Json: {
+        nlohmann::json lines = nlohmann::json::array();
+        for (const BomLine& line : bill) {
+            lines.push_back({{"quantity", line.quantity},
+                             {"kind", line.kind},
+                             {"value", line.value},
+                             {"designators", line.designators},
+                             {"series", line.series},
+                             {"tolerance", line.tolerance},
+                             {"dielectric", line.dielectric},
+                             {"rating", line.rating},
+                             {"package", line.package},
+                             {"note", line.note}});
+        }
+        console.out << nlohmann::json{{"lines", lines}, {"values", chosen.note}}.dump(2) << '\n';
+        break;
+    }
+    }
+}
+
+} // namespace
+
+Command AddBomCommand(CLI::App& program) {
+    CLI::App* command = program.add_subcommand(
+        "bom", "the bill of materials of the fitted crossover: its parts grouped by kind and "
+               "value, the op-amp packages with their decoupling, and the connectors");
+    auto options = std::make_shared<BomOptions>(*command);
+    return {command, [options](Console& console) { Run(*options, console); }};
+}
+
+} // namespace crossover::design

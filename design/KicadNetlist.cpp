@@ -1,0 +1,214 @@
+#include "design/KicadNetlist.h"
+
+#include "circuit/BlockTopology.h"
+#include "circuit/CrossoverTopology.h"
+#include "circuit/DiagramPlace.h"
+#include "design/EngineeringValue.h"
+
+#include <map>
+#include <vector>
+
+namespace crossover::design {
+namespace {
+
+using circuit::Netlist;
+using circuit::PartIndex;
+using circuit::PartKind;
+
+// The number of the block a part belongs to: its op-amp's designator's number (U2 -> 2), the
+// input stage's op-amp for the fixed parts.
+int BlockNumberOf(PartIndex part) {
+    PartIndex amp = circuit::InputStage.opAmp;
+    const circuit::NetlistPart& p = Netlist[part];
+    if (p.source.form == circuit::ValueSource::Form::SectionRow) {
+        amp = circuit::BlockOf(p.source.section).opAmp;
+    }
+    const std::string name = circuit::DesignatorOf(amp);
+    return std::stoi(name.substr(name.find_first_of("0123456789")));
+}
+
+std::string Quoted(const std::string& text) {
+    std::string quoted = "\"";
+    for (const char c : text) {
+        if (c == '"' || c == '\\') {
+            quoted += '\\';
+        }
+        quoted += c;
+    }
+    return quoted + '"';
+}
+
+// The footprints, by KiCad's standard library names.
+std::string FootprintOf(const std::string& kind, const std::string& dielectric, Mounting mounting,
+                        int pins = 0) {
+    const bool smd = mounting == Mounting::SurfaceMount;
+    if (kind == "resistor") {
+        return smd ? "Resistor_SMD:R_0805_2012Metric"
+                   : "Resistor_THT:R_Axial_DIN0207_L6.3mm_D2.5mm_P10.16mm_Horizontal";
+    }
+    if (kind == "capacitor") {
+        const bool film = dielectric.ends_with("film");
+        if (smd) {
+            return film ? "Capacitor_SMD:C_1206_3216Metric" : "Capacitor_SMD:C_0805_2012Metric";
+        }
+        return film ? "Capacitor_THT:C_Rect_L7.2mm_W2.5mm_P5.00mm_FKS2_FKP2_MKS2_MKP2"
+                    : "Capacitor_THT:C_Disc_D5.0mm_W2.5mm_P5.00mm";
+    }
+    if (kind == "op-amp") {
+        return smd ? "Package_SO:SOIC-8_3.9x4.9mm_P1.27mm" : "Package_DIP:DIP-8_W7.62mm";
+    }
+    return "Connector_PinHeader_2.54mm:PinHeader_1x0" + std::to_string(pins) + "_P2.54mm_Vertical";
+}
+
+struct Component {
+    std::string reference, value, footprint;
+    std::string diagram; // the diagram's designators it stands for; empty for the board's own
+    std::string library, symbol, description;
+};
+
+class Board {
+public:
+    void Add(Component component) { components_.push_back(std::move(component)); }
+    void Connect(const std::string& net, const std::string& reference, int pin) {
+        nets_[net].emplace_back(reference, pin);
+    }
+
+    std::string Text() const {
+        std::string text = "(export (version \"E\")\n"
+                           "  (design\n"
+                           "    (source \"virir-design\")\n"
+                           "    (tool \"virir-design\"))\n"
+                           "  (components";
+        for (const Component& c : components_) {
+            text += "\n    (comp (ref " + Quoted(c.reference) + ")\n      (value " +
+                    Quoted(c.value) + ")\n      (footprint " + Quoted(c.footprint) + ")";
+            if (!c.diagram.empty()) {
+                text += "\n      (fields\n        (field (name \"Diagram\") " + Quoted(c.diagram) +
+                        "))";
+            }
+            text += "\n      (libsource (lib " + Quoted(c.library) + ") (part " + Quoted(c.symbol) +
+                    ") (description " + Quoted(c.description) +
+                    "))\n      (sheetpath (names \"/\") " + "(tstamps \"/\")))";
+        }
+        text += ")\n  (nets";
+        int code = 1;
+        for (const auto& [name, nodes] : nets_) {
+            text += "\n    (net (code " + Quoted(std::to_string(code++)) + ") (name " +
+                    Quoted(name) + ")";
+            for (const auto& [reference, pin] : nodes) {
+                text += "\n      (node (ref " + Quoted(reference) + ") (pin " +
+                        Quoted(std::to_string(pin)) + "))";
+            }
+            text += ")";
+        }
+        return text + "))\n";
+    }
+
+private:
+    std::vector<Component> components_;
+    std::map<std::string, std::vector<std::pair<std::string, int>>> nets_;
+};
+
+constexpr std::string_view PositiveRail = "+15V", NegativeRail = "-15V", Ground = "GND";
+
+} // namespace
+
+std::string BoardReferenceOf(PartIndex part) {
+    const int block = BlockNumberOf(part);
+    int index = 0;
+    for (PartIndex i = 0; i <= part; ++i) {
+        index += Netlist[i].kind == Netlist[part].kind && BlockNumberOf(i) == block;
+    }
+    const char letter = Netlist[part].kind == PartKind::Capacitor ? 'C' : 'R';
+    return letter + std::to_string(100 * block + index);
+}
+
+std::string KicadNetlist(const circuit::PartValues& values, const parts::FitOptions& fit,
+                         OpAmpPackaging packaging, Mounting mounting) {
+    Board board;
+    // The resistors and capacitors, valued and rated as the bill lists them.
+    std::map<std::string, const BomLine*> lineOf;
+    const auto bill = BillOf(values, fit, packaging, mounting);
+    for (const BomLine& line : bill) {
+        for (const std::string& d : line.designators) {
+            lineOf[d] = &line;
+        }
+    }
+    for (PartIndex i = 0; i < circuit::PartCount; ++i) {
+        const circuit::NetlistPart& p = Netlist[i];
+        if (p.kind == PartKind::OpAmp) {
+            continue;
+        }
+        const std::string designator = circuit::DesignatorOf(i);
+        const BomLine& line = *lineOf.at(designator);
+        const std::string reference = BoardReferenceOf(i);
+        const bool capacitor = p.kind == PartKind::Capacitor;
+        board.Add({reference, line.value, FootprintOf(line.kind, line.dielectric, mounting),
+                   designator, "Device", capacitor ? "C" : "R", circuit::PlaceOf(i)});
+        board.Connect(std::string(circuit::NameOf(p.nodes[0])), reference, 1);
+        board.Connect(std::string(circuit::NameOf(p.nodes[1])), reference, 2);
+    }
+    // The op-amps, a package at a time, each with its decoupling.
+    const bool dual = packaging == OpAmpPackaging::Dual;
+    const std::vector<std::string> decoupling = DecouplingDesignators(packaging);
+    std::size_t nextDecoupling = 0;
+    for (const OpAmpPackage& package : PackagesOf(packaging)) {
+        std::string diagram;
+        for (const PartIndex amp : package.opAmps) {
+            diagram += (diagram.empty() ? "" : " ") + circuit::DesignatorOf(amp);
+        }
+        board.Add(
+            {package.designator, std::string(circuit::OpAmpType) + (dual ? " dual" : ""),
+             FootprintOf("op-amp", "", mounting), diagram, "Amplifier_Operational",
+             dual ? "Dual_OpAmp" : "OpAmp",
+             package.spareHalf ? "spare half wired as a follower with its input grounded" : ""});
+        // Inverting, non-inverting and output pins of each half.
+        const std::array<std::array<int, 3>, 2> halves =
+            dual ? std::array<std::array<int, 3>, 2>{{{2, 3, 1}, {6, 5, 7}}}
+                 : std::array<std::array<int, 3>, 2>{{{2, 3, 6}, {0, 0, 0}}};
+        for (std::size_t h = 0; h < package.opAmps.size(); ++h) {
+            const auto& nodes = Netlist[package.opAmps[h]].nodes;
+            for (std::size_t k = 0; k < 3; ++k) {
+                board.Connect(std::string(circuit::NameOf(nodes[k])), package.designator,
+                              halves[h][k]);
+            }
+        }
+        if (package.spareHalf) {
+            const auto& spare = halves[package.opAmps.size()];
+            board.Connect("SPARE_FOLLOWER", package.designator, spare[0]);
+            board.Connect("SPARE_FOLLOWER", package.designator, spare[2]);
+            board.Connect(std::string(Ground), package.designator, spare[1]);
+        }
+        board.Connect(std::string(PositiveRail), package.designator, dual ? 8 : 7);
+        board.Connect(std::string(NegativeRail), package.designator, 4);
+        for (const std::string_view rail : {PositiveRail, NegativeRail}) {
+            const std::string& reference = decoupling[nextDecoupling++];
+            board.Add({reference, "100n", FootprintOf("capacitor", "X7R", mounting), "", "Device",
+                       "C", "decoupling " + std::string(rail) + " at " + package.designator});
+            board.Connect(std::string(rail), reference, 1);
+            board.Connect(std::string(Ground), reference, 2);
+        }
+    }
+    // The input, the three outputs and the power inlet.
+    const std::array<circuit::Node, 4> terminals{circuit::InputStage.input,
+                                                 circuit::BlockOf(circuit::OutputBlocks[0]).output,
+                                                 circuit::BlockOf(circuit::OutputBlocks[1]).output,
+                                                 circuit::BlockOf(circuit::OutputBlocks[2]).output};
+    for (std::size_t t = 0; t < terminals.size(); ++t) {
+        const std::string reference(ConnectorDesignators[t]);
+        const std::string node(circuit::NameOf(terminals[t]));
+        board.Add({reference, node, FootprintOf("connector", "", mounting, 2), "", "Connector",
+                   "Conn_01x02", t == 0 ? "input" : "output"});
+        board.Connect(node, reference, 1);
+        board.Connect(std::string(Ground), reference, 2);
+    }
+    const std::string power(ConnectorDesignators[4]);
+    board.Add({power, "power", FootprintOf("connector", "", mounting, 3), "", "Connector",
+               "Conn_01x03", "+15V GND -15V"});
+    board.Connect(std::string(PositiveRail), power, 1);
+    board.Connect(std::string(Ground), power, 2);
+    board.Connect(std::string(NegativeRail), power, 3);
+    return board.Text();
+}
+
+} // namespace crossover::design
