@@ -71,7 +71,7 @@ TEST_P(RefusedPlot, GivesOneLineAndLeavesNoFile) {
         before = Entries(QDir(folder.path()));
     }
     const QString path = QDir(folder.path()).filePath(file.endsWith(u'/') ? file.chopped(1) : file);
-    const auto error = plot::WritePlot(path, Picture(), c.size);
+    const auto error = plot::WritePlot(path.toStdString(), Picture(), c.size);
     ASSERT_TRUE(error) << "written";
     EXPECT_NE(error->find(c.message), std::string::npos) << *error;
     EXPECT_EQ(error->find('\n'), std::string::npos) << *error;
@@ -108,7 +108,7 @@ TEST_P(WrittenPlot, ReplacesTheFileWholeAndLeavesNothingElse) {
         ASSERT_TRUE(old.open(QIODevice::WriteOnly));
         old.write("an older picture");
     }
-    ASSERT_EQ(plot::WritePlot(path, Picture(), c.size), std::nullopt);
+    ASSERT_EQ(plot::WritePlot(path.toStdString(), Picture(), c.size), std::nullopt);
     EXPECT_EQ(Entries(QDir(folder.path())), QStringList{file});
     QFile written(path);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
@@ -130,7 +130,7 @@ TEST(PlotFile, KeepsTheOlderFileWhenRefused) {
         ASSERT_TRUE(old.open(QIODevice::WriteOnly));
         old.write("an older picture");
     }
-    ASSERT_TRUE(plot::WritePlot(path, Picture(), {0, 800, 1}));
+    ASSERT_TRUE(plot::WritePlot(path.toStdString(), Picture(), {0, 800, 1}));
     QFile kept(path);
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), QByteArray("an older picture"));
@@ -159,8 +159,8 @@ TEST_P(EmptyAxis, IsRefusedWithoutAFile) {
     data.levelDb = c.level;
     data.phaseDeg = c.phase;
     const QTemporaryDir folder;
-    const auto error =
-        plot::WritePlot(QDir(folder.path()).filePath(QStringLiteral("plot.svg")), data, {});
+    const auto error = plot::WritePlot(
+        QDir(folder.path()).filePath(QStringLiteral("plot.svg")).toStdString(), data, {});
     ASSERT_TRUE(error);
     EXPECT_NE(error->find(c.message), std::string::npos) << *error;
     EXPECT_TRUE(Entries(QDir(folder.path())).isEmpty());
