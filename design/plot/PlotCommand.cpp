@@ -14,6 +14,7 @@
 #include "design/UsageError.h"
 #include "design/plot/AxisTicks.h"
 #include "design/plot/GuiPlatform.h"
+#include "design/plot/PlotCommandName.h"
 #include "design/plot/PlotFile.h"
 #include "design/plot/ToolkitNotices.h"
 #include "parts/ResponseBands.h"
@@ -246,7 +247,7 @@ void Run(const PlotOptions& options, Console&) {
     const parts::ToleranceOptions tolerances = options.tolerances.Read(model);
     // The file name and size are checked before anything is computed: a tolerance band takes a
     // while, and a typing error should not.
-    const QString file = QString::fromStdString(options.picture.file);
+    const std::string& file = options.picture.file;
     const auto format = plot::FormatOfFile(file);
     if (const auto* wrong = std::get_if<std::string>(&format)) {
         throw UsageError(*wrong);
@@ -302,9 +303,8 @@ void Run(const PlotOptions& options, Console&) {
 } // namespace
 
 Command AddPlotCommand(CLI::App& program) {
-    CLI::App* command = program.add_subcommand(
-        "plot", "a picture of the level and phase of each output and the sum, their -3 dB "
-                "points marked: PNG or SVG, no display needed");
+    CLI::App* command =
+        program.add_subcommand(std::string(PlotCommandName), std::string(PlotDescription));
     auto options = std::make_shared<PlotOptions>(*command);
     return {command, [options](Console& console) { Run(*options, console); }};
 }
