@@ -106,23 +106,46 @@ private:
     std::vector<double> series_;
 };
 
-// The search for one order statistic of one series: the values from lowest to highest, both
-// included, hold it, and below of the runs' values lie under lowest.
+// The search for one order statistic of one series. Once settled, the values from lowest to
+// highest, both included, hold it, and below of the runs' values lie under lowest. Before, the
+// window is a guess from the first runs (bracketed): the next pass counts what lies outside.
 struct Search {
     std::size_t series;
     std::size_t rank;
-    double lowest, highest;
+    double percentile;
+    double lowest = 0, highest = 0;
     std::size_t below = 0, inside = 0;
+    bool bracketed = false;
     bool found = false;
     double value = 0;
-    // This pass's work: counting into bins (from firstBin), or keeping the values.
+    // This pass's work: counting into bins (from slot), or keeping the values (in slot).
     bool keeping = false;
-    std::size_t firstBin = 0;
+    std::size_t slot = 0;
     double scale = 0;
 
     std::size_t BinOf(double v, std::size_t bins) const {
         const double at = (v - lowest) * scale; // at least 0 inside the window
         return at >= static_cast<double>(bins - 1) ? bins - 1 : static_cast<std::size_t>(at);
+    }
+    bool SameWindow(const Search& other) const {
+        return series == other.series && lowest == other.lowest && highest == other.highest &&
+               keeping == other.keeping && bracketed == other.bracketed;
+    }
+};
+
+// What a pass saw outside a bracketed search's window.
+struct Outside {
+    std::size_t below = 0, above = 0;
+    double lowestBelow = INFINITY, highestBelow = -INFINITY;
+    double lowestAbove = INFINITY, highestAbove = -INFINITY;
+
+    void Add(const Outside& other) {
+        below += other.below;
+        above += other.above;
+        lowestBelow = std::min(lowestBelow, other.lowestBelow);
+        highestBelow = std::max(highestBelow, other.highestBelow);
+        lowestAbove = std::min(lowestAbove, other.lowestAbove);
+        highestAbove = std::max(highestAbove, other.highestAbove);
     }
 };
 
@@ -160,6 +183,9 @@ Checked<ResponseBands> AnalyseResponseBands(const circuit::PartValues& values,
     const std::size_t bins = std::max<std::size_t>(limits.bins, 2);
     const std::size_t runs = options.runs;
     const std::size_t seriesCount = frequencies.size() * BandTraceCount * Quantities;
+    const auto failure = [](const char* why) {
+        return Checked<ResponseBands>::Failure(std::string("the band cannot be computed: ") + why);
+    };
 
     std::vector<std::array<Complex, BandTraceCount>> reference(frequencies.size());
     {
@@ -170,66 +196,82 @@ Checked<ResponseBands> AnalyseResponseBands(const circuit::PartValues& values,
             reference[i] = TracesOf(responses[i], polarities);
         }
     }
-    // Every run once, its share of the runs on each thread; visit(state, block's values, runs in
-    // the block) into the thread's own state, which merge then adds to the whole under a lock.
-    const auto eachRun = [&](const auto& fresh, const auto& visit, const auto& merge) {
+    // The first count runs once, a share of them on each thread; visit(state, block's values,
+    // first run of the block, runs in it) into the thread's own state, which merge then adds to
+    // the whole under a lock.
+    const auto eachRun = [&](std::size_t count, const auto& fresh, const auto& visit,
+                             const auto& merge) {
         std::mutex guard;
-        ShareOut(runs, options.threads, [&](std::size_t first, std::size_t last) {
+        ShareOut(count, options.threads, [&](std::size_t first, std::size_t last) {
             BlockEvaluator evaluate(values, frequencies, polarities, options, reference);
             auto state = fresh();
             for (std::size_t run = first; run < last; run += Block) {
-                const std::size_t count = std::min(Block, last - run);
-                visit(state, evaluate.Of(run, count), count);
+                const std::size_t n = std::min(Block, last - run);
+                visit(state, evaluate.Of(run, n), run, n);
             }
             const std::lock_guard lock(guard);
             merge(state);
         });
     };
 
-    // The first pass: each series' range.
-    std::vector<double> lowest(seriesCount, INFINITY), highest(seriesCount, -INFINITY);
+    // The first runs, kept whole: every percentile when there are no more, else a guess of
+    // where each order statistic lies.
+    const std::size_t pilotRuns = std::min(runs, std::max<std::size_t>(limits.pilotRuns, 1));
+    std::vector<double> pilot(seriesCount * pilotRuns);
+    struct None {};
     eachRun(
-        [&] {
-            return std::pair{lowest, highest};
-        },
-        [&](auto& range, const std::vector<double>& v, std::size_t count) {
+        pilotRuns, [] { return None{}; },
+        [&](None&, const std::vector<double>& v, std::size_t first, std::size_t count) {
             for (std::size_t s = 0; s < seriesCount; ++s) {
-                const double* values = v.data() + s * Block;
-                double& least = range.first[s];
-                double& most = range.second[s];
-                for (std::size_t r = 0; r < count; ++r) {
-                    least = std::min(least, values[r]);
-                    most = std::max(most, values[r]);
-                }
+                std::copy_n(v.data() + s * Block, count, pilot.data() + s * pilotRuns + first);
             }
         },
-        [&](const auto& range) {
-            for (std::size_t s = 0; s < seriesCount; ++s) {
-                lowest[s] = std::min(lowest[s], range.first[s]);
-                highest[s] = std::max(highest[s], range.second[s]);
-            }
-        });
-    for (std::size_t s = 0; s < seriesCount; ++s) {
-        if (!(lowest[s] <= highest[s]) || !std::isfinite(lowest[s]) || !std::isfinite(highest[s])) {
-            return Checked<ResponseBands>::Failure("the band cannot be computed: a run's "
-                                                   "response is not a finite number");
+        [](None) {});
+    for (const double v : pilot) {
+        if (!std::isfinite(v)) {
+            return failure("a run's response is not a finite number");
         }
     }
 
-    // The order statistics that the percentiles need, each searched for on its own.
     const QuantilePosition low(runs, BandLowPercentile), high(runs, BandHighPercentile);
     const std::array<std::size_t, 4> ranks{low.below, low.above, high.below, high.above};
+    const std::array<double, 4> percentiles{BandLowPercentile, BandLowPercentile,
+                                            BandHighPercentile, BandHighPercentile};
     std::vector<Search> searches;
     searches.reserve(seriesCount * ranks.size());
+    ShareOut(seriesCount, options.threads, [&](std::size_t from, std::size_t to) {
+        for (std::size_t s = from; s < to; ++s) {
+            const auto first = pilot.begin() + static_cast<std::ptrdiff_t>(s * pilotRuns);
+            std::sort(first, first + static_cast<std::ptrdiff_t>(pilotRuns));
+        }
+    });
     for (std::size_t s = 0; s < seriesCount; ++s) {
-        for (const std::size_t rank : ranks) {
-            Search search{.series = s, .rank = rank, .lowest = lowest[s], .highest = highest[s]};
-            search.inside = runs;
-            search.found = lowest[s] == highest[s];
-            search.value = lowest[s];
+        const auto first = pilot.begin() + static_cast<std::ptrdiff_t>(s * pilotRuns);
+        for (std::size_t j = 0; j < ranks.size(); ++j) {
+            Search search{.series = s, .rank = ranks[j], .percentile = percentiles[j]};
+            if (pilotRuns == runs) {
+                search.found = true;
+                search.value = first[static_cast<std::ptrdiff_t>(ranks[j])];
+            } else {
+                // The percentile among the first runs, give or take four standard deviations of
+                // a sample quantile's rank: outside it one percentile in 30,000 needs a pass more.
+                const double n = static_cast<double>(pilotRuns);
+                const double p = search.percentile;
+                const double centre = p * (n - 1);
+                const double spread = 4 * std::sqrt(n * p * (1 - p)) + 2;
+                const auto from =
+                    static_cast<std::size_t>(std::max(0.0, std::floor(centre - spread)));
+                const auto to =
+                    static_cast<std::size_t>(std::min(n - 1, std::ceil(centre + spread)));
+                search.lowest = first[static_cast<std::ptrdiff_t>(from)];
+                search.highest = first[static_cast<std::ptrdiff_t>(to)];
+                search.bracketed = true;
+                search.inside = (to - from + 1) * runs / pilotRuns; // expected
+            }
             searches.push_back(search);
         }
     }
+    pilot = {};
     // The same order statistic of a series twice (a percentile on a rank) is searched for once.
     const auto resultOf = [&](std::size_t s, std::size_t rank) {
         for (std::size_t k = s * ranks.size(); k < (s + 1) * ranks.size(); ++k) {
@@ -245,24 +287,28 @@ Checked<ResponseBands> AnalyseResponseBands(const circuit::PartValues& values,
         std::size_t binCount = 0, keptCount = 0;
         for (std::size_t k = 0; k < searches.size(); ++k) {
             Search& search = searches[k];
+            const std::size_t j = k % ranks.size();
             const bool repeated =
-                k % ranks.size() != 0 && std::find(ranks.begin(), ranks.begin() + k % ranks.size(),
-                                                   search.rank) != ranks.begin() + k % ranks.size();
+                std::find(ranks.begin(), ranks.begin() + static_cast<std::ptrdiff_t>(j),
+                          search.rank) != ranks.begin() + static_cast<std::ptrdiff_t>(j);
             if (search.found || repeated) {
                 continue;
             }
             search.keeping = search.inside <= limits.collectAtMost;
-            if (search.keeping) {
-                search.firstBin = keptCount++;
+            const double width = search.highest - search.lowest;
+            search.scale = width == 0             ? 0
+                           : std::isfinite(width) ? static_cast<double>(bins) / width
+                                                  : static_cast<double>(bins) / 2 /
+                                                        (search.highest / 2 - search.lowest / 2);
+            // Two order statistics in the same window (a percentile between neighbours) share
+            // its counts.
+            if (!open.empty() && searches[open.back()].SameWindow(search)) {
+                search.slot = searches[open.back()].slot;
+            } else if (search.keeping) {
+                search.slot = keptCount++;
             } else {
-                search.firstBin = binCount;
+                search.slot = binCount;
                 binCount += bins;
-                search.scale = static_cast<double>(bins) / (search.highest - search.lowest);
-                if (!(search.scale > 0) || !std::isfinite(search.scale)) {
-                    // A window wider than the largest double: bins of half the width.
-                    search.scale =
-                        static_cast<double>(bins) / 2 / (search.highest / 2 - search.lowest / 2);
-                }
             }
             open.push_back(k);
         }
@@ -270,76 +316,159 @@ Checked<ResponseBands> AnalyseResponseBands(const circuit::PartValues& values,
             break;
         }
         if (pass == MostPasses) {
-            return Checked<ResponseBands>::Failure("the band's percentiles did not settle");
+            return failure("the percentiles did not settle");
         }
         struct PassCounts {
             std::vector<std::uint32_t> bins;
             std::vector<std::vector<double>> kept;
+            std::vector<Outside> outside; // of each open search
         };
-        PassCounts whole{std::vector<std::uint32_t>(binCount),
-                         std::vector<std::vector<double>>(keptCount)};
+        const auto freshCounts = [&] {
+            return PassCounts{std::vector<std::uint32_t>(binCount),
+                              std::vector<std::vector<double>>(keptCount),
+                              std::vector<Outside>(open.size())};
+        };
+        PassCounts whole = freshCounts();
+        std::vector<PassCounts> parts; // each thread's
         eachRun(
-            [&] {
-                return PassCounts{std::vector<std::uint32_t>(binCount),
-                                  std::vector<std::vector<double>>(keptCount)};
-            },
-            [&](PassCounts& counts, const std::vector<double>& v, std::size_t count) {
-                for (const std::size_t k : open) {
-                    const Search& search = searches[k];
-                    const double* values = v.data() + search.series * Block;
+            runs, freshCounts,
+            [&](PassCounts& counts, const std::vector<double>& v, std::size_t, std::size_t count) {
+                for (std::size_t o = 0; o < open.size(); ++o) {
+                    const Search& search = searches[open[o]];
+                    if (o > 0 && search.slot == searches[open[o - 1]].slot &&
+                        search.SameWindow(searches[open[o - 1]])) {
+                        continue; // counted with the one before
+                    }
+                    const double* series = v.data() + search.series * Block;
                     const double from = search.lowest, to = search.highest;
-                    if (search.keeping) {
-                        std::vector<double>& kept = counts.kept[search.firstBin];
+                    if (search.bracketed) {
+                        Outside& outside = counts.outside[o];
                         for (std::size_t r = 0; r < count; ++r) {
-                            if (values[r] >= from && values[r] <= to) {
-                                kept.push_back(values[r]);
+                            if (series[r] < from) {
+                                ++outside.below;
+                                outside.lowestBelow = std::min(outside.lowestBelow, series[r]);
+                                outside.highestBelow = std::max(outside.highestBelow, series[r]);
+                            } else if (series[r] > to) {
+                                ++outside.above;
+                                outside.lowestAbove = std::min(outside.lowestAbove, series[r]);
+                                outside.highestAbove = std::max(outside.highestAbove, series[r]);
+                            }
+                        }
+                    }
+                    if (search.keeping) {
+                        std::vector<double>& kept = counts.kept[search.slot];
+                        for (std::size_t r = 0; r < count; ++r) {
+                            if (series[r] >= from && series[r] <= to) {
+                                kept.push_back(series[r]);
                             }
                         }
                         continue;
                     }
-                    std::uint32_t* binsOf = counts.bins.data() + search.firstBin;
+                    std::uint32_t* binsOf = counts.bins.data() + search.slot;
                     for (std::size_t r = 0; r < count; ++r) {
-                        if (values[r] >= from && values[r] <= to) {
-                            ++binsOf[search.BinOf(values[r], bins)];
+                        if (series[r] >= from && series[r] <= to) {
+                            ++binsOf[search.BinOf(series[r], bins)];
                         }
                     }
                 }
             },
-            [&](const PassCounts& counts) {
-                for (std::size_t b = 0; b < binCount; ++b) {
-                    whole.bins[b] += counts.bins[b];
-                }
-                for (std::size_t k = 0; k < keptCount; ++k) {
-                    whole.kept[k].insert(whole.kept[k].end(), counts.kept[k].begin(),
-                                         counts.kept[k].end());
-                }
-            });
-        for (const std::size_t k : open) {
-            Search& search = searches[k];
-            const std::size_t wanted = search.rank - search.below; // within the window
+            [&](PassCounts& counts) { parts.push_back(std::move(counts)); });
+        // The threads' counts added up, a share of the windows on each thread, each thread's
+        // values let go once copied.
+        ShareOut(std::max(binCount, keptCount), options.threads,
+                 [&](std::size_t from, std::size_t to) {
+                     for (std::size_t b = from; b < std::min(to, binCount); ++b) {
+                         for (const PassCounts& part : parts) {
+                             whole.bins[b] += part.bins[b];
+                         }
+                     }
+                     for (std::size_t k = from; k < std::min(to, keptCount); ++k) {
+                         std::size_t total = 0;
+                         for (const PassCounts& part : parts) {
+                             total += part.kept[k].size();
+                         }
+                         whole.kept[k].reserve(total);
+                         for (PassCounts& part : parts) {
+                             whole.kept[k].insert(whole.kept[k].end(), part.kept[k].begin(),
+                                                  part.kept[k].end());
+                             std::vector<double>().swap(part.kept[k]);
+                         }
+                         std::sort(whole.kept[k].begin(), whole.kept[k].end());
+                     }
+                 });
+        for (const PassCounts& part : parts) {
+            for (std::size_t o = 0; o < open.size(); ++o) {
+                whole.outside[o].Add(part.outside[o]);
+            }
+        }
+        parts.clear();
+        // The counts of a window shared are with the first search that has it; found before
+        // the searches move on.
+        std::vector<std::size_t> owners(open.size());
+        for (std::size_t o = 0; o < open.size(); ++o) {
+            const Search& search = searches[open[o]];
+            const bool shared = o > 0 && searches[open[o - 1]].slot == search.slot &&
+                                searches[open[o - 1]].SameWindow(search);
+            owners[o] = shared ? owners[o - 1] : o;
+        }
+        for (std::size_t o = 0; o < open.size(); ++o) {
+            Search& search = searches[open[o]];
+            const std::size_t owner = owners[o];
+            std::size_t inside = 0;
             if (search.keeping) {
-                std::vector<double>& kept = whole.kept[search.firstBin];
-                if (wanted >= kept.size()) {
-                    return Checked<ResponseBands>::Failure(
-                        "the band's runs changed between passes");
+                inside = whole.kept[search.slot].size();
+            } else {
+                for (std::size_t b = 0; b < bins; ++b) {
+                    inside += whole.bins[search.slot + b];
                 }
-                std::nth_element(kept.begin(), kept.begin() + static_cast<std::ptrdiff_t>(wanted),
-                                 kept.end());
-                search.value = kept[wanted];
+            }
+            if (search.bracketed) {
+                // The guess checked: the window holds the order statistic, or the values below
+                // or above it do, which become the window.
+                const Outside& outside = whole.outside[owner];
+                if (outside.below + inside + outside.above != runs) {
+                    return failure("a run's response is not a finite number");
+                }
+                search.bracketed = false;
+                if (search.rank < outside.below) {
+                    search = {.series = search.series,
+                              .rank = search.rank,
+                              .percentile = search.percentile,
+                              .lowest = outside.lowestBelow,
+                              .highest = outside.highestBelow,
+                              .below = 0,
+                              .inside = outside.below};
+                    continue;
+                }
+                if (search.rank >= outside.below + inside) {
+                    search = {.series = search.series,
+                              .rank = search.rank,
+                              .percentile = search.percentile,
+                              .lowest = outside.lowestAbove,
+                              .highest = outside.highestAbove,
+                              .below = outside.below + inside,
+                              .inside = outside.above};
+                    continue;
+                }
+                search.below = outside.below;
+            }
+            const std::size_t wanted = search.rank - search.below; // within the window
+            if (wanted >= inside) {
+                return failure("the runs changed between passes");
+            }
+            if (search.keeping) {
+                search.value = whole.kept[search.slot][wanted];
                 search.found = true;
                 continue;
             }
             std::size_t bin = 0, before = 0;
-            while (bin < bins && before + whole.bins[search.firstBin + bin] <= wanted) {
-                before += whole.bins[search.firstBin + bin++];
-            }
-            if (bin == bins) {
-                return Checked<ResponseBands>::Failure("the band's runs changed between passes");
+            while (before + whole.bins[search.slot + bin] <= wanted) {
+                before += whole.bins[search.slot + bin++];
             }
             const double from = EdgeOf(search, bin, bins, true);
             const double to = EdgeOf(search, bin, bins, false);
             search.below += before;
-            search.inside = whole.bins[search.firstBin + bin];
+            search.inside = whole.bins[search.slot + bin];
             search.lowest = from;
             search.highest = to;
             search.found = from == to;

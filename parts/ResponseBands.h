@@ -36,15 +36,18 @@ struct ResponseBands {
 };
 
 // How the percentiles are found without keeping every run's values, which a million runs at
-// 401 frequencies would take 25 GB for: each pass over the runs (each run's crossover drawn and
-// evaluated again, which costs less than keeping it) counts the values of each percentile's
-// window in bins of equal width, and the next pass looks only inside the bin that holds the
-// order statistic wanted, until the window holds few enough values to keep and sort: the
-// percentiles are exactly those of all values. Memory: a thread's bins, bins counters for each
-// order statistic of each trace and frequency, and at most collectAtMost values each.
+// 401 frequencies would take 25 GB for. The first pilotRuns runs are kept whole: they are all
+// the runs, or they tell about where each percentile lies. Then each pass over the runs (each
+// run's crossover drawn and evaluated again, which costs less than keeping it) keeps the values
+// inside each percentile's window when they are few (collectAtMost), or counts them in bins of
+// equal width, and the next pass looks only inside the bin that holds the order statistic
+// wanted, until it is found: the percentiles are exactly those of all values, whatever the
+// limits. Memory: the pilot's values, a thread's bins counters for each order statistic of each
+// trace and frequency, and at most collectAtMost values each.
 struct SelectionLimits {
+    std::size_t pilotRuns = 1024;
     std::size_t bins = 64;
-    std::size_t collectAtMost = 256;
+    std::size_t collectAtMost = 640;
 };
 
 // The spread of every trace at every frequency when the parts vary as in AnalyseTolerances:
