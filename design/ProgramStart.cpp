@@ -8,7 +8,11 @@
 #ifndef _WIN32
 #include <csignal>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
+#endif
+#ifdef __GLIBC__
+#include <malloc.h>
 #endif
 
 namespace crossover::design {
@@ -71,6 +75,14 @@ void ReadyProcess() {
         }
     }
     std::signal(SIGXFSZ, SIG_IGN);
+#ifdef __GLIBC__
+    // Under a limit on the address space, the 64 MB that the C library reserves for each
+    // thread's own heap would use it up long before the memory is: one heap for all.
+    rlimit space{};
+    if (::getrlimit(RLIMIT_AS, &space) == 0 && space.rlim_cur != RLIM_INFINITY) {
+        ::mallopt(M_ARENA_MAX, 1);
+    }
+#endif
 }
 
 #endif

@@ -14,6 +14,7 @@ namespace crossover::design {
 //   as it should and no file that the program opens takes its number.
 // - SIGXFSZ is ignored: a file beyond the size limit (ulimit -f) makes the write fail with
 //   EFBIG, which the writer reports, instead of killing the process half-way.
+// - Under a limit on the address space (ulimit -v), the threads share one heap.
 int RunProgram(int argc, char** argv, std::span<const AddCommand> moreCommands = {});
 
 } // namespace crossover::design
