@@ -46,7 +46,7 @@ struct ResponseBands {
 // trace and frequency, and at most collectAtMost values each.
 struct SelectionLimits {
     std::size_t pilotRuns = 1024;
-    std::size_t bins = 64;
+    std::size_t bins = 128;
     std::size_t collectAtMost = 640;
 };
 
