@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <exception>
 #include <new>
 #include <vector>
 
@@ -78,6 +79,9 @@ int RunDesign(int argc, const char* const* argv, Console console,
         return 2;
     } catch (const std::bad_alloc&) {
         Complain(console, "out of memory");
+        return 2;
+    } catch (const std::exception& error) { // from the system: no threads, a folder unreadable
+        Complain(console, error.what());
         return 2;
     }
     return 0;

@@ -235,6 +235,37 @@ TEST_P(RefusedFile, LeavesEverythingAsItWas) {
 INSTANTIATE_TEST_SUITE_P(WholeFile, RefusedFile, testing::ValuesIn(RefusedCases),
                          CaseName<RefusedCase>);
 
+// Another user, in a folder that anybody may write to, may not replace root's file that only
+// root may write: the access is checked as the user's, before the rename that the folder allows.
+TEST(WholeFile, RefusesAnotherUsersFileInAFolderOpenToAll) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root, to become another user";
+    }
+    const ScratchFolder folder;
+    fs::permissions(folder.Path(), fs::perms(0777));
+    const fs::path deck = folder.Path() / "deck.cir";
+    Make(deck, "root's deck", fs::perms(0644));
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) {
+            ::_exit(3);
+        }
+        try {
+            WriteWholeFile(deck, Contents);
+            ::_exit(1);
+        } catch (const RunError& error) {
+            ::_exit(std::string(error.what()).find("Permission denied") != std::string::npos ? 0
+                                                                                             : 2);
+        }
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: replaced, 2: another message, 3: no other user";
+    EXPECT_EQ(Read(deck), "root's deck");
+    EXPECT_EQ(folder.Entries(), std::vector<std::string>{"deck.cir"});
+}
+
 // A process that was killed while writing left its temporary; the next run of the same target
 // removes it, but not one of a process still running, nor one of another target.
 TEST(WholeFile, ClearsTheTemporariesOfAKilledRun) {
