@@ -119,6 +119,11 @@ class FailedRun : public testing::TestWithParam<FailureCase> {};
 
 TEST_P(FailedRun, IsOneLineAndStatusTwoWithTheFileAsItWas) {
     const FailureCase& c = GetParam();
+#ifdef VIRIR_SANITIZED
+    if (c.limits.addressSpaceBytes) {
+        GTEST_SKIP() << "the sanitizer's shadow memory needs more address space than the limit";
+    }
+#endif
     const ScratchFolder folder;
     const std::string scratch = folder.Path().string();
     if (!c.file.empty()) {
@@ -165,6 +170,9 @@ class MemoryBudget : public testing::TestWithParam<BudgetCase> {};
 
 TEST_P(MemoryBudget, HoldsForTheLargestRuns) {
     const BudgetCase& c = GetParam();
+#ifdef VIRIR_SANITIZED
+    GTEST_SKIP() << "a sanitizer's memory and time are not the program's";
+#endif
     const ScratchFolder folder;
     const std::string scratch = folder.Path().string();
     const auto run = RunChild(VIRIR_DESIGN_PROGRAM, Command(c.head, c.tail, scratch), scratch);
