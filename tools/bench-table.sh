@@ -18,12 +18,17 @@ launcher=()
 if command -v ccache >/dev/null; then
     launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
-cmake -S "$source_dir" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+# The plot's benchmarks draw with the tests' support library: testing stays on, though only the
+# benchmark programs are built.
+cmake -S "$source_dir" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON \
     -DVIRIR_BUILD_BENCHMARKS=ON "${launcher[@]}" >"$scratch/configure.log" || { cat "$scratch/configure.log"; exit 1; }
-programs=(calc_benchmark circuit_benchmark parts_benchmark)
-if grep -q '^plot_benchmarks:' <(cmake --build "$build" --target help); then
-    programs+=(plot_benchmarks ui_benchmarks)
-fi
+programs=()
+targets=$(cmake --build "$build" --target help)
+for program in calc_benchmark circuit_benchmark parts_benchmark plot_benchmarks ui_benchmarks; do
+    if grep -q "^$program:" <<<"$targets"; then
+        programs+=("$program")
+    fi
+done
 cmake --build "$build" --parallel "${CMAKE_BUILD_PARALLEL_LEVEL:-6}" --target "${programs[@]}" \
     >"$scratch/build.log" || { tail -n 40 "$scratch/build.log"; exit 1; }
 
@@ -31,13 +36,14 @@ cmake --build "$build" --parallel "${CMAKE_BUILD_PARALLEL_LEVEL:-6}" --target "$
 for ((run = 1; run <= runs; ++run)); do
     for program in "${programs[@]}"; do
         path=$(find "$build/bench" -name "$program" -type f -perm -u+x | head -n 1)
-        QT_QPA_PLATFORM=offscreen "$path" --benchmark_format=csv 2>/dev/null |
-            awk -F, -v run="$run" '
-                $1 ~ /^"/ {
-                    name = $1; gsub(/"/, "", name); sub(/\/real_time/, "", name)
-                    unit = $5; gsub(/"/, "", unit)
-                    scale = unit == "ns" ? 1 : unit == "us" ? 1e3 : unit == "ms" ? 1e6 : 1e9
-                    print run, name, $3 * scale
+        # The console's table (the CSV writer refuses counters that not every benchmark has):
+        # name, real time, its unit, processor time, its unit, iterations, counters.
+        QT_QPA_PLATFORM=offscreen "$path" --benchmark_color=false 2>/dev/null |
+            awk -v run="$run" '
+                $3 ~ /^(ns|us|ms|s)$/ && $2 ~ /^[0-9.]+$/ {
+                    name = $1; sub(/\/real_time/, "", name)
+                    scale = $3 == "ns" ? 1 : $3 == "us" ? 1e3 : $3 == "ms" ? 1e6 : 1e9
+                    print run, name, $2 * scale
                 }'
     done
 done >"$scratch/rows"
@@ -82,10 +88,10 @@ awk -v pairs="$pairs" '
     END {
         for (i = 1; i <= n; ++i) {
             for (r in runs) {
-                b = (r, bench[i]) in median ? median[r, bench[i]] : raw[r, bench[i]]
-                f = (r, floor_[i]) in median ? median[r, floor_[i]] : raw[r, floor_[i]]
-                if (b == "" || f == "" || f == 0) continue
-                ratio = b / f
+                measured = (r, bench[i]) in median ? median[r, bench[i]] : raw[r, bench[i]]
+                least = (r, floor_[i]) in median ? median[r, floor_[i]] : raw[r, floor_[i]]
+                if (measured == "" || least == "" || least == 0) continue
+                ratio = measured / least
                 if (!(label[i] in low) || ratio < low[label[i]]) low[label[i]] = ratio
                 if (!(label[i] in high) || ratio > high[label[i]]) high[label[i]] = ratio
                 against[label[i]] = floor_[i]
