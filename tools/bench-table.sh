@@ -41,7 +41,7 @@ for ((run = 1; run <= runs; ++run)); do
         QT_QPA_PLATFORM=offscreen "$path" --benchmark_color=false 2>/dev/null |
             awk -v run="$run" '
                 $3 ~ /^(ns|us|ms|s)$/ && $2 ~ /^[0-9.]+$/ {
-                    name = $1; sub(/\/real_time/, "", name)
+                    name = $1; sub(/\/real_time/, "", name); sub(/\/repeats:[0-9]+/, "", name)
                     scale = $3 == "ns" ? 1 : $3 == "us" ? 1e3 : $3 == "ms" ? 1e6 : 1e9
                     print run, name, $2 * scale
                 }'
