@@ -17,6 +17,7 @@ namespace crossover::test_support {
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::PrintTo;
 
 const std::vector<std::string> Corners{"--high",    "3k", "--mid-high", "300",
                                        "--mid-low", "3k", "--low",      "300"};
