@@ -1,5 +1,7 @@
 #include "design/CommandLineRefusal.h"
 
+#include "design/MessageText.h"
+
 #include <algorithm>
 #include <numeric>
 #include <string_view>
@@ -21,16 +23,6 @@ std::size_t EditDistance(std::string_view a, std::string_view b) {
         }
     }
     return row[b.size()];
-}
-
-// The text as it may stand in a one-line message: control characters become '?'.
-std::string Printable(std::string text) {
-    for (char& c : text) {
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
-            c = '?';
-        }
-    }
-    return text;
 }
 
 std::vector<std::string> CommandNames(const CLI::App& program) {

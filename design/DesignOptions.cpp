@@ -11,16 +11,6 @@
 
 namespace crossover::design {
 
-std::string Printable(const std::string& text) {
-    std::string printable = text;
-    for (char& c : printable) {
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
-            c = '?';
-        }
-    }
-    return printable;
-}
-
 namespace {
 
 // LOWEST-HIGHEST, each a part value, the lowest below the highest.

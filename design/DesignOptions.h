@@ -5,6 +5,7 @@
 #include "circuit/OutputResponse.h"
 #include "circuit/PartValues.h"
 #include "circuit/SectionName.h"
+#include "design/MessageText.h"
 #include "parts/SectionFit.h"
 
 #include <CLI/CLI.hpp>
@@ -38,9 +39,6 @@ static_assert([] {
 // the values come from (left out when the note is empty).
 std::string DescribeDesign(const circuit::SectionFrequencies& corners, circuit::OpAmpModel model,
                            const std::string& valuesNote);
-
-// The text as it may stand in a one-line message: control characters become '?'.
-std::string Printable(const std::string& text);
 
 // A frequency read from its option: the text as given, checked by ReadFrequencyOption.
 double ReadFrequencyOption(std::string_view option, const std::string& text);

@@ -1,5 +1,6 @@
 #include "design/NoiseOptions.h"
 
+#include "design/MessageText.h"
 #include "design/TextTable.h"
 #include "design/UsageError.h"
 
@@ -8,15 +9,6 @@
 
 namespace crossover::design {
 namespace {
-
-std::string Printable(std::string text) {
-    for (char& c : text) {
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
-            c = '?';
-        }
-    }
-    return text;
-}
 
 // A number with an optional k or M, read whole; nothing when it does not read.
 std::optional<double> ReadScaled(std::string text) {

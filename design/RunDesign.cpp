@@ -2,15 +2,34 @@
 
 #include "design/Command.h"
 #include "design/CommandLineRefusal.h"
+#include "design/MessageText.h"
 #include "design/UsageError.h"
 
+#include <cerrno>
+#include <cstring>
+#include <exception>
+#include <new>
 #include <vector>
 
 namespace crossover::design {
 namespace {
 
 void Complain(Console& console, const std::string& message) {
-    console.err << ProgramName << ": " << message << '\n';
+    console.err << ProgramName << ": " << Printable(message) << '\n';
+}
+
+// Results that never reached standard output (a full disk, a closed descriptor) are a failure,
+// not a success. The state is cleared first so that a write that failed earlier is asked again
+// for its reason.
+void CheckDelivered(std::ostream& out) {
+    out.clear();
+    errno = 0;
+    out.flush();
+    if (!out) {
+        const int error = errno;
+        throw RunError(std::string("cannot write standard output") +
+                       (error != 0 ? std::string(": ") + std::strerror(error) : ""));
+    }
 }
 
 } // namespace
@@ -34,7 +53,14 @@ int RunDesign(int argc, const char* const* argv, Console console,
         program.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
         if (error.get_exit_code() == 0) { // --help or --version
-            return program.exit(error, console.out, console.err);
+            program.exit(error, console.out, console.err);
+            try {
+                CheckDelivered(console.out);
+            } catch (const RunError& failed) {
+                Complain(console, failed.what());
+                return 2;
+            }
+            return 0;
         }
         Complain(console,
                  DescribeRefusal(program, error, {argv + (argc > 0 ? 1 : 0), argv + argc}));
@@ -46,10 +72,17 @@ int RunDesign(int argc, const char* const* argv, Console console,
                 command.run(console);
             }
         }
+        CheckDelivered(console.out);
     } catch (const UsageError& error) {
         Complain(console, error.what());
         return 2;
     } catch (const RunError& error) {
+        Complain(console, error.what());
+        return 2;
+    } catch (const std::bad_alloc&) {
+        Complain(console, "out of memory");
+        return 2;
+    } catch (const std::exception& error) { // from the system: no threads, a folder unreadable
         Complain(console, error.what());
         return 2;
     }

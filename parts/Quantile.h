@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <span>
 #include <vector>
 
 namespace crossover::parts {
@@ -28,19 +27,6 @@ struct QuantilePosition {
 inline double Quantile(const std::vector<double>& sorted, double p) {
     const QuantilePosition at(sorted.size(), p);
     return at.Between(sorted[at.below], sorted[at.above]);
-}
-
-// The p-quantile of scale(v) over unsorted values v, which it reorders; scale must rise with v,
-// so that the order statistics are found among the values and only the two around the position
-// are scaled (a level in dB from a power, without a logarithm per value).
-template <class Scale> double QuantileOfUnsorted(std::span<double> values, double p, Scale scale) {
-    const QuantilePosition at(values.size(), p);
-    const auto below = values.begin() + static_cast<std::ptrdiff_t>(at.below);
-    std::nth_element(values.begin(), below, values.end());
-    // Everything after the one below is at least as large; the smallest of it is the next order
-    // statistic.
-    const double above = at.above == at.below ? *below : *std::min_element(below + 1, values.end());
-    return at.Between(scale(*below), scale(above));
 }
 
 } // namespace crossover::parts

@@ -6,7 +6,12 @@
 #include "parts/Quantile.h"
 #include "parts/SharedWork.h"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <mutex>
+#include <numbers>
 #include <optional>
 
 namespace crossover::parts {
@@ -14,6 +19,13 @@ namespace {
 
 using circuit::Complex;
 using circuit::CrossoverRational;
+
+// Values of one run per trace and frequency: the power, and the phase's difference from the
+// nominal one.
+constexpr std::size_t Quantities = 2;
+// A safety net: each pass shrinks every window by a factor of about bins, so that even the
+// 2^64 doubles take a dozen.
+constexpr int MostPasses = 100;
 
 // The response's traces in the order of the bands: the outputs, then the sum.
 std::array<Complex, BandTraceCount> TracesOf(const circuit::OutputResponse& response,
@@ -30,79 +42,453 @@ double DbOfPower(double power) {
     return 10 * std::log10(power);
 }
 
+// Doubles in order as unsigned integers, so that the doubles between two can be searched.
+std::uint64_t KeyOf(double value) {
+    const auto bits = std::bit_cast<std::uint64_t>(value);
+    return bits >> 63 ? ~bits : bits | (std::uint64_t{1} << 63);
+}
+
+double ValueOf(std::uint64_t key) {
+    return std::bit_cast<double>(key >> 63 ? key & ~(std::uint64_t{1} << 63) : ~key);
+}
+
+// Some runs' values side by side: series[s * Block + r] holds series s of the block's run r,
+// where series (i * BandTraceCount + t) * Quantities + q is quantity q of trace t at
+// frequencies[i]; so that each series' values of the block lie together for the searches. Each
+// thread has its own, with the buffers of one block.
+constexpr std::size_t Block = 32;
+
+class BlockEvaluator {
+public:
+    BlockEvaluator(const circuit::PartValues& values, std::span<const double> frequencies,
+                   const circuit::Polarities& polarities, const MonteCarloSettings& options,
+                   const std::vector<std::array<Complex, BandTraceCount>>& reference)
+        : values_(values)
+        , frequencies_(frequencies)
+        , polarities_(polarities)
+        , options_(options)
+        , reference_(reference)
+        , responses_(frequencies.size())
+        , series_(frequencies.size() * BandTraceCount * Quantities * Block) {}
+
+    // Runs first to first + count (at most Block).
+    const std::vector<double>& Of(std::size_t first, std::size_t count) {
+        for (std::size_t r = 0; r < count; ++r) {
+            const CrossoverRational crossover(VariedValues(values_, options_, first + r),
+                                              options_.model);
+            crossover.AtEach(frequencies_, responses_);
+            double* out = series_.data() + r;
+            for (std::size_t i = 0; i < frequencies_.size(); ++i) {
+                const auto traces = TracesOf(responses_[i], polarities_);
+                for (std::size_t t = 0; t < BandTraceCount; ++t) {
+                    out[0] = std::norm(traces[t]);
+                    // The argument of the quotient, without dividing: the wrapped difference.
+                    out[Block] = circuit::PhaseDegrees(traces[t] * std::conj(reference_[i][t]));
+                    out += Quantities * Block;
+                }
+            }
+        }
+        return series_;
+    }
+
+private:
+    const circuit::PartValues& values_;
+    std::span<const double> frequencies_;
+    const circuit::Polarities& polarities_;
+    const MonteCarloSettings& options_;
+    const std::vector<std::array<Complex, BandTraceCount>>& reference_;
+    std::vector<circuit::OutputResponse> responses_;
+    std::vector<double> series_;
+};
+
+// The search for one order statistic of one series. Once settled, the values from lowest to
+// highest, both included, hold it, and below of the runs' values lie under lowest. Before, the
+// window is a guess from the first runs (bracketed): the next pass counts what lies outside.
+struct Search {
+    std::size_t series;
+    std::size_t rank;
+    double percentile;
+    double lowest = 0, highest = 0;
+    std::size_t below = 0, inside = 0;
+    bool bracketed = false;
+    bool found = false;
+    double value = 0;
+    // This pass's work: counting into bins (from slot), or keeping the values (in slot).
+    bool keeping = false;
+    std::size_t slot = 0;
+    double scale = 0;
+
+    std::size_t BinOf(double v, std::size_t bins) const {
+        const double at = (v - lowest) * scale; // at least 0 inside the window
+        return at >= static_cast<double>(bins - 1) ? bins - 1 : static_cast<std::size_t>(at);
+    }
+    bool SameWindow(const Search& other) const {
+        return series == other.series && lowest == other.lowest && highest == other.highest &&
+               keeping == other.keeping && bracketed == other.bracketed;
+    }
+};
+
+// What a pass saw outside a bracketed search's window.
+struct Outside {
+    std::size_t below = 0, above = 0;
+    double lowestBelow = INFINITY, highestBelow = -INFINITY;
+    double lowestAbove = INFINITY, highestAbove = -INFINITY;
+
+    void Add(const Outside& other) {
+        below += other.below;
+        above += other.above;
+        lowestBelow = std::min(lowestBelow, other.lowestBelow);
+        highestBelow = std::max(highestBelow, other.highestBelow);
+        lowestAbove = std::min(lowestAbove, other.lowestAbove);
+        highestAbove = std::max(highestAbove, other.highestAbove);
+    }
+};
+
+// The lowest value of the window whose bin is at least bin, or the highest whose bin is at most
+// bin: the bins rise with the value, so a bisection over the doubles between finds them.
+double EdgeOf(const Search& s, std::size_t bin, std::size_t bins, bool lowEdge) {
+    std::uint64_t low = KeyOf(s.lowest), high = KeyOf(s.highest);
+    while (low < high) {
+        const std::uint64_t middle = lowEdge ? low + (high - low) / 2 : high - (high - low) / 2;
+        const std::size_t at = s.BinOf(ValueOf(middle), bins);
+        if (lowEdge) {
+            (at >= bin ? high : low) = at >= bin ? middle : middle + 1;
+        } else {
+            (at <= bin ? low : high) = at <= bin ? middle : middle - 1;
+        }
+    }
+    return ValueOf(low);
+}
+
 } // namespace
 
 Checked<ResponseBands> AnalyseResponseBands(const circuit::PartValues& values,
                                             std::span<const double> frequencies,
                                             const circuit::Polarities& polarities,
-                                            const MonteCarloSettings& options) {
+                                            const MonteCarloSettings& options,
+                                            SelectionLimits limits) {
     if (const auto settings = CheckSettings(options); !settings) {
         return Checked<ResponseBands>::Failure(settings.error());
     }
     if (const auto fault = circuit::FaultOfFrequencies(frequencies)) {
         return Checked<ResponseBands>::Failure(*fault);
     }
-    // Every run's crossover, expanded once; each then answers at every frequency.
-    std::vector<std::optional<CrossoverRational>> runs(options.runs);
-    ShareOut(options.runs, options.threads, [&](std::size_t first, std::size_t last) {
-        for (std::size_t run = first; run < last; ++run) {
-            runs[run].emplace(VariedValues(values, options, run), options.model);
+    const std::size_t bins = std::max<std::size_t>(limits.bins, 2);
+    const std::size_t runs = options.runs;
+    const std::size_t seriesCount = frequencies.size() * BandTraceCount * Quantities;
+    const auto failure = [](const char* why) {
+        return Checked<ResponseBands>::Failure(std::string("the band cannot be computed: ") + why);
+    };
+
+    std::vector<std::array<Complex, BandTraceCount>> reference(frequencies.size());
+    {
+        const CrossoverRational nominal(values, options.model);
+        std::vector<circuit::OutputResponse> responses(frequencies.size());
+        nominal.AtEach(frequencies, responses);
+        for (std::size_t i = 0; i < frequencies.size(); ++i) {
+            reference[i] = TracesOf(responses[i], polarities);
+        }
+    }
+    // The first count runs once, a share of them on each thread; visit(state, block's values,
+    // first run of the block, runs in it) into the thread's own state, which merge then adds to
+    // the whole under a lock.
+    const auto eachRun = [&](std::size_t count, const auto& fresh, const auto& visit,
+                             const auto& merge) {
+        std::mutex guard;
+        ShareOut(count, options.threads, [&](std::size_t first, std::size_t last) {
+            BlockEvaluator evaluate(values, frequencies, polarities, options, reference);
+            auto state = fresh();
+            for (std::size_t run = first; run < last; run += Block) {
+                const std::size_t n = std::min(Block, last - run);
+                visit(state, evaluate.Of(run, n), run, n);
+            }
+            const std::lock_guard lock(guard);
+            merge(state);
+        });
+    };
+
+    // The first runs, kept whole: every percentile when there are no more, else a guess of
+    // where each order statistic lies.
+    const std::size_t pilotRuns = std::min(runs, std::max<std::size_t>(limits.pilotRuns, 1));
+    std::vector<double> pilot(seriesCount * pilotRuns);
+    struct None {};
+    eachRun(
+        pilotRuns, [] { return None{}; },
+        [&](None&, const std::vector<double>& v, std::size_t first, std::size_t count) {
+            for (std::size_t s = 0; s < seriesCount; ++s) {
+                std::copy_n(v.data() + s * Block, count, pilot.data() + s * pilotRuns + first);
+            }
+        },
+        [](None) {});
+    for (const double v : pilot) {
+        if (!std::isfinite(v)) {
+            return failure("a run's response is not a finite number");
+        }
+    }
+
+    const QuantilePosition low(runs, BandLowPercentile), high(runs, BandHighPercentile);
+    const std::array<std::size_t, 4> ranks{low.below, low.above, high.below, high.above};
+    const std::array<double, 4> percentiles{BandLowPercentile, BandLowPercentile,
+                                            BandHighPercentile, BandHighPercentile};
+    std::vector<Search> searches;
+    searches.reserve(seriesCount * ranks.size());
+    ShareOut(seriesCount, options.threads, [&](std::size_t from, std::size_t to) {
+        for (std::size_t s = from; s < to; ++s) {
+            const auto first = pilot.begin() + static_cast<std::ptrdiff_t>(s * pilotRuns);
+            std::sort(first, first + static_cast<std::ptrdiff_t>(pilotRuns));
         }
     });
-    const CrossoverRational nominal(values, options.model);
+    for (std::size_t s = 0; s < seriesCount; ++s) {
+        const auto first = pilot.begin() + static_cast<std::ptrdiff_t>(s * pilotRuns);
+        for (std::size_t j = 0; j < ranks.size(); ++j) {
+            Search search{.series = s, .rank = ranks[j], .percentile = percentiles[j]};
+            if (pilotRuns == runs) {
+                search.found = true;
+                search.value = first[static_cast<std::ptrdiff_t>(ranks[j])];
+            } else {
+                // The percentile among the first runs, give or take four standard deviations of
+                // a sample quantile's rank: outside it one percentile in 30,000 needs a pass more.
+                const double n = static_cast<double>(pilotRuns);
+                const double p = search.percentile;
+                const double centre = p * (n - 1);
+                const double spread = 4 * std::sqrt(n * p * (1 - p)) + 2;
+                const auto from =
+                    static_cast<std::size_t>(std::max(0.0, std::floor(centre - spread)));
+                const auto to =
+                    static_cast<std::size_t>(std::min(n - 1, std::ceil(centre + spread)));
+                search.lowest = first[static_cast<std::ptrdiff_t>(from)];
+                search.highest = first[static_cast<std::ptrdiff_t>(to)];
+                search.bracketed = true;
+                search.inside = (to - from + 1) * runs / pilotRuns; // expected
+            }
+            searches.push_back(search);
+        }
+    }
+    pilot = {};
+    // The same order statistic of a series twice (a percentile on a rank) is searched for once.
+    const auto resultOf = [&](std::size_t s, std::size_t rank) {
+        for (std::size_t k = s * ranks.size(); k < (s + 1) * ranks.size(); ++k) {
+            if (searches[k].rank == rank) {
+                return searches[k].value;
+            }
+        }
+        return 0.0;
+    };
+
+    for (int pass = 0;; ++pass) {
+        std::vector<std::size_t> open; // the searches not yet done, in order of series
+        std::size_t binCount = 0, keptCount = 0;
+        for (std::size_t k = 0; k < searches.size(); ++k) {
+            Search& search = searches[k];
+            const std::size_t j = k % ranks.size();
+            const bool repeated =
+                std::find(ranks.begin(), ranks.begin() + static_cast<std::ptrdiff_t>(j),
+                          search.rank) != ranks.begin() + static_cast<std::ptrdiff_t>(j);
+            if (search.found || repeated) {
+                continue;
+            }
+            search.keeping = search.inside <= limits.collectAtMost;
+            const double width = search.highest - search.lowest;
+            search.scale = width == 0             ? 0
+                           : std::isfinite(width) ? static_cast<double>(bins) / width
+                                                  : static_cast<double>(bins) / 2 /
+                                                        (search.highest / 2 - search.lowest / 2);
+            // Two order statistics in the same window (a percentile between neighbours) share
+            // its counts.
+            if (!open.empty() && searches[open.back()].SameWindow(search)) {
+                search.slot = searches[open.back()].slot;
+            } else if (search.keeping) {
+                search.slot = keptCount++;
+            } else {
+                search.slot = binCount;
+                binCount += bins;
+            }
+            open.push_back(k);
+        }
+        if (open.empty()) {
+            break;
+        }
+        if (pass == MostPasses) {
+            return failure("the percentiles did not settle");
+        }
+        struct PassCounts {
+            std::vector<std::uint32_t> bins;
+            std::vector<std::vector<double>> kept;
+            std::vector<Outside> outside; // of each open search
+        };
+        const auto freshCounts = [&] {
+            return PassCounts{std::vector<std::uint32_t>(binCount),
+                              std::vector<std::vector<double>>(keptCount),
+                              std::vector<Outside>(open.size())};
+        };
+        PassCounts whole = freshCounts();
+        std::vector<PassCounts> parts; // each thread's
+        eachRun(
+            runs, freshCounts,
+            [&](PassCounts& counts, const std::vector<double>& v, std::size_t, std::size_t count) {
+                for (std::size_t o = 0; o < open.size(); ++o) {
+                    const Search& search = searches[open[o]];
+                    if (o > 0 && search.slot == searches[open[o - 1]].slot &&
+                        search.SameWindow(searches[open[o - 1]])) {
+                        continue; // counted with the one before
+                    }
+                    const double* series = v.data() + search.series * Block;
+                    const double from = search.lowest, to = search.highest;
+                    if (search.bracketed) {
+                        Outside& outside = counts.outside[o];
+                        for (std::size_t r = 0; r < count; ++r) {
+                            if (series[r] < from) {
+                                ++outside.below;
+                                outside.lowestBelow = std::min(outside.lowestBelow, series[r]);
+                                outside.highestBelow = std::max(outside.highestBelow, series[r]);
+                            } else if (series[r] > to) {
+                                ++outside.above;
+                                outside.lowestAbove = std::min(outside.lowestAbove, series[r]);
+                                outside.highestAbove = std::max(outside.highestAbove, series[r]);
+                            }
+                        }
+                    }
+                    if (search.keeping) {
+                        std::vector<double>& kept = counts.kept[search.slot];
+                        for (std::size_t r = 0; r < count; ++r) {
+                            if (series[r] >= from && series[r] <= to) {
+                                kept.push_back(series[r]);
+                            }
+                        }
+                        continue;
+                    }
+                    std::uint32_t* binsOf = counts.bins.data() + search.slot;
+                    for (std::size_t r = 0; r < count; ++r) {
+                        if (series[r] >= from && series[r] <= to) {
+                            ++binsOf[search.BinOf(series[r], bins)];
+                        }
+                    }
+                }
+            },
+            [&](PassCounts& counts) { parts.push_back(std::move(counts)); });
+        // The threads' counts added up, a share of the windows on each thread, each thread's
+        // values let go once copied.
+        ShareOut(std::max(binCount, keptCount), options.threads,
+                 [&](std::size_t from, std::size_t to) {
+                     for (std::size_t b = from; b < std::min(to, binCount); ++b) {
+                         for (const PassCounts& part : parts) {
+                             whole.bins[b] += part.bins[b];
+                         }
+                     }
+                     for (std::size_t k = from; k < std::min(to, keptCount); ++k) {
+                         std::size_t total = 0;
+                         for (const PassCounts& part : parts) {
+                             total += part.kept[k].size();
+                         }
+                         whole.kept[k].reserve(total);
+                         for (PassCounts& part : parts) {
+                             whole.kept[k].insert(whole.kept[k].end(), part.kept[k].begin(),
+                                                  part.kept[k].end());
+                             std::vector<double>().swap(part.kept[k]);
+                         }
+                         std::sort(whole.kept[k].begin(), whole.kept[k].end());
+                     }
+                 });
+        for (const PassCounts& part : parts) {
+            for (std::size_t o = 0; o < open.size(); ++o) {
+                whole.outside[o].Add(part.outside[o]);
+            }
+        }
+        parts.clear();
+        // The counts of a window shared are with the first search that has it; found before
+        // the searches move on.
+        std::vector<std::size_t> owners(open.size());
+        for (std::size_t o = 0; o < open.size(); ++o) {
+            const Search& search = searches[open[o]];
+            const bool shared = o > 0 && searches[open[o - 1]].slot == search.slot &&
+                                searches[open[o - 1]].SameWindow(search);
+            owners[o] = shared ? owners[o - 1] : o;
+        }
+        for (std::size_t o = 0; o < open.size(); ++o) {
+            Search& search = searches[open[o]];
+            const std::size_t owner = owners[o];
+            std::size_t inside = 0;
+            if (search.keeping) {
+                inside = whole.kept[search.slot].size();
+            } else {
+                for (std::size_t b = 0; b < bins; ++b) {
+                    inside += whole.bins[search.slot + b];
+                }
+            }
+            if (search.bracketed) {
+                // The guess checked: the window holds the order statistic, or the values below
+                // or above it do, which become the window.
+                const Outside& outside = whole.outside[owner];
+                if (outside.below + inside + outside.above != runs) {
+                    return failure("a run's response is not a finite number");
+                }
+                search.bracketed = false;
+                if (search.rank < outside.below) {
+                    search = {.series = search.series,
+                              .rank = search.rank,
+                              .percentile = search.percentile,
+                              .lowest = outside.lowestBelow,
+                              .highest = outside.highestBelow,
+                              .below = 0,
+                              .inside = outside.below};
+                    continue;
+                }
+                if (search.rank >= outside.below + inside) {
+                    search = {.series = search.series,
+                              .rank = search.rank,
+                              .percentile = search.percentile,
+                              .lowest = outside.lowestAbove,
+                              .highest = outside.highestAbove,
+                              .below = outside.below + inside,
+                              .inside = outside.above};
+                    continue;
+                }
+                search.below = outside.below;
+            }
+            const std::size_t wanted = search.rank - search.below; // within the window
+            if (wanted >= inside) {
+                return failure("the runs changed between passes");
+            }
+            if (search.keeping) {
+                search.value = whole.kept[search.slot][wanted];
+                search.found = true;
+                continue;
+            }
+            std::size_t bin = 0, before = 0;
+            while (before + whole.bins[search.slot + bin] <= wanted) {
+                before += whole.bins[search.slot + bin++];
+            }
+            const double from = EdgeOf(search, bin, bins, true);
+            const double to = EdgeOf(search, bin, bins, false);
+            search.below += before;
+            search.inside = whole.bins[search.slot + bin];
+            search.lowest = from;
+            search.highest = to;
+            search.found = from == to;
+            search.value = from;
+        }
+    }
 
     ResponseBands bands;
     bands.frequencies.assign(frequencies.begin(), frequencies.end());
     for (auto& trace : bands.traces) {
         trace.resize(frequencies.size());
     }
-    // A few frequencies at a time: each run's crossover answers them side by side, and every
-    // run's power and phase difference from the nominal, per trace and frequency, stay in memory
-    // for the quantiles (some megabytes a thread for 10,000 runs).
-    constexpr std::size_t Group = 8;
-    ShareOut(frequencies.size(), options.threads, [&](std::size_t first, std::size_t last) {
-        std::array<std::array<std::vector<double>, BandTraceCount>, Group> powers, degrees;
-        for (std::size_t j = 0; j < Group; ++j) {
-            for (std::size_t t = 0; t < BandTraceCount; ++t) {
-                powers[j][t].resize(runs.size());
-                degrees[j][t].resize(runs.size());
-            }
+    for (std::size_t i = 0; i < frequencies.size(); ++i) {
+        for (std::size_t t = 0; t < BandTraceCount; ++t) {
+            const std::size_t power = (i * BandTraceCount + t) * Quantities;
+            const std::size_t phase = power + 1;
+            const auto level = [&](const QuantilePosition& at) {
+                return at.Between(DbOfPower(resultOf(power, at.below)),
+                                  DbOfPower(resultOf(power, at.above)));
+            };
+            const auto degrees = [&](const QuantilePosition& at) {
+                return circuit::PhaseDegrees(reference[i][t]) +
+                       at.Between(resultOf(phase, at.below), resultOf(phase, at.above));
+            };
+            bands.traces[t][i] = {level(low), level(high), degrees(low), degrees(high)};
         }
-        std::array<circuit::OutputResponse, Group> responses;
-        std::array<std::array<Complex, BandTraceCount>, Group> reference;
-        for (std::size_t i = first; i < last; i += Group) {
-            const std::size_t n = std::min(Group, last - i);
-            const std::span<const double> group = frequencies.subspan(i, n);
-            nominal.AtEach(group, responses);
-            for (std::size_t j = 0; j < n; ++j) {
-                reference[j] = TracesOf(responses[j], polarities);
-            }
-            for (std::size_t run = 0; run < runs.size(); ++run) {
-                runs[run]->AtEach(group, responses);
-                for (std::size_t j = 0; j < n; ++j) {
-                    const auto traces = TracesOf(responses[j], polarities);
-                    for (std::size_t t = 0; t < BandTraceCount; ++t) {
-                        powers[j][t][run] = std::norm(traces[t]);
-                        // The argument of the quotient, without dividing: the wrapped difference.
-                        degrees[j][t][run] =
-                            circuit::PhaseDegrees(traces[t] * std::conj(reference[j][t]));
-                    }
-                }
-            }
-            const auto same = [](double v) { return v; };
-            for (std::size_t j = 0; j < n; ++j) {
-                for (std::size_t t = 0; t < BandTraceCount; ++t) {
-                    const double phase = circuit::PhaseDegrees(reference[j][t]);
-                    bands.traces[t][i + j] = {
-                        QuantileOfUnsorted(powers[j][t], BandLowPercentile, DbOfPower),
-                        QuantileOfUnsorted(powers[j][t], BandHighPercentile, DbOfPower),
-                        phase + QuantileOfUnsorted(degrees[j][t], BandLowPercentile, same),
-                        phase + QuantileOfUnsorted(degrees[j][t], BandHighPercentile, same),
-                    };
-                }
-            }
-        }
-    });
+    }
     return bands;
 }
 

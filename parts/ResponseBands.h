@@ -35,13 +35,29 @@ struct ResponseBands {
     std::array<std::vector<BandPoint>, BandTraceCount> traces;
 };
 
+// How the percentiles are found without keeping every run's values, which a million runs at
+// 401 frequencies would take 25 GB for. The first pilotRuns runs are kept whole: they are all
+// the runs, or they tell about where each percentile lies. Then each pass over the runs (each
+// run's crossover drawn and evaluated again, which costs less than keeping it) keeps the values
+// inside each percentile's window when they are few (collectAtMost), or counts them in bins of
+// equal width, and the next pass looks only inside the bin that holds the order statistic
+// wanted, until it is found: the percentiles are exactly those of all values, whatever the
+// limits. Memory: the pilot's values, a thread's bins counters for each order statistic of each
+// trace and frequency, and at most collectAtMost values each.
+struct SelectionLimits {
+    std::size_t pilotRuns = 1024;
+    std::size_t bins = 128;
+    std::size_t collectAtMost = 640;
+};
+
 // The spread of every trace at every frequency when the parts vary as in AnalyseTolerances:
 // run k takes VariedValues(values, options, k), so that the bands and the tolerance figures of
 // the same options come from the same crossovers. polarities give the sum. Bad options or
-// frequencies give a reason instead.
+// frequencies give a reason instead. limits change only the work, never the result.
 Checked<ResponseBands> AnalyseResponseBands(const circuit::PartValues& values,
                                             std::span<const double> frequencies,
                                             const circuit::Polarities& polarities,
-                                            const MonteCarloSettings& options);
+                                            const MonteCarloSettings& options,
+                                            SelectionLimits limits = {});
 
 } // namespace crossover::parts

@@ -152,23 +152,26 @@ void ToleranceAnalysis10000(benchmark::State& state) {
     }
 }
 
-// The band alone, at the command's 401 frequencies.
+// The band alone, at the command's 401 frequencies, on every processor (threads 0) or on one:
+// the ratio of the two is how the band scales.
 void ResponseBands10000(benchmark::State& state) {
     const auto values = crossover::circuit::NominalValues(Corners);
     std::vector<double> frequencies;
     for (int i = 0; i <= 400; ++i) {
         frequencies.push_back(10 * std::pow(10.0, i / 100.0));
     }
+    const crossover::parts::MonteCarloSettings options{.threads =
+                                                           static_cast<unsigned>(state.range(0))};
     for (auto _ : state) {
         benchmark::DoNotOptimize(
-            crossover::parts::AnalyseResponseBands(values, frequencies, {}, {}));
+            crossover::parts::AnalyseResponseBands(values, frequencies, {}, options));
     }
 }
 
 BENCHMARK(FillAndSavePngFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlotCommandToPng)->Unit(benchmark::kMillisecond);
 BENCHMARK(ToleranceAnalysis10000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(ResponseBands10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(ResponseBands10000)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(PlotCommandWithBandToPng)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(FillAndSavePng)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(SaveDrawnPlotPng)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);

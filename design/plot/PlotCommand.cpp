@@ -19,6 +19,7 @@
 #include "design/plot/AcousticPicture.h"
 #include "design/plot/AxisTicks.h"
 #include "design/plot/GuiPlatform.h"
+#include "design/plot/PlotCommandName.h"
 #include "design/plot/PlotFile.h"
 #include "design/plot/ToolkitNotices.h"
 #include "parts/ResponseBands.h"
@@ -273,7 +274,7 @@ void Run(const PlotOptions& options, Console& console) {
     // The file name and size are checked before anything is computed: a tolerance band takes a
     // while, and a typing error should not.
     const auto [from, to] = options.range.Range();
-    const QString file = QString::fromStdString(options.picture.file);
+    const std::string& file = options.picture.file;
     const auto format = plot::FormatOfFile(file);
     if (const auto* wrong = std::get_if<std::string>(&format)) {
         throw UsageError(*wrong);
@@ -353,11 +354,8 @@ void RefuseIgnored(const CLI::App& command) {
 } // namespace
 
 Command AddPlotCommand(CLI::App& program) {
-    return AddCommandOf<PlotOptions>(
-        program, "plot",
-        "a picture of the level and phase of each output and the sum, their -3 dB points "
-        "marked: PNG or SVG, no display needed",
-        Run, RefuseIgnored);
+    return AddCommandOf<PlotOptions>(program, std::string(PlotCommandName),
+                                     std::string(PlotDescription), Run, RefuseIgnored);
 }
 
 } // namespace crossover::design

@@ -1,15 +1,17 @@
 #include "design/plot/PlotFile.h"
 
+#include "design/UsageError.h"
+#include "design/WholeFile.h"
 #include "design/plot/PlotFont.h"
 #include "design/plot/PlotPainter.h"
 
 #include <QBuffer>
-#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
-#include <QSaveFile>
 #include <QSvgGenerator>
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <vector>
 
 namespace crossover::plot {
@@ -20,8 +22,12 @@ std::string Side(const char* side, int pixels, int lowest, int highest) {
            std::to_string(lowest) + ".." + std::to_string(highest);
 }
 
-QByteArray RenderPng(const PlotData& data, PlotSize size) {
+std::variant<QByteArray, std::string> RenderPng(const PlotData& data, PlotSize size) {
     QImage image(size.width * size.scale, size.height * size.scale, QImage::Format_RGB32);
+    if (image.isNull()) { // the toolkit's answer when the pixels cannot be allocated
+        return "cannot draw a picture of " + std::to_string(size.width * size.scale) + " by " +
+               std::to_string(size.height * size.scale) + " pixels: out of memory";
+    }
     image.setDevicePixelRatio(size.scale);
     image.fill(Qt::white);
     std::vector<NamedPath> paths;
@@ -32,7 +38,9 @@ QByteArray RenderPng(const PlotData& data, PlotSize size) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
+    if (!image.save(&buffer, "PNG")) {
+        return std::string("cannot encode the picture as PNG: out of memory");
+    }
     return bytes;
 }
 
@@ -114,16 +122,20 @@ std::optional<std::string> CheckSize(PlotSize size, ImageFormat format) {
     return std::nullopt;
 }
 
-std::variant<ImageFormat, std::string> FormatOfFile(const QString& path) {
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    if (suffix == u"svg") {
+std::variant<ImageFormat, std::string> FormatOfFile(const std::string& path) {
+    // The name's bytes as they are: no round trip through the toolkit's text, which would turn
+    // a name that is not UTF-8 into another.
+    std::string suffix = std::filesystem::path(path).extension().string();
+    std::transform(suffix.begin(), suffix.end(), suffix.begin(), [](char c) {
+        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    });
+    if (suffix == ".svg") {
         return ImageFormat::Svg;
     }
-    if (suffix == u"png") {
+    if (suffix == ".png") {
         return ImageFormat::Png;
     }
-    return "cannot tell the format of " + path.toStdString() +
-           ": the file name must end in .svg or .png";
+    return "cannot tell the format of " + path + ": the file name must end in .svg or .png";
 }
 
 std::variant<QByteArray, std::string> RenderPlot(const PlotData& data, PlotSize size,
@@ -146,7 +158,7 @@ std::variant<QByteArray, std::string> RenderPlot(const PlotData& data, PlotSize 
     return RenderSvg(data, size);
 }
 
-std::optional<std::string> WritePlot(const QString& path, const PlotData& data, PlotSize size) {
+std::optional<std::string> WritePlot(const std::string& path, const PlotData& data, PlotSize size) {
     const auto format = FormatOfFile(path);
     if (const auto* wrong = std::get_if<std::string>(&format)) {
         return *wrong;
@@ -156,20 +168,12 @@ std::optional<std::string> WritePlot(const QString& path, const PlotData& data, 
     if (const auto* wrong = std::get_if<std::string>(&bytes)) {
         return *wrong;
     }
-    QSaveFile file(path);
-    const auto failure = [&] {
-        return "cannot write " + path.toStdString() + ": " + file.errorString().toStdString();
-    };
-    if (!file.open(QIODevice::WriteOnly)) {
-        return failure();
-    }
     const QByteArray& content = std::get<QByteArray>(bytes);
-    if (file.write(content) != content.size()) {
-        file.cancelWriting();
-        return failure();
-    }
-    if (!file.commit()) {
-        return failure();
+    try {
+        design::WriteWholeFile(
+            path, std::string_view(content.constData(), static_cast<std::size_t>(content.size())));
+    } catch (const design::RunError& failure) {
+        return failure.what();
     }
     return std::nullopt;
 }

@@ -3,7 +3,6 @@
 #include "design/plot/PlotData.h"
 
 #include <QByteArray>
-#include <QString>
 #include <optional>
 #include <string>
 #include <variant>
@@ -33,16 +32,16 @@ std::optional<std::string> CheckSize(PlotSize size, ImageFormat format);
 
 // The format a file name asks for by its extension (.svg or .png, in any case), or a one-line
 // message.
-std::variant<ImageFormat, std::string> FormatOfFile(const QString& path);
+std::variant<ImageFormat, std::string> FormatOfFile(const std::string& path);
 
 // The picture as the bytes of a file, or a one-line message (a size out of limits, an axis
 // range that is empty, the font missing). Needs a QGuiApplication.
 std::variant<QByteArray, std::string> RenderPlot(const PlotData& data, PlotSize size,
                                                  ImageFormat format);
 
-// Writes the picture to path, whose extension gives the format: whole, or, on any error, not
-// at all (a temporary file in the same folder, renamed over path once complete). A one-line
-// message when it fails, nothing when written.
-std::optional<std::string> WritePlot(const QString& path, const PlotData& data, PlotSize size);
+// Writes the picture to path, whose extension gives the format, as design::WriteWholeFile does
+// (whole or not at all; a picture that cannot be drawn, for want of memory too, leaves no file).
+// A one-line message when it fails, nothing when written.
+std::optional<std::string> WritePlot(const std::string& path, const PlotData& data, PlotSize size);
 
 } // namespace crossover::plot

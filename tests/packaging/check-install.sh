@@ -24,6 +24,9 @@ done
 if grep -q '^virir-design:' <(cmake --build "$build" --target help 2>/dev/null); then
     files+=(bin/virir-design share/man/man1/virir-design.1.gz)
 fi
+if grep -q '^virir-design-plot:' <(cmake --build "$build" --target help 2>/dev/null); then
+    files+=(libexec/virir/virir-design-plot)
+fi
 
 prefix=$scratch/prefix
 cmake --install "$build" --prefix "$prefix" >/dev/null
@@ -33,6 +36,12 @@ done
 [[ -x "$prefix/bin/virir" ]] || fail "the installed program is not executable"
 if [[ -x "$prefix/bin/virir-design" ]]; then
     "$prefix/bin/virir-design" values --high 1k >/dev/null || fail "the installed virir-design does not run"
+fi
+if [[ -x "$prefix/libexec/virir/virir-design-plot" ]]; then
+    # plot runs in a program of its own, found from where the installation put virir-design.
+    "$prefix/bin/virir-design" plot --high 3k --mid-high 300 --mid-low 3k --low 300 \
+        -o "$scratch/plot.svg" || fail "the installed virir-design plot does not run"
+    [[ -s "$scratch/plot.svg" ]] || fail "the installed virir-design plot wrote no picture"
 fi
 desktop-file-validate "$prefix/share/applications/$app_id.desktop" || fail "desktop entry"
 # The metadata, its desktop entry and its icons, checked together as a software centre reads them.

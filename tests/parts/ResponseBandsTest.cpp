@@ -4,6 +4,7 @@
 #include "parts/ResponseBands.h"
 
 #include "circuit/CrossoverAnalysis.h"
+#include "circuit/CrossoverTransfer.h"
 #include "tests/support/CaseName.h"
 
 #include <algorithm>
@@ -155,6 +156,60 @@ TEST(ResponseBands, AreTheSameOnAnyNumberOfThreads) {
         }
     }
 }
+
+// However the percentiles are searched for (all runs kept, a guess from the first runs checked,
+// windows narrowed bin by bin over many passes, one that the guess misses), they are those of
+// every run's values sorted: the same crossovers, evaluated one frequency at a time.
+struct LimitsCase {
+    std::string_view name;
+    std::size_t runs;
+    SelectionLimits limits;
+};
+
+const LimitsCase LimitsCases[] = {
+    {"every_run_kept", 300, {.pilotRuns = 1000}},
+    {"pilot_then_kept", 3000, {.pilotRuns = 200, .collectAtMost = 100000}},
+    {"pilot_then_bins", 3000, {.pilotRuns = 200, .bins = 8, .collectAtMost = 20}},
+    {"two_bins_a_pass", 1500, {.pilotRuns = 50, .bins = 2, .collectAtMost = 3}},
+    {"pilot_of_one_run", 700, {.pilotRuns = 1, .bins = 5, .collectAtMost = 40}},
+};
+
+class SelectedBand : public testing::TestWithParam<LimitsCase> {};
+
+TEST_P(SelectedBand, IsThePercentileOfEveryRunSorted) {
+    const LimitsCase& c = GetParam();
+    const auto values = circuit::NominalValues(Design);
+    const MonteCarloSettings options{.runs = c.runs, .seed = 3, .threads = 3};
+    const Polarities polarities = Polarities::Reversing(Output::Mid);
+    const std::vector<double> frequencies{150, 3000, 11000};
+    const auto bands = AnalyseResponseBands(values, frequencies, polarities, options, c.limits);
+    ASSERT_TRUE(bands.ok()) << bands.error();
+
+    const circuit::CrossoverRational nominal(values, options.model);
+    for (std::size_t i = 0; i < frequencies.size(); ++i) {
+        const auto reference = nominal.At(frequencies[i]);
+        for (std::size_t t = 0; t < BandTraceCount; ++t) {
+            const circuit::Complex centre = TraceOf(reference, t, polarities);
+            std::vector<double> levels, differences;
+            for (std::size_t run = 0; run < c.runs; ++run) {
+                const circuit::CrossoverRational varied(VariedValues(values, options, run),
+                                                        options.model);
+                const circuit::Complex v = TraceOf(varied.At(frequencies[i]), t, polarities);
+                levels.push_back(LevelDb(v));
+                differences.push_back(PhaseDeg(v / centre));
+            }
+            const BandPoint& band = bands->traces[t][i];
+            SCOPED_TRACE("trace " + std::to_string(t) + " at " + std::to_string(frequencies[i]));
+            EXPECT_NEAR(band.lowDb, Percentile(levels, 0.05), 1e-9);
+            EXPECT_NEAR(band.highDb, Percentile(levels, 0.95), 1e-9);
+            EXPECT_NEAR(band.lowDeg, PhaseDeg(centre) + Percentile(differences, 0.05), 1e-9);
+            EXPECT_NEAR(band.highDeg, PhaseDeg(centre) + Percentile(differences, 0.95), 1e-9);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ResponseBands, SelectedBand, testing::ValuesIn(LimitsCases),
+                         CaseName<LimitsCase>);
 
 struct RefusedCase {
     std::string_view name;

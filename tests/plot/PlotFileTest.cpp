@@ -13,10 +13,13 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <cmath>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <limits>
 #include <optional>
 #include <string_view>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 namespace crossover::test_support {
 namespace {
@@ -71,7 +74,7 @@ TEST_P(RefusedPlot, GivesOneLineAndLeavesNoFile) {
         before = Entries(QDir(folder.path()));
     }
     const QString path = QDir(folder.path()).filePath(file.endsWith(u'/') ? file.chopped(1) : file);
-    const auto error = plot::WritePlot(path, Picture(), c.size);
+    const auto error = plot::WritePlot(path.toStdString(), Picture(), c.size);
     ASSERT_TRUE(error) << "written";
     EXPECT_NE(error->find(c.message), std::string::npos) << *error;
     EXPECT_EQ(error->find('\n'), std::string::npos) << *error;
@@ -108,7 +111,7 @@ TEST_P(WrittenPlot, ReplacesTheFileWholeAndLeavesNothingElse) {
         ASSERT_TRUE(old.open(QIODevice::WriteOnly));
         old.write("an older picture");
     }
-    ASSERT_EQ(plot::WritePlot(path, Picture(), c.size), std::nullopt);
+    ASSERT_EQ(plot::WritePlot(path.toStdString(), Picture(), c.size), std::nullopt);
     EXPECT_EQ(Entries(QDir(folder.path())), QStringList{file});
     QFile written(path);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
@@ -130,10 +133,38 @@ TEST(PlotFile, KeepsTheOlderFileWhenRefused) {
         ASSERT_TRUE(old.open(QIODevice::WriteOnly));
         old.write("an older picture");
     }
-    ASSERT_TRUE(plot::WritePlot(path, Picture(), {0, 800, 1}));
+    ASSERT_TRUE(plot::WritePlot(path.toStdString(), Picture(), {0, 800, 1}));
     QFile kept(path);
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), QByteArray("an older picture"));
+}
+
+// The name's bytes as given, not as the toolkit's text would turn them: a name that is not UTF-8
+// is written as it is.
+TEST(PlotFile, WritesANameThatIsNotUtf8AsGiven) {
+    const QTemporaryDir folder;
+    const std::string name = "\xff\xfe.svg";
+    const std::string path = folder.path().toStdString() + '/' + name;
+    ASSERT_EQ(plot::WritePlot(path, Picture(), {}), std::nullopt);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path().toStdString())) {
+        names.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(names, std::vector<std::string>{name});
+}
+
+// A full disk, as the kernel's full device gives it (made in the scratch folder, with a
+// picture's name): the message says what failed.
+TEST(PlotFile, SaysWhenTheDiskIsFull) {
+    const QTemporaryDir folder;
+    const std::string path = folder.path().toStdString() + "/full.png";
+    if (::mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0) {
+        GTEST_SKIP() << "mknod needs root";
+    }
+    const auto error = plot::WritePlot(path, Picture(), {});
+    ASSERT_TRUE(error);
+    EXPECT_NE(error->find("No space left on device"), std::string::npos) << *error;
+    EXPECT_NE(error->find(path), std::string::npos) << *error;
 }
 
 struct AxisCase {
@@ -159,8 +190,8 @@ TEST_P(EmptyAxis, IsRefusedWithoutAFile) {
     data.levelDb = c.level;
     data.phaseDeg = c.phase;
     const QTemporaryDir folder;
-    const auto error =
-        plot::WritePlot(QDir(folder.path()).filePath(QStringLiteral("plot.svg")), data, {});
+    const auto error = plot::WritePlot(
+        QDir(folder.path()).filePath(QStringLiteral("plot.svg")).toStdString(), data, {});
     ASSERT_TRUE(error);
     EXPECT_NE(error->find(c.message), std::string::npos) << *error;
     EXPECT_TRUE(Entries(QDir(folder.path())).isEmpty());
