@@ -8,9 +8,7 @@
 #include <cmath>
 
 namespace crossover::design {
-namespace {
 
-// The text as it may stand in a one-line message: control characters become '?'.
 std::string Printable(const std::string& text) {
     std::string printable = text;
     for (char& c : printable) {
@@ -20,8 +18,6 @@ std::string Printable(const std::string& text) {
     }
     return printable;
 }
-
-} // namespace
 
 double ReadFrequencyOption(std::string_view option, const std::string& text) {
     const FrequencyReading reading = ReadCommandLineFrequency(text);

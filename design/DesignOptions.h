@@ -30,6 +30,9 @@ constexpr std::string_view SectionName(SectionKind section) {
 std::string DescribeDesign(const circuit::SectionFrequencies& corners, circuit::OpAmpModel model,
                            const std::string& valuesNote);
 
+// The text as it may stand in a one-line message: control characters become '?'.
+std::string Printable(const std::string& text);
+
 // A frequency read from its option: the text as given, checked by ReadFrequencyOption.
 double ReadFrequencyOption(std::string_view option, const std::string& text);
 

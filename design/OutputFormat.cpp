@@ -2,9 +2,15 @@
 
 namespace crossover::design {
 
-OutputFormatOption::OutputFormatOption(CLI::App& command) {
-    command.add_option("--format", name_, "table, csv or json")
-        ->check(CLI::IsMember({"table", "csv", "json"}))
+OutputFormatOption::OutputFormatOption(CLI::App& command, const std::vector<std::string>& more) {
+    std::vector<std::string> names{"table", "csv", "json"};
+    names.insert(names.end(), more.begin(), more.end());
+    std::string help = "table, csv";
+    for (const std::string& name : more) {
+        help += ", " + name;
+    }
+    command.add_option("--format", name_, help + " or json")
+        ->check(CLI::IsMember(names))
         ->capture_default_str();
 }
 

@@ -4,9 +4,11 @@
 #include "circuit/AcSweep.h"
 #include "circuit/CrossoverAnalysis.h"
 #include "circuit/DesignFigures.h"
+#include "design/AcousticResponse.h"
 #include "design/ChosenValues.h"
 #include "design/Command.h"
 #include "design/DesignOptions.h"
+#include "design/DriverOptions.h"
 #include "design/FiguresOutput.h"
 #include "design/OutputFormat.h"
 #include "design/TextTable.h"
@@ -26,10 +28,12 @@ struct ResponseOptions {
         : sections(command, SectionFrequencyOptions::Need::All)
         , circuit(command)
         , standard(command)
-        , format(command)
+        , format(command, {"frd"})
         , range(command)
         , reversed(command, "outputs reversed in the sweep's sum")
-        , density(command, 50) {
+        , density(command, 50)
+        , drivers(command)
+        , frdTrace(command) {
         command.add_flag("--sweep", sweep, "add the level and phase of each output and the sum");
     }
 
@@ -40,6 +44,8 @@ struct ResponseOptions {
     SweepRangeOptions range;
     ReversedOutputsOption reversed;
     PointsPerDecadeOption density;
+    DriverOptions drivers;
+    FrdTraceOption frdTrace;
     bool sweep = false;
 };
 
@@ -90,6 +96,23 @@ void Run(const ResponseOptions& options, Console& console) {
     const circuit::Polarities polarities = options.reversed.Polarities();
     const ChosenValues chosen =
         ChooseValues(corners, options.circuit.Precision(), options.standard.Fit());
+    if (options.drivers.Active() || options.format.Name() == "frd") {
+        WriteAcousticResponse({corners,
+                               chosen.values,
+                               options.circuit.Model(),
+                               DescribeDesign(corners, options.circuit.Model(), chosen.note),
+                               polarities,
+                               options.drivers.Ways(),
+                               options.drivers.Band(),
+                               options.drivers.Active(),
+                               options.sweep,
+                               {options.density.PointsPerDecade(), range.first, range.second},
+                               options.format,
+                               options.frdTrace.Output()},
+                              console);
+        return;
+    }
+    options.drivers.Ways(); // refuses the drivers' other options without a driver
     const circuit::CrossoverAnalysis analysis(chosen.values, options.circuit.Model());
     const circuit::DesignFigures figures = circuit::FiguresOf(analysis, corners);
 

@@ -1,9 +1,11 @@
 // tolerance: the spread of the crossover's corners and of its sum's flatness when every part
 // varies within its tolerance, for the ideal values and for the parts fitted from the series.
 
+#include "design/AcousticTolerance.h"
 #include "design/ChosenValues.h"
 #include "design/Command.h"
 #include "design/DesignOptions.h"
+#include "design/DriverOptions.h"
 #include "design/OutputFormat.h"
 #include "design/TextTable.h"
 #include "design/ToleranceOptions.h"
@@ -23,7 +25,9 @@ struct ToleranceCommandOptions {
         , series(command)
         , opAmp(command)
         , format(command)
-        , tolerances(command) {}
+        , tolerances(command)
+        , drivers(command)
+        , reversed(command, "outputs reversed in the acoustic sum (with --driver)") {}
 
     parts::ToleranceOptions Read() const { return tolerances.Read(opAmp.Model()); }
 
@@ -32,6 +36,8 @@ struct ToleranceCommandOptions {
     OpAmpOption opAmp;
     OutputFormatOption format;
     ToleranceOptions tolerances;
+    DriverOptions drivers;
+    ReversedOutputsOption reversed;
 };
 
 // The figures' names in every output, in the order of parts::Figure.
@@ -112,6 +118,14 @@ void Run(const ToleranceCommandOptions& options, Console& console) {
     const circuit::SectionFrequencies corners = options.sections.ReadAll();
     const parts::FitOptions fit = options.series.Fit();
     const parts::ToleranceOptions tolerance = options.Read();
+    const acoustic::AcousticWays ways = options.drivers.Ways();
+    if (options.drivers.Active()) {
+        WriteAcousticTolerance({corners, fit, tolerance, Header(tolerance),
+                                options.reversed.Polarities(), ways, options.drivers.Band(),
+                                options.format},
+                               console);
+        return;
+    }
 
     // The ideal values are those response analyses by default: as the calculator displays them.
     std::vector<AnalysedCrossover> crossovers;

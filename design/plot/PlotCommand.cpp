@@ -7,11 +7,14 @@
 #include "circuit/CrossoverAnalysis.h"
 #include "circuit/CrossoverTransfer.h"
 #include "circuit/DesignFigures.h"
+#include "design/AcousticResponse.h"
 #include "design/ChosenValues.h"
 #include "design/DesignOptions.h"
+#include "design/DriverOptions.h"
 #include "design/TextTable.h"
 #include "design/ToleranceOptions.h"
 #include "design/UsageError.h"
+#include "design/plot/AcousticPicture.h"
 #include "design/plot/AxisTicks.h"
 #include "design/plot/GuiPlatform.h"
 #include "design/plot/PlotFile.h"
@@ -78,7 +81,8 @@ struct PlotOptions {
         , standard(command)
         , band(command)
         , tolerances(command)
-        , reversed(command, "outputs reversed in the sum") {}
+        , reversed(command, "outputs reversed in the sum")
+        , drivers(command) {}
 
     SectionFrequencyOptions sections;
     PictureOptions picture;
@@ -87,6 +91,7 @@ struct PlotOptions {
     BandFlag band;
     ToleranceOptions tolerances;
     ReversedOutputsOption reversed;
+    DriverOptions drivers;
 };
 
 std::vector<double> CurveFrequencies() {
@@ -238,7 +243,7 @@ private:
     std::unique_ptr<QGuiApplication> own_;
 };
 
-void Run(const PlotOptions& options, Console&) {
+void Run(const PlotOptions& options, Console& console) {
     const circuit::SectionFrequencies corners = options.sections.ReadAll();
     const circuit::OpAmpModel model = options.circuit.Model();
     const circuit::Polarities polarities = options.reversed.Polarities();
@@ -257,6 +262,23 @@ void Run(const PlotOptions& options, Console&) {
     }
 
     const ChosenValues chosen = ChooseValues(corners, options.circuit.Precision(), fit);
+    const acoustic::AcousticWays ways = options.drivers.Ways();
+    if (options.drivers.Active()) {
+        if (options.band.shaded) {
+            throw UsageError(
+                "--tolerance shades the electrical curves: leave it out with --driver");
+        }
+        const acoustic::Band band = options.drivers.Band();
+        WarnOfCoverage(ways, corners, band, console);
+        const plot::PlotData picture =
+            AcousticPicture({corners, chosen.values, model, polarities, ways, band,
+                             TitleOf(corners, model, fit, polarities), CurveFrequencies()});
+        const ToolkitApplication application;
+        if (const auto failure = plot::WritePlot(file, picture, options.picture.size)) {
+            throw RunError(*failure);
+        }
+        return;
+    }
     const circuit::CrossoverAnalysis analysis(chosen.values, model);
     const std::vector<double> frequencies = CurveFrequencies();
     const auto curves = Curves(analysis, frequencies, polarities);

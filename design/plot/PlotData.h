@@ -27,12 +27,14 @@ struct BandPoint {
 };
 
 // One output's trace, the ideal it is compared with (drawn dashed beneath) and its band
-// (shaded beneath both). Points go in rising frequency; any may be empty.
+// (shaded beneath both), and the driver on the output alone (drawn thin and dimmed beneath all).
+// Points go in rising frequency; any may be empty.
 struct Curve {
     Output output;
     std::vector<ResponsePoint> points;
     std::vector<ResponsePoint> ideal;
     std::vector<BandPoint> band;
+    std::vector<ResponsePoint> driver = {};
 };
 
 // A point on an output's level trace worth naming, such as its -3 dB frequency; the label
@@ -56,8 +58,11 @@ struct PlotData {
     Range levelDb{-60, 6};
     // Nothing: the phase axis spans the data, in steps of 45 degrees.
     std::optional<Range> phaseDeg = Range{-180, 180};
-    // The legend's words for the shading of the bands.
+    // The legend's words for the shading of the bands, for the dashed curves and for the thin
+    // ones.
     std::string bandLabel = "5\u201395 % band";
+    std::string idealLabel = "ideal";
+    std::string driverLabel = "driver";
 };
 
 } // namespace crossover::plot

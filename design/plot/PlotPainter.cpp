@@ -29,6 +29,9 @@ constexpr double PhaseWrapStep = 180;
 constexpr double PhaseStep = 45;
 // The translucency of a band, light enough for the traces and the other bands to show through.
 constexpr int BandAlpha = 60;
+// A driver's own response: thin and dimmed, beneath the curves that it shapes.
+constexpr double DriverWidth = 1;
+constexpr int DriverAlpha = 110;
 
 const QColor TextColour(0x33, 0x33, 0x33);
 const QColor FrameColour(0x40, 0x40, 0x40);
@@ -158,8 +161,10 @@ private:
         };
         bool anyIdeal = false;
         bool anyBand = false;
+        bool anyDriver = false;
         for (const Curve& curve : data_.curves) {
             anyIdeal = anyIdeal || !curve.ideal.empty();
+            anyDriver = anyDriver || !curve.driver.empty();
             anyBand = anyBand || !curve.band.empty();
             if (!curve.points.empty()) {
                 entry(QString::fromLatin1(StyleOf(curve.output).name),
@@ -167,7 +172,10 @@ private:
             }
         }
         if (anyIdeal) {
-            entry(QStringLiteral("ideal"), line(IdealPen(TextColour)));
+            entry(QString::fromStdString(data_.idealLabel), line(IdealPen(TextColour)));
+        }
+        if (anyDriver) {
+            entry(QString::fromStdString(data_.driverLabel), line(DriverPen(TextColour)));
         }
         if (anyBand) {
             entry(QString::fromStdString(data_.bandLabel), [this](QRectF box) {
@@ -183,6 +191,13 @@ private:
         QPen pen(colour, IdealWidth);
         pen.setDashPattern({4, 3});
         pen.setCapStyle(Qt::FlatCap);
+        return pen;
+    }
+
+    static QPen DriverPen(QColor colour) {
+        colour.setAlpha(DriverAlpha);
+        QPen pen(colour, DriverWidth);
+        pen.setJoinStyle(Qt::RoundJoin);
         return pen;
     }
 
@@ -237,6 +252,11 @@ private:
             if (!curve.band.empty()) {
                 PaintBand(panel, curve, low, high, wrapStep, name);
             }
+        }
+        for (const Curve& curve : data_.curves) {
+            PaintTrace(
+                panel, curve.driver, value, wrapStep, DriverPen(ColourOf(curve.output)),
+                {"driver-" + name + '-' + IdStem(curve.output), "driver " + IdStem(curve.output)});
         }
         for (const Curve& curve : data_.curves) {
             PaintTrace(
@@ -445,8 +465,10 @@ Range PhaseRangeOf(const PlotData& data) {
         for (const ResponsePoint& p : curve.points) {
             take(p.phaseDeg);
         }
-        for (const ResponsePoint& p : curve.ideal) {
-            take(p.phaseDeg);
+        for (const auto* points : {&curve.ideal, &curve.driver}) {
+            for (const ResponsePoint& p : *points) {
+                take(p.phaseDeg);
+            }
         }
         for (const BandPoint& p : curve.band) {
             take(p.lowDeg);

@@ -1,0 +1,104 @@
+#include "acoustic/DriverResponse.h"
+
+#include "acoustic/LogInterpolation.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace crossover::acoustic {
+namespace {
+
+// How far beyond the data the derived phase is worked out, in octaves, and at what spacing: the
+// slope tails' own minimum phase settles within a few octaves of the ends.
+constexpr int TailOctaves = 3;
+constexpr int TailPointsPerOctave = 24;
+
+// A measured phase unwrapped: each step taken as the shorter way round.
+std::vector<double> Unwrapped(const std::vector<double>& degrees) {
+    std::vector<double> result(degrees);
+    for (std::size_t i = 1; i < result.size(); ++i) {
+        double step = degrees[i] - degrees[i - 1];
+        step -= 360 * std::round(step / 360);
+        result[i] = result[i - 1] + step;
+    }
+    return result;
+}
+
+} // namespace
+
+DriverResponse::DriverResponse(const DriverData& data, PhaseSource wanted)
+    : phase_(data.HasPhase() && wanted == PhaseSource::Measured ? PhaseSource::Measured
+                                                                : PhaseSource::Minimum)
+    , frequencies_(data.frequencies)
+    , levelsDb_(data.levelsDb)
+    , slopes_(EndOctaveSlopes(data.frequencies, data.levelsDb))
+    , dataLowHz_(data.frequencies.front())
+    , dataHighHz_(data.frequencies.back()) {
+    if (phase_ == PhaseSource::Measured) {
+        phasesDeg_ = Unwrapped(data.phasesDeg);
+    } else if (frequencies_.size() > 1) {
+        // The slope tails written out a few octaves either side, so that the derived phase there
+        // is the tails' own and not held at the ends.
+        std::vector<double> f;
+        std::vector<double> level;
+        const double step = std::exp2(1.0 / TailPointsPerOctave);
+        for (int k = TailOctaves * TailPointsPerOctave; k > 0; --k) {
+            const double octaves = -static_cast<double>(k) / TailPointsPerOctave;
+            f.push_back(dataLowHz_ * std::exp2(octaves));
+            level.push_back(levelsDb_.front() + slopes_.belowDbPerOctave * octaves);
+        }
+        f.insert(f.end(), frequencies_.begin(), frequencies_.end());
+        level.insert(level.end(), levelsDb_.begin(), levelsDb_.end());
+        double top = dataHighHz_;
+        for (int k = 1; k <= TailOctaves * TailPointsPerOctave; ++k) {
+            top *= step;
+            f.push_back(top);
+            level.push_back(levelsDb_.back() + slopes_.aboveDbPerOctave * static_cast<double>(k) /
+                                                   TailPointsPerOctave);
+        }
+        phasesDeg_ = MinimumPhaseDegrees(f, level);
+        frequencies_ = std::move(f);
+        levelsDb_ = std::move(level);
+    } else {
+        phasesDeg_.assign(1, 0.0);
+    }
+    logFrequencies_.resize(frequencies_.size());
+    for (std::size_t i = 0; i < frequencies_.size(); ++i) {
+        logFrequencies_[i] = std::log2(frequencies_[i]);
+    }
+}
+
+double DriverResponse::LevelDbAt(double frequency) const {
+    const double octave = std::log2(frequency);
+    if (frequencies_.size() == 1) {
+        return levelsDb_[0];
+    }
+    if (octave < logFrequencies_.front()) {
+        return levelsDb_.front() + slopes_.belowDbPerOctave * (octave - logFrequencies_.front());
+    }
+    if (octave > logFrequencies_.back()) {
+        return levelsDb_.back() + slopes_.aboveDbPerOctave * (octave - logFrequencies_.back());
+    }
+    return detail::Linear(logFrequencies_, levelsDb_, octave);
+}
+
+double DriverResponse::PhaseDegAt(double frequency) const {
+    if (frequencies_.size() == 1) {
+        return phasesDeg_[0];
+    }
+    return detail::LinearWithin(logFrequencies_, phasesDeg_, std::log2(frequency));
+}
+
+Complex DriverResponse::At(double frequency) const {
+    return std::polar(std::pow(10.0, LevelDbAt(frequency) / 20),
+                      PhaseDegAt(frequency) * std::numbers::pi / 180);
+}
+
+void DriverResponse::AtEach(std::span<const double> frequencies,
+                            std::span<Complex> responses) const {
+    for (std::size_t i = 0; i < frequencies.size(); ++i) {
+        responses[i] = At(frequencies[i]);
+    }
+}
+
+} // namespace crossover::acoustic
