@@ -194,6 +194,8 @@ QTableWidget* Table(const QString& name, const QStringList& headers) {
     table->setHorizontalHeaderLabels(headers);
     table->setAccessibleName(name);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // In the command's order until a header is clicked.
+    table->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     table->setSortingEnabled(true);
     table->horizontalHeader()->setStretchLastSection(true);
     table->verticalHeader()->setVisible(false);
@@ -271,7 +273,7 @@ DesignerWindow::DesignerWindow(QWidget* parent)
     plotLayout->addWidget(cursor_);
     right->addWidget(plotArea);
     right->addWidget(tabs);
-    right->setStretchFactor(0, 3);
+    right->setStretchFactor(0, 2);
     right->setStretchFactor(1, 1);
 
     auto* scroll = new QScrollArea;
@@ -295,6 +297,8 @@ DesignerWindow::DesignerWindow(QWidget* parent)
 
     connect(&bandWatcher_, &QFutureWatcher<BandResult>::finished, this,
             &DesignerWindow::BandFinished);
+    connect(&tablesWatcher_, &QFutureWatcher<TablesResult>::finished, this,
+            &DesignerWindow::TablesFinished);
     BuildMenus();
 
     designfile::Design ordinary;
@@ -306,7 +310,9 @@ DesignerWindow::DesignerWindow(QWidget* parent)
 
 DesignerWindow::~DesignerWindow() {
     pendingBand_.reset();
+    pendingTables_.reset();
     bandWatcher_.waitForFinished();
+    tablesWatcher_.waitForFinished();
 }
 
 QWidget* DesignerWindow::BuildFields() {
@@ -514,7 +520,7 @@ void DesignerWindow::Redraw() {
     ShowMessage({});
     plot::PlotData picture = NominalPicture(read, toggles);
     plot_->SetPicture(picture);
-    ShowTables();
+    StartTables();
     const bool electrical = !(read.hasDrivers && toggles.acoustic);
     if (toggles.band && electrical) {
         StartBand(read, std::move(picture));
@@ -565,25 +571,47 @@ void DesignerWindow::BandFinished() {
     plot_->SetPicture(result.picture);
 }
 
-void DesignerWindow::ShowTables() {
-    const designfile::Design design = CurrentDesign();
-    const CommandJson response =
-        RunCommandJson("response", design,
-                       standard_->isChecked() ? std::vector<std::string>{"--standard"}
-                                              : std::vector<std::string>{});
-    if (response.error.empty()) {
+void DesignerWindow::StartTables() {
+    // The commands' figures search a fine grid and the parts list fits every section: a few
+    // hundred milliseconds, on a worker, the newest design's run after the one running.
+    pendingTables_ = PendingTables{generation_, CurrentDesign(), standard_->isChecked()};
+    if (!tablesWatcher_.isRunning()) {
+        StartPendingTables();
+    }
+}
+
+void DesignerWindow::StartPendingTables() {
+    PendingTables tables = std::move(*pendingTables_);
+    pendingTables_.reset();
+    tablesWatcher_.setFuture(QtConcurrent::run([tables = std::move(tables)] {
+        return TablesResult{tables.generation,
+                            RunCommandJson("response", tables.design,
+                                           tables.standard ? std::vector<std::string>{"--standard"}
+                                                           : std::vector<std::string>{}),
+                            RunCommandJson("parts", tables.design)};
+    }));
+}
+
+void DesignerWindow::TablesFinished() {
+    const TablesResult result = tablesWatcher_.result();
+    if (pendingTables_) {
+        StartPendingTables();
+    }
+    if (result.generation != generation_) {
+        return; // of a design changed since
+    }
+    if (result.response.error.empty()) {
         std::vector<QStringList> rows;
-        for (const auto& [name, value] : FigureRows(response.json)) {
+        for (const auto& [name, value] : FigureRows(result.response.json)) {
             rows.push_back({Q(name), Q(value)});
         }
         Fill(figuresTable_, rows);
     } else {
-        ShowMessage(Q(response.error));
+        ShowMessage(Q(result.response.error));
     }
-    const CommandJson partsJson = RunCommandJson("parts", design);
-    if (partsJson.error.empty()) {
+    if (result.parts.error.empty()) {
         std::vector<QStringList> rows;
-        for (const auto& row : PartRows(partsJson.json)) {
+        for (const auto& row : PartRows(result.parts.json)) {
             QStringList cells;
             for (const std::string& cell : row) {
                 cells << Q(cell);
@@ -592,7 +620,7 @@ void DesignerWindow::ShowTables() {
         }
         Fill(partsTable_, rows);
     } else {
-        ShowMessage(Q(partsJson.error));
+        ShowMessage(Q(result.parts.error));
     }
 }
 

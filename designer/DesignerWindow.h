@@ -51,6 +51,8 @@ public:
     bool BandRunning() const { return bandWatcher_.isRunning() || pendingBand_.has_value(); }
     // How many band runs were started and how many were shown; one not shown was cancelled by
     // a later change.
+    // The figures and parts tables are filled on a worker after each change.
+    bool TablesRunning() const { return tablesWatcher_.isRunning() || pendingTables_.has_value(); }
     int BandsStarted() const { return bandsStarted_; }
     int BandsShown() const { return bandsShown_; }
     bool IsModified() const { return isWindowModified(); }
@@ -78,6 +80,16 @@ private:
         ReadDesign design;
         plot::PlotData picture;
     };
+    struct PendingTables {
+        int generation;
+        designfile::Design design;
+        bool standard;
+    };
+    struct TablesResult {
+        int generation;
+        CommandJson response;
+        CommandJson parts;
+    };
     struct BandResult {
         int generation;
         plot::PlotData picture;
@@ -91,7 +103,9 @@ private:
     void StartBand(const ReadDesign& design, plot::PlotData picture);
     void StartPendingBand();
     void BandFinished();
-    void ShowTables();
+    void StartTables();
+    void StartPendingTables();
+    void TablesFinished();
     void ShowMessage(const QString& message);
     void ColourMessage();
     void AddRecent(const QString& path);
@@ -125,6 +139,8 @@ private:
     int bandsStarted_ = 0;
     int bandsShown_ = 0;
     std::optional<PendingBand> pendingBand_;
+    std::optional<PendingTables> pendingTables_;
+    QFutureWatcher<TablesResult> tablesWatcher_;
     QFutureWatcher<BandResult> bandWatcher_;
 };
 

@@ -38,6 +38,9 @@ void PlotView::SetPicture(plot::PlotData picture) {
 void PlotView::paintEvent(QPaintEvent*) {
     ++paints_;
     QPainter painter(this);
+    // The picture's colours are chosen for a white page, as its PNG is drawn, whatever the
+    // theme around it: the page stays white under a dark theme.
+    painter.fillRect(rect(), Qt::white);
     painter.setRenderHint(QPainter::Antialiasing);
     std::vector<plot::NamedPath> paths;
     plot::PaintPlot(painter, picture_, QSizeF(size()), paths);

@@ -26,6 +26,9 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "designer-screenshot: %s\n", qPrintable(*failure));
         return 1;
     }
+    while (window.TablesRunning()) {
+        QTest::qWait(20);
+    }
     QTest::qWait(200);
     if (!window.grab().save(arguments.at(2))) {
         std::fprintf(stderr, "designer-screenshot: cannot write %s\n", qPrintable(arguments.at(2)));

@@ -303,6 +303,7 @@ private slots:
         const QString path = WriteDesign("tables.json", true);
         DesignerWindow window;
         QVERIFY(!window.OpenDesign(path));
+        QTRY_VERIFY_WITH_TIMEOUT(!window.TablesRunning(), 30000);
 
         const ts::Outcome parts =
             ts::RunWith({"parts", "--design", path.toStdString(), "--format", "json"});
