@@ -5,6 +5,7 @@
 set -euo pipefail
 build=$1
 app_id=$2
+designer_id=${3:-}
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 status=0
@@ -24,6 +25,16 @@ done
 if grep -q '^virir-design:' <(cmake --build "$build" --target help 2>/dev/null); then
     files+=(bin/virir-design share/man/man1/virir-design.1.gz)
 fi
+desktop_ids=("$app_id")
+if [[ -n "$designer_id" ]] && grep -q '^virir-designer:' <(cmake --build "$build" --target help 2>/dev/null); then
+    desktop_ids+=("$designer_id")
+    files+=(bin/virir-designer share/man/man1/virir-designer.1.gz
+        "share/applications/$designer_id.desktop" "share/metainfo/$designer_id.metainfo.xml"
+        "share/icons/hicolor/scalable/apps/$designer_id.svg")
+    for size in "${sizes[@]}"; do
+        files+=("share/icons/hicolor/${size}x${size}/apps/$designer_id.png")
+    done
+fi
 
 prefix=$scratch/prefix
 cmake --install "$build" --prefix "$prefix" >/dev/null
@@ -34,7 +45,9 @@ done
 if [[ -x "$prefix/bin/virir-design" ]]; then
     "$prefix/bin/virir-design" values --high 1k >/dev/null || fail "the installed virir-design does not run"
 fi
-desktop-file-validate "$prefix/share/applications/$app_id.desktop" || fail "desktop entry"
+for id in "${desktop_ids[@]}"; do
+    desktop-file-validate "$prefix/share/applications/$id.desktop" || fail "desktop entry $id"
+done
 # The metadata, its desktop entry and its icons, checked together as a software centre reads them.
 appstreamcli validate-tree --no-net "$prefix" >"$scratch/tree.log" 2>&1 ||
     fail "appstreamcli rejects the installed tree: $(cat "$scratch/tree.log")"
