@@ -7,14 +7,18 @@
 #include "design/DriverOptions.h"
 #include "design/RunDesign.h"
 #include "design/UsageError.h"
+#include "design/WholeFile.h"
 #include "design/plot/AcousticPicture.h"
 #include "design/plot/AxisTicks.h"
 #include "parts/ResponseBands.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <numbers>
 #include <sstream>
 #include <stdexcept>
+#include <unistd.h>
 
 namespace crossover::designer {
 namespace {
@@ -175,12 +179,50 @@ std::optional<std::string> AddToleranceBand(plot::PlotData& picture, const ReadD
     return std::nullopt;
 }
 
+namespace {
+
+// A design file of its own for one run of a command, removed after it.
+class ScratchDesignFile {
+public:
+    explicit ScratchDesignFile(const designfile::Design& design) {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "virir-designer-XXXXXX.json").string();
+        const int descriptor = ::mkstemps(pattern.data(), 5);
+        if (descriptor < 0) {
+            throw design::RunError("no temporary file for the design");
+        }
+        ::close(descriptor);
+        path_ = pattern;
+        design::WriteWholeFile(path_, designfile::DesignText(design));
+    }
+    ~ScratchDesignFile() {
+        std::error_code ignored;
+        std::filesystem::remove(path_, ignored);
+    }
+    ScratchDesignFile(const ScratchDesignFile&) = delete;
+    ScratchDesignFile& operator=(const ScratchDesignFile&) = delete;
+
+    const std::string& Path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+} // namespace
+
 CommandText RunCommand(const std::vector<std::string>& head, const designfile::Design& design,
                        const std::vector<std::string>& tail) {
+    // The command reads the design as a script reads a saved one, through --design, so that it
+    // takes exactly the options of the design that it has.
+    std::optional<ScratchDesignFile> file;
+    try {
+        file.emplace(design);
+    } catch (const design::RunError& error) {
+        return {{}, error.what()};
+    }
     std::vector<std::string> words{"virir-design"};
     words.insert(words.end(), head.begin(), head.end());
-    const std::vector<std::string> options = ArgumentsOf(design);
-    words.insert(words.end(), options.begin(), options.end());
+    words.insert(words.end(), {"--design", file->Path()});
     words.insert(words.end(), tail.begin(), tail.end());
     std::vector<const char*> argv;
     for (const std::string& word : words) {

@@ -544,6 +544,7 @@ void DesignerWindow::StartBand(const ReadDesign& design, plot::PlotData picture)
 }
 
 void DesignerWindow::StartPendingBand() {
+    bandBusy_ = true;
     ++bandsStarted_;
     PendingBand band = std::move(*pendingBand_);
     pendingBand_.reset();
@@ -555,14 +556,17 @@ void DesignerWindow::StartPendingBand() {
 
 void DesignerWindow::BandFinished() {
     const BandResult result = bandWatcher_.result();
+    bandBusy_ = false;
     if (pendingBand_) {
         StartPendingBand();
+    }
+    if (!bandBusy_) {
+        progress_->hide();
+        statusBar()->clearMessage();
     }
     if (result.generation != generation_) {
         return; // cancelled by a later change
     }
-    progress_->hide();
-    statusBar()->clearMessage();
     if (result.error) {
         ShowMessage(Q(*result.error));
         return;
@@ -581,6 +585,7 @@ void DesignerWindow::StartTables() {
 }
 
 void DesignerWindow::StartPendingTables() {
+    tablesBusy_ = true;
     PendingTables tables = std::move(*pendingTables_);
     pendingTables_.reset();
     tablesWatcher_.setFuture(QtConcurrent::run([tables = std::move(tables)] {
@@ -594,6 +599,7 @@ void DesignerWindow::StartPendingTables() {
 
 void DesignerWindow::TablesFinished() {
     const TablesResult result = tablesWatcher_.result();
+    tablesBusy_ = false;
     if (pendingTables_) {
         StartPendingTables();
     }

@@ -48,7 +48,8 @@ public:
     PlotView* Plot() const { return plot_; }
     QTableWidget* PartsTable() const { return partsTable_; }
     QTableWidget* FiguresTable() const { return figuresTable_; }
-    bool BandRunning() const { return bandWatcher_.isRunning() || pendingBand_.has_value(); }
+    // Until the newest band is shown or dropped.
+    bool BandRunning() const { return bandBusy_; }
     // How many band runs were started and how many were shown; one not shown was cancelled by
     // a later change.
     // The figures and parts tables are filled on a worker after each change.
@@ -138,6 +139,9 @@ private:
     int generation_ = 0;
     int bandsStarted_ = 0;
     int bandsShown_ = 0;
+    // A worker's run, until its result has been taken on the window's thread.
+    bool bandBusy_ = false;
+    bool tablesBusy_ = false;
     std::optional<PendingBand> pendingBand_;
     std::optional<PendingTables> pendingTables_;
     QFutureWatcher<TablesResult> tablesWatcher_;

@@ -310,6 +310,7 @@ private slots:
         QCOMPARE(parts.status, 0);
         const auto partsJson = nlohmann::json::parse(parts.out);
         const auto rows = AccessibleCells(window.PartsTable());
+        QCOMPARE(static_cast<int>(rows.size()), window.PartsTable()->rowCount());
         std::size_t listed = 0;
         const auto check = [&](const std::string& section, const nlohmann::json& part) {
             ++listed;
@@ -326,7 +327,9 @@ private slots:
                     return;
                 }
             }
-            QFAIL(qPrintable(QString::fromStdString("no row for " + designator)));
+            QFAIL(qPrintable(QString::fromStdString(
+                "no row for " + designator + " among " + std::to_string(rows.size()) +
+                (rows.empty() ? "" : " first " + rows[0][0] + "/" + rows[0][1]))));
         };
         for (const auto& section : partsJson["sections"]) {
             for (const auto& part : section["parts"]) {

@@ -5,6 +5,11 @@
 #include <QProcessEnvironment>
 #include <QTest>
 
+// The program's name as its message starts; the designer's build gives its own.
+#ifndef VIRIR_PROGRAM_NAME
+#define VIRIR_PROGRAM_NAME "virir"
+#endif
+
 namespace {
 
 struct Surroundings {
@@ -58,7 +63,8 @@ private slots:
         QCOMPARE(program.exitCode(), 1);
         QCOMPARE(program.readAllStandardOutput(), QByteArray());
         const QString message = QString::fromLocal8Bit(program.readAllStandardError());
-        QVERIFY2(message.startsWith("virir: cannot open the display"), qPrintable(message));
+        QVERIFY2(message.startsWith(VIRIR_PROGRAM_NAME ": cannot open the display"),
+                 qPrintable(message));
         QVERIFY2(message.endsWith('\n') && message.count('\n') == 1, qPrintable(message));
         QVERIFY2(message.contains(named), qPrintable(message));
     }
