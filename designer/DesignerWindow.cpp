@@ -538,7 +538,7 @@ void DesignerWindow::StartBand(const ReadDesign& design, plot::PlotData picture)
     // of an older design, is dropped, and the newest design's band runs next. Only the newest
     // waits.
     pendingBand_ = PendingBand{generation_, design, std::move(picture)};
-    if (!bandWatcher_.isRunning()) {
+    if (!bandBusy_) {
         StartPendingBand();
     }
 }
@@ -579,7 +579,7 @@ void DesignerWindow::StartTables() {
     // The commands' figures search a fine grid and the parts list fits every section: a few
     // hundred milliseconds, on a worker, the newest design's run after the one running.
     pendingTables_ = PendingTables{generation_, CurrentDesign(), standard_->isChecked()};
-    if (!tablesWatcher_.isRunning()) {
+    if (!tablesBusy_) {
         StartPendingTables();
     }
 }

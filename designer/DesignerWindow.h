@@ -53,7 +53,7 @@ public:
     // How many band runs were started and how many were shown; one not shown was cancelled by
     // a later change.
     // The figures and parts tables are filled on a worker after each change.
-    bool TablesRunning() const { return tablesWatcher_.isRunning() || pendingTables_.has_value(); }
+    bool TablesRunning() const { return tablesBusy_; }
     int BandsStarted() const { return bandsStarted_; }
     int BandsShown() const { return bandsShown_; }
     bool IsModified() const { return isWindowModified(); }

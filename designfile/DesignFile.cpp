@@ -166,7 +166,7 @@ std::filesystem::path ResolvedFromDesign(const std::string& driver,
     if (driver.empty() || named.is_absolute()) {
         return named;
     }
-    return std::filesystem::absolute(designPath).parent_path() / named;
+    return (designPath.parent_path() / named).lexically_normal();
 }
 
 } // namespace crossover::designfile

@@ -60,7 +60,8 @@ Design ReadDesignFile(const std::filesystem::path& path);
 // A driver's path as the design file at designPath names it: relative to the file's folder.
 std::string RelativeToDesign(const std::filesystem::path& driver,
                              const std::filesystem::path& designPath);
-// A driver named by the design file at designPath, as a path that opens from anywhere.
+// A driver named by the design file at designPath, as a path that opens from where designPath
+// does: absolute when either is.
 std::filesystem::path ResolvedFromDesign(const std::string& driver,
                                          const std::filesystem::path& designPath);
 

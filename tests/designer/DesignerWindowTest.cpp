@@ -304,6 +304,7 @@ private slots:
         DesignerWindow window;
         QVERIFY(!window.OpenDesign(path));
         QTRY_VERIFY_WITH_TIMEOUT(!window.TablesRunning(), 30000);
+        QVERIFY2(window.Message().isEmpty(), qPrintable(window.Message()));
 
         const ts::Outcome parts =
             ts::RunWith({"parts", "--design", path.toStdString(), "--format", "json"});
