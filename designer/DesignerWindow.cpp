@@ -809,10 +809,11 @@ std::optional<QString> DesignerWindow::ExportPicture(const QString& path) {
 }
 
 std::optional<QString> DesignerWindow::ExportSumFrd(const QString& path) {
-    const CommandText text = RunCommand(
-        {"response"}, CurrentDesign(),
-        standard_->isChecked() ? std::vector<std::string>{"--standard", "--format", "frd"}
-                               : std::vector<std::string>{"--format", "frd"});
+    const CommandText text =
+        RunCommand({"response"}, CurrentDesign(),
+                   standard_->isChecked()
+                       ? std::vector<std::string>{"--standard", "--sweep", "--format", "frd"}
+                       : std::vector<std::string>{"--sweep", "--format", "frd"});
     if (!text.error.empty()) {
         return Q(text.error);
     }

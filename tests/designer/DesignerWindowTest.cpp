@@ -5,6 +5,8 @@
 #include "designer/DesignerWindow.h"
 
 #include "design/WholeFile.h"
+#include "design/plot/PlotLayout.h"
+#include "design/plot/PlotPainter.h"
 #include "designer/PlotView.h"
 #include "tests/acoustic/SyntheticDrivers.h"
 #include "tests/design/InProcessRun.h"
@@ -21,6 +23,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <cmath>
+#include <fstream>
 #include <nlohmann/json.hpp>
 
 using crossover::designer::DesignerWindow;
@@ -295,6 +298,60 @@ private slots:
             QVERIFY2(window.CurrentDesign() == open, c.name);
             QCOMPARE(SumLevels(window), curves);
         }
+    }
+
+    // The cursor over the middle of the panels stands at 1 kHz, the geometric middle of the axis,
+    // and reads each curve's level there as response sweeps it.
+    void TheCursorReadsTheLevelsUnderIt() {
+        DesignerWindow window;
+        const auto& picture = window.Plot()->Picture();
+        const QSizeF size(1000, 600);
+        const auto layout =
+            crossover::plot::LayOut(size, picture.levelDb, crossover::plot::PhaseRangeOf(picture));
+        const QString reading =
+            crossover::designer::CursorReading(picture, size, layout.level.frame.center().x());
+        QVERIFY2(reading.startsWith("1 kHz "), qPrintable(reading));
+        const ts::Outcome sweep = ts::RunWith(ts::WithOrdinaryCorners(
+            {"response", "--sweep", "--format", "json", "--from", "1000", "--to", "10k"}));
+        const auto point = nlohmann::json::parse(sweep.out)["sweep"][0];
+        for (const char* output : {"high", "mid", "low", "sum"}) {
+            const QString expected =
+                QStringLiteral("%1 %2 dB")
+                    .arg(output)
+                    .arg(point[std::string(output) + "_db"].get<double>(), 0, 'f', 2);
+            QVERIFY2(reading.contains(expected), qPrintable(reading + " lacks " + expected));
+        }
+        QVERIFY(crossover::designer::CursorReading(picture, size, layout.level.frame.left() - 5)
+                    .isEmpty());
+    }
+
+    // Each export writes what its command writes for the same design file.
+    void ExportsWriteWhatTheCommandsWrite() {
+        const QString design = WriteDesign("exported.json", true);
+        DesignerWindow window;
+        QVERIFY(!window.OpenDesign(design));
+        const auto read = [](const std::filesystem::path& path) {
+            std::ifstream in(path, std::ios::binary);
+            return std::string(std::istreambuf_iterator<char>(in), {});
+        };
+        const std::filesystem::path deck = folder.Path() / "window.cir";
+        QVERIFY(!window.ExportSpice(QString::fromStdString(deck.string())));
+        const ts::Outcome spice =
+            ts::RunWith({"spice", "--design", design.toStdString(), "-o", "-"});
+        QCOMPARE(spice.status, 0);
+        QCOMPARE(read(deck), spice.out);
+
+        const std::filesystem::path frd = folder.Path() / "window.frd";
+        QVERIFY(!window.ExportSumFrd(QString::fromStdString(frd.string())));
+        const ts::Outcome response = ts::RunWith(
+            {"response", "--design", design.toStdString(), "--sweep", "--format", "frd"});
+        QCOMPARE(response.status, 0);
+        QCOMPARE(read(frd), response.out);
+
+        const std::filesystem::path svg = folder.Path() / "window.svg";
+        QVERIFY(!window.ExportPicture(QString::fromStdString(svg.string())));
+        QVERIFY(read(svg).find("<svg") != std::string::npos);
+        QVERIFY(window.ExportPicture(QString::fromStdString((folder.Path() / "x.bmp").string())));
     }
 
     // The tables, read as a screen reader reads them, say what the commands say of the same
