@@ -194,6 +194,7 @@ QTableWidget* Table(const QString& name, const QStringList& headers) {
     table->setHorizontalHeaderLabels(headers);
     table->setAccessibleName(name);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setTabKeyNavigation(false); // Tab leaves the table; the arrows move within it
     // In the command's order until a header is clicked.
     table->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     table->setSortingEnabled(true);

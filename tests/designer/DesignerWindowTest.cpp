@@ -12,12 +12,15 @@
 #include "tests/design/InProcessRun.h"
 #include "tests/design/ScratchFolder.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QAccessibleTableInterface>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QSet>
+#include <QTabBar>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -297,6 +300,52 @@ private slots:
             QVERIFY2(!failure->contains('\n'), qPrintable(*failure));
             QVERIFY2(window.CurrentDesign() == open, c.name);
             QCOMPARE(SumLevels(window), curves);
+        }
+    }
+
+    // A screen reader names every control, and Tab reaches each one: no control lies outside
+    // the keyboard's reach or stands unnamed.
+    void EveryControlIsNamedAndReachedByTab() {
+        DesignerWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QList<QWidget*> controls;
+        for (QWidget* widget : window.findChildren<QWidget*>()) {
+            if (qobject_cast<QLineEdit*>(widget) || qobject_cast<QComboBox*>(widget) ||
+                qobject_cast<QAbstractButton*>(widget) || qobject_cast<QTableWidget*>(widget)) {
+                if (widget->isVisibleTo(&window) && widget->parent() != nullptr &&
+                    !qobject_cast<QTabBar*>(widget->parentWidget()) &&
+                    !widget->inherits("QScrollBar")) {
+                    controls << widget;
+                }
+            }
+        }
+        QVERIFY(controls.size() >= 30);
+        for (QWidget* control : controls) {
+            const QString name =
+                control->accessibleName().isEmpty()
+                    ? QAccessible::queryAccessibleInterface(control)->text(QAccessible::Name)
+                    : control->accessibleName();
+            QVERIFY2(!name.isEmpty(), control->metaObject()->className());
+        }
+        // Tab from the first corner visits every control at least once before it comes back.
+        QWidget* first = Named<QLineEdit>(window, "High corner");
+        first->setFocus();
+        QSet<QWidget*> visited;
+        for (int step = 0; step < 200; ++step) {
+            visited << QApplication::focusWidget();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        for (QWidget* control : controls) {
+            if (control->focusPolicy() & Qt::TabFocus) {
+                continue; // reached below
+            }
+            QFAIL(qPrintable(
+                QStringLiteral("%1 \"%2\" takes no Tab focus")
+                    .arg(control->metaObject()->className(), control->accessibleName())));
+        }
+        for (QWidget* control : controls) {
+            QVERIFY2(visited.contains(control), qPrintable(control->accessibleName()));
         }
     }
 
