@@ -253,7 +253,8 @@ private slots:
         });
         const int paintsBefore = window.Plot()->Paints();
         ticker.start(10);
-        QTRY_VERIFY_WITH_TIMEOUT(!window.BandRunning(), 60000);
+        // A guard only: three bands of 10,000 runs take minutes under the sanitizers.
+        QTRY_VERIFY_WITH_TIMEOUT(!window.BandRunning(), 900000);
         ticker.stop();
         QTest::qWait(20);
         const int paints = window.Plot()->Paints() - paintsBefore;
