@@ -330,12 +330,17 @@ private slots:
             QVERIFY2(!name.isEmpty(), control->metaObject()->className());
         }
         // Tab from the first corner visits every control at least once before it comes back.
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
         QWidget* first = Named<QLineEdit>(window, "High corner");
         first->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), first);
         QSet<QWidget*> visited;
         for (int step = 0; step < 200; ++step) {
-            visited << QApplication::focusWidget();
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget* focused = QApplication::focusWidget();
+            QVERIFY(focused != nullptr);
+            visited << focused;
+            QTest::keyClick(focused, Qt::Key_Tab);
         }
         for (QWidget* control : controls) {
             if (control->focusPolicy() & Qt::TabFocus) {
