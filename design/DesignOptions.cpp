@@ -4,6 +4,7 @@
 #include "design/PartValueText.h"
 #include "design/TextTable.h"
 #include "design/UsageError.h"
+#include "designfile/DesignFile.h"
 
 #include <algorithm>
 #include <charconv>
@@ -449,6 +450,148 @@ circuit::Polarities ReversedOutputsOption::Polarities() const {
         }
     }
     return polarities;
+}
+
+} // namespace crossover::design
+
+namespace crossover::design {
+namespace {
+
+constexpr std::string_view DesignOption = "--design";
+
+// The options that name a way before their value: WAY=VALUE.
+constexpr std::array<std::string_view, 5> WayOptions{"--driver", "--phase", "--delay", "--offset",
+                                                     "--level"};
+
+// Each (option, value) the words give, in either spelling: --option VALUE or --option=VALUE.
+std::vector<std::pair<std::string, std::string>>
+GivenOptions(const std::vector<std::string>& words) {
+    std::vector<std::pair<std::string, std::string>> given;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const std::string& word = words[i];
+        if (!word.starts_with("--")) {
+            continue;
+        }
+        if (const auto equals = word.find('='); equals != std::string::npos) {
+            given.emplace_back(word.substr(0, equals), word.substr(equals + 1));
+        } else {
+            given.emplace_back(word, i + 1 < words.size() ? words[i + 1] : std::string());
+        }
+    }
+    return given;
+}
+
+std::string WayOf(const std::string& value) {
+    return value.substr(0, value.find('='));
+}
+
+} // namespace
+
+void AddDesignFileOption(CLI::App& command) {
+    // Read ahead of the parse by WithDesignFile; the option is here for --help and so that the
+    // parse accepts it.
+    command
+        .add_option(std::string(DesignOption), "a design file, as the designer window saves "
+                                               "it: its options stand unless given here")
+        ->type_name("FILE");
+}
+
+std::vector<std::string> DesignArguments(const designfile::Design& design,
+                                         const std::string& designPath) {
+    std::vector<std::string> words;
+    const auto put = [&words](std::string_view option, const std::string& value) {
+        if (!value.empty()) {
+            words.emplace_back(option);
+            words.push_back(value);
+        }
+    };
+    for (std::size_t s = 0; s < SectionOptions.size(); ++s) {
+        put(SectionOptions[s], design.corners[s]);
+    }
+    put("--caps", design.capacitors);
+    put("--resistors", design.resistors);
+    put("--opamp", design.opAmp);
+    for (const circuit::Output output : circuit::Outputs) {
+        const designfile::WayDesign& way = design.ways[static_cast<std::size_t>(output)];
+        const std::string prefix = std::string(circuit::NameOf(output)) + '=';
+        if (!way.driver.empty()) {
+            put("--driver",
+                prefix + designfile::ResolvedFromDesign(way.driver, designPath).string());
+        }
+        const std::array<const std::string*, 4> values{&way.phase, &way.delay, &way.offset,
+                                                       &way.level};
+        for (std::size_t k = 0; k < values.size(); ++k) {
+            if (!values[k]->empty()) {
+                put(WayOptions[k + 1], prefix + *values[k]);
+            }
+        }
+        if (way.reversed) {
+            put("--reverse", std::string(circuit::NameOf(output)));
+        }
+    }
+    put("--band", design.band);
+    return words;
+}
+
+std::vector<std::string> WithDesignFile(const CLI::App& program, std::vector<std::string> words) {
+    const CLI::App* command = nullptr;
+    for (const std::string& word : words) {
+        for (const CLI::App* named : program.get_subcommands({})) {
+            if (command == nullptr && named->get_name() == word) {
+                command = named;
+            }
+        }
+    }
+    const auto given = GivenOptions(words);
+    std::string file;
+    for (const auto& [option, value] : given) {
+        if (option == DesignOption) {
+            file = value;
+        }
+    }
+    if (command == nullptr || file.empty()) {
+        return words;
+    }
+    designfile::Design design;
+    try {
+        design = designfile::ReadDesignFile(file);
+    } catch (const designfile::DesignFileError& error) {
+        throw RunError(Printable(error.what()));
+    }
+    const auto fromFile = DesignArguments(design, file);
+    const auto givenHere = [&given](const std::string& option, const std::string& value) {
+        const bool byWay =
+            std::find(WayOptions.begin(), WayOptions.end(), option) != WayOptions.end();
+        for (const auto& [o, v] : given) {
+            if (o == option && (!byWay || WayOf(v) == WayOf(value))) {
+                return true;
+            }
+        }
+        return false;
+    };
+    const auto named = [&](std::string_view option) {
+        return std::any_of(given.begin(), given.end(),
+                           [option](const auto& g) { return g.first == option; });
+    };
+    const bool drivers = named("--driver") ||
+                         std::find(fromFile.begin(), fromFile.end(), "--driver") != fromFile.end();
+    // What the command would refuse as ignored stays in the file: the series where they need
+    // --standard and it is not given, and the band of an acoustic sum without a driver.
+    const auto ignored = [&](const std::string& option) {
+        const bool series = option == "--caps" || option == "--resistors";
+        return (series && command->get_option_no_throw("--standard") != nullptr &&
+                !named("--standard")) ||
+               (option == "--band" && !drivers);
+    };
+    for (std::size_t i = 0; i + 1 < fromFile.size(); i += 2) {
+        const std::string& option = fromFile[i];
+        if (command->get_option_no_throw(option) != nullptr && !ignored(option) &&
+            !givenHere(option, fromFile[i + 1])) {
+            words.push_back(option);
+            words.push_back(fromFile[i + 1]);
+        }
+    }
+    return words;
 }
 
 } // namespace crossover::design

@@ -192,3 +192,27 @@ private:
 };
 
 } // namespace crossover::design
+
+namespace crossover::designfile {
+struct Design;
+}
+
+namespace crossover::design {
+
+// --design FILE: a design file (designfile/) whose corners, series, op-amp, drivers and band
+// stand for the command's options of the same meaning; the command line's own options win.
+void AddDesignFileOption(CLI::App& command);
+
+// The options a design stands for, each name followed by its value (--high 3k, --driver
+// high=FILE, --reverse mid), drivers resolved from designPath's folder. Only what the design
+// gives; the order of the options as a command lists them.
+std::vector<std::string> DesignArguments(const designfile::Design& design,
+                                         const std::string& designPath);
+
+// The words after the program's name with the options of the file that --design names added
+// after them, those that the command takes and that the words do not give (a way's option is
+// given for that way alone; any --reverse replaces the file's). Unchanged without --design;
+// throws RunError when the file cannot be read.
+std::vector<std::string> WithDesignFile(const CLI::App& program, std::vector<std::string> words);
+
+} // namespace crossover::design

@@ -2,13 +2,16 @@
 
 #include "design/Command.h"
 #include "design/CommandLineRefusal.h"
+#include "design/DesignOptions.h"
 #include "design/MessageText.h"
 #include "design/UsageError.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <exception>
 #include <new>
+#include <string>
 #include <vector>
 
 namespace crossover::design {
@@ -49,8 +52,21 @@ int RunDesign(int argc, const char* const* argv, Console console,
     for (const AddCommand add : moreCommands) {
         commands.push_back(add(program));
     }
+    for (const Command& command : commands) {
+        AddDesignFileOption(*command.app);
+    }
+    // The design file's options join the command line's before the parse, so that each is
+    // checked as if typed and the command line's own win.
+    std::vector<std::string> words(argv + std::min(argc, 1), argv + argc);
     try {
-        program.parse(argc, argv);
+        words = WithDesignFile(program, std::move(words));
+    } catch (const RunError& error) {
+        Complain(console, error.what());
+        return 2;
+    }
+    std::reverse(words.begin(), words.end()); // CLI11 takes the words last first
+    try {
+        program.parse(words);
     } catch (const CLI::ParseError& error) {
         if (error.get_exit_code() == 0) { // --help or --version
             program.exit(error, console.out, console.err);

@@ -23,6 +23,7 @@ struct HeldMessage {
 // A message handler is a plain function, so what it holds lives here while start-up runs.
 std::vector<HeldMessage> heldMessages;
 QtMessageHandler previousHandler = nullptr;
+const char* programName = "virir";
 
 QByteArray Described(const char* variable) {
     const QByteArray value = qgetenv(variable);
@@ -38,7 +39,7 @@ QByteArray Described(const char* variable) {
     if (where.isEmpty()) {
         where = "neither DISPLAY nor WAYLAND_DISPLAY is set";
     }
-    std::fprintf(stderr, "virir: cannot open the display (%s)\n", where.constData());
+    std::fprintf(stderr, "%s: cannot open the display (%s)\n", programName, where.constData());
     std::fflush(stderr);
     // Nothing of the half-made application may run on: no destructors, no exit handlers.
     std::_Exit(1);
@@ -66,9 +67,10 @@ bool PlatformNamed(int argc, const char* const* argv) {
 
 } // namespace
 
-DisplayFailure::DisplayFailure(int argc, const char* const* argv)
+DisplayFailure::DisplayFailure(int argc, const char* const* argv, const char* program)
     : active_(!PlatformNamed(argc, argv)) {
     if (active_) {
+        programName = program;
         previousHandler = qInstallMessageHandler(&HoldMessage);
     }
 }

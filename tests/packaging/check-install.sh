@@ -5,6 +5,7 @@
 set -euo pipefail
 build=$1
 app_id=$2
+designer_id=${3:-}
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 status=0
@@ -27,6 +28,16 @@ fi
 if grep -q '^virir-design-plot:' <(cmake --build "$build" --target help 2>/dev/null); then
     files+=(libexec/virir/virir-design-plot)
 fi
+desktop_ids=("$app_id")
+if [[ -n "$designer_id" ]] && grep -q '^virir-designer:' <(cmake --build "$build" --target help 2>/dev/null); then
+    desktop_ids+=("$designer_id")
+    files+=(bin/virir-designer share/man/man1/virir-designer.1.gz
+        "share/applications/$designer_id.desktop" "share/metainfo/$designer_id.metainfo.xml"
+        "share/icons/hicolor/scalable/apps/$designer_id.svg")
+    for size in "${sizes[@]}"; do
+        files+=("share/icons/hicolor/${size}x${size}/apps/$designer_id.png")
+    done
+fi
 
 prefix=$scratch/prefix
 cmake --install "$build" --prefix "$prefix" >/dev/null
@@ -37,13 +48,15 @@ done
 if [[ -x "$prefix/bin/virir-design" ]]; then
     "$prefix/bin/virir-design" values --high 1k >/dev/null || fail "the installed virir-design does not run"
 fi
+for id in "${desktop_ids[@]}"; do
+    desktop-file-validate "$prefix/share/applications/$id.desktop" || fail "desktop entry $id"
+done
 if [[ -x "$prefix/libexec/virir/virir-design-plot" ]]; then
     # plot runs in a program of its own, found from where the installation put virir-design.
     "$prefix/bin/virir-design" plot --high 3k --mid-high 300 --mid-low 3k --low 300 \
         -o "$scratch/plot.svg" || fail "the installed virir-design plot does not run"
     [[ -s "$scratch/plot.svg" ]] || fail "the installed virir-design plot wrote no picture"
 fi
-desktop-file-validate "$prefix/share/applications/$app_id.desktop" || fail "desktop entry"
 # The metadata, its desktop entry and its icons, checked together as a software centre reads them.
 appstreamcli validate-tree --no-net "$prefix" >"$scratch/tree.log" 2>&1 ||
     fail "appstreamcli rejects the installed tree: $(cat "$scratch/tree.log")"

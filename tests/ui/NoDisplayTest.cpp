@@ -4,6 +4,12 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTest>
+#include <string_view>
+
+// The program's name as its message starts; the designer's build gives its own.
+#ifndef VIRIR_PROGRAM_NAME
+#define VIRIR_PROGRAM_NAME "virir"
+#endif
 
 namespace {
 
@@ -58,7 +64,8 @@ private slots:
         QCOMPARE(program.exitCode(), 1);
         QCOMPARE(program.readAllStandardOutput(), QByteArray());
         const QString message = QString::fromLocal8Bit(program.readAllStandardError());
-        QVERIFY2(message.startsWith("virir: cannot open the display"), qPrintable(message));
+        QVERIFY2(message.startsWith(VIRIR_PROGRAM_NAME ": cannot open the display"),
+                 qPrintable(message));
         QVERIFY2(message.endsWith('\n') && message.count('\n') == 1, qPrintable(message));
         QVERIFY2(message.contains(named), qPrintable(message));
     }
@@ -67,9 +74,10 @@ private slots:
         QTest::addColumn<QString>("option");
         QTest::addColumn<QString>("starts");
         QTest::newRow("help") << "--help"
-                              << "virir: the component calculator";
-        QTest::newRow("version") << "--version"
-                                 << "virir " VIRIR_VERSION;
+                              << (std::string_view(VIRIR_PROGRAM_NAME) == "virir"
+                                      ? "virir: the component calculator"
+                                      : VIRIR_PROGRAM_NAME " [DESIGN]: the whole crossover");
+        QTest::newRow("version") << "--version" << VIRIR_PROGRAM_NAME " " VIRIR_VERSION;
     }
 
     void helpAndVersionPrintALineAndExit() {

@@ -1,0 +1,93 @@
+// One change of the designer window's high corner: the design read by the commands' option
+// classes and its nominal curves at 401 points (computation), then painted by the plot
+// command's painter at the window's size (computation and painting), beside the floor of
+// evaluating the same circuit at the same 401 points alone. The tables that follow a change
+// (response and parts run in-process) are timed apart: they come after the curves are drawn.
+
+#include "circuit/CrossoverAnalysis.h"
+#include "design/plot/GuiPlatform.h"
+#include "design/plot/PlotPainter.h"
+#include "designer/DesignEvaluation.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+using namespace crossover;
+
+// Two designs a change apart, so that every iteration evaluates a design that differs from the
+// last one, as a change in the window does.
+designfile::Design DesignWithHigh(const char* high) {
+    designfile::Design design;
+    design.corners = {high, "300", "3k", "300"};
+    return design;
+}
+
+const std::array<designfile::Design, 2> Changes{DesignWithHigh("3k"), DesignWithHigh("3.1k")};
+
+void NominalEvaluationFloor(benchmark::State& state) {
+    std::array<circuit::PartValues, 2> values;
+    for (std::size_t k = 0; k < 2; ++k) {
+        values[k] = designer::Read(Changes[k], {}).values;
+    }
+    std::size_t k = 0;
+    for (auto _ : state) {
+        const circuit::CrossoverAnalysis analysis(values[k ^= 1], circuit::OpAmpModel::SinglePole);
+        for (const double f : designer::CurveFrequencies()) {
+            auto response = analysis.At(f);
+            benchmark::DoNotOptimize(response);
+        }
+    }
+}
+BENCHMARK(NominalEvaluationFloor)->Unit(benchmark::kMillisecond);
+
+void CornerChangeComputation(benchmark::State& state) {
+    std::size_t k = 0;
+    for (auto _ : state) {
+        const designer::ReadDesign read = designer::Read(Changes[k ^= 1], {});
+        auto picture = designer::NominalPicture(read, {});
+        benchmark::DoNotOptimize(picture);
+    }
+}
+BENCHMARK(CornerChangeComputation)->Unit(benchmark::kMillisecond);
+
+void CornerChangeComputationAndPainting(benchmark::State& state) {
+    // The plot's share of the window at 1400 x 900.
+    QImage image(1000, 620, QImage::Format_ARGB32_Premultiplied);
+    std::size_t k = 0;
+    for (auto _ : state) {
+        const designer::ReadDesign read = designer::Read(Changes[k ^= 1], {});
+        const plot::PlotData picture = designer::NominalPicture(read, {});
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        std::vector<plot::NamedPath> paths;
+        plot::PaintPlot(painter, picture, QSizeF(image.size()), paths);
+    }
+}
+BENCHMARK(CornerChangeComputationAndPainting)->Unit(benchmark::kMillisecond);
+
+void CornerChangeTables(benchmark::State& state) {
+    std::size_t k = 0;
+    for (auto _ : state) {
+        auto figures = designer::RunCommandJson("response", Changes[k ^= 1]);
+        auto parts = designer::RunCommandJson("parts", Changes[k]);
+        benchmark::DoNotOptimize(figures);
+        benchmark::DoNotOptimize(parts);
+    }
+}
+BENCHMARK(CornerChangeTables)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    plot::EnsureGuiPlatform();
+    QGuiApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "acoustic/AcousticSum.h"
+#include "circuit/OpAmpModel.h"
+#include "circuit/PartValues.h"
+#include "design/plot/PlotData.h"
+#include "designfile/DesignFile.h"
+#include "parts/MonteCarloSettings.h"
+
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace crossover::designer {
+
+// What the plot shows: the acoustic curves or the electrical ones, the fitted parts or the
+// calculator's, and the tolerance band.
+struct Toggles {
+    bool acoustic = true; // with at least one driver; electrical without
+    bool standard = false;
+    bool band = false;
+};
+
+// The design as the commands read it: its options parsed by the commands' own option classes,
+// so that every spelling the companion takes, and every fault it names, is the window's too.
+struct ReadDesign {
+    circuit::SectionFrequencies corners;
+    circuit::OpAmpModel model;
+    circuit::PartValues values; // ideal, or fitted with Toggles::standard
+    circuit::PartValues idealValues;
+    bool fitted;
+    circuit::Polarities polarities;
+    acoustic::AcousticWays ways;
+    acoustic::Band band;
+    bool hasDrivers;
+    std::string fitNote;
+    std::optional<std::pair<std::string, std::string>> series; // capacitors, resistors when fitted
+};
+
+// The design's options for a command: DesignArguments of design/, the drivers' paths as the
+// window holds them (from anywhere).
+std::vector<std::string> ArgumentsOf(const designfile::Design& design);
+
+// Throws std::runtime_error with the command's one-line message at the first fault. Reading the
+// drivers' files takes a few milliseconds; ways, when given, are used instead.
+ReadDesign Read(const designfile::Design& design, const Toggles& toggles);
+
+// The 401 frequencies of the plot command's curves over the picture's four decades.
+const std::vector<double>& CurveFrequencies();
+
+// The nominal curves as the plot command draws them: acoustic (AcousticPicture) with drivers and
+// Toggles::acoustic, else electrical with the ideal dashed beneath the fitted parts.
+plot::PlotData NominalPicture(const ReadDesign& design, const Toggles& toggles);
+
+// The tolerance band of the electrical curves over the default tolerances, as plot --tolerance
+// shades it, added to the picture; nothing when the options are refused.
+std::optional<std::string> AddToleranceBand(plot::PlotData& picture, const ReadDesign& design);
+
+// The commands' own output in json for the design: response (with --standard when asked) and
+// parts. A command's fault comes back as its one-line message.
+struct CommandJson {
+    nlohmann::json json;
+    std::string error;
+};
+CommandJson RunCommandJson(const std::string& command, const designfile::Design& design,
+                           const std::vector<std::string>& extra = {});
+
+// A command run on the design, its standard output as text; the message on failure in error.
+struct CommandText {
+    std::string out;
+    std::string error;
+};
+CommandText RunCommand(const std::vector<std::string>& head, const designfile::Design& design,
+                       const std::vector<std::string>& tail = {});
+
+} // namespace crossover::designer

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "circuit/OutputResponse.h"
+
+#include <array>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace crossover::designfile {
+
+// What stands on one of the crossover's outputs. Every quantity is kept as it was typed, so
+// that the companion's own option readers read it ("1.5 ms", "-2", "120mm"); empty when not
+// given.
+struct WayDesign {
+    std::string driver; // the driver's response file, as the file names it (relative to it)
+    std::string phase;  // measured or minimum
+    std::string delay;
+    std::string offset;
+    std::string level;
+    bool reversed = false;
+
+    bool operator==(const WayDesign&) const = default;
+};
+
+// A whole design: what the window shows and what the commands take as options. Corners in the
+// order of SectionKind, ways in the order of circuit::Outputs.
+struct Design {
+    std::array<std::string, 4> corners;
+    std::string capacitors; // a series, e.g. E12; empty for the commands' default
+    std::string resistors;
+    std::string opAmp; // a model's name; empty for the default
+    std::array<WayDesign, circuit::OutputCount> ways;
+    std::string band; // LOW-HIGH, e.g. 200-20k
+
+    bool operator==(const Design&) const = default;
+};
+
+// The keys of the corners in a design file, in the order of SectionKind.
+inline constexpr std::array<std::string_view, 4> CornerKeys{"high", "mid-high", "mid-low", "low"};
+
+// The version written into every file; a file of a later version is refused.
+inline constexpr int FormatVersion = 1;
+
+// A design file that cannot be read: what() is one line naming the file and the fault.
+class DesignFileError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The design in a file's text; file names the file in messages.
+Design ParseDesign(std::string_view text, const std::string& file);
+// The design as a file's text: JSON, two spaces of indent, a final newline.
+std::string DesignText(const Design& design);
+
+// The design in the file at path; throws DesignFileError.
+Design ReadDesignFile(const std::filesystem::path& path);
+
+// A driver's path as the design file at designPath names it: relative to the file's folder.
+std::string RelativeToDesign(const std::filesystem::path& driver,
+                             const std::filesystem::path& designPath);
+// A driver named by the design file at designPath, as a path that opens from where designPath
+// does: absolute when either is.
+std::filesystem::path ResolvedFromDesign(const std::string& driver,
+                                         const std::filesystem::path& designPath);
+
+} // namespace crossover::designfile

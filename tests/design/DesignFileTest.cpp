@@ -1,0 +1,195 @@
+// --design: a design file's options stand for the command line's, which win; a file that cannot
+// be read is refused in one line. Each case compares with the same command typed out in full.
+
+#include "designfile/DesignFile.h"
+
+#include "design/WholeFile.h"
+#include "tests/acoustic/SyntheticDrivers.h"
+#include "tests/design/InProcessRun.h"
+#include "tests/design/ScratchFolder.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+
+namespace crossover {
+namespace {
+
+using test_support::RunWith;
+
+// A design with a driver on two ways, a reversed mid, a trim, a delay and a band; the drivers
+// in a folder beside the design file, named relative to it.
+designfile::Design TwoDriverDesign() {
+    designfile::Design design;
+    design.corners = {"3k", "300Hz", "3000", "0.3k"};
+    design.capacitors = "E24";
+    design.resistors = "E48";
+    design.opAmp = "ideal";
+    design.ways[0] = {"drivers/tweeter.frd", "minimum", "0.1ms", "", "-2", false};
+    design.ways[1] = {"drivers/midrange.frd", "", "", "", "", true};
+    design.band = "200-10k";
+    return design;
+}
+
+class DesignFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::filesystem::create_directory(folder.Path() / "drivers");
+        tweeter = test_support::WriteFrd(folder.Path() / "drivers", test_support::Tweeter(), true);
+        midrange =
+            test_support::WriteFrd(folder.Path() / "drivers", test_support::MidRange(), true);
+        designPath = (folder.Path() / "design.json").string();
+        design::WriteWholeFile(designPath, designfile::DesignText(TwoDriverDesign()));
+    }
+
+    // The options of TwoDriverDesign typed out after the words given, those of them the command
+    // takes (all when takes is empty).
+    std::vector<std::string> TypedOut(std::vector<std::string> head,
+                                      const std::vector<std::string>& takes = {}) const {
+        std::vector<std::string> all;
+        for (const std::string& word : std::vector<std::string>{
+                 "--high",    "3k",           "--mid-high",  "300Hz",
+                 "--mid-low", "3000",         "--low",       "0.3k",
+                 "--caps",    "E24",          "--resistors", "E48",
+                 "--opamp",   "ideal",        "--driver",    "high=" + tweeter.string(),
+                 "--phase",   "high=minimum", "--delay",     "high=0.1ms",
+                 "--level",   "high=-2",      "--driver",    "mid=" + midrange.string(),
+                 "--reverse", "mid",          "--band",      "200-10k"}) {
+            all.push_back(word);
+        }
+        for (std::size_t i = 0; i + 1 < all.size(); i += 2) {
+            if (takes.empty() || std::find(takes.begin(), takes.end(), all[i]) != takes.end()) {
+                head.insert(head.end(), {all[i], all[i + 1]});
+            }
+        }
+        return head;
+    }
+
+    test_support::ScratchFolder folder;
+    std::filesystem::path tweeter, midrange;
+    std::string designPath;
+};
+
+TEST_F(DesignFileTest, TextReadsBackAsTheSameDesign) {
+    EXPECT_EQ(designfile::ParseDesign(designfile::DesignText(TwoDriverDesign()), "f"),
+              TwoDriverDesign());
+}
+
+TEST_F(DesignFileTest, EveryCommandReadsTheFileAsItsOptionsTypedOut) {
+    const std::vector<std::string> corners{"--high", "--mid-high", "--mid-low", "--low"};
+    const std::vector<std::string> circuit{"--high", "--mid-high",  "--mid-low", "--low",
+                                           "--caps", "--resistors", "--opamp"};
+    // A command that fits only with --standard takes the file's series only then.
+    const std::vector<std::string> ideal{"--high",  "--mid-high", "--mid-low", "--low",
+                                         "--opamp", "--driver",   "--phase",   "--delay",
+                                         "--level", "--reverse",  "--band"};
+    struct Case {
+        std::vector<std::string> command;
+        std::vector<std::string> takes; // of the design's options; empty for all
+    };
+    const std::vector<Case> cases{
+        {{"response", "--format", "json"}, ideal},
+        {{"response", "--standard", "--sweep", "--format", "csv"}, {}},
+        {{"parts", "--format", "json"}, circuit},
+        {{"spice", "-o", "-"},
+         [&] {
+             std::vector<std::string> takes = corners;
+             takes.insert(takes.end(), {"--opamp", "--reverse"});
+             return takes;
+         }()},
+        {{"values"}, corners},
+        {{"tolerance", "--runs", "50", "--format", "json"}, {}},
+    };
+    for (const auto& [command, takes] : cases) {
+        SCOPED_TRACE(command.front());
+        auto withFile = command;
+        withFile.insert(withFile.end(), {"--design", designPath});
+        const auto fromFile = RunWith(withFile);
+        const auto typed = RunWith(TypedOut(command, takes));
+        EXPECT_EQ(fromFile.status, 0) << fromFile.err;
+        EXPECT_EQ(fromFile.out, typed.out);
+        EXPECT_FALSE(fromFile.out.empty());
+    }
+}
+
+TEST_F(DesignFileTest, TheCommandLineWinsOverTheFile) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> given; // on the command line beside --design
+    };
+    const std::vector<Case> cases{
+        {"a corner", {"--high", "2.5k"}},
+        {"one way's level, the other ways' from the file", {"--level", "mid=3"}},
+        {"the tweeter's file", {"--driver", "high=" + midrange.string()}},
+        {"--reverse replaces the file's", {"--reverse", "low"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> withFile{"response", "--format", "json", "--design", designPath};
+        withFile.insert(withFile.end(), c.given.begin(), c.given.end());
+        // Typed out: the file's options with the given one in place of the file's.
+        std::vector<std::string> typed =
+            TypedOut({"response", "--format", "json"},
+                     {"--high", "--mid-high", "--mid-low", "--low", "--opamp", "--driver",
+                      "--phase", "--delay", "--level", "--reverse", "--band"});
+        for (std::size_t i = 3; i + 1 < typed.size(); i += 2) {
+            const std::string& value = typed[i + 1];
+            const std::string way = value.substr(0, value.find('='));
+            const std::string givenWay = c.given[1].substr(0, c.given[1].find('='));
+            const bool byWay = c.given[1].find('=') != std::string::npos;
+            if (typed[i] == c.given[0] && (!byWay || way == givenWay)) {
+                typed.erase(typed.begin() + static_cast<long>(i),
+                            typed.begin() + static_cast<long>(i) + 2);
+                i -= 2;
+            }
+        }
+        typed.insert(typed.end(), c.given.begin(), c.given.end());
+        const auto fromFile = RunWith(withFile);
+        EXPECT_EQ(fromFile.status, 0) << fromFile.err;
+        EXPECT_EQ(fromFile.out, RunWith(typed).out);
+        EXPECT_NE(fromFile.out,
+                  RunWith({"response", "--format", "json", "--design", designPath}).out);
+    }
+}
+
+TEST_F(DesignFileTest, AFileThatCannotBeReadIsRefusedInOneLine) {
+    struct Case {
+        const char* name;
+        std::string text; // empty: no file at all
+        std::string message;
+    };
+    const std::vector<Case> cases{
+        {"missing", "", "cannot be opened"},
+        {"not JSON", "{ \"virir_design\": 1,", "not a design file"},
+        {"no version", "{ \"corners\": {} }", "no \"virir_design\" version"},
+        {"a later version", "{ \"virir_design\": 99 }", "version 99"},
+        {"corners not an object", "{ \"virir_design\": 1, \"corners\": 3 }",
+         "corners must be an object"},
+        {"reversed not a truth", "{ \"virir_design\": 1, \"ways\": {\"mid\": {\"reversed\": 1}} }",
+         "ways.mid.reversed must be true or false"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = (folder.Path() / "broken.json").string();
+        std::filesystem::remove(path);
+        if (!c.text.empty()) {
+            design::WriteWholeFile(path, c.text);
+        }
+        const auto outcome = RunWith({"response", "--design", path});
+        EXPECT_EQ(outcome.status, 2);
+        EXPECT_EQ(outcome.out, "");
+        EXPECT_EQ(outcome.err.find("virir-design: " + path + ": "), 0u) << outcome.err;
+        EXPECT_NE(outcome.err.find(c.message), std::string::npos) << outcome.err;
+        EXPECT_EQ(outcome.err.find('\n'), outcome.err.size() - 1);
+    }
+}
+
+TEST_F(DesignFileTest, DriverPathsAreRelativeToTheDesignFile) {
+    const std::filesystem::path elsewhere = folder.Path() / "sub" / "design.json";
+    EXPECT_EQ(designfile::RelativeToDesign(tweeter, elsewhere), "../drivers/tweeter.frd");
+    EXPECT_EQ(
+        designfile::ResolvedFromDesign("../drivers/tweeter.frd", elsewhere).lexically_normal(),
+        tweeter.lexically_normal());
+}
+
+} // namespace
+} // namespace crossover

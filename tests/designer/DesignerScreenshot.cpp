@@ -1,0 +1,38 @@
+// designer-screenshot DESIGN PICTURE [--dark]: the designer window with the design open,
+// grabbed as the screen shows it, for the README. Runs on any platform, the offscreen one
+// included; QT_SCALE_FACTOR=2 gives the picture of a high-density screen.
+
+#include "designer/DesignerWindow.h"
+#include "tests/ui/DesktopPalettes.h"
+
+#include <QApplication>
+#include <QTest>
+#include <cstdio>
+
+int main(int argc, char* argv[]) {
+    QApplication application(argc, argv);
+    const QStringList arguments = QApplication::arguments();
+    if (arguments.size() < 3) {
+        std::fputs("usage: designer-screenshot DESIGN PICTURE [--dark]\n", stderr);
+        return 2;
+    }
+    if (arguments.contains(QStringLiteral("--dark"))) {
+        QApplication::setPalette(crossover::DarkPalette());
+    }
+    crossover::designer::DesignerWindow window;
+    window.resize(1500, 950);
+    window.show();
+    if (const auto failure = window.OpenDesign(arguments.at(1))) {
+        std::fprintf(stderr, "designer-screenshot: %s\n", qPrintable(*failure));
+        return 1;
+    }
+    while (window.TablesRunning()) {
+        QTest::qWait(20);
+    }
+    QTest::qWait(200);
+    if (!window.grab().save(arguments.at(2))) {
+        std::fprintf(stderr, "designer-screenshot: cannot write %s\n", qPrintable(arguments.at(2)));
+        return 1;
+    }
+    return 0;
+}
