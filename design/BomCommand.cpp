@@ -112,11 +112,11 @@ void Run(const BomOptions& options, Console& console) {
 } // namespace
 
 Command AddBomCommand(CLI::App& program) {
-    CLI::App* command = program.add_subcommand(
-        "bom", "the bill of materials of the fitted crossover: its parts grouped by kind and "
-               "value, the op-amp packages with their decoupling, and the connectors");
-    auto options = std::make_shared<BomOptions>(*command);
-    return {command, [options](Console& console) { Run(*options, console); }};
+    return AddCommandOf<BomOptions>(
+        program, "bom",
+        "the bill of materials of the fitted crossover: its parts grouped by kind and "
+        "value, the op-amp packages with their decoupling, and the connectors",
+        Run);
 }
 
 } // namespace crossover::design

@@ -131,12 +131,12 @@ void Run(const HeadroomOptions& options, Console& console) {
 } // namespace
 
 Command AddHeadroomCommand(CLI::App& program) {
-    CLI::App* command = program.add_subcommand(
-        "headroom", "where the circuit clips first: every node's largest gain from 20 Hz to "
-                    "20 kHz, the input level at which the first op-amp clips on the rails, and "
-                    "its slew-rate limit");
-    auto options = std::make_shared<HeadroomOptions>(*command);
-    return {command, [options](Console& console) { Run(*options, console); }};
+    return AddCommandOf<HeadroomOptions>(
+        program, "headroom",
+        "where the circuit clips first: every node's largest gain from 20 Hz to "
+        "20 kHz, the input level at which the first op-amp clips on the rails, and "
+        "its slew-rate limit",
+        Run);
 }
 
 } // namespace crossover::design

@@ -52,11 +52,11 @@ void Run(const KicadOptions& options, Console& console) {
 } // namespace
 
 Command AddKicadCommand(CLI::App& program) {
-    CLI::App* command = program.add_subcommand(
-        "kicad", "write the fitted crossover's board as a KiCad netlist: parts with footprints, "
-                 "op-amp packages, decoupling, connectors and the rails");
-    auto options = std::make_shared<KicadOptions>(*command);
-    return {command, [options](Console& console) { Run(*options, console); }};
+    return AddCommandOf<KicadOptions>(
+        program, "kicad",
+        "write the fitted crossover's board as a KiCad netlist: parts with footprints, "
+        "op-amp packages, decoupling, connectors and the rails",
+        Run);
 }
 
 } // namespace crossover::design

@@ -203,12 +203,12 @@ void Run(const NoiseOptions& options, Console& console) {
 } // namespace
 
 Command AddNoiseCommand(CLI::App& program) {
-    CLI::App* command = program.add_subcommand(
-        "noise", "the noise at each output and at the sum: density, integrated and A-weighted "
-                 "noise from 20 Hz to 20 kHz, the largest contributors and the signal-to-noise "
-                 "ratio");
-    auto options = std::make_shared<NoiseOptions>(*command);
-    return {command, [options](Console& console) { Run(*options, console); }};
+    return AddCommandOf<NoiseOptions>(
+        program, "noise",
+        "the noise at each output and at the sum: density, integrated and A-weighted "
+        "noise from 20 Hz to 20 kHz, the largest contributors and the signal-to-noise "
+        "ratio",
+        Run);
 }
 
 } // namespace crossover::design

@@ -477,11 +477,11 @@ void Run(const OptimiseOptions& options, Console& console) {
 } // namespace
 
 Command AddOptimiseCommand(CLI::App& program) {
-    CLI::App* command = program.add_subcommand(
-        "optimise", "the corners, levels, polarities and delays that make the acoustic sum of the "
-                    "drivers flattest over the band, with the command lines that repeat them");
-    auto options = std::make_shared<OptimiseOptions>(*command);
-    return {command, [options](Console& console) { Run(*options, console); }};
+    return AddCommandOf<OptimiseOptions>(
+        program, "optimise",
+        "the corners, levels, polarities and delays that make the acoustic sum of the "
+        "drivers flattest over the band, with the command lines that repeat them",
+        Run);
 }
 
 } // namespace crossover::design
