@@ -90,8 +90,9 @@ OptimiseDialog::OptimiseDialog(DesignerWindow& window)
     table_->item(DeviationRow, 0)
         ->setToolTip(tr("from the target on the optimiser's grid over the band"));
     table_->setItem(SpanRow, 0, new QTableWidgetItem(tr("Span of the sum over the band, dB")));
-    table_->setMinimumHeight(table_->verticalHeader()->length() +
-                             table_->horizontalHeader()->height() + 4);
+    // As tall as its rows, the plot taking the rest.
+    table_->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+    table_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 
     preview_ = new PlotView;
     preview_->setAccessibleName(tr("Optimised curves"));
@@ -118,6 +119,7 @@ OptimiseDialog::OptimiseDialog(DesignerWindow& window)
     column->addLayout(startRow);
     column->addWidget(table_);
     column->addWidget(preview_, 1);
+    column->addStretch(0); // the spare room while there is no preview
     column->addLayout(buttons);
 
     connect(&watcher_, &QFutureWatcher<Run>::finished, this, &OptimiseDialog::Finished);
