@@ -3,6 +3,7 @@
 #include "design/UsageError.h"
 #include "design/WholeFile.h"
 #include "design/plot/PlotFile.h"
+#include "designer/OptimiseDialog.h"
 #include "designer/PlotView.h"
 #include "parts/SectionFit.h"
 #include "parts/StandardSeries.h"
@@ -453,6 +454,9 @@ void DesignerWindow::BuildMenus() {
     exports->addAction(tr("&FRD of the sum…"), this, [this] {
         ExportFromDialog(tr("FRD files (*.frd)"), &DesignerWindow::ExportSumFrd);
     });
+
+    QMenu* designMenu = menuBar()->addMenu(tr("&Design"));
+    designMenu->addAction(tr("&Optimise\u2026"), this, &DesignerWindow::OpenOptimiseDialog);
 }
 
 designfile::Design DesignerWindow::CurrentDesign() const {
@@ -499,6 +503,28 @@ void DesignerWindow::ShowDesign(const designfile::Design& design) {
     band_->setText(Q(design.band));
     showing_ = false;
     Redraw();
+    emit DesignChanged();
+}
+
+void DesignerWindow::SetCorners(const std::array<std::string, 4>& corners) {
+    showing_ = true;
+    for (std::size_t s = 0; s < corners_.size(); ++s) {
+        corners_[s]->setText(Q(corners[s]));
+    }
+    showing_ = false;
+    setWindowModified(true);
+    Redraw();
+    emit DesignChanged();
+}
+
+OptimiseDialog* DesignerWindow::OpenOptimiseDialog() {
+    if (optimiseDialog_ == nullptr) {
+        optimiseDialog_ = new OptimiseDialog(*this);
+    }
+    optimiseDialog_->show();
+    optimiseDialog_->raise();
+    optimiseDialog_->activateWindow();
+    return optimiseDialog_;
 }
 
 void DesignerWindow::Changed() {
@@ -507,6 +533,7 @@ void DesignerWindow::Changed() {
     }
     setWindowModified(true);
     Redraw();
+    emit DesignChanged();
 }
 
 void DesignerWindow::Redraw() {

@@ -18,6 +18,7 @@ class QTableWidget;
 
 namespace crossover::designer {
 
+class OptimiseDialog;
 class PlotView;
 
 // The whole crossover on one screen: the design's fields on the left, the response plot, and
@@ -62,6 +63,15 @@ public:
     std::optional<QString> ExportSpice(const QString& path);
     std::optional<QString> ExportPicture(const QString& path);
     std::optional<QString> ExportSumFrd(const QString& path);
+
+    // The optimiser's dialog beside the window, shown; one for the window's life.
+    OptimiseDialog* OpenOptimiseDialog();
+    // The corners' fields set at once, as typed: the design modified, the curves redrawn.
+    void SetCorners(const std::array<std::string, 4>& corners);
+
+signals:
+    // Any change of the design the fields hold, typed or opened.
+    void DesignChanged();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -134,6 +144,7 @@ private:
     QTableWidget* figuresTable_ = nullptr;
     QTableWidget* partsTable_ = nullptr;
     QMenu* recentMenu_ = nullptr;
+    OptimiseDialog* optimiseDialog_ = nullptr;
     QString currentFile_;
     bool showing_ = false; // fields being filled from a design: no change to react to
     int generation_ = 0;

@@ -1,8 +1,10 @@
-// designer-screenshot DESIGN PICTURE [--dark]: the designer window with the design open,
-// grabbed as the screen shows it, for the README. Runs on any platform, the offscreen one
-// included; QT_SCALE_FACTOR=2 gives the picture of a high-density screen.
+// designer-screenshot DESIGN PICTURE [--dark] [--optimise]: the designer window with the design
+// open, grabbed as the screen shows it, for the README; with --optimise its optimiser's dialog
+// instead, the answer shown. Runs on any platform, the offscreen one included; QT_SCALE_FACTOR=2
+// gives the picture of a high-density screen.
 
 #include "designer/DesignerWindow.h"
+#include "designer/OptimiseDialog.h"
 #include "tests/ui/DesktopPalettes.h"
 
 #include <QApplication>
@@ -13,7 +15,7 @@ int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     const QStringList arguments = QApplication::arguments();
     if (arguments.size() < 3) {
-        std::fputs("usage: designer-screenshot DESIGN PICTURE [--dark]\n", stderr);
+        std::fputs("usage: designer-screenshot DESIGN PICTURE [--dark] [--optimise]\n", stderr);
         return 2;
     }
     if (arguments.contains(QStringLiteral("--dark"))) {
@@ -29,8 +31,17 @@ int main(int argc, char* argv[]) {
     while (window.TablesRunning()) {
         QTest::qWait(20);
     }
+    QWidget* shown = &window;
+    if (arguments.contains(QStringLiteral("--optimise"))) {
+        auto* dialog = window.OpenOptimiseDialog();
+        dialog->Start();
+        while (dialog->Running()) {
+            QTest::qWait(20);
+        }
+        shown = dialog;
+    }
     QTest::qWait(200);
-    if (!window.grab().save(arguments.at(2))) {
+    if (!shown->grab().save(arguments.at(2))) {
         std::fprintf(stderr, "designer-screenshot: cannot write %s\n", qPrintable(arguments.at(2)));
         return 1;
     }

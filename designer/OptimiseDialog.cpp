@@ -1,0 +1,271 @@
+#include "designer/OptimiseDialog.h"
+
+#include "designer/DesignerWindow.h"
+#include "designer/PlotView.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrent>
+
+namespace crossover::designer {
+namespace {
+
+constexpr std::array<const char*, 4> CornerNames{"High corner", "Mid-high corner", "Mid-low corner",
+                                                 "Low corner"};
+constexpr std::array<const char*, 4> CornerMnemonics{"&High corner", "M&id-high corner",
+                                                     "Mid-lo&w corner", "&Low corner"};
+constexpr int CornerRows = 4;
+constexpr int DeviationRow = 4;
+constexpr int SpanRow = 5;
+
+QString Q(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+QString Decibels(const std::optional<double>& value) {
+    return value ? QString::number(*value, 'f', 3) : QStringLiteral("-");
+}
+
+} // namespace
+
+OptimiseDialog::OptimiseDialog(DesignerWindow& window)
+    : QDialog(&window)
+    , window_(window) {
+    setWindowTitle(tr("Optimise the corners"));
+    setAccessibleName(tr("Optimise the corners"));
+
+    auto* heldBox = new QGroupBox(tr("Held at the design's value"));
+    heldBox->setAccessibleName(tr("Corners held"));
+    auto* heldRow = new QHBoxLayout(heldBox);
+    for (std::size_t s = 0; s < held_.size(); ++s) {
+        held_[s] = new QCheckBox;
+        held_[s]->setAccessibleName(tr("Hold the %1").arg(tr(CornerNames[s]).toLower()));
+        heldRow->addWidget(held_[s]);
+        connect(held_[s], &QCheckBox::toggled, this, [this] { SetRunning(running_); });
+    }
+    auto* searched = new QLabel(
+        tr("The others are searched over 40 Hz to 16 kHz, each kept an octave clear of where "
+           "its driver falls away, for the flattest acoustic sum over the design's band. The "
+           "levels, delays and polarities stay the design's."));
+    searched->setWordWrap(true);
+
+    start_ = new QPushButton(tr("&Optimise"));
+    start_->setAccessibleName(tr("Start optimising"));
+    start_->setDefault(true);
+    connect(start_, &QPushButton::clicked, this, &OptimiseDialog::Start);
+    busy_ = new QProgressBar;
+    busy_->setRange(0, 0); // optimise tells nothing before its answer
+    busy_->setAccessibleName(tr("Optimising"));
+    busy_->setMaximumWidth(160);
+    busy_->hide();
+    message_ = new QLabel;
+    message_->setWordWrap(true);
+    message_->setAccessibleName(tr("Optimiser message"));
+    message_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    auto* startRow = new QHBoxLayout;
+    startRow->addWidget(start_);
+    startRow->addWidget(busy_);
+    startRow->addWidget(message_, 1);
+
+    table_ = new QTableWidget(CornerRows + 2, 3);
+    table_->setAccessibleName(tr("Start and optimised"));
+    table_->setHorizontalHeaderLabels({tr("Quantity"), tr("Start"), tr("Optimised")});
+    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table_->setTabKeyNavigation(false);
+    table_->verticalHeader()->setVisible(false);
+    table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    table_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    table_->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    for (int s = 0; s < CornerRows; ++s) {
+        table_->setItem(s, 0, new QTableWidgetItem(tr("%1, Hz").arg(tr(CornerNames[s]))));
+    }
+    table_->setItem(DeviationRow, 0, new QTableWidgetItem(tr("Largest deviation of the sum, dB")));
+    table_->item(DeviationRow, 0)
+        ->setToolTip(tr("from the target on the optimiser's grid over the band"));
+    table_->setItem(SpanRow, 0, new QTableWidgetItem(tr("Span of the sum over the band, dB")));
+    // As tall as its rows, the plot taking the rest.
+    table_->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+    table_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+
+    preview_ = new PlotView;
+    preview_->setAccessibleName(tr("Optimised curves"));
+    preview_->setMinimumSize(520, 300);
+
+    apply_ = new QPushButton(tr("&Apply"));
+    apply_->setAccessibleName(tr("Apply the optimised corners"));
+    connect(apply_, &QPushButton::clicked, this, &OptimiseDialog::Apply);
+    discard_ = new QPushButton(tr("&Discard"));
+    discard_->setAccessibleName(tr("Discard the answer"));
+    connect(discard_, &QPushButton::clicked, this, &OptimiseDialog::reject);
+    cancel_ = new QPushButton(tr("&Cancel"));
+    cancel_->setAccessibleName(tr("Cancel optimising"));
+    connect(cancel_, &QPushButton::clicked, this, &OptimiseDialog::reject);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(apply_);
+    buttons->addWidget(discard_);
+    buttons->addWidget(cancel_);
+
+    auto* column = new QVBoxLayout(this);
+    column->addWidget(heldBox);
+    column->addWidget(searched);
+    column->addLayout(startRow);
+    column->addWidget(table_);
+    column->addWidget(preview_, 1);
+    column->addStretch(0); // the spare room while there is no preview
+    column->addLayout(buttons);
+
+    connect(&watcher_, &QFutureWatcher<Run>::finished, this, &OptimiseDialog::Finished);
+    connect(&window_, &DesignerWindow::DesignChanged, this, &OptimiseDialog::DesignChanged);
+    UpdateHeldLabels();
+    SetRunning(false);
+    resize(720, 720);
+}
+
+OptimiseDialog::~OptimiseDialog() {
+    // The worker holds copies only, but it is waited for so that nothing outlives the window.
+    watcher_.waitForFinished();
+}
+
+HeldCorners OptimiseDialog::Held() const {
+    HeldCorners held{};
+    for (std::size_t s = 0; s < held.size(); ++s) {
+        held[s] = held_[s]->isChecked();
+    }
+    return held;
+}
+
+void OptimiseDialog::Start() {
+    ++generation_;
+    answer_.reset();
+    ShowAnswer(nullptr);
+    message_->setText(tr("Searching\u2026"));
+    SetRunning(true);
+    const designfile::Design design = window_.CurrentDesign();
+    const HeldCorners held = Held();
+    answerHeld_ = held;
+    const int generation = generation_;
+    // A run still going after a cancel returns first; its answer, of an older generation, is
+    // dropped.
+    watcher_.setFuture(QtConcurrent::run([design, held, generation] {
+        return Run{generation, Optimise(design, held)};
+    }));
+}
+
+void OptimiseDialog::Finished() {
+    const Run run = watcher_.result();
+    if (run.generation != generation_ || !running_) {
+        return; // cancelled, or of a design changed since
+    }
+    SetRunning(false);
+    if (!run.answer.error.empty()) {
+        message_->setText(Q(run.answer.error));
+        return;
+    }
+    answer_ = run.answer;
+    ShowAnswer(&*answer_);
+    message_->setText(tr("Apply writes the optimised corners into the design."));
+    apply_->setFocus();
+}
+
+void OptimiseDialog::ShowAnswer(const Optimisation* shown) {
+    const Optimisation answer = shown ? *shown : Optimisation{};
+    for (int s = 0; s < CornerRows; ++s) {
+        const std::size_t corner = static_cast<std::size_t>(s);
+        const QString start = !shown           ? QString()
+                              : answer.startHz ? Q(ShortestText((*answer.startHz)[corner]))
+                                               : Q(answer.startText[corner]);
+        table_->setItem(s, 1, new QTableWidgetItem(start));
+        table_->setItem(
+            s, 2,
+            new QTableWidgetItem(shown ? Q(ShortestText(answer.optimisedHz[corner])) : QString()));
+    }
+    table_->setItem(DeviationRow, 1,
+                    new QTableWidgetItem(shown ? Decibels(answer.startDeviationDb) : QString()));
+    table_->setItem(
+        DeviationRow, 2,
+        new QTableWidgetItem(shown ? Decibels(answer.optimisedDeviationDb) : QString()));
+    table_->setItem(SpanRow, 1,
+                    new QTableWidgetItem(shown ? Decibels(answer.startSpanDb) : QString()));
+    table_->setItem(SpanRow, 2,
+                    new QTableWidgetItem(shown ? Decibels(answer.optimisedSpanDb) : QString()));
+    preview_->SetPicture(shown && answer.preview ? *answer.preview : plot::PlotData{});
+    preview_->setVisible(shown != nullptr && answer.preview);
+    SetRunning(running_);
+}
+
+void OptimiseDialog::SetRunning(bool running) {
+    running_ = running;
+    busy_->setVisible(running);
+    cancel_->setEnabled(running);
+    const bool searchable = !std::all_of(held_.begin(), held_.end(),
+                                         [](const QCheckBox* box) { return box->isChecked(); });
+    start_->setEnabled(!running && searchable);
+    start_->setToolTip(searchable ? QString() : tr("Every corner is held: nothing to search"));
+    for (QCheckBox* box : held_) {
+        box->setEnabled(!running);
+    }
+    apply_->setEnabled(!running && answer_.has_value());
+    discard_->setEnabled(!running);
+}
+
+void OptimiseDialog::Drop(const QString& why) {
+    ++generation_;
+    answer_.reset();
+    ShowAnswer(nullptr);
+    SetRunning(false);
+    message_->setText(why);
+}
+
+void OptimiseDialog::DesignChanged() {
+    UpdateHeldLabels();
+    if (running_) {
+        Drop(tr("The design changed while the search ran: its answer is dropped."));
+    } else if (answer_) {
+        Drop(tr("The design changed: the answer was of the design before."));
+    }
+}
+
+void OptimiseDialog::UpdateHeldLabels() {
+    const designfile::Design design = window_.CurrentDesign();
+    for (std::size_t s = 0; s < held_.size(); ++s) {
+        held_[s]->setText(tr("%1 (%2)").arg(tr(CornerMnemonics[s]), Q(design.corners[s])));
+    }
+}
+
+QString OptimiseDialog::Message() const {
+    return message_->text();
+}
+
+void OptimiseDialog::Apply() {
+    if (running_ || !answer_) {
+        return;
+    }
+    const Optimisation answer = *answer_;
+    const HeldCorners held = answerHeld_;
+    std::array<std::string, 4> corners = window_.CurrentDesign().corners;
+    for (std::size_t s = 0; s < corners.size(); ++s) {
+        if (!held[s]) {
+            corners[s] = ShortestText(answer.optimisedHz[s]);
+        }
+    }
+    window_.SetCorners(corners);
+    answer_.reset();
+    ShowAnswer(nullptr);
+    message_->clear();
+    accept();
+}
+
+void OptimiseDialog::reject() {
+    Drop({});
+    QDialog::reject();
+}
+
+} // namespace crossover::designer
