@@ -11,6 +11,7 @@
 #include "tests/acoustic/SyntheticDrivers.h"
 #include "tests/design/InProcessRun.h"
 #include "tests/design/ScratchFolder.h"
+#include "tests/designer/TablesAgainstCommands.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -58,47 +59,19 @@ std::vector<double> SumLevels(const DesignerWindow& window) {
 }
 
 // A table's cells as the accessibility interface reads them, row by row.
-std::vector<std::vector<std::string>> AccessibleCells(QTableWidget* table) {
+ts::TableCells AccessibleCells(QTableWidget* table) {
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(table);
     QAccessibleTableInterface* cells = accessible ? accessible->tableInterface() : nullptr;
     if (cells == nullptr) {
         return {};
     }
-    std::vector<std::vector<std::string>> rows(cells->rowCount());
+    ts::TableCells rows(cells->rowCount());
     for (int r = 0; r < cells->rowCount(); ++r) {
         for (int c = 0; c < cells->columnCount(); ++c) {
             rows[r].push_back(cells->cellAt(r, c)->text(QAccessible::Name).toStdString());
         }
     }
     return rows;
-}
-
-// The value at a dotted path of response's json; an array's entry named by its "output".
-const nlohmann::json* At(const nlohmann::json& json, const std::string& path) {
-    const nlohmann::json* here = &json;
-    std::size_t start = 0;
-    while (start <= path.size()) {
-        const std::size_t dot = std::min(path.find('.', start), path.size());
-        const std::string key = path.substr(start, dot - start);
-        start = dot + 1;
-        if (here->is_array()) {
-            const nlohmann::json* found = nullptr;
-            for (const auto& item : *here) {
-                if (item.value("output", "") == key) {
-                    found = &item;
-                }
-            }
-            if (found == nullptr) {
-                return nullptr;
-            }
-            here = found;
-        } else if (here->contains(key)) {
-            here = &(*here)[key];
-        } else {
-            return nullptr;
-        }
-    }
-    return here;
 }
 
 } // namespace
@@ -112,19 +85,8 @@ private:
 
     // The example design with the tests' drivers, written beside them.
     QString WriteDesign(const std::string& name, bool withDrivers) {
-        crossover::designfile::Design design;
-        design.corners = {"3k", "300", "3k", "300"};
-        design.capacitors = "E12";
-        design.resistors = "E96";
-        if (withDrivers) {
-            design.ways[0] = {"tweeter.frd", "", "", "", "-2", false};
-            design.ways[1] = {"midrange.frd", "", "", "", "", true};
-            design.ways[2] = {"woofer.frd", "", "", "", "", false};
-            design.band = "100-10k";
-        }
-        const std::string path = (folder.Path() / name).string();
-        crossover::design::WriteWholeFile(path, crossover::designfile::DesignText(design));
-        return QString::fromStdString(path);
+        return QString::fromStdString(
+            ts::WriteExampleDesign(folder.Path(), name, withDrivers).string());
     }
 
 private slots:
@@ -421,57 +383,17 @@ private slots:
         const ts::Outcome parts =
             ts::RunWith({"parts", "--design", path.toStdString(), "--format", "json"});
         QCOMPARE(parts.status, 0);
-        const auto partsJson = nlohmann::json::parse(parts.out);
         const auto rows = AccessibleCells(window.PartsTable());
         QCOMPARE(static_cast<int>(rows.size()), window.PartsTable()->rowCount());
-        std::size_t listed = 0;
-        const auto check = [&](const std::string& section, const nlohmann::json& part) {
-            ++listed;
-            const std::string designator = part["designator"];
-            for (const auto& row : rows) {
-                if (row[1] == designator) {
-                    QCOMPARE(row[0], section);
-                    QCOMPARE(row[2], part["kind"].get<std::string>());
-                    QCOMPARE(row[3], part.contains("type") ? part["type"].get<std::string>()
-                                                           : part["text"].get<std::string>());
-                    if (part.contains("series") && part["series"].is_string()) {
-                        QCOMPARE(row[4], part["series"].get<std::string>());
-                    }
-                    return;
-                }
-            }
-            QFAIL(qPrintable(QString::fromStdString(
-                "no row for " + designator + " among " + std::to_string(rows.size()) +
-                (rows.empty() ? "" : " first " + rows[0][0] + "/" + rows[0][1]))));
-        };
-        for (const auto& section : partsJson["sections"]) {
-            for (const auto& part : section["parts"]) {
-                check(section["section"], part);
-            }
-        }
-        for (const auto& part : partsJson["fixed_parts"]) {
-            check("input", part);
-        }
-        QCOMPARE(rows.size(), listed);
+        const auto partsDiffer = ts::PartsDisagreement(rows, nlohmann::json::parse(parts.out));
+        QVERIFY2(!partsDiffer, partsDiffer ? partsDiffer->c_str() : "");
 
         const ts::Outcome response =
             ts::RunWith({"response", "--design", path.toStdString(), "--format", "json"});
         QCOMPARE(response.status, 0);
-        const auto responseJson = nlohmann::json::parse(response.out);
-        const auto figures = AccessibleCells(window.FiguresTable());
-        QVERIFY(figures.size() > 20);
-        bool sawSpan = false;
-        for (const auto& row : figures) {
-            const nlohmann::json* value = At(responseJson, row[0]);
-            QVERIFY2(value != nullptr, row[0].c_str());
-            if (value->is_number()) {
-                QCOMPARE(std::stod(row[1]), value->get<double>());
-            } else if (value->is_null()) {
-                QCOMPARE(row[1], std::string("-"));
-            }
-            sawSpan = sawSpan || row[0] == "sum.span_db";
-        }
-        QVERIFY(sawSpan);
+        const auto figuresDiffer = ts::FiguresDisagreement(AccessibleCells(window.FiguresTable()),
+                                                           nlohmann::json::parse(response.out));
+        QVERIFY2(!figuresDiffer, figuresDiffer ? figuresDiffer->c_str() : "");
     }
 };
 

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace crossover::test_support {
+
+// A table's cells as a screen reader reads them, row by row.
+using TableCells = std::vector<std::vector<std::string>>;
+
+// The example design, with the tests' drivers tweeter.frd, midrange.frd and woofer.frd (written
+// by WriteFrd into folder) when withDrivers, written as folder/name; its path.
+std::filesystem::path WriteExampleDesign(const std::filesystem::path& folder,
+                                         const std::string& name, bool withDrivers);
+
+// How the parts table's rows (section, designator, kind, value, series, ...) differ from
+// `parts --format json` of the same design: the first difference, or nothing when they agree.
+std::optional<std::string> PartsDisagreement(const TableCells& rows, const nlohmann::json& parts);
+
+// How the figures table's rows (a dotted path into response's json, its value) differ from
+// `response --format json` of the same design: the first difference, or nothing.
+std::optional<std::string> FiguresDisagreement(const TableCells& rows,
+                                               const nlohmann::json& response);
+
+} // namespace crossover::test_support
