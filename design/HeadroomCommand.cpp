@@ -23,20 +23,16 @@ struct HeadroomOptions {
         , circuit(command)
         , standard(command)
         , format(command)
-        , rails(command) {
-        command
-            .add_option("--points", points,
-                        "log-spaced points from 20 Hz to 20 kHz at which the gains are found")
-            ->check(WholeNumberFrom(2, 100000))
-            ->capture_default_str();
-    }
+        , rails(command)
+        , density(command, noise::HeadroomConditions{}.sweep.pointsPerDecade,
+                  "at which the gains are found, from 20 Hz to 20 kHz") {}
 
     SectionFrequencyOptions sections;
     CircuitOptions circuit;
     StandardPartsOptions standard;
     OutputFormatOption format;
     RailsOption rails;
-    int points = 301;
+    PointsPerDecadeOption density;
 };
 
 std::string DriverOf(const noise::NodeGain& gain) {
@@ -53,7 +49,7 @@ void Run(const HeadroomOptions& options, Console& console) {
     const noise::NoiseAnalysis analysis(chosen.values, model, {circuit::NoiseOf(type), 0.0});
     noise::HeadroomConditions conditions;
     conditions.railVolts = rails;
-    conditions.points = options.points;
+    conditions.sweep.pointsPerDecade = options.density.PointsPerDecade();
     const parts::Checked<noise::Headroom> found = noise::HeadroomOf(analysis, type, conditions);
     if (!found) {
         throw UsageError(found.error());

@@ -3,6 +3,7 @@
 // the density across the band, the integrated noise unweighted and A-weighted, the largest
 // contributors and the signal-to-noise ratio.
 
+#include "circuit/AcSweep.h"
 #include "design/ChosenValues.h"
 #include "design/Command.h"
 #include "design/DesignOptions.h"
@@ -31,10 +32,8 @@ struct NoiseOptions {
         , circuit(command)
         , standard(command)
         , format(command)
-        , source(command) {
-        command.add_option("--points", points, "log-spaced points of the density, 20 Hz to 20 kHz")
-            ->check(WholeNumberFrom(2, 100000))
-            ->capture_default_str();
+        , source(command)
+        , density(command, 10, "of the density, from 20 Hz to 20 kHz") {
         command
             .add_option("--input-level", inputLevel,
                         "the signal's level at the input, in dBu, for the signal-to-noise ratio")
@@ -46,7 +45,7 @@ struct NoiseOptions {
     StandardPartsOptions standard;
     OutputFormatOption format;
     SourceImpedanceOption source;
-    int points = 31;
+    PointsPerDecadeOption density;
     double inputLevel = 0;
 };
 
@@ -103,7 +102,8 @@ void Run(const NoiseOptions& options, Console& console) {
     for (std::size_t o = 0; o < ObservedCount; ++o) {
         summaries[o] = Summarise(integrated, o);
     }
-    const std::vector<double> frequencies = noise::LogSpaced(BandFromHz, BandToHz, options.points);
+    const std::vector<double> frequencies =
+        circuit::SweepFrequencies({options.density.PointsPerDecade(), BandFromHz, BandToHz});
     std::vector<std::array<double, ObservedCount>> density; // nV/sqrt(Hz)
     for (const double f : frequencies) {
         const noise::NoiseAtFrequency point = analysis.At(f);
