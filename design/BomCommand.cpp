@@ -5,6 +5,7 @@
 #include "design/ChosenValues.h"
 #include "design/Command.h"
 #include "design/DesignOptions.h"
+#include "design/DesignWarnings.h"
 #include "design/OutputFormat.h"
 #include "design/TextTable.h"
 
@@ -47,7 +48,7 @@ void Run(const BomOptions& options, Console& console) {
     const circuit::SectionFrequencies corners = options.sections.ReadAll();
     const parts::FitOptions fit = options.series.Fit();
     const ChosenValues chosen = ChooseValues(corners, circuit::ValuePrecision::Displayed, fit);
-    SayWarnings(chosen, options.series.Strict(), console.err);
+    Warn(chosen.warnings, options.series.Strict(), console.err);
     const auto bill =
         BillOf(chosen.values, fit,
                options.packages == "dual" ? OpAmpPackaging::Dual : OpAmpPackaging::Single,

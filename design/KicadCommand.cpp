@@ -3,6 +3,7 @@
 #include "design/ChosenValues.h"
 #include "design/Command.h"
 #include "design/DesignOptions.h"
+#include "design/DesignWarnings.h"
 #include "design/KicadNetlist.h"
 #include "design/WholeFile.h"
 
@@ -37,7 +38,7 @@ void Run(const KicadOptions& options, Console& console) {
     const circuit::SectionFrequencies corners = options.sections.ReadAll();
     const parts::FitOptions fit = options.series.Fit();
     const ChosenValues chosen = ChooseValues(corners, circuit::ValuePrecision::Displayed, fit);
-    SayWarnings(chosen, options.series.Strict(), console.err);
+    Warn(chosen.warnings, options.series.Strict(), console.err);
     const std::string netlist =
         KicadNetlist(chosen.values, fit,
                      options.packages == "dual" ? OpAmpPackaging::Dual : OpAmpPackaging::Single,

@@ -232,7 +232,7 @@ void Run(const PartsOptions& options, Console& console) {
     // The precision does not matter to a fit: the values come from the series.
     const ChosenValues chosen =
         ChooseValues(corners, circuit::ValuePrecision::Displayed, fitOptions);
-    SayWarnings(chosen, options.series.Strict(), console.err);
+    Warn(chosen.warnings, options.series.Strict(), console.err);
     const parts::CrossoverFit& fit = *chosen.fit;
     const std::vector<ListedPart> list = ListParts(chosen.values, fitOptions);
     const circuit::CrossoverRational crossover(chosen.values, options.opAmp.Model());
