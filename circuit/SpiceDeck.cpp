@@ -2,6 +2,8 @@
 
 #include "circuit/CrossoverAnalysis.h"
 #include "circuit/OutputPaths.h"
+#include "circuit/PartUnit.h"
+#include "circuit/SectionName.h"
 
 #include <algorithm>
 #include <charconv>
@@ -32,18 +34,16 @@ std::string SpiceNode(Node node) {
     return node == Node::Gnd ? std::string("0") : std::string(NameOf(node));
 }
 
-constexpr std::string_view SectionName(SectionKind section) {
-    constexpr std::array<std::string_view, 4> names{"high", "mid-range high-pass",
-                                                    "mid-range low-pass", "low"};
-    return names[static_cast<std::size_t>(section)];
-}
-
 void WriteHeader(std::string& deck, const SpiceDeckContents& contents) {
     const PartValues& values = contents.values;
     deck += "* VIRir three-way crossover, 18 dB/octave Butterworth sections\n";
     deck += "* Values ";
     deck += contents.valuesNote;
-    deck += ", in ohms and farads:\n";
+    deck += ", resistors in ";
+    deck += OhmUnit;
+    deck += ", capacitors in ";
+    deck += FaradUnit;
+    deck += ":\n";
     for (std::size_t s = 0; s < 4; ++s) {
         const auto section = static_cast<SectionKind>(s);
         const BlockTopology& block = BlockOf(section);

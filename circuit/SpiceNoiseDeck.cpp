@@ -2,6 +2,7 @@
 
 #include "circuit/Node.h"
 #include "circuit/OutputPaths.h"
+#include "circuit/PartUnit.h"
 
 #include <charconv>
 #include <cmath>
@@ -59,8 +60,9 @@ std::string OpAmpNoiseElements(const SpiceNoise& noise) {
     lines += "DN nd 0 " + std::string(DiodeModel) + "\n";
     lines += "ENOISE " + std::string(NoisyInputNode) + " inp nd 0 " +
              Number(VoltageNoiseGain(noise.opAmp)) + "\n";
-    lines += "* in: the thermal noise current of a " + Number(CurrentNoiseOhms) +
-             " ohm resistor shorted by a 0 V source, mirrored into\n"
+    lines += "* in: the thermal noise current of a " + Number(CurrentNoiseOhms) + " " +
+             std::string(OhmUnit) +
+             " resistor shorted by a 0 V source, mirrored into\n"
              "* each input by a current-controlled current source; the two are uncorrelated.\n";
     const std::string gain = Number(CurrentNoiseGain(noise.opAmp));
     for (const char* pin : {"inm", "inp"}) {

@@ -3,6 +3,7 @@
 #include "circuit/CrossoverTransfer.h"
 #include "circuit/DesignFigures.h"
 #include "design/DesignOptions.h"
+#include "design/DesignWarnings.h"
 #include "design/DriverOptions.h"
 #include "design/FiguresOutput.h"
 #include "design/TextTable.h"
@@ -210,9 +211,7 @@ nlohmann::json DriversJson(const acoustic::AcousticWays& ways) {
 
 void WarnOfCoverage(const acoustic::AcousticWays& ways, const circuit::SectionFrequencies& corners,
                     const acoustic::Band& band, Console& console) {
-    for (const std::string& warning : acoustic::CoverageWarnings(ways, corners, band)) {
-        console.err << "virir-design: warning: " << warning << '\n';
-    }
+    Warn(acoustic::CoverageWarnings(ways, corners, band), console.err);
 }
 
 void WriteAcousticResponse(const AcousticResponseRequest& r, Console& console) {

@@ -2,9 +2,8 @@
 // op-amp packages, their decoupling and the connectors.
 
 #include "design/BillOfMaterials.h"
-#include "design/ChosenValues.h"
+#include "design/BoardOptions.h"
 #include "design/Command.h"
-#include "design/DesignOptions.h"
 #include "design/OutputFormat.h"
 #include "design/TextTable.h"
 
@@ -24,34 +23,17 @@ std::string Joined(const std::vector<std::string>& words) {
 
 struct BomOptions {
     explicit BomOptions(CLI::App& command)
-        : sections(command, SectionFrequencyOptions::Need::All)
-        , series(command)
-        , format(command) {
-        command
-            .add_option("--packages", packages, "op-amp packages: single, or dual (two a package)")
-            ->check(CLI::IsMember({"single", "dual"}))
-            ->capture_default_str();
-        command.add_option("--footprints", footprints, "tht (through-hole) or smd (0805, SOIC-8)")
-            ->check(CLI::IsMember({"tht", "smd"}))
-            ->capture_default_str();
-    }
+        : board(command)
+        , format(command) {}
 
-    SectionFrequencyOptions sections;
-    SeriesOptions series;
+    BoardOptions board;
     OutputFormatOption format;
-    std::string packages = "single";
-    std::string footprints = "tht";
 };
 
 void Run(const BomOptions& options, Console& console) {
-    const circuit::SectionFrequencies corners = options.sections.ReadAll();
-    const parts::FitOptions fit = options.series.Fit();
-    const ChosenValues chosen = ChooseValues(corners, circuit::ValuePrecision::Displayed, fit);
-    SayWarnings(chosen, options.series.Strict(), console.err);
-    const auto bill =
-        BillOf(chosen.values, fit,
-               options.packages == "dual" ? OpAmpPackaging::Dual : OpAmpPackaging::Single,
-               options.footprints == "smd" ? Mounting::SurfaceMount : Mounting::ThroughHole);
+    const Board board = options.board.Read(console.err);
+    const ChosenValues& chosen = board.chosen;
+    const auto bill = BillOf(chosen.values, board.fit, board.packaging, board.mounting);
     const std::vector<std::string> columns{"quantity",    "kind",   "value",
                                            "designators", "series", "tolerance",
                                            "dielectric",  "rating", "package"};

@@ -2,7 +2,7 @@
 
 #include "circuit/CircuitLimits.h"
 #include "circuit/SpiceDeck.h"
-#include "design/BuilderWarnings.h"
+#include "design/DesignWarnings.h"
 #include "design/TextTable.h"
 #include "design/UsageError.h"
 
@@ -30,19 +30,7 @@ ChosenValues ChooseValues(const circuit::SectionFrequencies& frequencies,
     return {fitted->values, *fitted,
             "fitted from the standard series, " + graded(fit->capacitors) + " capacitors and " +
                 graded(fit->resistors) + " resistors",
-            BuilderWarnings(fitted->values, frequencies)};
-}
-
-void SayWarnings(const ChosenValues& chosen, bool strict, std::ostream& err) {
-    if (strict && !chosen.warnings.empty()) {
-        const std::size_t more = chosen.warnings.size() - 1;
-        throw UsageError(chosen.warnings.front() +
-                         (more ? " (and " + std::to_string(more) + " more)" : "") +
-                         "; --strict refuses it");
-    }
-    for (const std::string& warning : chosen.warnings) {
-        err << "virir-design: warning: " << warning << '\n';
-    }
+            WarningsAboutParts(fitted->values, frequencies)};
 }
 
 } // namespace crossover::design

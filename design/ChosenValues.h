@@ -4,7 +4,6 @@
 #include "parts/SectionFit.h"
 
 #include <optional>
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -16,12 +15,9 @@ struct ChosenValues {
     circuit::PartValues values;
     std::optional<parts::CrossoverFit> fit; // when fitted
     std::string note;                       // where the values come from, for a title or a header
-    std::vector<std::string> warnings;      // BuilderWarnings of fitted values: parts to buy
+    std::vector<std::string> warnings;      // WarningsAboutParts of fitted values: parts to buy
 };
 
-// The warnings on standard error, one line each, and on with the command; or, strict, the first
-// of them as the command's error (UsageError), before it writes anything.
-void SayWarnings(const ChosenValues& chosen, bool strict, std::ostream& err);
 // fit: the series to fit from, or nothing for the calculator's values at the precision. Throws
 // UsageError for frequencies that no circuit can be built for (circuit::FaultOfValues): every
 // command that analyses a design refuses them here.

@@ -144,6 +144,19 @@ std::string NearestName(const std::string& typed, const std::vector<std::string>
             nearest = name;
         }
     }
+    if (nearest.empty()) {
+        // A name cut short after its first words (--points for --points-per-decade) is no slip
+        // of the keys but as plain a meaning, when only one name begins with those words.
+        const std::string firstWords = std::string(bare(typed)) + '-';
+        for (const std::string& name : names) {
+            if (firstWords != "-" && bare(name).starts_with(firstWords)) {
+                if (!nearest.empty()) {
+                    return "";
+                }
+                nearest = name;
+            }
+        }
+    }
     return nearest;
 }
 

@@ -14,7 +14,7 @@ std::string DescribeRefusal(const CLI::App& program, const CLI::ParseError& erro
 
 // The name among names nearest to typed, counting the letters to add, drop or change (an
 // option's dashes apart); empty when none is within half the typed name's length, too far for a
-// slip of the keys.
+// slip of the keys. Failing that, the one name that typed gives the first words of.
 std::string NearestName(const std::string& typed, const std::vector<std::string>& names);
 
 } // namespace crossover::design

@@ -408,10 +408,13 @@ std::pair<double, double> SweepRangeOptions::Range() const {
 }
 
 PointsPerDecadeOption::PointsPerDecadeOption(CLI::App& command, int byDefault)
+    : PointsPerDecadeOption(command, byDefault,
+                            "of the sweep, from --from up to the first at or above --to") {}
+
+PointsPerDecadeOption::PointsPerDecadeOption(CLI::App& command, int byDefault,
+                                             const std::string& span)
     : pointsPerDecade_(byDefault) {
-    command
-        .add_option("--points-per-decade", pointsPerDecade_,
-                    "points a decade of the sweep, from --from up to the first at or above --to")
+    command.add_option("--points-per-decade", pointsPerDecade_, "points a decade " + span)
         ->check(WholeNumberFrom(1, 10000))
         ->capture_default_str();
 }

@@ -170,7 +170,11 @@ private:
 // as circuit::AcSweep says.
 class PointsPerDecadeOption {
 public:
+    // A sweep from --from to --to (SweepRangeOptions).
     PointsPerDecadeOption(CLI::App& command, int byDefault);
+    // A sweep over a span of the command's own, which span names for --help ("of the density,
+    // from 20 Hz to 20 kHz").
+    PointsPerDecadeOption(CLI::App& command, int byDefault, const std::string& span);
 
     int PointsPerDecade() const { return pointsPerDecade_; }
 

@@ -2,9 +2,12 @@
 
 #include "circuit/CrossoverTransfer.h"
 #include "circuit/HalfPower.h"
+#include "circuit/OpAmpModel.h"
 #include "design/DesignOptions.h"
+#include "design/EngineeringValue.h"
 #include "design/RunDesign.h"
 #include "design/TextTable.h"
+#include "design/UsageError.h"
 
 namespace crossover::design {
 namespace {
@@ -67,10 +70,56 @@ std::vector<std::string> WarningsAbout(const circuit::SectionFrequencies& corner
     return WarningsAbout(corners, model, circuit::FiguresOf(crossover, corners));
 }
 
+std::vector<std::string> WarningsAboutParts(const circuit::PartValues& values,
+                                            const circuit::SectionFrequencies& corners) {
+    using circuit::PartKind;
+    std::vector<std::string> warnings;
+    for (circuit::PartIndex i = 0; i < circuit::PartCount; ++i) {
+        const circuit::NetlistPart& part = circuit::Netlist[i];
+        if (part.source.form != circuit::ValueSource::Form::SectionRow) {
+            continue;
+        }
+        const bool capacitor = part.kind == PartKind::Capacitor;
+        const double least = capacitor ? LeastCapacitorFarads : LeastResistorOhms;
+        const double most = capacitor ? MostCapacitorFarads : MostResistorOhms;
+        const double value = values[i];
+        if (value >= least && value <= most) {
+            continue;
+        }
+        const bool below = value < least;
+        warnings.push_back(std::string(SectionName(part.source.section)) + ": " +
+                           circuit::DesignatorOf(i) + " = " +
+                           EngineeringValue(value, part.kind, UnitSigns::Unicode) + " is " +
+                           (below ? "below " : "above ") +
+                           EngineeringValue(below ? least : most, part.kind, UnitSigns::Unicode));
+    }
+    const double highestCorner = circuit::SinglePoleGainBandwidthHz / CornerBandwidthMargin;
+    for (std::size_t s = 0; s < corners.size(); ++s) {
+        if (corners[s] > highestCorner) {
+            warnings.push_back(std::string(SectionName(static_cast<SectionKind>(s))) + ": corner " +
+                               Significant(corners[s], 6) +
+                               " Hz is beyond the op-amp's bandwidth / " +
+                               Significant(CornerBandwidthMargin, 6) + ", " +
+                               Significant(highestCorner, 6) + " Hz");
+        }
+    }
+    return warnings;
+}
+
 void Warn(const std::vector<std::string>& warnings, std::ostream& err) {
     for (const std::string& warning : warnings) {
         err << ProgramName << ": warning: " << warning << '\n';
     }
+}
+
+void Warn(const std::vector<std::string>& warnings, bool strict, std::ostream& err) {
+    if (strict && !warnings.empty()) {
+        const std::size_t more = warnings.size() - 1;
+        throw UsageError(warnings.front() +
+                         (more ? " (and " + std::to_string(more) + " more)" : "") +
+                         "; --strict refuses it");
+    }
+    Warn(warnings, err);
 }
 
 } // namespace crossover::design

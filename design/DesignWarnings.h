@@ -27,8 +27,30 @@ std::vector<std::string> WarningsAbout(const circuit::SectionFrequencies& corner
                                        circuit::OpAmpModel model,
                                        const circuit::PartValues& values);
 
-// Each warning as one line of standard error, "virir-design: warning: ...". The command goes on
-// and exits 0: its figures are true, only the design is not what was meant.
+// Where a section's part stops being one a builder should fit: below the low limits the
+// op-amps and the feed load too heavily, above the high ones resistors add noise and leakage
+// tells, and such capacitors are electrolytics or large films; an active filter's corner well
+// below the op-amp's bandwidth keeps the filter's shape the op-amp's gain makes.
+inline constexpr double LeastResistorOhms = 1e3;
+inline constexpr double MostResistorOhms = 1e6;
+inline constexpr double LeastCapacitorFarads = 100e-12;
+inline constexpr double MostCapacitorFarads = 10e-6;
+inline constexpr double CornerBandwidthMargin = 100; // corner at most GBW / 100
+
+// What is wrong with fitted parts that a builder should not fit: the four sections' parts
+// outside the limits, in the order of the netlist, then the corners beyond the op-amp's
+// bandwidth over the margin. The input stage's fixed parts are as designed and never named.
+// One line each, without the program's name.
+std::vector<std::string> WarningsAboutParts(const circuit::PartValues& values,
+                                            const circuit::SectionFrequencies& corners);
+
+// Each warning, of any of the kinds above or another library's (the drivers' coverage), as one
+// line of standard error, "virir-design: warning: ...". The command goes on and exits 0: its
+// figures are true, only the design is not what was meant.
 void Warn(const std::vector<std::string>& warnings, std::ostream& err);
+
+// The same; or, strict (--strict), the first of them as the command's error (UsageError),
+// before it writes anything: for the warnings about parts, which a builder may refuse.
+void Warn(const std::vector<std::string>& warnings, bool strict, std::ostream& err);
 
 } // namespace crossover::design

@@ -7,7 +7,7 @@
 #include "design/Command.h"
 #include "design/DesignOptions.h"
 #include "design/NoiseOptions.h"
-#include "design/OutputFormat.h"
+#include "design/OutputForms.h"
 #include "design/TextTable.h"
 #include "design/UsageError.h"
 #include "noise/Headroom.h"
@@ -23,20 +23,16 @@ struct HeadroomOptions {
         , circuit(command)
         , standard(command)
         , format(command)
-        , rails(command) {
-        command
-            .add_option("--points", points,
-                        "log-spaced points from 20 Hz to 20 kHz at which the gains are found")
-            ->check(WholeNumberFrom(2, 100000))
-            ->capture_default_str();
-    }
+        , rails(command)
+        , density(command, noise::HeadroomConditions{}.sweep.pointsPerDecade,
+                  "at which the gains are found, from 20 Hz to 20 kHz") {}
 
     SectionFrequencyOptions sections;
     CircuitOptions circuit;
     StandardPartsOptions standard;
     OutputFormatOption format;
     RailsOption rails;
-    int points = 301;
+    PointsPerDecadeOption density;
 };
 
 std::string DriverOf(const noise::NodeGain& gain) {
@@ -53,7 +49,7 @@ void Run(const HeadroomOptions& options, Console& console) {
     const noise::NoiseAnalysis analysis(chosen.values, model, {circuit::NoiseOf(type), 0.0});
     noise::HeadroomConditions conditions;
     conditions.railVolts = rails;
-    conditions.points = options.points;
+    conditions.sweep.pointsPerDecade = options.density.PointsPerDecade();
     const parts::Checked<noise::Headroom> found = noise::HeadroomOf(analysis, type, conditions);
     if (!found) {
         throw UsageError(found.error());
@@ -67,28 +63,26 @@ void Run(const HeadroomOptions& options, Console& console) {
         " on ±" + Significant(rails, 4) + " V rails, swinging ±" + Significant(swing, 4) +
         " V, slewing " + Significant(type.slewRateVoltsPerMicrosecond, 4) + " V/µs";
 
-    switch (options.format.Format()) {
-    case OutputFormat::Table: {
-        console.out << description << "\n\n";
+    const auto asTable = [&](std::ostream& out) {
+        out << description << "\n\n";
         TextTable table({"node", "driven by", "largest gain dB", "at Hz", "largest mA/V"});
         for (const noise::NodeGain& gain : headroom.nodes) {
             table.AddRow({std::string(circuit::NameOf(gain.node)), DriverOf(gain),
                           Fixed(gain.largestGainDb, 2), Significant(gain.atHz, 5),
                           gain.opAmp ? Fixed(gain.largestCurrentPerVolt * 1e3, 3) : ""});
         }
-        table.WriteAligned(console.out);
-        console.out << "\nfirst to clip: " << clipDesignator << ", at an input of "
-                    << Fixed(headroom.firstClip.inputDbu, 1) << " dBu, by its output "
-                    << (headroom.firstClip.byCurrent ? "current" : "swing") << "\n"
-                    << "slew-limited at that level above "
-                    << Significant(headroom.slew.frequencyHz / 1e3, 4) << " kHz (" << slewDesignator
-                    << ")\n";
+        table.WriteAligned(out);
+        out << "\nfirst to clip: " << clipDesignator << ", at an input of "
+            << Fixed(headroom.firstClip.inputDbu, 1) << " dBu, by its output "
+            << (headroom.firstClip.byCurrent ? "current" : "swing") << "\n"
+            << "slew-limited at that level above "
+            << Significant(headroom.slew.frequencyHz / 1e3, 4) << " kHz (" << slewDesignator
+            << ")\n";
         for (const std::string& warning : headroom.warnings) {
-            console.out << "warning: " << warning << '\n';
+            out << "warning: " << warning << '\n';
         }
-        break;
-    }
-    case OutputFormat::Csv: {
+    };
+    const auto asCsv = [&](std::ostream& out) {
         TextTable table(
             {"node", "driven_by", "largest_gain_db", "at_hz", "largest_output_ma_per_v"});
         for (const noise::NodeGain& gain : headroom.nodes) {
@@ -96,14 +90,9 @@ void Run(const HeadroomOptions& options, Console& console) {
                           Significant(gain.largestGainDb, 10), Significant(gain.atHz, 10),
                           gain.opAmp ? Significant(gain.largestCurrentPerVolt * 1e3, 10) : ""});
         }
-        table.WriteCsv(console.out);
-        break;
-    }
-    case OutputFormat::Json: {
-        nlohmann::json json;
-        json["design"] = description;
-        json["opamp"] = OpAmpJson(type, model.IsIdeal());
-        json["rails_v"] = rails;
+        table.WriteCsv(out);
+    };
+    const auto asJson = [&] {
         nlohmann::json nodes = nlohmann::json::array();
         for (const noise::NodeGain& gain : headroom.nodes) {
             nlohmann::json node{{"node", circuit::NameOf(gain.node)},
@@ -115,17 +104,20 @@ void Run(const HeadroomOptions& options, Console& console) {
             }
             nodes.push_back(node);
         }
-        json["nodes"] = nodes;
-        json["first_clip"] = {{"opamp", clipDesignator},
-                              {"input_dbu", headroom.firstClip.inputDbu},
-                              {"limit", headroom.firstClip.byCurrent ? "current" : "swing"}};
-        json["slew_limit"] = {{"opamp", slewDesignator},
-                              {"frequency_hz", headroom.slew.frequencyHz}};
-        json["warnings"] = headroom.warnings;
-        console.out << json.dump(2) << '\n';
-        break;
-    }
-    }
+        return nlohmann::json{
+            {"design", description},
+            {"opamp", OpAmpJson(type, model.IsIdeal())},
+            {"rails_v", rails},
+            {"nodes", nodes},
+            {"first_clip",
+             {{"opamp", clipDesignator},
+              {"input_dbu", headroom.firstClip.inputDbu},
+              {"limit", headroom.firstClip.byCurrent ? "current" : "swing"}}},
+            {"slew_limit",
+             {{"opamp", slewDesignator}, {"frequency_hz", headroom.slew.frequencyHz}}},
+            {"warnings", headroom.warnings}};
+    };
+    WriteAs(options.format.Format(), {asTable, asCsv, asJson}, console.out);
 }
 
 } // namespace

@@ -1,8 +1,7 @@
 // kicad: the whole board as a KiCad netlist, to lay out from.
 
-#include "design/ChosenValues.h"
+#include "design/BoardOptions.h"
 #include "design/Command.h"
-#include "design/DesignOptions.h"
 #include "design/KicadNetlist.h"
 #include "design/WholeFile.h"
 
@@ -13,35 +12,19 @@ namespace {
 
 struct KicadOptions {
     explicit KicadOptions(CLI::App& command)
-        : sections(command, SectionFrequencyOptions::Need::All)
-        , series(command) {
-        command
-            .add_option("--packages", packages, "op-amp packages: single, or dual (two a package)")
-            ->check(CLI::IsMember({"single", "dual"}))
-            ->capture_default_str();
-        command.add_option("--footprints", footprints, "tht (through-hole) or smd (0805, SOIC-8)")
-            ->check(CLI::IsMember({"tht", "smd"}))
-            ->capture_default_str();
+        : board(command) {
         command.add_option("-o,--output", output, "the netlist's file; - for standard output")
             ->required();
     }
 
-    SectionFrequencyOptions sections;
-    SeriesOptions series;
-    std::string packages = "single";
-    std::string footprints = "tht";
+    BoardOptions board;
     std::string output;
 };
 
 void Run(const KicadOptions& options, Console& console) {
-    const circuit::SectionFrequencies corners = options.sections.ReadAll();
-    const parts::FitOptions fit = options.series.Fit();
-    const ChosenValues chosen = ChooseValues(corners, circuit::ValuePrecision::Displayed, fit);
-    SayWarnings(chosen, options.series.Strict(), console.err);
+    const Board board = options.board.Read(console.err);
     const std::string netlist =
-        KicadNetlist(chosen.values, fit,
-                     options.packages == "dual" ? OpAmpPackaging::Dual : OpAmpPackaging::Single,
-                     options.footprints == "smd" ? Mounting::SurfaceMount : Mounting::ThroughHole);
+        KicadNetlist(board.chosen.values, board.fit, board.packaging, board.mounting);
     if (options.output == "-") {
         console.out << netlist;
     } else {

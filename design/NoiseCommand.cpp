@@ -3,11 +3,12 @@
 // the density across the band, the integrated noise unweighted and A-weighted, the largest
 // contributors and the signal-to-noise ratio.
 
+#include "circuit/AcSweep.h"
 #include "design/ChosenValues.h"
 #include "design/Command.h"
 #include "design/DesignOptions.h"
 #include "design/NoiseOptions.h"
-#include "design/OutputFormat.h"
+#include "design/OutputForms.h"
 #include "design/TextTable.h"
 #include "design/UsageError.h"
 #include "noise/NoiseAnalysis.h"
@@ -31,10 +32,8 @@ struct NoiseOptions {
         , circuit(command)
         , standard(command)
         , format(command)
-        , source(command) {
-        command.add_option("--points", points, "log-spaced points of the density, 20 Hz to 20 kHz")
-            ->check(WholeNumberFrom(2, 100000))
-            ->capture_default_str();
+        , source(command)
+        , density(command, 10, "of the density, from 20 Hz to 20 kHz") {
         command
             .add_option("--input-level", inputLevel,
                         "the signal's level at the input, in dBu, for the signal-to-noise ratio")
@@ -46,7 +45,7 @@ struct NoiseOptions {
     StandardPartsOptions standard;
     OutputFormatOption format;
     SourceImpedanceOption source;
-    int points = 31;
+    PointsPerDecadeOption density;
     double inputLevel = 0;
 };
 
@@ -103,7 +102,8 @@ void Run(const NoiseOptions& options, Console& console) {
     for (std::size_t o = 0; o < ObservedCount; ++o) {
         summaries[o] = Summarise(integrated, o);
     }
-    const std::vector<double> frequencies = noise::LogSpaced(BandFromHz, BandToHz, options.points);
+    const std::vector<double> frequencies =
+        circuit::SweepFrequencies({options.density.PointsPerDecade(), BandFromHz, BandToHz});
     std::vector<std::array<double, ObservedCount>> density; // nV/sqrt(Hz)
     for (const double f : frequencies) {
         const noise::NoiseAtFrequency point = analysis.At(f);
@@ -123,9 +123,8 @@ void Run(const NoiseOptions& options, Console& console) {
     }
     const auto snr = [&](double volts) { return options.inputLevel - noise::Dbu(volts); };
 
-    switch (options.format.Format()) {
-    case OutputFormat::Table: {
-        console.out << description << "\n\n";
+    const auto asTable = [&](std::ostream& out) {
+        out << description << "\n\n";
         TextTable summary({"output", "20 Hz-20 kHz µV", "dBu", "A-weighted µV", "dBu(A)", "SNR dB",
                            "SNR(A) dB", "largest contributors"});
         for (std::size_t o = 0; o < ObservedCount; ++o) {
@@ -135,9 +134,9 @@ void Run(const NoiseOptions& options, Console& console) {
                             Fixed(noise::Dbu(s.weightedVolts), 1), Fixed(snr(s.volts), 1),
                             Fixed(snr(s.weightedVolts), 1), ContributorsText(s)});
         }
-        summary.WriteAligned(console.out);
-        console.out << "(signal-to-noise for " << Fixed(options.inputLevel, 1)
-                    << " dBu at the input; each output's pass band has unity gain)\n\n";
+        summary.WriteAligned(out);
+        out << "(signal-to-noise for " << Fixed(options.inputLevel, 1)
+            << " dBu at the input; each output's pass band has unity gain)\n\n";
         TextTable table(densityHeader);
         for (std::size_t i = 0; i < frequencies.size(); ++i) {
             std::vector<std::string> cells{Significant(frequencies[i], 6)};
@@ -146,10 +145,9 @@ void Run(const NoiseOptions& options, Console& console) {
             }
             table.AddRow(std::move(cells));
         }
-        table.WriteAligned(console.out);
-        break;
-    }
-    case OutputFormat::Csv: {
+        table.WriteAligned(out);
+    };
+    const auto asCsv = [&](std::ostream& out) {
         TextTable table(densityHeader);
         for (std::size_t i = 0; i < frequencies.size(); ++i) {
             std::vector<std::string> cells{Significant(frequencies[i], 10)};
@@ -158,16 +156,14 @@ void Run(const NoiseOptions& options, Console& console) {
             }
             table.AddRow(std::move(cells));
         }
-        table.WriteCsv(console.out);
-        break;
-    }
-    case OutputFormat::Json: {
-        nlohmann::json json;
-        json["design"] = description;
-        json["opamp"] = OpAmpJson(type, model.IsIdeal());
-        json["temperature_k"] = circuit::NoiseTemperatureKelvin;
-        json["source_ohms"] = sourceOhms;
-        json["input_level_dbu"] = options.inputLevel;
+        table.WriteCsv(out);
+    };
+    const auto asJson = [&] {
+        nlohmann::json document{{"design", description},
+                                {"opamp", OpAmpJson(type, model.IsIdeal())},
+                                {"temperature_k", circuit::NoiseTemperatureKelvin},
+                                {"source_ohms", sourceOhms},
+                                {"input_level_dbu", options.inputLevel}};
         for (std::size_t o = 0; o < ObservedCount; ++o) {
             const ObservedSummary& s = summaries[o];
             nlohmann::json entry;
@@ -182,7 +178,7 @@ void Run(const NoiseOptions& options, Console& console) {
                 largest.push_back({{"designator", c.designator}, {"uv", std::sqrt(c.power) * 1e6}});
             }
             entry["largest_contributors"] = largest;
-            json["outputs"][noise::NameOfObserved(o)] = entry;
+            document["outputs"][noise::NameOfObserved(o)] = entry;
         }
         nlohmann::json points = nlohmann::json::array();
         for (std::size_t i = 0; i < frequencies.size(); ++i) {
@@ -193,11 +189,10 @@ void Run(const NoiseOptions& options, Console& console) {
             }
             points.push_back(point);
         }
-        json["density"] = points;
-        console.out << json.dump(2) << '\n';
-        break;
-    }
-    }
+        document["density"] = points;
+        return document;
+    };
+    WriteAs(options.format.Format(), {asTable, asCsv, asJson}, console.out);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "circuit/CrossoverTransfer.h"
 #include "circuit/DesignFigures.h"
 #include "circuit/DiagramPlace.h"
+#include "circuit/PartUnit.h"
 #include "design/ChosenValues.h"
 #include "design/Command.h"
 #include "design/DesignOptions.h"
@@ -136,10 +137,6 @@ std::string SeriesText(const std::optional<parts::Series>& series) {
     return series ? std::string(parts::NameOf(*series)) : "-";
 }
 
-std::string_view SiUnit(PartKind kind) {
-    return kind == PartKind::Capacitor ? "F" : "ohm";
-}
-
 void WritePartsTable(const std::vector<ListedPart>& list, UnitSigns signs, std::ostream& out) {
     TextTable table({"section", "designator", "kind", "value", "series", "tolerance", "place"});
     for (const ListedPart& p : list) {
@@ -174,7 +171,8 @@ void WritePartsCsv(const std::vector<ListedPart>& list, std::ostream& out) {
     for (const ListedPart& p : list) {
         const bool opAmp = p.kind == PartKind::OpAmp;
         table.AddRow({SectionColumn(p.section), p.designator, std::string(KindName(p.kind)),
-                      opAmp ? "" : ShortestText(p.value), opAmp ? "" : std::string(SiUnit(p.kind)),
+                      opAmp ? "" : ShortestText(p.value),
+                      opAmp ? "" : std::string(circuit::UnitOf(p.kind)),
                       opAmp ? std::string(circuit::OpAmpType) : "",
                       opAmp || !p.series ? "" : std::string(parts::NameOf(*p.series)),
                       opAmp ? "" : ShortestText(*p.tolerancePercent), circuit::PlaceOf(p.index)});
@@ -191,7 +189,7 @@ nlohmann::json PartJson(const ListedPart& p, UnitSigns signs) {
         return json;
     }
     json["value"] = p.value;
-    json["unit"] = SiUnit(p.kind);
+    json["unit"] = circuit::UnitOf(p.kind);
     json["text"] = EngineeringValue(p.value, p.kind, signs);
     json["series"] = p.series ? nlohmann::json(parts::NameOf(*p.series)) : nlohmann::json(nullptr);
     json["tolerance_percent"] = *p.tolerancePercent;
@@ -234,7 +232,7 @@ void Run(const PartsOptions& options, Console& console) {
     // The precision does not matter to a fit: the values come from the series.
     const ChosenValues chosen =
         ChooseValues(corners, circuit::ValuePrecision::Displayed, fitOptions);
-    SayWarnings(chosen, options.series.Strict(), console.err);
+    Warn(chosen.warnings, options.series.Strict(), console.err);
     const parts::CrossoverFit& fit = *chosen.fit;
     const std::vector<ListedPart> list = ListParts(chosen.values, fitOptions);
     const circuit::CrossoverRational crossover(chosen.values, options.opAmp.Model());

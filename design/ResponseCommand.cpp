@@ -55,7 +55,7 @@ void Run(const ResponseOptions& options, Console& console) {
     const circuit::Polarities polarities = options.reversed.Polarities();
     const ChosenValues chosen =
         ChooseValues(corners, options.circuit.Precision(), options.standard.Fit());
-    SayWarnings(chosen, options.standard.Strict(), console.err);
+    Warn(chosen.warnings, options.standard.Strict(), console.err);
     if (options.drivers.Active() || options.format.Name() == "frd") {
         WriteAcousticResponse({corners,
                                chosen.values,

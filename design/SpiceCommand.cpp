@@ -55,7 +55,7 @@ void Run(const SpiceOptions& options, Console& console) {
     const circuit::SectionFrequencies corners = options.sections.ReadAll();
     const ChosenValues chosen =
         ChooseValues(corners, options.circuit.Precision(), options.standard.Fit());
-    SayWarnings(chosen, options.standard.Strict(), console.err);
+    Warn(chosen.warnings, options.standard.Strict(), console.err);
     Warn(WarningsAbout(corners, options.circuit.Model(), chosen.values), console.err);
     circuit::SpiceDeckContents contents{corners,
                                         chosen.values,

@@ -142,7 +142,7 @@ void Run(const ToleranceCommandOptions& options, Console& console) {
         ChooseValues(corners, circuit::ValuePrecision::Displayed, std::nullopt),
         ChooseValues(corners, circuit::ValuePrecision::Displayed, fit)};
     Warn(WarningsAbout(corners, tolerance.model, chosen.front().values), console.err);
-    SayWarnings(chosen[1], options.series.Strict(), console.err);
+    Warn(chosen[1].warnings, options.series.Strict(), console.err);
     for (const ChosenValues& c : chosen) {
         parts::Checked<parts::ToleranceResult> result =
             parts::AnalyseTolerances(c.values, corners, tolerance);

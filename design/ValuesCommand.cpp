@@ -4,6 +4,7 @@
 #include "calc/EvaluateSection.h"
 #include "calc/SectionTable.h"
 #include "calc/ShortestText.h"
+#include "circuit/PartUnit.h"
 #include "design/Command.h"
 #include "design/DesignOptions.h"
 #include "design/OutputFormat.h"
@@ -27,7 +28,7 @@ struct ValuesOptions {
 
 // The units as every output of the program spells them.
 constexpr std::string_view UnitName(Unit unit) {
-    return unit == Unit::Microfarad ? "uF" : "ohm";
+    return unit == Unit::Microfarad ? "uF" : circuit::OhmUnit;
 }
 
 // The number that the window's text shows, for programs; null where the text shows none.

@@ -52,7 +52,7 @@ parts::Checked<Headroom> HeadroomOf(const NoiseAnalysis& analysis,
     }
     Headroom headroom;
     headroom.nodes = NodesOfTheCircuit();
-    for (const double f : LogSpaced(conditions.fromHz, conditions.toHz, conditions.points)) {
+    for (const double f : circuit::SweepFrequencies(conditions.sweep)) {
         const NoiseAtFrequency point = analysis.At(f);
         for (NodeGain& gain : headroom.nodes) {
             const double db =

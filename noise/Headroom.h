@@ -1,5 +1,6 @@
 #pragma once
 
+#include "circuit/AcSweep.h"
 #include "circuit/OpAmpTypes.h"
 #include "noise/NoiseAnalysis.h"
 #include "parts/Checked.h"
@@ -41,9 +42,8 @@ struct Headroom {
 inline constexpr double PeakingWarningDb = 3.0;
 
 struct HeadroomConditions {
-    double railVolts = 15; // symmetric supplies of +-railVolts
-    int points = 301;      // log-spaced from fromHz to toHz, both included
-    double fromHz = 20, toHz = 20e3;
+    double railVolts = 15;                 // symmetric supplies of +-railVolts
+    circuit::AcSweep sweep{100, 20, 20e3}; // the frequencies at which the gains are found
 };
 
 // The rails must exceed the type's swing, or nothing is left to swing in.

@@ -282,7 +282,7 @@ void Run(const PlotOptions& options, Console& console) {
     const plot::PlotSize size = options.picture.Size(std::get<plot::ImageFormat>(format));
 
     const ChosenValues chosen = ChooseValues(corners, options.circuit.Precision(), fit);
-    SayWarnings(chosen, options.standard.Strict(), console.err);
+    Warn(chosen.warnings, options.standard.Strict(), console.err);
     const acoustic::AcousticWays ways = options.drivers.Ways();
     if (options.drivers.Active()) {
         if (options.band.shaded) {

@@ -108,6 +108,23 @@ TEST(SpiceDeck, CommentsSayTheUnitsAndTheMidRangeInversion) {
     EXPECT_NEAR(std::abs(std::stod(deck.substr(at + said.size()))), 180, 0.5);
 }
 
+// The header lists each section under the name its command-line option has (--mid-high), with
+// its op-amp and its corner, and says the values' units as the parts list's unit column spells
+// them.
+TEST(SpiceDeck, HeaderNamesTheSectionsAndUnitsAsTheOtherOutputs) {
+    const std::vector<std::string> lines = Lines(SpiceDeck(Ordinary()));
+    ASSERT_GE(lines.size(), 6U);
+    EXPECT_EQ(lines[1], "* Values as the calculator displays them, resistors in ohm, capacitors "
+                        "in F:");
+    const char* const sections[] = {"*   high (U2) at 3000 Hz: ", "*   mid-high (U4) at 300 Hz: ",
+                                    "*   mid-low (U5) at 3000 Hz: ", "*   low (U3) at 300 Hz: "};
+    for (std::size_t s = 0; s < 4; ++s) {
+        EXPECT_TRUE(lines[2 + s].starts_with(sections[s])) << lines[2 + s];
+    }
+    // The high-pass's feedback resistor, 172553.3 ohms in the calculator's table at 3 kHz.
+    EXPECT_TRUE(lines[2].ends_with(" R1=172553.3")) << lines[2];
+}
+
 TEST(SpiceDeck, NamesEveryPartOfTheDiagramOnce) {
     // The diagram's designators, the source, the sum's three sources and the subcircuit's own
     // four elements.

@@ -357,6 +357,23 @@ const RefusedCase ToleranceRefusals[] = {
      "--rtol: tolerance has no such option (did you mean --r-tol?)"},
 };
 
+// Every command that sweeps reads its density as --points-per-decade, with the same bounds and
+// the same words; a count of points is no option of any.
+const RefusedCase SweepDensityRefusals[] = {
+    {"NoisePointsCount", WithOrdinaryCorners({"noise"}, {"--points", "31"}),
+     "--points: noise has no such option (did you mean --points-per-decade?)"},
+    {"HeadroomPointsCount", WithOrdinaryCorners({"headroom"}, {"--points=301"}),
+     "--points: headroom has no such option (did you mean --points-per-decade?)"},
+    {"NoiseNoPointsADecade", WithOrdinaryCorners({"noise"}, {"--points-per-decade", "0"}),
+     R"(--points-per-decade: "0" must lie from 1 to 10000)"},
+    {"HeadroomTooManyADecade", WithOrdinaryCorners({"headroom"}, {"--points-per-decade", "10001"}),
+     R"(--points-per-decade: "10001" must lie from 1 to 10000)"},
+    {"SpiceTooManyADecade", Spice({"-o", "@/deck.cir", "--points-per-decade", "10001"}),
+     R"(--points-per-decade: "10001" must lie from 1 to 10000)"},
+    {"HeadroomPointsNotWhole", WithOrdinaryCorners({"headroom"}, {"--points-per-decade", "2.5"}),
+     R"(--points-per-decade: "2.5" is not a whole number from 1 to 10000)"},
+};
+
 class RefusedCommandLine : public testing::TestWithParam<RefusedCase> {};
 
 TEST_P(RefusedCommandLine, GivesItsOneLineAndStatusTwo) {
@@ -386,6 +403,8 @@ INSTANTIATE_TEST_SUITE_P(Parts, RefusedCommandLine, testing::ValuesIn(PartsRefus
                          CaseName<RefusedCase>);
 INSTANTIATE_TEST_SUITE_P(Tolerance, RefusedCommandLine, testing::ValuesIn(ToleranceRefusals),
                          CaseName<RefusedCase>);
+INSTANTIATE_TEST_SUITE_P(SweepDensity, RefusedCommandLine, testing::ValuesIn(SweepDensityRefusals),
+                         CaseName<RefusedCase>);
 
 // The nearest name is the one a slip of the keys gives; a word far from every name has none.
 TEST(CommandLine, NearestNameCountsSlipsOfTheKeys) {
@@ -406,6 +425,10 @@ TEST(CommandLine, NearestNameCountsSlipsOfTheKeys) {
     }
     EXPECT_EQ(NearestName("--hihg", {"--high", "--low"}), "--high");
     EXPECT_EQ(NearestName("--values", {"--caps", "--ascii"}), "");
+    // A name cut short after its first words, when only one name begins with them.
+    EXPECT_EQ(NearestName("--points", {"--from", "--points-per-decade"}), "--points-per-decade");
+    EXPECT_EQ(NearestName("--mid", {"--mid-high", "--mid-low"}), "");
+    EXPECT_EQ(NearestName("--point", {"--points-per-decade"}), "");
 }
 
 // The deck in the file is the deck on standard output: whole, ending in .end.

@@ -103,7 +103,7 @@ TEST(Headroom, WarnsOfTheStageThatPeaks) {
     const auto headroom = HeadroomOf(analysis, circuit::DiagramOpAmp, conditions);
     ASSERT_TRUE(headroom) << headroom.error();
     double peakDb = -HUGE_VAL;
-    for (const double f : LogSpaced(conditions.fromHz, conditions.toHz, conditions.points)) {
+    for (const double f : circuit::SweepFrequencies(conditions.sweep)) {
         const auto response = circuit::CrossoverAnalysis(values, OpAmpModel::SinglePole).At(f);
         peakDb = std::max(peakDb, 20 * std::log10(std::abs(response[circuit::Output::Low])));
     }

@@ -29,7 +29,7 @@ TEST(OpAmpTypes, EveryRowIsPrintedBack) {
             SCOPED_TRACE(std::string(name));
             const nlohmann::json opamp =
                 Json(WithOrdinaryCorners({"noise", "--opamp-type", std::string(name), "--format",
-                                          "json", "--points", "2"}))["opamp"];
+                                          "json", "--points-per-decade", "1"}))["opamp"];
             EXPECT_EQ(opamp["type"], std::string(row.name));
             EXPECT_EQ(opamp["open_loop_gain"], row.openLoopGain);
             EXPECT_EQ(opamp["gain_bandwidth_hz"], row.gainBandwidthHz);
@@ -126,8 +126,8 @@ INSTANTIATE_TEST_SUITE_P(Options, RefusedInput, testing::ValuesIn(RefusalCases),
 //    below R1's. Added as powers: sqrt(6.2^2 + 5.3^2 + 14^2 + 2 * 5.3^2) = 17 µV at most.
 TEST(NoiseCommand, OrdinaryDesignIsWhereHandCalculationPutsIt) {
     const nlohmann::json high =
-        Json(WithOrdinaryCorners({"noise", "--opamp-type", "LF356", "--format", "json", "--points",
-                                  "2"}))["outputs"]["high"];
+        Json(WithOrdinaryCorners({"noise", "--opamp-type", "LF356", "--format", "json",
+                                  "--points-per-decade", "1"}))["outputs"]["high"];
     const double weighted = high["a_weighted_uv"].get<double>();
     EXPECT_GT(weighted, 5.0);
     EXPECT_LT(weighted, 17.0);

@@ -18,7 +18,10 @@
 namespace crossover::test_support {
 namespace {
 
-constexpr int GridPoints = 61;
+// Three decades at 20 points each, both ends included: 61 points, the same for ngspice and for
+// the program, since both take --points-per-decade to mean the grid of SPICE's ".ac dec".
+constexpr int PointsPerDecade = 20;
+constexpr int GridPoints = 3 * PointsPerDecade + 1;
 
 std::string Quoted(const std::filesystem::path& path) {
     return "'" + path.string() + "'";
@@ -55,11 +58,15 @@ nlohmann::json RunJson(const std::string& command, const std::filesystem::path& 
     return nlohmann::json::parse(in);
 }
 
+std::string Density() {
+    return " --points-per-decade " + std::to_string(PointsPerDecade);
+}
+
 std::vector<RawPlot> RunNgspice(const std::string& deckCommand, const ScratchFolder& folder) {
     const auto deck = folder.Path() / "crossover.cir";
     const auto raw = folder.Path() / "crossover.raw";
     const std::string write =
-        deckCommand + " --from 20 --to 20k --points-per-decade 20 -o " + Quoted(deck);
+        deckCommand + " --from 20 --to 20k" + Density() + " -o " + Quoted(deck);
     EXPECT_EQ(std::system(write.c_str()), 0) << write;
     const std::string run = "SPICE_ASCIIRAWFILE=1 " + std::string(NGSPICE_PROGRAM) + " -b -r " +
                             Quoted(raw) + " " + Quoted(deck) + " > " +
@@ -78,8 +85,7 @@ TEST_P(NoiseAgreesWithNgspice, AtEveryPointAndIntegrated) {
     const NoiseCase& c = GetParam();
     ScratchFolder folder;
     const nlohmann::json ours =
-        RunJson(Command("noise", c.design, c.options + " --points " + std::to_string(GridPoints)),
-                folder.Path() / "noise.json");
+        RunJson(Command("noise", c.design, c.options + Density()), folder.Path() / "noise.json");
     ASSERT_EQ(ours["density"].size(), static_cast<std::size_t>(GridPoints));
     for (const char* output : {"high", "mid", "low"}) {
         SCOPED_TRACE(output);
@@ -140,9 +146,8 @@ class HeadroomAgreesWithNgspice : public testing::TestWithParam<HeadroomCase> {}
 TEST_P(HeadroomAgreesWithNgspice, LargestGainAtEveryOpAmpOutput) {
     const HeadroomCase& c = GetParam();
     ScratchFolder folder;
-    const nlohmann::json ours = RunJson(
-        Command("headroom", c.design, c.options + " --points " + std::to_string(GridPoints)),
-        folder.Path() / "headroom.json");
+    const nlohmann::json ours = RunJson(Command("headroom", c.design, c.options + Density()),
+                                        folder.Path() / "headroom.json");
     const std::vector<RawPlot> plots =
         RunNgspice(Command("spice", c.design, c.options + " --ac-nodes all"), folder);
     const RawPlot* ac = FindPlot(plots, "AC Analysis");

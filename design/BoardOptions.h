@@ -1,0 +1,38 @@
+#pragma once
+
+#include "design/BillOfMaterials.h"
+#include "design/ChosenValues.h"
+#include "design/DesignOptions.h"
+
+#include <CLI/CLI.hpp>
+#include <ostream>
+#include <string>
+
+namespace crossover::design {
+
+// The board that bom and kicad describe: the crossover fitted from the standard series, its
+// op-amps in their packages, its parts on their footprints.
+struct Board {
+    parts::FitOptions fit;
+    ChosenValues chosen;
+    OpAmpPackaging packaging;
+    Mounting mounting;
+};
+
+// The four corners, the series and the fit's options (--caps, --resistors, --strict ...), and
+// --packages (single or dual op-amps) and --footprints (tht or smd).
+class BoardOptions {
+public:
+    explicit BoardOptions(CLI::App& command);
+
+    // The board fitted; the warnings about its parts said on err, or under --strict refused.
+    Board Read(std::ostream& err) const;
+
+private:
+    SectionFrequencyOptions sections_;
+    SeriesOptions series_;
+    std::string packages_ = "single";
+    std::string footprints_ = "tht";
+};
+
+} // namespace crossover::design
