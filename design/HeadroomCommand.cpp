@@ -6,6 +6,7 @@
 #include "design/ChosenValues.h"
 #include "design/Command.h"
 #include "design/DesignOptions.h"
+#include "design/DesignWarnings.h"
 #include "design/NoiseOptions.h"
 #include "design/OutputForms.h"
 #include "design/TextTable.h"
@@ -46,6 +47,7 @@ void Run(const HeadroomOptions& options, Console& console) {
     const double rails = options.rails.Volts(type);
     const ChosenValues chosen =
         ChooseValues(corners, options.circuit.Precision(), options.standard.Fit());
+    Warn(chosen.warnings, options.standard.Strict(), console.err);
     const noise::NoiseAnalysis analysis(chosen.values, model, {circuit::NoiseOf(type), 0.0});
     noise::HeadroomConditions conditions;
     conditions.railVolts = rails;

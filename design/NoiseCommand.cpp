@@ -7,6 +7,7 @@
 #include "design/ChosenValues.h"
 #include "design/Command.h"
 #include "design/DesignOptions.h"
+#include "design/DesignWarnings.h"
 #include "design/NoiseOptions.h"
 #include "design/OutputForms.h"
 #include "design/TextTable.h"
@@ -96,6 +97,7 @@ void Run(const NoiseOptions& options, Console& console) {
     }
     const ChosenValues chosen =
         ChooseValues(corners, options.circuit.Precision(), options.standard.Fit());
+    Warn(chosen.warnings, options.standard.Strict(), console.err);
     const noise::NoiseAnalysis analysis(chosen.values, model, {circuit::NoiseOf(type), sourceOhms});
     const noise::IntegratedNoise integrated = noise::Integrate(analysis, BandFromHz, BandToHz);
     std::array<ObservedSummary, ObservedCount> summaries;

@@ -108,15 +108,24 @@ TEST_P(Warnings, UnderStrictAreOneErrorLineAndStatusTwo) {
 
 INSTANTIATE_TEST_SUITE_P(Parts, Warnings, testing::ValuesIn(WarningCases), CaseName<WarningCase>);
 
-// The same warnings reach every command that fits, and the ideal values raise none.
+// The same warnings reach every command that fits, --strict refuses them in each, and the
+// ideal values raise none.
 TEST(Warnings, ComeWithEveryFittedAnalysisAndNotTheIdealOne) {
-    const auto fitted =
-        RunWith(With({"response", "--standard"}, With(Corners(), {"--impedance", "high=100"})));
-    EXPECT_EQ(fitted.status, 0);
-    EXPECT_NE(fitted.err.find("virir-design: warning: high: R1 = "), std::string::npos);
-    const auto ideal = RunWith(With({"response"}, With(Corners(), {"--impedance", "high=100"})));
-    EXPECT_EQ(ideal.status, 0);
-    EXPECT_EQ(ideal.err, "");
+    for (const char* command : {"response", "noise", "headroom"}) {
+        SCOPED_TRACE(command);
+        const std::vector<std::string> design = With(Corners(), {"--impedance", "high=100"});
+        const auto fitted = RunWith(With({command, "--standard"}, design));
+        EXPECT_EQ(fitted.status, 0);
+        EXPECT_NE(fitted.err.find("virir-design: warning: high: R1 = "), std::string::npos)
+            << fitted.err;
+        const auto strict = RunWith(With({command, "--standard", "--strict"}, design));
+        EXPECT_EQ(strict.status, 2);
+        EXPECT_EQ(strict.out, "");
+        EXPECT_TRUE(strict.err.ends_with("; --strict refuses it\n")) << strict.err;
+        const auto ideal = RunWith(With({command}, design));
+        EXPECT_EQ(ideal.status, 0);
+        EXPECT_EQ(ideal.err, "");
+    }
 }
 
 } // namespace
