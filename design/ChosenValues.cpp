@@ -18,7 +18,7 @@ ChosenValues ChooseValues(const circuit::SectionFrequencies& frequencies,
         }
         return {values, std::nullopt, circuit::NominalValuesNote(precision), {}};
     }
-    parts::Checked<parts::CrossoverFit> fitted = parts::FitCrossover(frequencies, *fit);
+    circuit::Checked<parts::CrossoverFit> fitted = parts::FitCrossover(frequencies, *fit);
     if (!fitted) {
         throw UsageError(fitted.error());
     }

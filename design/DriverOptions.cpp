@@ -150,7 +150,7 @@ acoustic::AcousticWays DriverOptions::Ways() const {
                              "\" must be measured or minimum");
         }
         if (files[w]) {
-            const parts::Checked<acoustic::DriverData> data = acoustic::ReadDriverFile(*files[w]);
+            const circuit::Checked<acoustic::DriverData> data = acoustic::ReadDriverFile(*files[w]);
             if (!data) {
                 throw UsageError(data.error());
             }

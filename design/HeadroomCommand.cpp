@@ -54,7 +54,7 @@ void Run(const HeadroomOptions& options, Console& console) {
     noise::HeadroomConditions conditions;
     conditions.railVolts = rails;
     conditions.points = options.points;
-    const parts::Checked<noise::Headroom> found = noise::HeadroomOf(analysis, type, conditions);
+    const circuit::Checked<noise::Headroom> found = noise::HeadroomOf(analysis, type, conditions);
     if (!found) {
         throw UsageError(found.error());
     }
