@@ -13,8 +13,8 @@ ChosenValues ChooseValues(const circuit::SectionFrequencies& frequencies,
                           const std::optional<parts::FitOptions>& fit) {
     if (!fit) {
         const circuit::PartValues values = circuit::NominalValues(frequencies, precision);
-        if (const auto fault = circuit::FaultOfValues(values, frequencies)) {
-            throw UsageError(*fault);
+        if (const auto checked = circuit::CheckValues(values, frequencies); !checked) {
+            throw UsageError(checked.error());
         }
         return {values, std::nullopt, circuit::NominalValuesNote(precision), {}};
     }

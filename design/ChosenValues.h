@@ -23,7 +23,7 @@ struct ChosenValues {
 // of them as the command's error (UsageError), before it writes anything.
 void SayWarnings(const ChosenValues& chosen, bool strict, std::ostream& err);
 // fit: the series to fit from, or nothing for the calculator's values at the precision. Throws
-// UsageError for frequencies that no circuit can be built for (circuit::FaultOfValues): every
+// UsageError for frequencies that no circuit can be built for (circuit::CheckValues): every
 // command that analyses a design refuses them here.
 ChosenValues ChooseValues(const circuit::SectionFrequencies& frequencies,
                           circuit::ValuePrecision precision,

@@ -170,8 +170,8 @@ circuit::Checked<ResponseBands> AnalyseResponseBands(const circuit::PartValues& 
     if (const auto settings = CheckSettings(options); !settings) {
         return circuit::Checked<ResponseBands>::Failure(settings.error());
     }
-    if (const auto fault = circuit::FaultOfFrequencies(frequencies)) {
-        return circuit::Checked<ResponseBands>::Failure(*fault);
+    if (const auto checked = circuit::CheckFrequencies(frequencies); !checked) {
+        return circuit::Checked<ResponseBands>::Failure(checked.error());
     }
     const std::size_t bins = std::max<std::size_t>(limits.bins, 2);
     const std::size_t runs = options.runs;

@@ -93,7 +93,7 @@ bool SolveExactResistors(SectionKind section, double targetHz, PartValues& value
 SectionFit FitSection(SectionKind section, double targetHz, const FitOptions& options,
                       PartValues& values, FitWork* work = nullptr);
 
-// Every frequency must be one that a circuit can be built for (circuit::FaultOfValues).
+// Every frequency must be one that a circuit can be built for (circuit::CheckValues).
 circuit::Checked<CrossoverFit> FitCrossover(const SectionFrequencies& frequencies,
                                             const FitOptions& options = {},
                                             FitWork* work = nullptr);

@@ -149,8 +149,8 @@ circuit::Checked<ToleranceResult> AnalyseTolerances(const circuit::PartValues& v
     if (const auto settings = CheckSettings(options); !settings) {
         return circuit::Checked<ToleranceResult>::Failure(settings.error());
     }
-    if (const auto fault = circuit::FaultOfValues(values, tunedTo)) {
-        return circuit::Checked<ToleranceResult>::Failure(*fault);
+    if (const auto checked = circuit::CheckValues(values, tunedTo); !checked) {
+        return circuit::Checked<ToleranceResult>::Failure(checked.error());
     }
     ToleranceResult result;
     result.runs.resize(options.runs);
