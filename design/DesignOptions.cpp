@@ -553,13 +553,11 @@ std::vector<std::string> WithDesignFile(const CLI::App& program, std::vector<std
     if (command == nullptr || file.empty()) {
         return words;
     }
-    designfile::Design design;
-    try {
-        design = designfile::ReadDesignFile(file);
-    } catch (const designfile::DesignFileError& error) {
-        throw RunError(Printable(error.what()));
+    const circuit::Checked<designfile::Design> design = designfile::ReadDesignFile(file);
+    if (!design) {
+        throw RunError(Printable(design.error()));
     }
-    const auto fromFile = DesignArguments(design, file);
+    const auto fromFile = DesignArguments(*design, file);
     const auto givenHere = [&given](const std::string& option, const std::string& value) {
         const bool byWay =
             std::find(WayOptions.begin(), WayOptions.end(), option) != WayOptions.end();

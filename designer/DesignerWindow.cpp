@@ -658,12 +658,11 @@ QString DesignerWindow::Message() const {
 }
 
 std::optional<QString> DesignerWindow::OpenDesign(const QString& path) {
-    designfile::Design design;
-    try {
-        design = designfile::ReadDesignFile(path.toStdString());
-    } catch (const designfile::DesignFileError& error) {
-        return Q(error.what());
+    auto read = designfile::ReadDesignFile(path.toStdString());
+    if (!read) {
+        return Q(read.error());
     }
+    designfile::Design design = *read;
     for (designfile::WayDesign& way : design.ways) {
         way.driver = designfile::ResolvedFromDesign(way.driver, path.toStdString()).string();
     }

@@ -70,8 +70,9 @@ protected:
 };
 
 TEST_F(DesignFileTest, TextReadsBackAsTheSameDesign) {
-    EXPECT_EQ(designfile::ParseDesign(designfile::DesignText(TwoDriverDesign()), "f"),
-              TwoDriverDesign());
+    const auto read = designfile::ParseDesign(designfile::DesignText(TwoDriverDesign()), "f");
+    ASSERT_TRUE(read) << read.error();
+    EXPECT_EQ(*read, TwoDriverDesign());
 }
 
 TEST_F(DesignFileTest, EveryCommandReadsTheFileAsItsOptionsTypedOut) {
