@@ -803,9 +803,10 @@ std::optional<QString> DesignerWindow::ExportSpice(const QString& path) {
 }
 
 std::optional<QString> DesignerWindow::ExportPicture(const QString& path) {
-    if (const auto failure =
-            plot::WritePlot(QFile::encodeName(path).toStdString(), plot_->Picture(), {})) {
-        return Q(*failure);
+    if (const auto written =
+            plot::WritePlot(QFile::encodeName(path).toStdString(), plot_->Picture(), {});
+        !written) {
+        return Q(written.error());
     }
     return std::nullopt;
 }
