@@ -53,13 +53,13 @@ ByWay(std::string_view option, const std::vector<std::string>& given) {
 }
 
 double Quantity(std::string_view option, Output output, const std::string& text,
-                QuantityReading (*read)(std::string_view)) {
-    const QuantityReading reading = read(text);
-    if (!reading.fault.empty()) {
+                circuit::Checked<double> (*read)(std::string_view)) {
+    const circuit::Checked<double> reading = read(text);
+    if (!reading) {
         throw UsageError(std::string(option) + " " + std::string(circuit::NameOf(output)) + ": \"" +
-                         Printable(text) + "\" " + std::string(reading.fault));
+                         Printable(text) + "\" " + reading.error());
     }
-    return reading.value;
+    return *reading;
 }
 
 double Decibels(Output output, const std::string& text) {
