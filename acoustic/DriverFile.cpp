@@ -70,13 +70,13 @@ std::string Shown(double value) {
     return text;
 }
 
-parts::Checked<DriverData> Fault(std::size_t line, const std::string& why) {
-    return parts::Checked<DriverData>::Failure("line " + std::to_string(line) + ": " + why);
+circuit::Checked<DriverData> Fault(std::size_t line, const std::string& why) {
+    return circuit::Checked<DriverData>::Failure("line " + std::to_string(line) + ": " + why);
 }
 
 } // namespace
 
-parts::Checked<DriverData> ReadDriverText(std::string_view text) {
+circuit::Checked<DriverData> ReadDriverText(std::string_view text) {
     if (text.starts_with(ByteOrderMark)) {
         text.remove_prefix(ByteOrderMark.size());
     }
@@ -171,12 +171,12 @@ parts::Checked<DriverData> ReadDriverText(std::string_view text) {
     return data;
 }
 
-parts::Checked<DriverData> ReadDriverFile(const std::filesystem::path& path) {
+circuit::Checked<DriverData> ReadDriverFile(const std::filesystem::path& path) {
     const std::string name = path.string();
     const auto closer = [](std::FILE* f) { std::fclose(f); };
     std::unique_ptr<std::FILE, decltype(closer)> file(std::fopen(name.c_str(), "rb"), closer);
     if (!file) {
-        return parts::Checked<DriverData>::Failure(name + ": " + std::strerror(errno));
+        return circuit::Checked<DriverData>::Failure(name + ": " + std::strerror(errno));
     }
     std::string text;
     std::array<char, 1 << 16> buffer;
@@ -185,13 +185,13 @@ parts::Checked<DriverData> ReadDriverFile(const std::filesystem::path& path) {
         text.append(buffer.data(), got);
     }
     if (std::ferror(file.get())) {
-        return parts::Checked<DriverData>::Failure(name + ": cannot be read");
+        return circuit::Checked<DriverData>::Failure(name + ": cannot be read");
     }
-    parts::Checked<DriverData> data = ReadDriverText(text);
+    circuit::Checked<DriverData> data = ReadDriverText(text);
     if (!data) {
         // "line N: why" becomes "FILE:N: why".
         const std::string& why = data.error();
-        return parts::Checked<DriverData>::Failure(name + ":" + why.substr(5));
+        return circuit::Checked<DriverData>::Failure(name + ":" + why.substr(5));
     }
     return data;
 }

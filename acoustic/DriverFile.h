@@ -1,6 +1,6 @@
 #pragma once
 
-#include "parts/Checked.h"
+#include "circuit/Checked.h"
 
 #include <filesystem>
 #include <string_view>
@@ -25,10 +25,10 @@ struct DriverData {
 // phase column is optional, but a file has it on every data line or on none. Refused, with
 // "line N: why": no data line, a data line with fewer than 2 columns, a number that is not finite,
 // a frequency not above 0, or one that does not rise above the line before.
-parts::Checked<DriverData> ReadDriverText(std::string_view text);
+circuit::Checked<DriverData> ReadDriverText(std::string_view text);
 
 // The file read whole and read as above; a failure names the file: "FILE:N: why", or
 // "FILE: why" when it cannot be read at all.
-parts::Checked<DriverData> ReadDriverFile(const std::filesystem::path& path);
+circuit::Checked<DriverData> ReadDriverFile(const std::filesystem::path& path);
 
 } // namespace crossover::acoustic

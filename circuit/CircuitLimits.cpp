@@ -1,6 +1,7 @@
 #include "circuit/CircuitLimits.h"
 
 #include <charconv>
+#include <string>
 
 namespace crossover::circuit {
 namespace {
@@ -13,19 +14,19 @@ std::string Shortest(double value) {
 
 } // namespace
 
-std::optional<std::string> FaultOfFrequencies(std::span<const double> frequencies) {
+Checked<void> CheckFrequencies(std::span<const double> frequencies) {
     for (const double f : frequencies) {
         if (!IsPositiveFrequency(f)) {
-            return "every frequency must be a positive number, not " + Shortest(f);
+            return Checked<void>::Failure("every frequency must be a positive number, not " +
+                                          Shortest(f));
         }
     }
-    return std::nullopt;
+    return {};
 }
 
-std::optional<std::string> FaultOfValues(const PartValues& values,
-                                         const SectionFrequencies& corners) {
-    if (auto fault = FaultOfFrequencies(corners)) {
-        return fault;
+Checked<void> CheckValues(const PartValues& values, const SectionFrequencies& corners) {
+    if (Checked<void> frequencies = CheckFrequencies(corners); !frequencies) {
+        return frequencies;
     }
     for (PartIndex part = 0; part < PartCount; ++part) {
         const NetlistPart& p = Netlist[part];
@@ -39,10 +40,11 @@ std::optional<std::string> FaultOfValues(const PartValues& values,
             p.source.form == ValueSource::Form::SectionRow
                 ? " at " + Shortest(corners[static_cast<std::size_t>(p.source.section)]) + " Hz"
                 : "";
-        return DesignatorOf(part) + " would be " + Shortest(value) + unit + origin +
-               ": every frequency must give part values from 1e-30 to 1e30 ohms or farads";
+        return Checked<void>::Failure(
+            DesignatorOf(part) + " would be " + Shortest(value) + unit + origin +
+            ": every frequency must give part values from 1e-30 to 1e30 ohms or farads");
     }
-    return std::nullopt;
+    return {};
 }
 
 } // namespace crossover::circuit

@@ -1,11 +1,10 @@
 #pragma once
 
+#include "circuit/Checked.h"
 #include "circuit/PartValues.h"
 
 #include <limits>
-#include <optional>
 #include <span>
-#include <string>
 
 namespace crossover::circuit {
 
@@ -21,14 +20,13 @@ inline bool IsPositiveFrequency(double hertz) {
     return hertz > 0 && hertz <= std::numeric_limits<double>::max();
 }
 
-// Why these frequencies cannot be evaluated at (one that is not positive and finite), or
-// nothing.
-std::optional<std::string> FaultOfFrequencies(std::span<const double> frequencies);
+// Passes when every frequency can be evaluated at; fails naming one that is not positive and
+// finite.
+Checked<void> CheckFrequencies(std::span<const double> frequencies);
 
-// Why no circuit has these values (a resistor or capacitor outside SmallestPartValue to
-// LargestPartValue, named with the corner it comes from), or nothing; corners are the
+// Passes when a circuit can have these values; fails naming a resistor or capacitor outside
+// SmallestPartValue to LargestPartValue, with the corner it comes from. corners are the
 // frequencies the values were computed for.
-std::optional<std::string> FaultOfValues(const PartValues& values,
-                                         const SectionFrequencies& corners);
+Checked<void> CheckValues(const PartValues& values, const SectionFrequencies& corners);
 
 } // namespace crossover::circuit

@@ -13,12 +13,12 @@ ChosenValues ChooseValues(const circuit::SectionFrequencies& frequencies,
                           const std::optional<parts::FitOptions>& fit) {
     if (!fit) {
         const circuit::PartValues values = circuit::NominalValues(frequencies, precision);
-        if (const auto fault = circuit::FaultOfValues(values, frequencies)) {
-            throw UsageError(*fault);
+        if (const auto checked = circuit::CheckValues(values, frequencies); !checked) {
+            throw UsageError(checked.error());
         }
         return {values, std::nullopt, circuit::NominalValuesNote(precision), {}};
     }
-    parts::Checked<parts::CrossoverFit> fitted = parts::FitCrossover(frequencies, *fit);
+    circuit::Checked<parts::CrossoverFit> fitted = parts::FitCrossover(frequencies, *fit);
     if (!fitted) {
         throw UsageError(fitted.error());
     }

@@ -19,7 +19,7 @@ struct ChosenValues {
 };
 
 // fit: the series to fit from, or nothing for the calculator's values at the precision. Throws
-// UsageError for frequencies that no circuit can be built for (circuit::FaultOfValues): every
+// UsageError for frequencies that no circuit can be built for (circuit::CheckValues): every
 // command that analyses a design refuses them here.
 ChosenValues ChooseValues(const circuit::SectionFrequencies& frequencies,
                           circuit::ValuePrecision precision,

@@ -44,7 +44,7 @@ parts::ValueRange ReadRangeOption(std::string_view option, const std::string& te
 } // namespace
 
 double ReadFrequencyOption(std::string_view option, const std::string& text) {
-    const parts::Checked<double> reading = ReadCommandLineFrequency(text);
+    const circuit::Checked<double> reading = ReadCommandLineFrequency(text);
     if (!reading) {
         throw UsageError(std::string(option) + ": \"" + Printable(text) + "\" " + reading.error());
     }
@@ -81,9 +81,9 @@ double ReadPercentOption(std::string_view option, const std::string& text) {
 namespace {
 
 // A whole number from lowest to highest, or what is wrong with the text, quoted.
-parts::Checked<std::uint64_t> ReadWholeNumber(const std::string& text, std::uint64_t lowest,
-                                              std::uint64_t highest) {
-    using Reading = parts::Checked<std::uint64_t>;
+circuit::Checked<std::uint64_t> ReadWholeNumber(const std::string& text, std::uint64_t lowest,
+                                                std::uint64_t highest) {
+    using Reading = circuit::Checked<std::uint64_t>;
     std::uint64_t number = 0;
     const char* end = text.data() + text.size();
     const auto [stop, fault] = std::from_chars(text.data(), end, number);
@@ -110,7 +110,7 @@ std::string Braced(const std::vector<std::string>& names) {
 
 std::uint64_t ReadWholeNumberOption(std::string_view option, const std::string& text,
                                     std::uint64_t lowest, std::uint64_t highest) {
-    const parts::Checked<std::uint64_t> number = ReadWholeNumber(text, lowest, highest);
+    const circuit::Checked<std::uint64_t> number = ReadWholeNumber(text, lowest, highest);
     if (!number) {
         throw UsageError(std::string(option) + ": " + number.error());
     }
@@ -133,7 +133,8 @@ CLI::Validator OneOf(const std::vector<std::string>& names) {
 
 CLI::Validator WholeNumberFrom(std::uint64_t lowest, std::uint64_t highest) {
     return {[lowest, highest](const std::string& text) {
-                const parts::Checked<std::uint64_t> number = ReadWholeNumber(text, lowest, highest);
+                const circuit::Checked<std::uint64_t> number =
+                    ReadWholeNumber(text, lowest, highest);
                 return number.error();
             },
             "INT in [" + std::to_string(lowest) + " - " + std::to_string(highest) + "]"};
@@ -336,7 +337,7 @@ SeriesOptions::SeriesOptions(CLI::App& command) {
 
 parts::FitOptions SeriesOptions::Fit() const {
     const auto read = [](std::string_view option, const std::string& name) {
-        const parts::Checked<parts::Series> series = parts::ParseSeries(name);
+        const circuit::Checked<parts::Series> series = parts::ParseSeries(name);
         if (!series) {
             throw UsageError(std::string(option) + ": " + Printable(series.error()));
         }
@@ -555,13 +556,11 @@ std::vector<std::string> WithDesignFile(const CLI::App& program, std::vector<std
     if (command == nullptr || file.empty()) {
         return words;
     }
-    designfile::Design design;
-    try {
-        design = designfile::ReadDesignFile(file);
-    } catch (const designfile::DesignFileError& error) {
-        throw RunError(Printable(error.what()));
+    const circuit::Checked<designfile::Design> design = designfile::ReadDesignFile(file);
+    if (!design) {
+        throw RunError(Printable(design.error()));
     }
-    const auto fromFile = DesignArguments(design, file);
+    const auto fromFile = DesignArguments(*design, file);
     const auto givenHere = [&given](const std::string& option, const std::string& value) {
         const bool byWay =
             std::find(WayOptions.begin(), WayOptions.end(), option) != WayOptions.end();

@@ -53,13 +53,13 @@ ByWay(std::string_view option, const std::vector<std::string>& given) {
 }
 
 double Quantity(std::string_view option, Output output, const std::string& text,
-                QuantityReading (*read)(std::string_view)) {
-    const QuantityReading reading = read(text);
-    if (!reading.fault.empty()) {
+                circuit::Checked<double> (*read)(std::string_view)) {
+    const circuit::Checked<double> reading = read(text);
+    if (!reading) {
         throw UsageError(std::string(option) + " " + std::string(circuit::NameOf(output)) + ": \"" +
-                         Printable(text) + "\" " + std::string(reading.fault));
+                         Printable(text) + "\" " + reading.error());
     }
-    return reading.value;
+    return *reading;
 }
 
 double Decibels(Output output, const std::string& text) {
@@ -150,7 +150,7 @@ acoustic::AcousticWays DriverOptions::Ways() const {
                              "\" must be measured or minimum");
         }
         if (files[w]) {
-            const parts::Checked<acoustic::DriverData> data = acoustic::ReadDriverFile(*files[w]);
+            const circuit::Checked<acoustic::DriverData> data = acoustic::ReadDriverFile(*files[w]);
             if (!data) {
                 throw UsageError(data.error());
             }

@@ -52,7 +52,7 @@ void Run(const HeadroomOptions& options, Console& console) {
     noise::HeadroomConditions conditions;
     conditions.railVolts = rails;
     conditions.sweep.pointsPerDecade = options.density.PointsPerDecade();
-    const parts::Checked<noise::Headroom> found = noise::HeadroomOf(analysis, type, conditions);
+    const circuit::Checked<noise::Headroom> found = noise::HeadroomOf(analysis, type, conditions);
     if (!found) {
         throw UsageError(found.error());
     }

@@ -396,7 +396,7 @@ void Run(const OptimiseOptions& options, Console& console) {
     }
     request.band = options.drivers.Band();
     request.fit = options.standard.Fit();
-    const parts::Checked<optimise::Varied> varied = optimise::ParseVaried(options.vary);
+    const circuit::Checked<optimise::Varied> varied = optimise::ParseVaried(options.vary);
     if (!varied) {
         throw UsageError("--vary: " + Printable(varied.error()));
     }
@@ -422,7 +422,7 @@ void Run(const OptimiseOptions& options, Console& console) {
             problem.drivers[w] = [&driver](double f) { return driver.At(f); };
         }
     }
-    const parts::Checked<optimise::OptimiseResult> result = optimise::OptimiseCrossover(problem);
+    const circuit::Checked<optimise::OptimiseResult> result = optimise::OptimiseCrossover(problem);
     if (!result) {
         throw UsageError(result.error());
     }

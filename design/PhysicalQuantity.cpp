@@ -3,10 +3,13 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <string>
 #include <utility>
 
 namespace crossover::design {
 namespace {
+
+using circuit::Checked;
 
 struct Unit {
     std::string_view name;
@@ -18,7 +21,7 @@ constexpr std::array<Unit, 3> DistanceUnits{{{"mm", 1e-3}, {"cm", 1e-2}, {"m", 1
 constexpr std::array<Unit, 3> TimeUnits{{{"ms", 1e-3}, {"us", 1e-6}, {"s", 1}}};
 
 template <std::size_t N>
-QuantityReading Read(std::string_view text, const std::array<Unit, N>& units,
+Checked<double> Read(std::string_view text, const std::array<Unit, N>& units,
                      std::string_view missingUnit) {
     std::string_view number = text;
     if (!number.empty() && number.front() == '+') {
@@ -27,32 +30,33 @@ QuantityReading Read(std::string_view text, const std::array<Unit, N>& units,
     double value = 0;
     const auto [stop, error] = std::from_chars(number.data(), number.data() + number.size(), value);
     if (error != std::errc() || stop == number.data()) {
-        return {0, error == std::errc::result_out_of_range ? "is out of range" : "is not a number"};
+        return Checked<double>::Failure(
+            error == std::errc::result_out_of_range ? "is out of range" : "is not a number");
     }
     const std::string_view unit(stop,
                                 static_cast<std::size_t>(number.data() + number.size() - stop));
     if (unit.empty()) {
-        return {0, missingUnit};
+        return Checked<double>::Failure(std::string(missingUnit));
     }
     for (const Unit& u : units) {
         if (unit == u.name) {
             const double scaled = value * u.scale;
             if (!std::isfinite(scaled)) {
-                return {0, "is out of range"};
+                return Checked<double>::Failure("is out of range");
             }
-            return {scaled, {}};
+            return scaled;
         }
     }
-    return {0, missingUnit};
+    return Checked<double>::Failure(std::string(missingUnit));
 }
 
 } // namespace
 
-QuantityReading ReadDistance(std::string_view text) {
+circuit::Checked<double> ReadDistance(std::string_view text) {
     return Read(text, DistanceUnits, "needs its unit: mm, cm or m");
 }
 
-QuantityReading ReadTime(std::string_view text) {
+circuit::Checked<double> ReadTime(std::string_view text) {
     return Read(text, TimeUnits, "needs its unit: ms, us or s");
 }
 

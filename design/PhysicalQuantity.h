@@ -1,5 +1,7 @@
 #pragma once
 
+#include "circuit/Checked.h"
+
 #include <string_view>
 
 namespace crossover::design {
@@ -8,12 +10,8 @@ namespace crossover::design {
 // optional exponent, then its unit without a blank. Lengths in mm, cm or m ("25mm", "2.5cm",
 // "0.025m"), times in s, ms or us ("0.12ms", "120us", "1.2e-4s"). The point is the separator
 // whatever the locale; the unit is required, so that no one mistakes millimetres for metres.
-struct QuantityReading {
-    double value;           // in metres or seconds, when fault is empty
-    std::string_view fault; // what is wrong with the text
-};
-
-QuantityReading ReadDistance(std::string_view text);
-QuantityReading ReadTime(std::string_view text);
+// The value in metres or seconds, or what is wrong with the text.
+circuit::Checked<double> ReadDistance(std::string_view text);
+circuit::Checked<double> ReadTime(std::string_view text);
 
 } // namespace crossover::design

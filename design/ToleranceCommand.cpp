@@ -144,7 +144,7 @@ void Run(const ToleranceCommandOptions& options, Console& console) {
     Warn(WarningsAbout(corners, tolerance.model, chosen.front().values), console.err);
     Warn(chosen[1].warnings, options.series.Strict(), console.err);
     for (const ChosenValues& c : chosen) {
-        parts::Checked<parts::ToleranceResult> result =
+        circuit::Checked<parts::ToleranceResult> result =
             parts::AnalyseTolerances(c.values, corners, tolerance);
         if (!result) {
             throw UsageError(result.error());

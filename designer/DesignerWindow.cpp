@@ -685,12 +685,11 @@ QString DesignerWindow::Message() const {
 }
 
 std::optional<QString> DesignerWindow::OpenDesign(const QString& path) {
-    designfile::Design design;
-    try {
-        design = designfile::ReadDesignFile(path.toStdString());
-    } catch (const designfile::DesignFileError& error) {
-        return Q(error.what());
+    auto read = designfile::ReadDesignFile(path.toStdString());
+    if (!read) {
+        return Q(read.error());
     }
+    designfile::Design design = *read;
     for (designfile::WayDesign& way : design.ways) {
         way.driver = designfile::ResolvedFromDesign(way.driver, path.toStdString()).string();
     }
@@ -831,9 +830,10 @@ std::optional<QString> DesignerWindow::ExportSpice(const QString& path) {
 }
 
 std::optional<QString> DesignerWindow::ExportPicture(const QString& path) {
-    if (const auto failure =
-            plot::WritePlot(QFile::encodeName(path).toStdString(), plot_->Picture(), {})) {
-        return Q(*failure);
+    if (const auto written =
+            plot::WritePlot(QFile::encodeName(path).toStdString(), plot_->Picture(), {});
+        !written) {
+        return Q(written.error());
     }
     return std::nullopt;
 }

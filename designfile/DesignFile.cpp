@@ -8,13 +8,14 @@
 namespace crossover::designfile {
 namespace {
 
+using circuit::Checked;
 using nlohmann::json;
 
 constexpr std::string_view VersionKey = "virir_design";
 
 // A quantity as text: a string as it stands, a number in its shortest form, so that a file
 // written by hand with 3000 in place of "3000" reads the same.
-std::string QuantityText(const json& value, const std::string& where) {
+Checked<std::string> QuantityText(const json& value, const std::string& where) {
     if (value.is_string()) {
         return value.get<std::string>();
     }
@@ -23,27 +24,86 @@ std::string QuantityText(const json& value, const std::string& where) {
         const auto end = std::to_chars(buffer, buffer + sizeof buffer, value.get<double>()).ptr;
         return std::string(buffer, end);
     }
-    throw DesignFileError(where + " must be a number or a text");
+    return Checked<std::string>::Failure(where + " must be a number or a text");
 }
 
-std::string Optional(const json& object, std::string_view key, const std::string& where) {
+// Empty when the key is missing or null.
+Checked<std::string> Optional(const json& object, std::string_view key, const std::string& where) {
     const auto found = object.find(key);
     if (found == object.end() || found->is_null()) {
-        return {};
+        return std::string();
     }
     return QuantityText(*found, where + "." + std::string(key));
 }
 
-const json& ObjectAt(const json& parent, std::string_view key, const std::string& where) {
+// An empty object when the key is missing.
+Checked<const json*> ObjectAt(const json& parent, std::string_view key, const std::string& where) {
     static const json empty = json::object();
     const auto found = parent.find(key);
     if (found == parent.end()) {
-        return empty;
+        return &empty;
     }
     if (!found->is_object()) {
-        throw DesignFileError(where + " must be an object");
+        return Checked<const json*>::Failure(where + " must be an object");
     }
-    return *found;
+    return &*found;
+}
+
+// The design in root, a design file's object of a version this program reads; a fault names
+// the key, not the file.
+Checked<Design> DesignOf(const json& root) {
+    Design design;
+    std::string fault;
+    // Copies the text at key into field; false, keeping the first fault, when it is not one.
+    const auto read = [&fault](std::string& field, const json& object, std::string_view key,
+                               const std::string& where) {
+        const Checked<std::string> text = Optional(object, key, where);
+        if (!text) {
+            fault = text.error();
+            return false;
+        }
+        field = *text;
+        return true;
+    };
+    const Checked<const json*> corners = ObjectAt(root, "corners", "corners");
+    if (!corners) {
+        return Checked<Design>::Failure(corners.error());
+    }
+    for (std::size_t s = 0; s < CornerKeys.size(); ++s) {
+        if (!read(design.corners[s], **corners, CornerKeys[s], "corners")) {
+            return Checked<Design>::Failure(fault);
+        }
+    }
+    if (!read(design.capacitors, root, "capacitors", "") ||
+        !read(design.resistors, root, "resistors", "") || !read(design.opAmp, root, "opamp", "") ||
+        !read(design.band, root, "band", "")) {
+        return Checked<Design>::Failure(fault);
+    }
+    const Checked<const json*> ways = ObjectAt(root, "ways", "ways");
+    if (!ways) {
+        return Checked<Design>::Failure(ways.error());
+    }
+    for (const circuit::Output output : circuit::Outputs) {
+        const std::string name(circuit::NameOf(output));
+        const std::string where = "ways." + name;
+        const Checked<const json*> way = ObjectAt(**ways, name, where);
+        if (!way) {
+            return Checked<Design>::Failure(way.error());
+        }
+        WayDesign& w = design.ways[static_cast<std::size_t>(output)];
+        if (!read(w.driver, **way, "driver", where) || !read(w.phase, **way, "phase", where) ||
+            !read(w.delay, **way, "delay", where) || !read(w.offset, **way, "offset", where) ||
+            !read(w.level, **way, "level", where)) {
+            return Checked<Design>::Failure(fault);
+        }
+        if (const auto reversed = (*way)->find("reversed"); reversed != (*way)->end()) {
+            if (!reversed->is_boolean()) {
+                return Checked<Design>::Failure(where + ".reversed must be true or false");
+            }
+            w.reversed = reversed->get<bool>();
+        }
+    }
+    return design;
 }
 
 void PutIfGiven(json& object, std::string_view key, const std::string& text) {
@@ -54,60 +114,33 @@ void PutIfGiven(json& object, std::string_view key, const std::string& text) {
 
 } // namespace
 
-Design ParseDesign(std::string_view text, const std::string& file) {
+Checked<Design> ParseDesign(std::string_view text, const std::string& file) {
     json root;
     try {
         root = json::parse(text);
-    } catch (const json::parse_error& error) {
+    } catch (const json::parse_error& error) { // the reader's only way to say why
         // nlohmann's message names the line and column; only its last part is of use here.
         std::string what = error.what();
         if (const auto colon = what.find(": "); colon != std::string::npos) {
             what = what.substr(colon + 2);
         }
-        throw DesignFileError(file + ": not a design file: " + what);
+        return Checked<Design>::Failure(file + ": not a design file: " + what);
     }
     if (!root.is_object() || !root.contains(VersionKey)) {
-        throw DesignFileError(file + ": not a design file: no \"" + std::string(VersionKey) +
-                              "\" version");
+        return Checked<Design>::Failure(file + ": not a design file: no \"" +
+                                        std::string(VersionKey) + "\" version");
     }
     if (!root[VersionKey].is_number_integer() || root[VersionKey].get<int>() < 1 ||
         root[VersionKey].get<int>() > FormatVersion) {
-        throw DesignFileError(file + ": design file version " + root[VersionKey].dump() +
-                              " is not one this program reads (1 to " +
-                              std::to_string(FormatVersion) + ")");
+        return Checked<Design>::Failure(file + ": design file version " + root[VersionKey].dump() +
+                                        " is not one this program reads (1 to " +
+                                        std::to_string(FormatVersion) + ")");
     }
-    try {
-        Design design;
-        const json& corners = ObjectAt(root, "corners", "corners");
-        for (std::size_t s = 0; s < CornerKeys.size(); ++s) {
-            design.corners[s] = Optional(corners, CornerKeys[s], "corners");
-        }
-        design.capacitors = Optional(root, "capacitors", "");
-        design.resistors = Optional(root, "resistors", "");
-        design.opAmp = Optional(root, "opamp", "");
-        design.band = Optional(root, "band", "");
-        const json& ways = ObjectAt(root, "ways", "ways");
-        for (const circuit::Output output : circuit::Outputs) {
-            const std::string name(circuit::NameOf(output));
-            const json& way = ObjectAt(ways, name, "ways." + name);
-            WayDesign& w = design.ways[static_cast<std::size_t>(output)];
-            const std::string where = "ways." + name;
-            w.driver = Optional(way, "driver", where);
-            w.phase = Optional(way, "phase", where);
-            w.delay = Optional(way, "delay", where);
-            w.offset = Optional(way, "offset", where);
-            w.level = Optional(way, "level", where);
-            if (const auto reversed = way.find("reversed"); reversed != way.end()) {
-                if (!reversed->is_boolean()) {
-                    throw DesignFileError(where + ".reversed must be true or false");
-                }
-                w.reversed = reversed->get<bool>();
-            }
-        }
-        return design;
-    } catch (const DesignFileError& error) {
-        throw DesignFileError(file + ": " + error.what());
+    Checked<Design> design = DesignOf(root);
+    if (!design) {
+        return Checked<Design>::Failure(file + ": " + design.error());
     }
+    return design;
 }
 
 std::string DesignText(const Design& design) {
@@ -138,15 +171,15 @@ std::string DesignText(const Design& design) {
     return root.dump(2) + '\n';
 }
 
-Design ReadDesignFile(const std::filesystem::path& path) {
+Checked<Design> ReadDesignFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        throw DesignFileError(path.string() + ": cannot be opened");
+        return Checked<Design>::Failure(path.string() + ": cannot be opened");
     }
     std::ostringstream text;
     text << in.rdbuf();
     if (in.bad()) {
-        throw DesignFileError(path.string() + ": cannot be read");
+        return Checked<Design>::Failure(path.string() + ": cannot be read");
     }
     return ParseDesign(text.str(), path.string());
 }

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "circuit/Checked.h"
 #include "circuit/OutputResponse.h"
 
 #include <array>
 #include <filesystem>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -43,19 +43,13 @@ inline constexpr std::array<std::string_view, 4> CornerKeys{"high", "mid-high", 
 // The version written into every file; a file of a later version is refused.
 inline constexpr int FormatVersion = 1;
 
-// A design file that cannot be read: what() is one line naming the file and the fault.
-class DesignFileError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-// The design in a file's text; file names the file in messages.
-Design ParseDesign(std::string_view text, const std::string& file);
+// The design in a file's text, or one line naming file and the fault.
+circuit::Checked<Design> ParseDesign(std::string_view text, const std::string& file);
 // The design as a file's text: JSON, two spaces of indent, a final newline.
 std::string DesignText(const Design& design);
 
-// The design in the file at path; throws DesignFileError.
-Design ReadDesignFile(const std::filesystem::path& path);
+// The design in the file at path, or one line naming path and the fault.
+circuit::Checked<Design> ReadDesignFile(const std::filesystem::path& path);
 
 // A driver's path as the design file at designPath names it: relative to the file's folder.
 std::string RelativeToDesign(const std::filesystem::path& driver,

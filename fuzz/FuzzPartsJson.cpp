@@ -3,7 +3,7 @@
 // capacitors from E6 or E12, each value exactly the fit's double, or refuses the command line
 // with status 2 and one line. Which of the two is decided apart from the program: by the
 // frequency reader on each text, and by the rule of what a circuit can be built of
-// (circuit::FaultOfValues on the exact values). A design that is built but makes no sense may
+// (circuit::CheckValues on the exact values). A design that is built but makes no sense may
 // add warnings, one line each.
 //
 // The fit of fine capacitor series is the slowest thing a command does; fitting again here
@@ -98,8 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // Frequencies that read well may still give part values that no circuit has.
     const std::string complaint = err.str();
-    if (!valid ||
-        circuit::FaultOfValues(circuit::NominalValues(frequencies), frequencies).has_value()) {
+    if (!valid || !circuit::CheckValues(circuit::NominalValues(frequencies), frequencies)) {
         Require(status == 2 && out.str().empty());
         Require(complaint.starts_with("virir-design: ") && complaint.ends_with('\n') &&
                 std::count(complaint.begin(), complaint.end(), '\n') == 1);
@@ -114,7 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const bool quick = series.capacitors <= parts::Series::E12;
     const auto fit = quick ? parts::FitCrossover(frequencies, series)
-                           : parts::Checked<parts::CrossoverFit>::Failure("not fitted");
+                           : circuit::Checked<parts::CrossoverFit>::Failure("not fitted");
     Require(!quick || fit.ok());
     const auto json = nlohmann::json::parse(out.str()); // throws, and so aborts, on bad JSON
     std::set<std::string> listed;

@@ -39,16 +39,16 @@ std::vector<NodeGain> NodesOfTheCircuit() {
 
 } // namespace
 
-parts::Checked<Headroom> HeadroomOf(const NoiseAnalysis& analysis,
-                                    const circuit::OpAmpFigures& type,
-                                    const HeadroomConditions& conditions) {
+circuit::Checked<Headroom> HeadroomOf(const NoiseAnalysis& analysis,
+                                      const circuit::OpAmpFigures& type,
+                                      const HeadroomConditions& conditions) {
     const double swingPeak = conditions.railVolts - type.swingToRailsVolts;
     if (!(swingPeak > 0)) {
         char reason[160];
         std::snprintf(reason, sizeof reason,
                       "rails of %g V leave nothing to swing in: the %s stays %g V from each",
                       conditions.railVolts, std::string(type.name).c_str(), type.swingToRailsVolts);
-        return parts::Checked<Headroom>::Failure(reason);
+        return circuit::Checked<Headroom>::Failure(reason);
     }
     Headroom headroom;
     headroom.nodes = NodesOfTheCircuit();

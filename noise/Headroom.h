@@ -1,9 +1,9 @@
 #pragma once
 
 #include "circuit/AcSweep.h"
+#include "circuit/Checked.h"
 #include "circuit/OpAmpTypes.h"
 #include "noise/NoiseAnalysis.h"
-#include "parts/Checked.h"
 
 #include <optional>
 #include <string>
@@ -47,8 +47,8 @@ struct HeadroomConditions {
 };
 
 // The rails must exceed the type's swing, or nothing is left to swing in.
-parts::Checked<Headroom> HeadroomOf(const NoiseAnalysis& analysis,
-                                    const circuit::OpAmpFigures& type,
-                                    const HeadroomConditions& conditions);
+circuit::Checked<Headroom> HeadroomOf(const NoiseAnalysis& analysis,
+                                      const circuit::OpAmpFigures& type,
+                                      const HeadroomConditions& conditions);
 
 } // namespace crossover::noise

@@ -542,7 +542,7 @@ private:
 
 } // namespace
 
-parts::Checked<Varied> ParseVaried(std::string_view words) {
+circuit::Checked<Varied> ParseVaried(std::string_view words) {
     Varied varied{false, false, false, false};
     std::size_t start = 0;
     while (start <= words.size()) {
@@ -557,7 +557,7 @@ parts::Checked<Varied> ParseVaried(std::string_view words) {
         } else if (word == "delays") {
             varied.delays = true;
         } else {
-            return parts::Checked<Varied>::Failure(
+            return circuit::Checked<Varied>::Failure(
                 "\"" + std::string(word) + "\" is not one of corners, levels, polarity and delays");
         }
         start = comma + 1;
@@ -573,16 +573,16 @@ double DeviationOf(const OptimiseProblem& problem, const CrossoverDesign& design
     return objective.DeviationOf(values.For(design.corners), design.trims);
 }
 
-parts::Checked<OptimiseResult> OptimiseCrossover(const OptimiseProblem& problem) {
+circuit::Checked<OptimiseResult> OptimiseCrossover(const OptimiseProblem& problem) {
     if (!(problem.band.lowHz > 0 && problem.band.lowHz < problem.band.highHz)) {
-        return parts::Checked<OptimiseResult>::Failure(
+        return circuit::Checked<OptimiseResult>::Failure(
             "the band must run from a positive frequency up to a higher one");
     }
-    parts::Checked<CornerSpace> space =
+    circuit::Checked<CornerSpace> space =
         MakeCornerSpace(problem.givenCorners, problem.searchRanges, problem.drivers, problem.band,
                         problem.protectDrivers);
     if (!space) {
-        return parts::Checked<OptimiseResult>::Failure(space.error());
+        return circuit::Checked<OptimiseResult>::Failure(space.error());
     }
     Search search(problem, *space);
     const CrossoverDesign before = search.Start();

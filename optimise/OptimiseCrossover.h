@@ -1,9 +1,9 @@
 #pragma once
 
+#include "circuit/Checked.h"
 #include "circuit/PartValues.h"
 #include "optimise/FlatnessObjective.h"
 #include "optimise/SearchSpace.h"
-#include "parts/Checked.h"
 #include "parts/SectionFit.h"
 
 #include <array>
@@ -24,7 +24,7 @@ struct Varied {
 };
 
 // A comma-separated list of the words corners, levels, polarity and delays.
-parts::Checked<Varied> ParseVaried(std::string_view words);
+circuit::Checked<Varied> ParseVaried(std::string_view words);
 
 inline constexpr FrequencyRange DefaultSearchRange{40, 16e3};
 // How far the searched levels and delays may go from those given: a trim of 10 dB more than a
@@ -82,7 +82,7 @@ struct OptimiseResult {
 // those on the full one. With standard parts, the corners are then moved step by step to those
 // whose fitted parts do best. The same problem gives the same answer on every run. Fails when
 // the space of corners is empty (MakeCornerSpace).
-parts::Checked<OptimiseResult> OptimiseCrossover(const OptimiseProblem& problem);
+circuit::Checked<OptimiseResult> OptimiseCrossover(const OptimiseProblem& problem);
 
 // The design's largest deviation, its circuit evaluated with the problem's values (fitted when
 // the problem fits) on the flatness grid.

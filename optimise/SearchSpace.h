@@ -1,8 +1,8 @@
 #pragma once
 
 #include "calc/SectionKind.h"
+#include "circuit/Checked.h"
 #include "optimise/FlatnessObjective.h"
-#include "parts/Checked.h"
 
 #include <array>
 #include <optional>
@@ -44,9 +44,9 @@ struct CornerSpace {
 
 // The space of the corners, or why there is none: a range with nothing in it (also after
 // protection), corners given out of order, or ranges that admit no corners in order.
-parts::Checked<CornerSpace> MakeCornerSpace(const std::array<std::optional<double>, 4>& given,
-                                            const std::array<FrequencyRange, 4>& searchRanges,
-                                            const Drivers& drivers, FrequencyRange band,
-                                            bool protectDrivers);
+circuit::Checked<CornerSpace> MakeCornerSpace(const std::array<std::optional<double>, 4>& given,
+                                              const std::array<FrequencyRange, 4>& searchRanges,
+                                              const Drivers& drivers, FrequencyRange band,
+                                              bool protectDrivers);
 
 } // namespace crossover::optimise

@@ -162,22 +162,23 @@ double EdgeOf(const Search& s, std::size_t bin, std::size_t bins, bool lowEdge) 
 
 } // namespace
 
-Checked<ResponseBands> AnalyseResponseBands(const circuit::PartValues& values,
-                                            std::span<const double> frequencies,
-                                            const circuit::Polarities& polarities,
-                                            const MonteCarloSettings& options,
-                                            SelectionLimits limits) {
+circuit::Checked<ResponseBands> AnalyseResponseBands(const circuit::PartValues& values,
+                                                     std::span<const double> frequencies,
+                                                     const circuit::Polarities& polarities,
+                                                     const MonteCarloSettings& options,
+                                                     SelectionLimits limits) {
     if (const auto settings = CheckSettings(options); !settings) {
-        return Checked<ResponseBands>::Failure(settings.error());
+        return circuit::Checked<ResponseBands>::Failure(settings.error());
     }
-    if (const auto fault = circuit::FaultOfFrequencies(frequencies)) {
-        return Checked<ResponseBands>::Failure(*fault);
+    if (const auto checked = circuit::CheckFrequencies(frequencies); !checked) {
+        return circuit::Checked<ResponseBands>::Failure(checked.error());
     }
     const std::size_t bins = std::max<std::size_t>(limits.bins, 2);
     const std::size_t runs = options.runs;
     const std::size_t seriesCount = frequencies.size() * BandTraceCount * Quantities;
     const auto failure = [](const char* why) {
-        return Checked<ResponseBands>::Failure(std::string("the band cannot be computed: ") + why);
+        return circuit::Checked<ResponseBands>::Failure(
+            std::string("the band cannot be computed: ") + why);
     };
 
     std::vector<std::array<Complex, BandTraceCount>> reference(frequencies.size());

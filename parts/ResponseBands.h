@@ -1,8 +1,8 @@
 #pragma once
 
+#include "circuit/Checked.h"
 #include "circuit/OutputResponse.h"
 #include "circuit/PartValues.h"
-#include "parts/Checked.h"
 #include "parts/ToleranceAnalysis.h"
 
 #include <array>
@@ -54,10 +54,10 @@ struct SelectionLimits {
 // run k takes VariedValues(values, options, k), so that the bands and the tolerance figures of
 // the same options come from the same crossovers. polarities give the sum. Bad options or
 // frequencies give a reason instead. limits change only the work, never the result.
-Checked<ResponseBands> AnalyseResponseBands(const circuit::PartValues& values,
-                                            std::span<const double> frequencies,
-                                            const circuit::Polarities& polarities,
-                                            const MonteCarloSettings& options,
-                                            SelectionLimits limits = {});
+circuit::Checked<ResponseBands> AnalyseResponseBands(const circuit::PartValues& values,
+                                                     std::span<const double> frequencies,
+                                                     const circuit::Polarities& polarities,
+                                                     const MonteCarloSettings& options,
+                                                     SelectionLimits limits = {});
 
 } // namespace crossover::parts

@@ -542,14 +542,14 @@ SectionFit FitSection(SectionKind section, double targetHz, const FitOptions& op
     return {section, targetHz, level, MeasureSection(section, values, targetHz)};
 }
 
-Checked<CrossoverFit> FitCrossover(const SectionFrequencies& frequencies, const FitOptions& options,
-                                   FitWork* work) {
-    if (const auto fault = circuit::FaultOfFrequencies(frequencies)) {
-        return Checked<CrossoverFit>::Failure(*fault);
+circuit::Checked<CrossoverFit> FitCrossover(const SectionFrequencies& frequencies,
+                                            const FitOptions& options, FitWork* work) {
+    if (const auto checked = circuit::CheckFrequencies(frequencies); !checked) {
+        return circuit::Checked<CrossoverFit>::Failure(checked.error());
     }
     CrossoverFit fit{circuit::NominalValues(frequencies), {}};
-    if (const auto fault = circuit::FaultOfValues(fit.values, frequencies)) {
-        return Checked<CrossoverFit>::Failure(*fault);
+    if (const auto checked = circuit::CheckValues(fit.values, frequencies); !checked) {
+        return circuit::Checked<CrossoverFit>::Failure(checked.error());
     }
     for (std::size_t s = 0; s < frequencies.size(); ++s) {
         fit.sections[s] =

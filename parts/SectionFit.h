@@ -1,7 +1,7 @@
 #pragma once
 
+#include "circuit/Checked.h"
 #include "circuit/PartValues.h"
-#include "parts/Checked.h"
 #include "parts/StandardSeries.h"
 
 #include <array>
@@ -93,8 +93,9 @@ bool SolveExactResistors(SectionKind section, double targetHz, PartValues& value
 SectionFit FitSection(SectionKind section, double targetHz, const FitOptions& options,
                       PartValues& values, FitWork* work = nullptr);
 
-// Every frequency must be one that a circuit can be built for (circuit::FaultOfValues).
-Checked<CrossoverFit> FitCrossover(const SectionFrequencies& frequencies,
-                                   const FitOptions& options = {}, FitWork* work = nullptr);
+// Every frequency must be one that a circuit can be built for (circuit::CheckValues).
+circuit::Checked<CrossoverFit> FitCrossover(const SectionFrequencies& frequencies,
+                                            const FitOptions& options = {},
+                                            FitWork* work = nullptr);
 
 } // namespace crossover::parts

@@ -99,8 +99,8 @@ FigureSpread Spread(double nominal, const std::vector<CrossoverFigures>& runs, s
 
 } // namespace
 
-Checked<MonteCarloSettings> CheckSettings(const MonteCarloSettings& options) {
-    using Result = Checked<MonteCarloSettings>;
+circuit::Checked<MonteCarloSettings> CheckSettings(const MonteCarloSettings& options) {
+    using Result = circuit::Checked<MonteCarloSettings>;
     const auto validTolerance = [](double t) { return t >= 0 && t < 1; };
     if (!validTolerance(options.resistorTolerance) || !validTolerance(options.capacitorTolerance)) {
         return Result::Failure("a tolerance must be at least 0 and below 100 %");
@@ -143,14 +143,14 @@ CrossoverFigures MeasureCrossover(const CrossoverRational& crossover,
             std::isfinite(sumDb) ? sumDb : NAN};
 }
 
-Checked<ToleranceResult> AnalyseTolerances(const circuit::PartValues& values,
-                                           const circuit::SectionFrequencies& tunedTo,
-                                           const MonteCarloSettings& options) {
+circuit::Checked<ToleranceResult> AnalyseTolerances(const circuit::PartValues& values,
+                                                    const circuit::SectionFrequencies& tunedTo,
+                                                    const MonteCarloSettings& options) {
     if (const auto settings = CheckSettings(options); !settings) {
-        return Checked<ToleranceResult>::Failure(settings.error());
+        return circuit::Checked<ToleranceResult>::Failure(settings.error());
     }
-    if (const auto fault = circuit::FaultOfValues(values, tunedTo)) {
-        return Checked<ToleranceResult>::Failure(*fault);
+    if (const auto checked = circuit::CheckValues(values, tunedTo); !checked) {
+        return circuit::Checked<ToleranceResult>::Failure(checked.error());
     }
     ToleranceResult result;
     result.runs.resize(options.runs);

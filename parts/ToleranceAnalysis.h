@@ -1,9 +1,9 @@
 #pragma once
 
+#include "circuit/Checked.h"
 #include "circuit/CrossoverTransfer.h"
 #include "circuit/OpAmpModel.h"
 #include "circuit/PartValues.h"
-#include "parts/Checked.h"
 #include "parts/MonteCarloSettings.h"
 
 #include <array>
@@ -48,7 +48,7 @@ struct ToleranceResult {
 };
 
 // The settings when they can be run, or why not (a tolerance below 0 or from 100 %, no runs).
-Checked<MonteCarloSettings> CheckSettings(const MonteCarloSettings& options);
+circuit::Checked<MonteCarloSettings> CheckSettings(const MonteCarloSettings& options);
 
 // The values of run number run of the Monte Carlo below: every resistor and capacitor times
 // 1 + t u, u uniform in [-1, 1), drawn from the seed and the run alone.
@@ -61,8 +61,8 @@ circuit::PartValues VariedValues(const circuit::PartValues& values, const MonteC
 // to u here),
 // so that the figures repeat for any number of threads and any standard library. Bad options
 // (a tolerance below 0 or from 100 %, no runs) and bad frequencies give a reason instead.
-Checked<ToleranceResult> AnalyseTolerances(const circuit::PartValues& values,
-                                           const circuit::SectionFrequencies& tunedTo,
-                                           const MonteCarloSettings& options = {});
+circuit::Checked<ToleranceResult> AnalyseTolerances(const circuit::PartValues& values,
+                                                    const circuit::SectionFrequencies& tunedTo,
+                                                    const MonteCarloSettings& options = {});
 
 } // namespace crossover::parts

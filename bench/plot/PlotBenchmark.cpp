@@ -88,8 +88,7 @@ void FillAndSavePng(benchmark::State& state) {
 // and text compress less well than a plain white image.
 void SaveDrawnPlotPng(benchmark::State& state) {
     const PlotSize size = SizeOf(state);
-    const QImage drawn = QImage::fromData(
-        std::get<QByteArray>(RenderPlot(Ordinary(), size, ImageFormat::Png)), "PNG");
+    const QImage drawn = QImage::fromData(*RenderPlot(Ordinary(), size, ImageFormat::Png), "PNG");
     for (auto _ : state) {
         QByteArray bytes;
         QBuffer buffer(&bytes);

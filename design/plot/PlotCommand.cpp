@@ -275,11 +275,11 @@ void Run(const PlotOptions& options, Console& console) {
     // while, and a typing error should not.
     const auto [from, to] = options.range.Range();
     const std::string& file = options.picture.file;
-    const auto format = plot::FormatOfFile(file);
-    if (const auto* wrong = std::get_if<std::string>(&format)) {
-        throw UsageError(*wrong);
+    const circuit::Checked<plot::ImageFormat> format = plot::FormatOfFile(file);
+    if (!format) {
+        throw UsageError(format.error());
     }
-    const plot::PlotSize size = options.picture.Size(std::get<plot::ImageFormat>(format));
+    const plot::PlotSize size = options.picture.Size(*format);
 
     const ChosenValues chosen = ChooseValues(corners, options.circuit.Precision(), fit);
     Warn(chosen.warnings, options.standard.Strict(), console.err);
@@ -296,8 +296,8 @@ void Run(const PlotOptions& options, Console& console) {
                                                   CurveFrequencies({from, to})});
         picture.frequencyHz = {from, to};
         const ToolkitApplication application;
-        if (const auto failure = plot::WritePlot(file, picture, size)) {
-            throw RunError(*failure);
+        if (const auto written = plot::WritePlot(file, picture, size); !written) {
+            throw RunError(written.error());
         }
         return;
     }
@@ -338,8 +338,8 @@ void Run(const PlotOptions& options, Console& console) {
     picture.levelDb = LevelRange(picture);
 
     const ToolkitApplication application;
-    if (const auto failure = plot::WritePlot(file, picture, size)) {
-        throw RunError(*failure);
+    if (const auto written = plot::WritePlot(file, picture, size); !written) {
+        throw RunError(written.error());
     }
 }
 

@@ -17,16 +17,19 @@
 namespace crossover::plot {
 namespace {
 
+using circuit::Checked;
+
 std::string Side(const char* side, int pixels, int lowest, int highest) {
     return std::string(side) + ' ' + std::to_string(pixels) + " px is outside " +
            std::to_string(lowest) + ".." + std::to_string(highest);
 }
 
-std::variant<QByteArray, std::string> RenderPng(const PlotData& data, PlotSize size) {
+Checked<QByteArray> RenderPng(const PlotData& data, PlotSize size) {
     QImage image(size.width * size.scale, size.height * size.scale, QImage::Format_RGB32);
     if (image.isNull()) { // the toolkit's answer when the pixels cannot be allocated
-        return "cannot draw a picture of " + std::to_string(size.width * size.scale) + " by " +
-               std::to_string(size.height * size.scale) + " pixels: out of memory";
+        return Checked<QByteArray>::Failure(
+            "cannot draw a picture of " + std::to_string(size.width * size.scale) + " by " +
+            std::to_string(size.height * size.scale) + " pixels: out of memory");
     }
     image.setDevicePixelRatio(size.scale);
     image.fill(Qt::white);
@@ -39,7 +42,7 @@ std::variant<QByteArray, std::string> RenderPng(const PlotData& data, PlotSize s
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     if (!image.save(&buffer, "PNG")) {
-        return std::string("cannot encode the picture as PNG: out of memory");
+        return Checked<QByteArray>::Failure("cannot encode the picture as PNG: out of memory");
     }
     return bytes;
 }
@@ -47,8 +50,7 @@ std::variant<QByteArray, std::string> RenderPng(const PlotData& data, PlotSize s
 // QSvgGenerator writes each drawPath as one <path> element and nothing else as one, in drawing
 // order, but gives them no names; the names of PaintPlot go onto them here, so that a reader
 // can find each trace.
-std::variant<QByteArray, std::string> NamePaths(const QByteArray& svg,
-                                                const std::vector<NamedPath>& paths) {
+Checked<QByteArray> NamePaths(const QByteArray& svg, const std::vector<NamedPath>& paths) {
     static const QByteArray PathStart = QByteArrayLiteral("<path ");
     QByteArray named;
     named.reserve(svg.size() + 64 * static_cast<qsizetype>(paths.size()));
@@ -65,13 +67,14 @@ std::variant<QByteArray, std::string> NamePaths(const QByteArray& svg,
     }
     named += svg.mid(from);
     if (svg.count(PathStart) != static_cast<qsizetype>(paths.size())) {
-        return std::string("the SVG writer drew ") + std::to_string(svg.count(PathStart)) +
-               " paths for " + std::to_string(paths.size()) + " traces";
+        return Checked<QByteArray>::Failure(std::string("the SVG writer drew ") +
+                                            std::to_string(svg.count(PathStart)) + " paths for " +
+                                            std::to_string(paths.size()) + " traces");
     }
     return named;
 }
 
-std::variant<QByteArray, std::string> RenderSvg(const PlotData& data, PlotSize size) {
+Checked<QByteArray> RenderSvg(const PlotData& data, PlotSize size) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -94,35 +97,38 @@ std::variant<QByteArray, std::string> RenderSvg(const PlotData& data, PlotSize s
 }
 
 // An axis needs a top above its bottom, both finite, or every value lands at infinity.
-std::optional<std::string> CheckRange(const char* axis, Range range) {
+Checked<void> CheckRange(const char* axis, Range range) {
     if (std::isfinite(range.low) && std::isfinite(range.high) && range.low < range.high) {
-        return std::nullopt;
+        return {};
     }
-    return std::string(axis) + " axis from " + QString::number(range.low).toStdString() + " to " +
-           QString::number(range.high).toStdString() + " is empty";
+    return Checked<void>::Failure(std::string(axis) + " axis from " +
+                                  QString::number(range.low).toStdString() + " to " +
+                                  QString::number(range.high).toStdString() + " is empty");
 }
 
 } // namespace
 
-std::optional<std::string> CheckSize(PlotSize size, ImageFormat format) {
+circuit::Checked<void> CheckSize(PlotSize size, ImageFormat format) {
+    using circuit::Checked;
     if (format == ImageFormat::Svg && size.scale != 1) {
-        return "scale " + std::to_string(size.scale) + " applies to PNG only";
+        return Checked<void>::Failure("scale " + std::to_string(size.scale) +
+                                      " applies to PNG only");
     }
     if (size.scale < 1 || size.scale > MaximumScale) {
-        return "scale " + std::to_string(size.scale) + " is outside 1.." +
-               std::to_string(MaximumScale);
+        return Checked<void>::Failure("scale " + std::to_string(size.scale) + " is outside 1.." +
+                                      std::to_string(MaximumScale));
     }
     const int highest = MaximumSide / size.scale;
     if (size.width < MinimumWidth || size.width > highest) {
-        return Side("width", size.width, MinimumWidth, highest);
+        return Checked<void>::Failure(Side("width", size.width, MinimumWidth, highest));
     }
     if (size.height < MinimumHeight || size.height > highest) {
-        return Side("height", size.height, MinimumHeight, highest);
+        return Checked<void>::Failure(Side("height", size.height, MinimumHeight, highest));
     }
-    return std::nullopt;
+    return {};
 }
 
-std::variant<ImageFormat, std::string> FormatOfFile(const std::string& path) {
+circuit::Checked<ImageFormat> FormatOfFile(const std::string& path) {
     // The name's bytes as they are: no round trip through the toolkit's text, which would turn
     // a name that is not UTF-8 into another.
     std::string suffix = std::filesystem::path(path).extension().string();
@@ -135,22 +141,27 @@ std::variant<ImageFormat, std::string> FormatOfFile(const std::string& path) {
     if (suffix == ".png") {
         return ImageFormat::Png;
     }
-    return "cannot tell the format of " + path + ": the file name must end in .svg or .png";
+    return circuit::Checked<ImageFormat>::Failure("cannot tell the format of " + path +
+                                                  ": the file name must end in .svg or .png");
 }
 
-std::variant<QByteArray, std::string> RenderPlot(const PlotData& data, PlotSize size,
-                                                 ImageFormat format) {
-    if (auto wrong = CheckSize(size, format)) {
-        return *std::move(wrong);
+circuit::Checked<QByteArray> RenderPlot(const PlotData& data, PlotSize size, ImageFormat format) {
+    using circuit::Checked;
+    // In this order, each only when the one before passed: the font is loaded for a picture that
+    // will be drawn.
+    if (const Checked<void> fits = CheckSize(size, format); !fits) {
+        return Checked<QByteArray>::Failure(fits.error());
     }
-    if (auto empty = CheckRange("level", data.levelDb)) {
-        return *std::move(empty);
+    if (const Checked<void> level = CheckRange("level", data.levelDb); !level) {
+        return Checked<QByteArray>::Failure(level.error());
     }
-    if (auto empty = data.phaseDeg ? CheckRange("phase", *data.phaseDeg) : std::nullopt) {
-        return *std::move(empty);
+    if (const Checked<void> phase =
+            data.phaseDeg ? CheckRange("phase", *data.phaseDeg) : Checked<void>();
+        !phase) {
+        return Checked<QByteArray>::Failure(phase.error());
     }
-    if (auto missing = LoadPlotFont()) {
-        return *std::move(missing);
+    if (const Checked<void> font = LoadPlotFont(); !font) {
+        return Checked<QByteArray>::Failure(font.error());
     }
     if (format == ImageFormat::Png) {
         return RenderPng(data, size);
@@ -158,24 +169,26 @@ std::variant<QByteArray, std::string> RenderPlot(const PlotData& data, PlotSize 
     return RenderSvg(data, size);
 }
 
-std::optional<std::string> WritePlot(const std::string& path, const PlotData& data, PlotSize size) {
-    const auto format = FormatOfFile(path);
-    if (const auto* wrong = std::get_if<std::string>(&format)) {
-        return *wrong;
+circuit::Checked<void> WritePlot(const std::string& path, const PlotData& data, PlotSize size) {
+    using circuit::Checked;
+    const Checked<ImageFormat> format = FormatOfFile(path);
+    if (!format) {
+        return Checked<void>::Failure(format.error());
     }
     // Drawn before the file is opened: a failure leaves nothing behind, not even a temporary.
-    const auto bytes = RenderPlot(data, size, std::get<ImageFormat>(format));
-    if (const auto* wrong = std::get_if<std::string>(&bytes)) {
-        return *wrong;
+    const Checked<QByteArray> bytes = RenderPlot(data, size, *format);
+    if (!bytes) {
+        return Checked<void>::Failure(bytes.error());
     }
-    const QByteArray& content = std::get<QByteArray>(bytes);
+    const QByteArray& content = *bytes;
+    // The one writer of every command's files says its failure as the commands do.
     try {
         design::WriteWholeFile(
             path, std::string_view(content.constData(), static_cast<std::size_t>(content.size())));
     } catch (const design::RunError& failure) {
-        return failure.what();
+        return Checked<void>::Failure(failure.what());
     }
-    return std::nullopt;
+    return {};
 }
 
 } // namespace crossover::plot

@@ -1,11 +1,10 @@
 #pragma once
 
+#include "circuit/Checked.h"
 #include "design/plot/PlotData.h"
 
 #include <QByteArray>
-#include <optional>
 #include <string>
-#include <variant>
 
 namespace crossover::plot {
 
@@ -27,21 +26,20 @@ inline constexpr int MinimumHeight = 400;
 inline constexpr int MaximumSide = 8000;
 inline constexpr int MaximumScale = 4;
 
-// A one-line message saying what is wrong with the size for the format, or nothing.
-std::optional<std::string> CheckSize(PlotSize size, ImageFormat format);
+// Passes when the size fits the format; fails with a line saying what is wrong with it.
+circuit::Checked<void> CheckSize(PlotSize size, ImageFormat format);
 
 // The format a file name asks for by its extension (.svg or .png, in any case), or a one-line
 // message.
-std::variant<ImageFormat, std::string> FormatOfFile(const std::string& path);
+circuit::Checked<ImageFormat> FormatOfFile(const std::string& path);
 
 // The picture as the bytes of a file, or a one-line message (a size out of limits, an axis
 // range that is empty, the font missing). Needs a QGuiApplication.
-std::variant<QByteArray, std::string> RenderPlot(const PlotData& data, PlotSize size,
-                                                 ImageFormat format);
+circuit::Checked<QByteArray> RenderPlot(const PlotData& data, PlotSize size, ImageFormat format);
 
 // Writes the picture to path, whose extension gives the format, as design::WriteWholeFile does
 // (whole or not at all; a picture that cannot be drawn, for want of memory too, leaves no file).
-// A one-line message when it fails, nothing when written.
-std::optional<std::string> WritePlot(const std::string& path, const PlotData& data, PlotSize size);
+// Fails with a one-line message when the picture is not written.
+circuit::Checked<void> WritePlot(const std::string& path, const PlotData& data, PlotSize size);
 
 } // namespace crossover::plot

@@ -3,6 +3,7 @@
 #include <QFontDatabase>
 #include <QHash>
 #include <QStringList>
+#include <string>
 
 namespace crossover::plot {
 namespace {
@@ -14,23 +15,23 @@ QString& LoadedFamily() {
 
 } // namespace
 
-std::optional<std::string> LoadPlotFont(const QString& file) {
+circuit::Checked<void> LoadPlotFont(const QString& file) {
     // Loading a file again would register a second copy of the same face.
     static QHash<QString, QString> familyOfFile;
     if (const auto known = familyOfFile.constFind(file); known != familyOfFile.cend()) {
         LoadedFamily() = *known;
-        return std::nullopt;
+        return {};
     }
     const int id = QFontDatabase::addApplicationFont(file);
     const QStringList families =
         id < 0 ? QStringList{} : QFontDatabase::applicationFontFamilies(id);
     if (families.isEmpty()) {
-        return "cannot load the plot font " + file.toStdString() +
-               " (Debian package fonts-dejavu-core)";
+        return circuit::Checked<void>::Failure("cannot load the plot font " + file.toStdString() +
+                                               " (Debian package fonts-dejavu-core)");
     }
     familyOfFile.insert(file, families.front());
     LoadedFamily() = families.front();
-    return std::nullopt;
+    return {};
 }
 
 QFont PlotFont(int pixelSize) {

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "circuit/Checked.h"
+
 #include <QFont>
 #include <QString>
-#include <optional>
-#include <string>
 
 namespace crossover::plot {
 
@@ -12,8 +12,8 @@ inline constexpr const char* PlotFontFile = "/usr/share/fonts/truetype/dejavu/De
 
 // Registers the typeface from its file with the running QGuiApplication, once per file and
 // program, so that text looks the same on every machine instead of whatever the font
-// configuration picks. An error message naming the file when it cannot be loaded.
-std::optional<std::string> LoadPlotFont(const QString& file = QString::fromLatin1(PlotFontFile));
+// configuration picks. Fails with a message naming the file when it cannot be loaded.
+circuit::Checked<void> LoadPlotFont(const QString& file = QString::fromLatin1(PlotFontFile));
 
 // The loaded typeface at a size in logical pixels.
 QFont PlotFont(int pixelSize);

@@ -26,7 +26,7 @@ class DriverFileVariantTest : public testing::TestWithParam<VariantCase> {};
 
 TEST_P(DriverFileVariantTest, ReadsTheSamePoints) {
     const VariantCase& c = GetParam();
-    const parts::Checked<DriverData> data = ReadDriverText(c.text);
+    const circuit::Checked<DriverData> data = ReadDriverText(c.text);
     ASSERT_TRUE(data) << data.error();
     EXPECT_EQ(data->frequencies, (std::vector<double>{20, 1000, 20000}));
     EXPECT_EQ(data->levelsDb, (std::vector<double>{85.5, 90, 88.125}));
@@ -69,7 +69,7 @@ class DriverFileBrokenTest : public testing::TestWithParam<BrokenCase> {};
 
 TEST_P(DriverFileBrokenTest, IsRefusedAtItsLine) {
     const BrokenCase& c = GetParam();
-    const parts::Checked<DriverData> data = ReadDriverText(c.text);
+    const circuit::Checked<DriverData> data = ReadDriverText(c.text);
     ASSERT_FALSE(data);
     EXPECT_TRUE(data.error().starts_with("line " + std::to_string(c.line) + ": ")) << data.error();
     EXPECT_NE(data.error().find(c.why), std::string::npos) << data.error();
@@ -99,11 +99,11 @@ TEST(DriverFile, NamesTheFileAndTheLine) {
     test_support::ScratchFolder folder;
     const auto path = folder.Path() / "tweeter.frd";
     std::ofstream(path) << "* tweeter\n1000 90 0\n2000 91 -10\n1500 91 -5\n";
-    const parts::Checked<DriverData> broken = ReadDriverFile(path);
+    const circuit::Checked<DriverData> broken = ReadDriverFile(path);
     ASSERT_FALSE(broken);
     EXPECT_TRUE(broken.error().starts_with(path.string() + ":4: ")) << broken.error();
 
-    const parts::Checked<DriverData> missing = ReadDriverFile(folder.Path() / "none.frd");
+    const circuit::Checked<DriverData> missing = ReadDriverFile(folder.Path() / "none.frd");
     ASSERT_FALSE(missing);
     EXPECT_TRUE(missing.error().starts_with((folder.Path() / "none.frd").string() + ": "));
 }

@@ -70,8 +70,9 @@ protected:
 };
 
 TEST_F(DesignFileTest, TextReadsBackAsTheSameDesign) {
-    EXPECT_EQ(designfile::ParseDesign(designfile::DesignText(TwoDriverDesign()), "f"),
-              TwoDriverDesign());
+    const auto read = designfile::ParseDesign(designfile::DesignText(TwoDriverDesign()), "f");
+    ASSERT_TRUE(read) << read.error();
+    EXPECT_EQ(*read, TwoDriverDesign());
 }
 
 TEST_F(DesignFileTest, EveryCommandReadsTheFileAsItsOptionsTypedOut) {
@@ -166,6 +167,14 @@ TEST_F(DesignFileTest, AFileThatCannotBeReadIsRefusedInOneLine) {
          "corners must be an object"},
         {"reversed not a truth", "{ \"virir_design\": 1, \"ways\": {\"mid\": {\"reversed\": 1}} }",
          "ways.mid.reversed must be true or false"},
+        {"a corner neither number nor text",
+         "{ \"virir_design\": 1, \"corners\": {\"mid-low\": true} }",
+         "corners.mid-low must be a number or a text"},
+        {"a way's delay neither number nor text",
+         "{ \"virir_design\": 1, \"ways\": {\"low\": {\"delay\": [1]}} }",
+         "ways.low.delay must be a number or a text"},
+        {"a way not an object", "{ \"virir_design\": 1, \"ways\": {\"high\": \"tweeter\"} }",
+         "ways.high must be an object"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -167,7 +167,8 @@ private slots:
         QVERIFY(!first.IsModified());
         // The driver is named relative to the design file.
         const auto saved = crossover::designfile::ReadDesignFile(path.toStdString());
-        QCOMPARE(saved.ways[0].driver, std::string("tweeter.frd"));
+        QVERIFY2(saved.ok(), saved.error().c_str());
+        QCOMPARE(saved->ways[0].driver, std::string("tweeter.frd"));
 
         DesignerWindow second;
         QVERIFY(!second.OpenDesign(path));

@@ -74,10 +74,11 @@ TEST_P(RefusedPlot, GivesOneLineAndLeavesNoFile) {
         before = Entries(QDir(folder.path()));
     }
     const QString path = QDir(folder.path()).filePath(file.endsWith(u'/') ? file.chopped(1) : file);
-    const auto error = plot::WritePlot(path.toStdString(), Picture(), c.size);
-    ASSERT_TRUE(error) << "written";
-    EXPECT_NE(error->find(c.message), std::string::npos) << *error;
-    EXPECT_EQ(error->find('\n'), std::string::npos) << *error;
+    const auto written = plot::WritePlot(path.toStdString(), Picture(), c.size);
+    ASSERT_FALSE(written) << "written";
+    const std::string& error = written.error();
+    EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos) << error;
     EXPECT_EQ(Entries(QDir(folder.path())), before);
 }
 
@@ -111,7 +112,8 @@ TEST_P(WrittenPlot, ReplacesTheFileWholeAndLeavesNothingElse) {
         ASSERT_TRUE(old.open(QIODevice::WriteOnly));
         old.write("an older picture");
     }
-    ASSERT_EQ(plot::WritePlot(path.toStdString(), Picture(), c.size), std::nullopt);
+    const auto drawn = plot::WritePlot(path.toStdString(), Picture(), c.size);
+    ASSERT_TRUE(drawn) << drawn.error();
     EXPECT_EQ(Entries(QDir(folder.path())), QStringList{file});
     QFile written(path);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
@@ -133,7 +135,7 @@ TEST(PlotFile, KeepsTheOlderFileWhenRefused) {
         ASSERT_TRUE(old.open(QIODevice::WriteOnly));
         old.write("an older picture");
     }
-    ASSERT_TRUE(plot::WritePlot(path.toStdString(), Picture(), {0, 800, 1}));
+    ASSERT_FALSE(plot::WritePlot(path.toStdString(), Picture(), {0, 800, 1}));
     QFile kept(path);
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), QByteArray("an older picture"));
@@ -145,7 +147,8 @@ TEST(PlotFile, WritesANameThatIsNotUtf8AsGiven) {
     const QTemporaryDir folder;
     const std::string name = "\xff\xfe.svg";
     const std::string path = folder.path().toStdString() + '/' + name;
-    ASSERT_EQ(plot::WritePlot(path, Picture(), {}), std::nullopt);
+    const auto written = plot::WritePlot(path, Picture(), {});
+    ASSERT_TRUE(written) << written.error();
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(folder.path().toStdString())) {
         names.push_back(entry.path().filename().string());
@@ -161,10 +164,11 @@ TEST(PlotFile, SaysWhenTheDiskIsFull) {
     if (::mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0) {
         GTEST_SKIP() << "mknod needs root";
     }
-    const auto error = plot::WritePlot(path, Picture(), {});
-    ASSERT_TRUE(error);
-    EXPECT_NE(error->find("No space left on device"), std::string::npos) << *error;
-    EXPECT_NE(error->find(path), std::string::npos) << *error;
+    const auto written = plot::WritePlot(path, Picture(), {});
+    ASSERT_FALSE(written);
+    EXPECT_NE(written.error().find("No space left on device"), std::string::npos)
+        << written.error();
+    EXPECT_NE(written.error().find(path), std::string::npos) << written.error();
 }
 
 struct AxisCase {
@@ -190,28 +194,31 @@ TEST_P(EmptyAxis, IsRefusedWithoutAFile) {
     data.levelDb = c.level;
     data.phaseDeg = c.phase;
     const QTemporaryDir folder;
-    const auto error = plot::WritePlot(
+    const auto written = plot::WritePlot(
         QDir(folder.path()).filePath(QStringLiteral("plot.svg")).toStdString(), data, {});
-    ASSERT_TRUE(error);
-    EXPECT_NE(error->find(c.message), std::string::npos) << *error;
+    ASSERT_FALSE(written);
+    EXPECT_NE(written.error().find(c.message), std::string::npos) << written.error();
     EXPECT_TRUE(Entries(QDir(folder.path())).isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(PlotFile, EmptyAxis, testing::ValuesIn(AxisCases), CaseName<AxisCase>);
 
 TEST(PlotFont, IsTheInstalledDejaVuSans) {
-    ASSERT_EQ(plot::LoadPlotFont(), std::nullopt);
+    const auto loaded = plot::LoadPlotFont();
+    ASSERT_TRUE(loaded) << loaded.error();
     const QFontInfo info(plot::PlotFont(13));
     EXPECT_EQ(info.family(), u"DejaVu Sans");
     EXPECT_EQ(info.pixelSize(), 13);
 }
 
 TEST(PlotFont, MissingFileIsNamedInTheMessage) {
-    const auto error = plot::LoadPlotFont(QStringLiteral("/nonexistent/NoSuchFont.ttf"));
-    ASSERT_TRUE(error);
-    EXPECT_NE(error->find("/nonexistent/NoSuchFont.ttf"), std::string::npos) << *error;
+    const auto missing = plot::LoadPlotFont(QStringLiteral("/nonexistent/NoSuchFont.ttf"));
+    ASSERT_FALSE(missing);
+    EXPECT_NE(missing.error().find("/nonexistent/NoSuchFont.ttf"), std::string::npos)
+        << missing.error();
     // The installed face stays loaded for the pictures after a failed attempt.
-    ASSERT_EQ(plot::LoadPlotFont(), std::nullopt);
+    const auto installed = plot::LoadPlotFont();
+    ASSERT_TRUE(installed) << installed.error();
     EXPECT_EQ(QFontInfo(plot::PlotFont(13)).family(), u"DejaVu Sans");
 }
 

@@ -45,8 +45,9 @@ const Picture& PictureAt(int scale) {
     const plot::PlotData data = Design.Picture();
     const plot::PlotSize size{1200, 800, scale};
     const auto bytes = plot::RenderPlot(data, size, plot::ImageFormat::Png);
+    EXPECT_TRUE(bytes) << bytes.error();
     Picture picture;
-    picture.image = QImage::fromData(std::get<QByteArray>(bytes), "PNG");
+    picture.image = QImage::fromData(bytes ? *bytes : QByteArray(), "PNG");
     EXPECT_EQ(picture.image.width(), 1200 * scale);
     EXPECT_EQ(picture.image.height(), 800 * scale);
     const plot::PlotLayout layout =
@@ -266,7 +267,8 @@ class ClippedTraces : public testing::TestWithParam<OutputCase> {};
 TEST_P(ClippedTraces, StayInsideTheirPanels) {
     const plot::PlotData data = OutOfRange(GetParam().output);
     const auto bytes = plot::RenderPlot(data, {}, plot::ImageFormat::Png);
-    const QImage image = QImage::fromData(std::get<QByteArray>(bytes), "PNG");
+    ASSERT_TRUE(bytes) << bytes.error();
+    const QImage image = QImage::fromData(*bytes, "PNG");
     const plot::PlotLayout layout =
         plot::LayOut(QSizeF(1200, 800), data.levelDb, plot::PhaseRangeOf(data));
     const auto level = FindFrame(image, layout.level.frame, 1);
@@ -315,7 +317,8 @@ TEST_P(BandPixels, ShadeTheRowsBetweenTheBounds) {
     std::erase_if(data.curves, [](const plot::Curve& c) { return c.output != Output::High; });
     data.curves.front().points.clear();
     const auto bytes = plot::RenderPlot(data, {}, plot::ImageFormat::Png);
-    const QImage image = QImage::fromData(std::get<QByteArray>(bytes), "PNG");
+    ASSERT_TRUE(bytes) << bytes.error();
+    const QImage image = QImage::fromData(*bytes, "PNG");
     const plot::PlotLayout layout =
         plot::LayOut(QSizeF(1200, 800), data.levelDb, plot::PhaseRangeOf(data));
     const auto frame = FindFrame(image, layout.level.frame, 1);

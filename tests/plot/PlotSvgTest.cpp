@@ -62,11 +62,11 @@ SvgContents Read(const QByteArray& svg) {
 
 QByteArray Svg(const plot::PlotData& data) {
     const auto bytes = plot::RenderPlot(data, {}, plot::ImageFormat::Svg);
-    if (const auto* error = std::get_if<std::string>(&bytes)) {
-        ADD_FAILURE() << *error;
+    if (!bytes) {
+        ADD_FAILURE() << bytes.error();
         return {};
     }
-    return std::get<QByteArray>(bytes);
+    return *bytes;
 }
 
 // The points of a path's "M x,y L x,y ..." data, one list per subpath.

@@ -30,8 +30,8 @@ PlotData WithIdealCompanions(Corners ideal, Corners real) {
 
 bool Write(const QDir& folder, const char* name, const PlotData& data, PlotSize size) {
     const QString path = folder.filePath(QString::fromLatin1(name));
-    if (const auto error = crossover::plot::WritePlot(path.toStdString(), data, size)) {
-        std::fprintf(stderr, "%s: %s\n", name, error->c_str());
+    if (const auto written = crossover::plot::WritePlot(path.toStdString(), data, size); !written) {
+        std::fprintf(stderr, "%s: %s\n", name, written.error().c_str());
         return false;
     }
     if (path.endsWith(u".png")) {
