@@ -18,6 +18,7 @@ class QTableWidget;
 
 namespace crossover::designer {
 
+class NoiseHeadroomPanel;
 class PlotView;
 
 // The whole crossover on one screen: the design's fields on the left, the response plot, and
@@ -48,6 +49,8 @@ public:
     PlotView* Plot() const { return plot_; }
     QTableWidget* PartsTable() const { return partsTable_; }
     QTableWidget* FiguresTable() const { return figuresTable_; }
+    NoiseHeadroomPanel* NoisePanel() const { return noisePanel_; }
+    QTableWidget* BomTable() const { return bomTable_; }
     // Until the newest band is shown or dropped.
     bool BandRunning() const { return bandBusy_; }
     // How many band runs were started and how many were shown; one not shown was cancelled by
@@ -62,6 +65,9 @@ public:
     std::optional<QString> ExportSpice(const QString& path);
     std::optional<QString> ExportPicture(const QString& path);
     std::optional<QString> ExportSumFrd(const QString& path);
+    // The bill of materials as bom --format csv writes it, the board as kicad writes it.
+    std::optional<QString> ExportBomCsv(const QString& path);
+    std::optional<QString> ExportKicad(const QString& path);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -90,6 +96,9 @@ private:
         int generation;
         CommandJson response;
         CommandJson parts;
+        CommandJson noise;
+        CommandJson headroom;
+        CommandJson bom;
     };
     struct BandResult {
         int generation;
@@ -122,6 +131,7 @@ private:
     QComboBox* capacitors_ = nullptr;
     QComboBox* resistors_ = nullptr;
     QComboBox* opAmp_ = nullptr;
+    QComboBox* opAmpType_ = nullptr;
     std::array<WayFields, 3> ways_{};
     QLineEdit* band_ = nullptr;
     QCheckBox* acoustic_ = nullptr;
@@ -133,6 +143,8 @@ private:
     QProgressBar* progress_ = nullptr;
     QTableWidget* figuresTable_ = nullptr;
     QTableWidget* partsTable_ = nullptr;
+    NoiseHeadroomPanel* noisePanel_ = nullptr;
+    QTableWidget* bomTable_ = nullptr;
     QMenu* recentMenu_ = nullptr;
     QString currentFile_;
     bool showing_ = false; // fields being filled from a design: no change to react to
@@ -147,12 +159,5 @@ private:
     QFutureWatcher<TablesResult> tablesWatcher_;
     QFutureWatcher<BandResult> bandWatcher_;
 };
-
-// The figures of response's json as rows of name and value: nested keys joined by dots, an
-// output's entry named by its output, numbers in their shortest exact form.
-std::vector<std::pair<std::string, std::string>> FigureRows(const nlohmann::json& response);
-
-// The parts of parts' json as rows: section, designator, kind, value, series, tolerance.
-std::vector<std::array<std::string, 6>> PartRows(const nlohmann::json& parts);
 
 } // namespace crossover::designer

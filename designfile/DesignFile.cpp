@@ -85,6 +85,7 @@ Design ParseDesign(std::string_view text, const std::string& file) {
         design.capacitors = Optional(root, "capacitors", "");
         design.resistors = Optional(root, "resistors", "");
         design.opAmp = Optional(root, "opamp", "");
+        design.opAmpType = Optional(root, "opamp-type", "");
         design.band = Optional(root, "band", "");
         const json& ways = ObjectAt(root, "ways", "ways");
         for (const circuit::Output output : circuit::Outputs) {
@@ -121,6 +122,7 @@ std::string DesignText(const Design& design) {
     PutIfGiven(root, "capacitors", design.capacitors);
     PutIfGiven(root, "resistors", design.resistors);
     PutIfGiven(root, "opamp", design.opAmp);
+    PutIfGiven(root, "opamp-type", design.opAmpType);
     json ways = json::object();
     for (const circuit::Output output : circuit::Outputs) {
         const WayDesign& w = design.ways[static_cast<std::size_t>(output)];
