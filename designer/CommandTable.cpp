@@ -5,9 +5,41 @@
 #include <QClipboard>
 #include <QHeaderView>
 #include <QTableWidget>
+#include <charconv>
+#include <optional>
+#include <string>
 
 namespace crossover::designer {
 namespace {
+
+// The number a cell reads as in whole, or nothing.
+std::optional<double> NumberIn(const QString& text) {
+    const std::string cell = text.toStdString();
+    double value = 0;
+    const char* end = cell.data() + cell.size();
+    const auto [stop, fault] = std::from_chars(cell.data(), end, value);
+    return !cell.empty() && fault == std::errc() && stop == end ? std::optional(value)
+                                                                : std::nullopt;
+}
+
+// A cell that sorts by its number where both cells are numbers (2 before 10), numbers before
+// texts, and texts by their text: one order over a column that holds both.
+class CommandCell : public QTableWidgetItem {
+public:
+    using QTableWidgetItem::QTableWidgetItem;
+
+    bool operator<(const QTableWidgetItem& other) const override {
+        const auto mine = NumberIn(text());
+        const auto theirs = NumberIn(other.text());
+        if (mine && theirs) {
+            return *mine < *theirs;
+        }
+        if (mine || theirs) {
+            return mine.has_value();
+        }
+        return QTableWidgetItem::operator<(other);
+    }
+};
 
 // Copies the selected cells' rows, or the whole table, as tab-separated lines with the header.
 void CopyTable(QTableWidget* table) {
@@ -59,7 +91,7 @@ void FillCommandTable(QTableWidget* table, const std::vector<QStringList>& rows)
     table->setRowCount(static_cast<int>(rows.size()));
     for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
         for (int c = 0; c < rows[r].size(); ++c) {
-            table->setItem(r, c, new QTableWidgetItem(rows[r][c]));
+            table->setItem(r, c, new CommandCell(rows[r][c]));
         }
     }
     table->setSortingEnabled(true);

@@ -40,6 +40,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrent>
+#include <filesystem>
 
 namespace crossover::designer {
 namespace {
@@ -552,7 +553,13 @@ std::optional<QString> DesignerWindow::OpenDesign(const QString& path) {
         return Q(error.what());
     }
     for (designfile::WayDesign& way : design.ways) {
-        way.driver = designfile::ResolvedFromDesign(way.driver, path.toStdString()).string();
+        // Absolute, as the commands read the design from a file of their own elsewhere.
+        if (!way.driver.empty()) {
+            way.driver = std::filesystem::absolute(
+                             designfile::ResolvedFromDesign(way.driver, path.toStdString()))
+                             .lexically_normal()
+                             .string();
+        }
     }
     ShowDesign(design);
     SetCurrentFile(path);

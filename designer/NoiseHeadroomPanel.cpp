@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <array>
 
 namespace crossover::designer {
 namespace {
@@ -14,10 +16,33 @@ constexpr const char* NoiseCommand = "noise";
 constexpr const char* HeadroomCommand = "headroom";
 constexpr const char* DensityKey = "density";
 
+// The keys of each command's json whose figures come first, in this order: what a designer
+// reads the tab for before the conditions and the op-amp's figures, which follow as the json
+// has them.
+constexpr std::array<const char*, 4> NoiseFirst{"outputs", "input_level_dbu", "source_ohms",
+                                                "temperature_k"};
+constexpr std::array<const char*, 5> HeadroomFirst{"first_clip", "slew_limit", "warnings",
+                                                   "rails_v", "nodes"};
+
+template <std::size_t N>
 void AddRows(const std::string& command, const nlohmann::json& json,
+             const std::array<const char*, N>& first,
              std::vector<std::pair<std::string, std::string>>& rows) {
-    for (auto& [name, value] : FigureRows(json)) {
-        rows.emplace_back(command + "." + name, std::move(value));
+    const auto add = [&](const std::string& key, const nlohmann::json& value) {
+        for (auto& [name, text] : FigureRows(value)) {
+            rows.emplace_back(command + "." + key + (name.empty() ? "" : "." + name),
+                              std::move(text));
+        }
+    };
+    for (const char* key : first) {
+        if (json.contains(key)) {
+            add(key, json[key]);
+        }
+    }
+    for (const auto& [key, value] : json.items()) {
+        if (std::find(first.begin(), first.end(), key) == first.end() && key != DensityKey) {
+            add(key, value);
+        }
     }
 }
 
@@ -27,12 +52,10 @@ std::vector<std::pair<std::string, std::string>> NoiseHeadroomRows(const nlohman
                                                                    const nlohmann::json& headroom) {
     std::vector<std::pair<std::string, std::string>> rows;
     if (!noise.is_null()) {
-        nlohmann::json figures = noise;
-        figures.erase(DensityKey);
-        AddRows(NoiseCommand, figures, rows);
+        AddRows(NoiseCommand, noise, NoiseFirst, rows);
     }
     if (!headroom.is_null()) {
-        AddRows(HeadroomCommand, headroom, rows);
+        AddRows(HeadroomCommand, headroom, HeadroomFirst, rows);
     }
     return rows;
 }

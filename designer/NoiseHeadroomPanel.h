@@ -13,8 +13,9 @@ class QTableWidget;
 namespace crossover::designer {
 
 // The figures of noise and headroom for the design as rows of name and value, each name under
-// its command's ("noise.outputs.sum.snr_db", "headroom.first_clip.input_dbu"). The noise
-// density's 31 points are a curve, not figures, and are left to the command.
+// its command's ("noise.outputs.sum.snr_db", "headroom.first_clip.input_dbu"): each command's
+// outputs or first clip ahead of its conditions and op-amp figures. The noise density's 31
+// points are a curve, not figures, and are left to the command.
 std::vector<std::pair<std::string, std::string>> NoiseHeadroomRows(const nlohmann::json& noise,
                                                                    const nlohmann::json& headroom);
 

@@ -21,6 +21,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QSet>
@@ -471,6 +472,22 @@ private slots:
         QVERIFY(window.ExportPicture(QString::fromStdString((folder.Path() / "x.bmp").string())));
     }
 
+    // A design opened by a path relative to the working folder, as from a shell, names its
+    // drivers wherever the commands read it from: its tables fill.
+    void ADesignOpenedByARelativePathFillsItsTables() {
+        WriteDesign("relative.json", true);
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(QString::fromStdString(folder.Path().string())));
+        DesignerWindow window;
+        const auto failure = window.OpenDesign(QStringLiteral("relative.json"));
+        QVERIFY(QDir::setCurrent(before));
+        QVERIFY(!failure);
+        QTRY_VERIFY_WITH_TIMEOUT(!window.TablesRunning(), 30000);
+        QVERIFY2(window.Message().isEmpty(), qPrintable(window.Message()));
+        QVERIFY(window.FiguresTable()->rowCount() > 0);
+        QCOMPARE(window.CurrentDesign().ways[0].driver, tweeter.toStdString());
+    }
+
     // The BOM tab, read as a screen reader reads it, holds bom's lines for the same design file
     // in the command's order; a click on a heading sorts it, and Ctrl+C copies it whole.
     void TheBomTableReadsAsBomOfTheSameFile() {
@@ -515,9 +532,16 @@ private slots:
             return row[1] == "capacitor" && row[4] == "E24";
         }));
 
-        table->sortItems(2, Qt::AscendingOrder);
+        // Quantities by their number: a line of ten or more ahead of those of two.
+        int most = 0;
+        for (const auto& line : lines) {
+            most = std::max(most, line["quantity"].get<int>());
+        }
+        QVERIFY(most >= 10);
+        table->sortItems(0, Qt::DescendingOrder);
+        QCOMPARE(table->item(0, 0)->text(), QString::number(most));
         for (int r = 1; r < table->rowCount(); ++r) {
-            QVERIFY(table->item(r - 1, 2)->text() <= table->item(r, 2)->text());
+            QVERIFY(table->item(r - 1, 0)->text().toInt() >= table->item(r, 0)->text().toInt());
         }
         // Ctrl+C is the table's own action, reached where the table has the focus.
         table->clearSelection();
