@@ -9,8 +9,8 @@
 
 namespace crossover::designer {
 
-// A widget that takes a local file dropped onto it and hands its path on; anything else dropped
-// is refused at the door, so that the cursor says so.
+// A widget that takes a local file dropped onto it and hands its path on: a drag without
+// addresses is refused as it enters, so that the cursor says so; of several files, the first.
 template <typename Widget> class FileDrop : public Widget {
 public:
     template <typename... Arguments>
