@@ -228,7 +228,7 @@ QWidget* DesignerWindow::BuildFields() {
         browse->setAccessibleName(tr("Open the %1 driver file").arg(tr(WayTitles[w])));
         auto* clear = new QPushButton(tr("None"));
         clear->setAccessibleName(tr("No %1 driver").arg(tr(WayTitles[w])));
-        connect(browse, &QPushButton::clicked, this, [this, w, dropped] {
+        connect(browse, &QPushButton::clicked, this, [this, dropped] {
             const QString path = QFileDialog::getOpenFileName(
                 this, tr("Driver response"), {}, tr("Driver responses (*.frd *.txt);;All (*)"));
             if (!path.isEmpty()) {
@@ -470,24 +470,18 @@ void DesignerWindow::StartPendingTables() {
     PendingTables tables = std::move(*pendingTables_);
     pendingTables_.reset();
     tablesWatcher_.setFuture(QtConcurrent::run([tables = std::move(tables)] {
-        const std::vector<std::string> standard =
-            tables.standard ? std::vector<std::string>{"--standard"} : std::vector<std::string>{};
-        return TablesResult{tables.generation,
-                            RunCommandJson("response", tables.design, standard),
-                            RunCommandJson("parts", tables.design),
-                            RunCommandJson("noise", tables.design, standard),
-                            RunCommandJson("headroom", tables.design, standard),
-                            RunCommandJson("bom", tables.design)};
+        return TablesResult{tables.generation, RunDesignTables(tables.design, tables.standard)};
     }));
 }
 
 void DesignerWindow::TablesFinished() {
-    const TablesResult result = tablesWatcher_.result();
+    const TablesResult finished = tablesWatcher_.result();
+    const DesignTables& result = finished.tables;
     tablesBusy_ = false;
     if (pendingTables_) {
         StartPendingTables();
     }
-    if (result.generation != generation_) {
+    if (finished.generation != generation_) {
         return; // of a design changed since
     }
     if (result.response.error.empty()) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "designer/DesignEvaluation.h"
+#include "designer/DesignTables.h"
 #include "designfile/DesignFile.h"
 
 #include <QFutureWatcher>
@@ -94,11 +95,7 @@ private:
     };
     struct TablesResult {
         int generation;
-        CommandJson response;
-        CommandJson parts;
-        CommandJson noise;
-        CommandJson headroom;
-        CommandJson bom;
+        DesignTables tables;
     };
     struct BandResult {
         int generation;
