@@ -515,6 +515,7 @@ std::vector<std::string> DesignArguments(const designfile::Design& design,
     put("--caps", design.capacitors);
     put("--resistors", design.resistors);
     put("--opamp", design.opAmp);
+    put("--opamp-type", design.opAmpType);
     for (const circuit::Output output : circuit::Outputs) {
         const designfile::WayDesign& way = design.ways[static_cast<std::size_t>(output)];
         const std::string prefix = std::string(circuit::NameOf(output)) + '=';

@@ -181,15 +181,22 @@ std::optional<std::string> AddToleranceBand(plot::PlotData& picture, const ReadD
 
 namespace {
 
+constexpr const char* NoScratchFile = "no temporary file for the design";
+
 // A design file of its own for one run of a command, removed after it.
 class ScratchDesignFile {
 public:
     explicit ScratchDesignFile(const designfile::Design& design) {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "virir-designer-XXXXXX.json").string();
+        // temp_directory_path throws where TMPDIR names no folder: the same refusal as none.
+        std::error_code noFolder;
+        const std::filesystem::path folder = std::filesystem::temp_directory_path(noFolder);
+        if (noFolder) {
+            throw design::RunError(NoScratchFile);
+        }
+        std::string pattern = (folder / "virir-designer-XXXXXX.json").string();
         const int descriptor = ::mkstemps(pattern.data(), 5);
         if (descriptor < 0) {
-            throw design::RunError("no temporary file for the design");
+            throw design::RunError(NoScratchFile);
         }
         ::close(descriptor);
         path_ = pattern;

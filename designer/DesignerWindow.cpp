@@ -1,33 +1,35 @@
 #include "designer/DesignerWindow.h"
 
+#include "circuit/OpAmpTypes.h"
 #include "design/UsageError.h"
 #include "design/WholeFile.h"
 #include "design/plot/PlotFile.h"
+#include "designer/BomTable.h"
+#include "designer/CommandTable.h"
+#include "designer/FigureRows.h"
+#include "designer/FileDrop.h"
+#include "designer/NoiseHeadroomPanel.h"
 #include "designer/OptimiseDialog.h"
+#include "designer/PartRows.h"
 #include "designer/PlotView.h"
 #include "parts/SectionFit.h"
 #include "parts/StandardSeries.h"
 #include "ui/Contrast.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCheckBox>
-#include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDragEnterEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
@@ -39,7 +41,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrent>
-#include <charconv>
+#include <filesystem>
 
 namespace crossover::designer {
 namespace {
@@ -59,105 +61,17 @@ std::string S(const QString& text) {
     return text.trimmed().toStdString();
 }
 
-std::string Shortest(double value) {
-    char buffer[32];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
-    return std::string(buffer, end);
-}
-
-std::string CellText(const nlohmann::json& value) {
-    if (value.is_null()) {
-        return "-";
-    }
-    if (value.is_string()) {
-        return value.get<std::string>();
-    }
-    if (value.is_number()) {
-        return Shortest(value.get<double>());
-    }
-    return value.dump();
-}
-
-void Flatten(const nlohmann::json& value, const std::string& name,
-             std::vector<std::pair<std::string, std::string>>& rows) {
-    const auto join = [&name](const std::string& key) {
-        return name.empty() ? key : name + "." + key;
-    };
-    if (value.is_object()) {
-        for (const auto& [key, item] : value.items()) {
-            Flatten(item, join(key), rows);
-        }
-    } else if (value.is_array() && !value.empty() && value.front().is_object()) {
-        for (std::size_t i = 0; i < value.size(); ++i) {
-            const nlohmann::json& item = value[i];
-            const std::string key =
-                item.contains("output") ? CellText(item["output"]) : std::to_string(i);
-            Flatten(item, join(key), rows);
-        }
-    } else if (value.is_array()) {
-        std::string text;
-        for (const auto& item : value) {
-            text += (text.empty() ? "" : " - ") + CellText(item);
-        }
-        rows.emplace_back(name, text);
-    } else {
-        rows.emplace_back(name, CellText(value));
-    }
-}
-
 // A line edit that takes a driver file dropped onto it.
-class DriverEdit : public QLineEdit {
+class DriverEdit : public FileDrop<QLineEdit> {
 public:
     explicit DriverEdit(std::function<void(const QString&)> dropped)
-        : dropped_(std::move(dropped)) {
-        setAcceptDrops(true);
+        : FileDrop(std::move(dropped)) {
         setPlaceholderText(QObject::tr("no driver: flat"));
     }
-
-protected:
-    void dragEnterEvent(QDragEnterEvent* event) override {
-        if (event->mimeData()->hasUrls()) {
-            event->acceptProposedAction();
-        }
-    }
-    void dropEvent(QDropEvent* event) override {
-        const auto urls = event->mimeData()->urls();
-        if (!urls.isEmpty() && urls.front().isLocalFile()) {
-            event->acceptProposedAction();
-            dropped_(urls.front().toLocalFile());
-        }
-    }
-
-private:
-    std::function<void(const QString&)> dropped_;
 };
 
 // A way's box, which takes a driver file dropped anywhere on it.
-class WayBox : public QGroupBox {
-public:
-    WayBox(const QString& title, std::function<void(const QString&)> dropped)
-        : QGroupBox(title)
-        , dropped_(std::move(dropped)) {
-        setAcceptDrops(true);
-    }
-
-protected:
-    void dragEnterEvent(QDragEnterEvent* event) override {
-        if (event->mimeData()->hasUrls()) {
-            event->acceptProposedAction();
-        }
-    }
-    void dropEvent(QDropEvent* event) override {
-        const auto urls = event->mimeData()->urls();
-        if (!urls.isEmpty() && urls.front().isLocalFile()) {
-            event->acceptProposedAction();
-            dropped_(urls.front().toLocalFile());
-        }
-    }
-
-private:
-    std::function<void(const QString&)> dropped_;
-};
+using WayBox = FileDrop<QGroupBox>;
 
 QComboBox* SeriesBox(const QString& name) {
     auto* box = new QComboBox;
@@ -168,88 +82,36 @@ QComboBox* SeriesBox(const QString& name) {
     return box;
 }
 
-// Copies the selected cells, or the whole table, as tab-separated lines with the header.
-void CopyTable(QTableWidget* table) {
-    QString text;
-    const bool all = table->selectedItems().isEmpty();
-    for (int c = 0; c < table->columnCount(); ++c) {
-        text += (c ? "\t" : "") + table->horizontalHeaderItem(c)->text();
+// The op-amp types of the analyses, by the name their row goes by.
+QComboBox* OpAmpTypeBox() {
+    auto* box = new QComboBox;
+    for (const circuit::OpAmpFigures& type : circuit::OpAmpTypes) {
+        box->addItem(Q(std::string(type.name)));
     }
-    text += '\n';
-    for (int r = 0; r < table->rowCount(); ++r) {
-        QStringList cells;
-        bool selected = all;
-        for (int c = 0; c < table->columnCount(); ++c) {
-            const QTableWidgetItem* item = table->item(r, c);
-            cells << (item ? item->text() : QString());
-            selected = selected || (item && item->isSelected());
-        }
-        if (selected) {
-            text += cells.join('\t') + '\n';
-        }
-    }
-    QApplication::clipboard()->setText(text);
+    box->setAccessibleName(QObject::tr("Op-amp type"));
+    box->setToolTip(QObject::tr("The type whose datasheet figures the op-amp model, the noise "
+                                "and the headroom take"));
+    return box;
 }
 
-QTableWidget* Table(const QString& name, const QStringList& headers) {
-    auto* table = new QTableWidget(0, static_cast<int>(headers.size()));
-    table->setHorizontalHeaderLabels(headers);
-    table->setAccessibleName(name);
-    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table->setTabKeyNavigation(false); // Tab leaves the table; the arrows move within it
-    // In the command's order until a header is clicked.
-    table->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
-    table->setSortingEnabled(true);
-    table->horizontalHeader()->setStretchLastSection(true);
-    table->verticalHeader()->setVisible(false);
-    auto* copy = new QAction(QObject::tr("&Copy"), table);
-    copy->setShortcut(QKeySequence::Copy);
-    copy->setShortcutContext(Qt::WidgetShortcut);
-    QObject::connect(copy, &QAction::triggered, table, [table] { CopyTable(table); });
-    table->addAction(copy);
-    table->setContextMenuPolicy(Qt::ActionsContextMenu);
-    return table;
-}
-
-void Fill(QTableWidget* table, const std::vector<QStringList>& rows) {
-    table->setSortingEnabled(false);
-    table->setRowCount(static_cast<int>(rows.size()));
-    for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
-        for (int c = 0; c < rows[r].size(); ++c) {
-            table->setItem(r, c, new QTableWidgetItem(rows[r][c]));
-        }
+// The command's standard output written whole to path, or its message.
+std::optional<QString> WriteCommandOutput(const std::vector<std::string>& head,
+                                          const designfile::Design& design,
+                                          const std::vector<std::string>& tail,
+                                          const QString& path) {
+    const CommandText text = RunCommand(head, design, tail);
+    if (!text.error.empty()) {
+        return Q(text.error);
     }
-    table->setSortingEnabled(true);
-    table->resizeColumnsToContents();
+    try {
+        design::WriteWholeFile(path.toStdString(), text.out);
+    } catch (const design::RunError& error) {
+        return Q(error.what());
+    }
+    return std::nullopt;
 }
 
 } // namespace
-
-std::vector<std::pair<std::string, std::string>> FigureRows(const nlohmann::json& response) {
-    std::vector<std::pair<std::string, std::string>> rows;
-    Flatten(response, "", rows);
-    return rows;
-}
-
-std::vector<std::array<std::string, 6>> PartRows(const nlohmann::json& parts) {
-    std::vector<std::array<std::string, 6>> rows;
-    const auto row = [&rows](const std::string& section, const nlohmann::json& part) {
-        const bool opAmp = part.contains("type");
-        rows.push_back({section, CellText(part["designator"]), CellText(part["kind"]),
-                        opAmp ? CellText(part["type"]) : CellText(part["text"]),
-                        opAmp ? "" : CellText(part["series"]),
-                        opAmp ? "" : Shortest(part["tolerance_percent"].get<double>()) + " %"});
-    };
-    for (const auto& section : parts["sections"]) {
-        for (const auto& part : section["parts"]) {
-            row(CellText(section["section"]), part);
-        }
-    }
-    for (const auto& part : parts["fixed_parts"]) {
-        row("input", part);
-    }
-    return rows;
-}
 
 DesignerWindow::DesignerWindow(QWidget* parent)
     : QMainWindow(parent) {
@@ -260,12 +122,16 @@ DesignerWindow::DesignerWindow(QWidget* parent)
     cursor_->setAccessibleName(tr("Cursor reading"));
     cursor_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     connect(plot_, &PlotView::CursorMoved, cursor_, &QLabel::setText);
-    figuresTable_ = Table(tr("Figures"), {tr("Figure"), tr("Value")});
-    partsTable_ = Table(tr("Parts list"), {tr("Section"), tr("Designator"), tr("Kind"), tr("Value"),
-                                           tr("Series"), tr("Tolerance")});
+    figuresTable_ = MakeCommandTable(tr("Figures"), {tr("Figure"), tr("Value")});
+    partsTable_ = MakeCommandTable(tr("Parts list"), {tr("Section"), tr("Designator"), tr("Kind"),
+                                                      tr("Value"), tr("Series"), tr("Tolerance")});
+    noisePanel_ = new NoiseHeadroomPanel;
+    bomTable_ = MakeBomTable();
     auto* tabs = new QTabWidget;
     tabs->addTab(figuresTable_, tr("&Figures"));
     tabs->addTab(partsTable_, tr("&Parts"));
+    tabs->addTab(noisePanel_, tr("&Noise && headroom"));
+    tabs->addTab(bomTable_, tr("BO&M"));
     tabs->setAccessibleName(tr("Figures and parts"));
 
     auto* right = new QSplitter(Qt::Vertical);
@@ -338,8 +204,10 @@ QWidget* DesignerWindow::BuildFields() {
     opAmp_->setAccessibleName(tr("Op-amp model"));
     form->addRow(tr("&Capacitors"), capacitors_);
     form->addRow(tr("&Resistors"), resistors_);
+    opAmpType_ = OpAmpTypeBox();
     form->addRow(tr("Op-&amps"), opAmp_);
-    for (QComboBox* box : {capacitors_, resistors_, opAmp_}) {
+    form->addRow(tr("Op-amp t&ype"), opAmpType_);
+    for (QComboBox* box : {capacitors_, resistors_, opAmp_, opAmpType_}) {
         connect(box, &QComboBox::currentIndexChanged, this, &DesignerWindow::Changed);
     }
     column->addWidget(circuitBox);
@@ -350,7 +218,7 @@ QWidget* DesignerWindow::BuildFields() {
                 QMessageBox::warning(this, tr("Driver file"), *failure);
             }
         };
-        auto* box = new WayBox(tr(WayTitles[w]), dropped);
+        auto* box = new WayBox(dropped, tr(WayTitles[w]));
         box->setAccessibleName(tr(WayTitles[w]));
         auto* wayForm = new QFormLayout(box);
         WayFields& way = ways_[w];
@@ -361,7 +229,7 @@ QWidget* DesignerWindow::BuildFields() {
         browse->setAccessibleName(tr("Open the %1 driver file").arg(tr(WayTitles[w])));
         auto* clear = new QPushButton(tr("None"));
         clear->setAccessibleName(tr("No %1 driver").arg(tr(WayTitles[w])));
-        connect(browse, &QPushButton::clicked, this, [this, w, dropped] {
+        connect(browse, &QPushButton::clicked, this, [this, dropped] {
             const QString path = QFileDialog::getOpenFileName(
                 this, tr("Driver response"), {}, tr("Driver responses (*.frd *.txt);;All (*)"));
             if (!path.isEmpty()) {
@@ -454,6 +322,12 @@ void DesignerWindow::BuildMenus() {
     exports->addAction(tr("&FRD of the sum…"), this, [this] {
         ExportFromDialog(tr("FRD files (*.frd)"), &DesignerWindow::ExportSumFrd);
     });
+    exports->addAction(tr("&BOM as CSV…"), this, [this] {
+        ExportFromDialog(tr("CSV files (*.csv)"), &DesignerWindow::ExportBomCsv);
+    });
+    exports->addAction(tr("&KiCad netlist…"), this, [this] {
+        ExportFromDialog(tr("KiCad netlists (*.net)"), &DesignerWindow::ExportKicad);
+    });
 
     QMenu* designMenu = menuBar()->addMenu(tr("&Design"));
     designMenu->addAction(tr("&Optimise\u2026"), this, &DesignerWindow::OpenOptimiseDialog);
@@ -467,6 +341,7 @@ designfile::Design DesignerWindow::CurrentDesign() const {
     design.capacitors = S(capacitors_->currentText());
     design.resistors = S(resistors_->currentText());
     design.opAmp = S(opAmp_->currentText());
+    design.opAmpType = S(opAmpType_->currentText());
     for (std::size_t w = 0; w < ways_.size(); ++w) {
         const WayFields& way = ways_[w];
         design.ways[w] = {S(way.driver->text()), S(way.phase->currentText()),
@@ -490,6 +365,9 @@ void DesignerWindow::ShowDesign(const designfile::Design& design) {
     choose(capacitors_, design.capacitors, parts::NameOf(defaults.capacitors));
     choose(resistors_, design.resistors, parts::NameOf(defaults.resistors));
     choose(opAmp_, design.opAmp, "single-pole");
+    // A type by its dual's name or in any case stands under its row's name.
+    const auto type = circuit::FindOpAmpType(design.opAmpType);
+    choose(opAmpType_, type ? std::string(type->name) : std::string(), circuit::DiagramOpAmp.name);
     for (std::size_t w = 0; w < ways_.size(); ++w) {
         const designfile::WayDesign& source = design.ways[w];
         WayFields& way = ways_[w];
@@ -544,7 +422,8 @@ void DesignerWindow::Redraw() {
         read = Read(CurrentDesign(), toggles);
     } catch (const std::exception& error) {
         ShowMessage(Q(error.what()));
-        return; // the curves and tables of the last design that read stay
+        noisePanel_->ShowRefusal(Q(error.what()));
+        return; // the curves, figures and parts of the last design that read stay
     }
     ShowMessage({});
     plot::PlotData picture = NominalPicture(read, toggles);
@@ -618,21 +497,18 @@ void DesignerWindow::StartPendingTables() {
     PendingTables tables = std::move(*pendingTables_);
     pendingTables_.reset();
     tablesWatcher_.setFuture(QtConcurrent::run([tables = std::move(tables)] {
-        return TablesResult{tables.generation,
-                            RunCommandJson("response", tables.design,
-                                           tables.standard ? std::vector<std::string>{"--standard"}
-                                                           : std::vector<std::string>{}),
-                            RunCommandJson("parts", tables.design)};
+        return TablesResult{tables.generation, RunDesignTables(tables.design, tables.standard)};
     }));
 }
 
 void DesignerWindow::TablesFinished() {
-    const TablesResult result = tablesWatcher_.result();
+    const TablesResult finished = tablesWatcher_.result();
+    const DesignTables& result = finished.tables;
     tablesBusy_ = false;
     if (pendingTables_) {
         StartPendingTables();
     }
-    if (result.generation != generation_) {
+    if (finished.generation != generation_) {
         return; // of a design changed since
     }
     if (result.response.error.empty()) {
@@ -640,7 +516,7 @@ void DesignerWindow::TablesFinished() {
         for (const auto& [name, value] : FigureRows(result.response.json)) {
             rows.push_back({Q(name), Q(value)});
         }
-        Fill(figuresTable_, rows);
+        FillCommandTable(figuresTable_, rows);
     } else {
         ShowMessage(Q(result.response.error));
     }
@@ -653,9 +529,15 @@ void DesignerWindow::TablesFinished() {
             }
             rows.push_back(cells);
         }
-        Fill(partsTable_, rows);
+        FillCommandTable(partsTable_, rows);
     } else {
         ShowMessage(Q(result.parts.error));
+    }
+    noisePanel_->Show(result.noise, result.headroom);
+    if (result.bom.error.empty()) {
+        FillBomTable(bomTable_, result.bom.json);
+    } else {
+        ShowMessage(Q(result.bom.error));
     }
 }
 
@@ -691,7 +573,13 @@ std::optional<QString> DesignerWindow::OpenDesign(const QString& path) {
     }
     designfile::Design design = *read;
     for (designfile::WayDesign& way : design.ways) {
-        way.driver = designfile::ResolvedFromDesign(way.driver, path.toStdString()).string();
+        // Absolute, as the commands read the design from a file of their own elsewhere.
+        if (!way.driver.empty()) {
+            way.driver = std::filesystem::absolute(
+                             designfile::ResolvedFromDesign(way.driver, path.toStdString()))
+                             .lexically_normal()
+                             .string();
+        }
     }
     ShowDesign(design);
     SetCurrentFile(path);
@@ -839,20 +727,22 @@ std::optional<QString> DesignerWindow::ExportPicture(const QString& path) {
 }
 
 std::optional<QString> DesignerWindow::ExportSumFrd(const QString& path) {
-    const CommandText text =
-        RunCommand({"response"}, CurrentDesign(),
-                   standard_->isChecked()
-                       ? std::vector<std::string>{"--standard", "--sweep", "--format", "frd"}
-                       : std::vector<std::string>{"--sweep", "--format", "frd"});
-    if (!text.error.empty()) {
-        return Q(text.error);
-    }
-    try {
-        design::WriteWholeFile(path.toStdString(), text.out);
-    } catch (const design::RunError& error) {
-        return Q(error.what());
-    }
-    return std::nullopt;
+    return WriteCommandOutput(
+        {"response"}, CurrentDesign(),
+        standard_->isChecked()
+            ? std::vector<std::string>{"--standard", "--sweep", "--format", "frd"}
+            : std::vector<std::string>{"--sweep", "--format", "frd"},
+        path);
+}
+
+std::optional<QString> DesignerWindow::ExportBomCsv(const QString& path) {
+    return WriteCommandOutput({"bom"}, CurrentDesign(), {"--format", "csv"}, path);
+}
+
+std::optional<QString> DesignerWindow::ExportKicad(const QString& path) {
+    // kicad writes its netlist itself, whole or not at all, as spice writes its deck.
+    const CommandText text = RunCommand({"kicad"}, CurrentDesign(), {"-o", path.toStdString()});
+    return text.error.empty() ? std::nullopt : std::optional(Q(text.error));
 }
 
 } // namespace crossover::designer

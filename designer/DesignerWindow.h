@@ -1,6 +1,7 @@
 #pragma once
 
 #include "designer/DesignEvaluation.h"
+#include "designer/DesignTables.h"
 #include "designfile/DesignFile.h"
 
 #include <QFutureWatcher>
@@ -19,6 +20,7 @@ class QTableWidget;
 namespace crossover::designer {
 
 class OptimiseDialog;
+class NoiseHeadroomPanel;
 class PlotView;
 
 // The whole crossover on one screen: the design's fields on the left, the response plot, and
@@ -49,6 +51,8 @@ public:
     PlotView* Plot() const { return plot_; }
     QTableWidget* PartsTable() const { return partsTable_; }
     QTableWidget* FiguresTable() const { return figuresTable_; }
+    NoiseHeadroomPanel* NoisePanel() const { return noisePanel_; }
+    QTableWidget* BomTable() const { return bomTable_; }
     // Until the newest band is shown or dropped.
     bool BandRunning() const { return bandBusy_; }
     // How many band runs were started and how many were shown; one not shown was cancelled by
@@ -63,6 +67,9 @@ public:
     std::optional<QString> ExportSpice(const QString& path);
     std::optional<QString> ExportPicture(const QString& path);
     std::optional<QString> ExportSumFrd(const QString& path);
+    // The bill of materials as bom --format csv writes it, the board as kicad writes it.
+    std::optional<QString> ExportBomCsv(const QString& path);
+    std::optional<QString> ExportKicad(const QString& path);
 
     // The optimiser's dialog beside the window, shown; one for the window's life.
     OptimiseDialog* OpenOptimiseDialog();
@@ -98,8 +105,7 @@ private:
     };
     struct TablesResult {
         int generation;
-        CommandJson response;
-        CommandJson parts;
+        DesignTables tables;
     };
     struct BandResult {
         int generation;
@@ -132,6 +138,7 @@ private:
     QComboBox* capacitors_ = nullptr;
     QComboBox* resistors_ = nullptr;
     QComboBox* opAmp_ = nullptr;
+    QComboBox* opAmpType_ = nullptr;
     std::array<WayFields, 3> ways_{};
     QLineEdit* band_ = nullptr;
     QCheckBox* acoustic_ = nullptr;
@@ -143,6 +150,8 @@ private:
     QProgressBar* progress_ = nullptr;
     QTableWidget* figuresTable_ = nullptr;
     QTableWidget* partsTable_ = nullptr;
+    NoiseHeadroomPanel* noisePanel_ = nullptr;
+    QTableWidget* bomTable_ = nullptr;
     QMenu* recentMenu_ = nullptr;
     OptimiseDialog* optimiseDialog_ = nullptr;
     QString currentFile_;
@@ -158,12 +167,5 @@ private:
     QFutureWatcher<TablesResult> tablesWatcher_;
     QFutureWatcher<BandResult> bandWatcher_;
 };
-
-// The figures of response's json as rows of name and value: nested keys joined by dots, an
-// output's entry named by its output, numbers in their shortest exact form.
-std::vector<std::pair<std::string, std::string>> FigureRows(const nlohmann::json& response);
-
-// The parts of parts' json as rows: section, designator, kind, value, series, tolerance.
-std::vector<std::array<std::string, 6>> PartRows(const nlohmann::json& parts);
 
 } // namespace crossover::designer

@@ -76,7 +76,7 @@ Checked<Design> DesignOf(const json& root) {
     }
     if (!read(design.capacitors, root, "capacitors", "") ||
         !read(design.resistors, root, "resistors", "") || !read(design.opAmp, root, "opamp", "") ||
-        !read(design.band, root, "band", "")) {
+        !read(design.opAmpType, root, "opamp-type", "") || !read(design.band, root, "band", "")) {
         return Checked<Design>::Failure(fault);
     }
     const Checked<const json*> ways = ObjectAt(root, "ways", "ways");
@@ -154,6 +154,7 @@ std::string DesignText(const Design& design) {
     PutIfGiven(root, "capacitors", design.capacitors);
     PutIfGiven(root, "resistors", design.resistors);
     PutIfGiven(root, "opamp", design.opAmp);
+    PutIfGiven(root, "opamp-type", design.opAmpType);
     json ways = json::object();
     for (const circuit::Output output : circuit::Outputs) {
         const WayDesign& w = design.ways[static_cast<std::size_t>(output)];

@@ -30,7 +30,8 @@ struct Design {
     std::array<std::string, 4> corners;
     std::string capacitors; // a series, e.g. E12; empty for the commands' default
     std::string resistors;
-    std::string opAmp; // a model's name; empty for the default
+    std::string opAmp;     // a model's name; empty for the default
+    std::string opAmpType; // a type whose figures the model takes (LF356); empty for the default
     std::array<WayDesign, circuit::OutputCount> ways;
     std::string band; // LOW-HIGH, e.g. 200-20k
 

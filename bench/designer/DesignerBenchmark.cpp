@@ -2,12 +2,14 @@
 // classes and its nominal curves at 401 points (computation), then painted by the plot
 // command's painter at the window's size (computation and painting), beside the floor of
 // evaluating the same circuit at the same 401 points alone. The tables that follow a change
-// (response and parts run in-process) are timed apart: they come after the curves are drawn.
+// (response, parts, noise, headroom and bom run in-process) are timed apart: they come after
+// the curves are drawn.
 
 #include "circuit/CrossoverAnalysis.h"
 #include "design/plot/GuiPlatform.h"
 #include "design/plot/PlotPainter.h"
 #include "designer/DesignEvaluation.h"
+#include "designer/DesignTables.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -73,10 +75,8 @@ BENCHMARK(CornerChangeComputationAndPainting)->Unit(benchmark::kMillisecond);
 void CornerChangeTables(benchmark::State& state) {
     std::size_t k = 0;
     for (auto _ : state) {
-        auto figures = designer::RunCommandJson("response", Changes[k ^= 1]);
-        auto parts = designer::RunCommandJson("parts", Changes[k]);
-        benchmark::DoNotOptimize(figures);
-        benchmark::DoNotOptimize(parts);
+        auto tables = designer::RunDesignTables(Changes[k ^= 1], false);
+        benchmark::DoNotOptimize(tables);
     }
 }
 BENCHMARK(CornerChangeTables)->Unit(benchmark::kMillisecond);

@@ -24,6 +24,7 @@ designfile::Design TwoDriverDesign() {
     design.capacitors = "E24";
     design.resistors = "E48";
     design.opAmp = "ideal";
+    design.opAmpType = "NE5534";
     design.ways[0] = {"drivers/tweeter.frd", "minimum", "0.1ms", "", "-2", false};
     design.ways[1] = {"drivers/midrange.frd", "", "", "", "", true};
     design.band = "200-10k";
@@ -46,14 +47,22 @@ protected:
     std::vector<std::string> TypedOut(std::vector<std::string> head,
                                       const std::vector<std::string>& takes = {}) const {
         std::vector<std::string> all;
-        for (const std::string& word : std::vector<std::string>{
-                 "--high",    "3k",           "--mid-high",  "300Hz",
-                 "--mid-low", "3000",         "--low",       "0.3k",
-                 "--caps",    "E24",          "--resistors", "E48",
-                 "--opamp",   "ideal",        "--driver",    "high=" + tweeter.string(),
-                 "--phase",   "high=minimum", "--delay",     "high=0.1ms",
-                 "--level",   "high=-2",      "--driver",    "mid=" + midrange.string(),
-                 "--reverse", "mid",          "--band",      "200-10k"}) {
+        for (const std::string& word :
+             std::vector<std::string>{"--high",       "3k",
+                                      "--mid-high",   "300Hz",
+                                      "--mid-low",    "3000",
+                                      "--low",        "0.3k",
+                                      "--caps",       "E24",
+                                      "--resistors",  "E48",
+                                      "--opamp",      "ideal",
+                                      "--opamp-type", "NE5534",
+                                      "--driver",     "high=" + tweeter.string(),
+                                      "--phase",      "high=minimum",
+                                      "--delay",      "high=0.1ms",
+                                      "--level",      "high=-2",
+                                      "--driver",     "mid=" + midrange.string(),
+                                      "--reverse",    "mid",
+                                      "--band",       "200-10k"}) {
             all.push_back(word);
         }
         for (std::size_t i = 0; i + 1 < all.size(); i += 2) {
@@ -78,11 +87,11 @@ TEST_F(DesignFileTest, TextReadsBackAsTheSameDesign) {
 TEST_F(DesignFileTest, EveryCommandReadsTheFileAsItsOptionsTypedOut) {
     const std::vector<std::string> corners{"--high", "--mid-high", "--mid-low", "--low"};
     const std::vector<std::string> circuit{"--high", "--mid-high",  "--mid-low", "--low",
-                                           "--caps", "--resistors", "--opamp"};
+                                           "--caps", "--resistors", "--opamp",   "--opamp-type"};
     // A command that fits only with --standard takes the file's series only then.
-    const std::vector<std::string> ideal{"--high",  "--mid-high", "--mid-low", "--low",
-                                         "--opamp", "--driver",   "--phase",   "--delay",
-                                         "--level", "--reverse",  "--band"};
+    const std::vector<std::string> ideal{"--high",  "--mid-high",   "--mid-low", "--low",
+                                         "--opamp", "--opamp-type", "--driver",  "--phase",
+                                         "--delay", "--level",      "--reverse", "--band"};
     struct Case {
         std::vector<std::string> command;
         std::vector<std::string> takes; // of the design's options; empty for all
@@ -94,10 +103,13 @@ TEST_F(DesignFileTest, EveryCommandReadsTheFileAsItsOptionsTypedOut) {
         {{"spice", "-o", "-"},
          [&] {
              std::vector<std::string> takes = corners;
-             takes.insert(takes.end(), {"--opamp", "--reverse"});
+             takes.insert(takes.end(), {"--opamp", "--opamp-type", "--reverse"});
              return takes;
          }()},
         {{"values"}, corners},
+        // The type's noise figures count even with the ideal model's gain.
+        {{"noise", "--format", "json"},
+         {"--high", "--mid-high", "--mid-low", "--low", "--opamp", "--opamp-type"}},
         {{"tolerance", "--runs", "50", "--format", "json"}, {}},
     };
     for (const auto& [command, takes] : cases) {
@@ -130,8 +142,8 @@ TEST_F(DesignFileTest, TheCommandLineWinsOverTheFile) {
         // Typed out: the file's options with the given one in place of the file's.
         std::vector<std::string> typed =
             TypedOut({"response", "--format", "json"},
-                     {"--high", "--mid-high", "--mid-low", "--low", "--opamp", "--driver",
-                      "--phase", "--delay", "--level", "--reverse", "--band"});
+                     {"--high", "--mid-high", "--mid-low", "--low", "--opamp", "--opamp-type",
+                      "--driver", "--phase", "--delay", "--level", "--reverse", "--band"});
         for (std::size_t i = 3; i + 1 < typed.size(); i += 2) {
             const std::string& value = typed[i + 1];
             const std::string way = value.substr(0, value.find('='));

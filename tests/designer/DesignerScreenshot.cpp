@@ -1,13 +1,15 @@
-// designer-screenshot DESIGN PICTURE [--dark] [--optimise]: the designer window with the design
-// open, grabbed as the screen shows it, for the README; with --optimise its optimiser's dialog
-// instead, the answer shown. Runs on any platform, the offscreen one included; QT_SCALE_FACTOR=2
-// gives the picture of a high-density screen.
+// designer-screenshot DESIGN PICTURE [--dark] [--tab NAME] [--optimise]: the designer window with
+// the design open, the tab named (Figures, Parts, Noise & headroom, BOM) in front, grabbed as the
+// screen shows it, for the README; with --optimise its optimiser's dialog instead, the answer
+// shown. Runs on any platform, the offscreen one included; QT_SCALE_FACTOR=2 gives the picture of
+// a high-density screen.
 
 #include "designer/DesignerWindow.h"
 #include "designer/OptimiseDialog.h"
 #include "tests/ui/DesktopPalettes.h"
 
 #include <QApplication>
+#include <QTabWidget>
 #include <QTest>
 #include <cstdio>
 
@@ -15,7 +17,8 @@ int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     const QStringList arguments = QApplication::arguments();
     if (arguments.size() < 3) {
-        std::fputs("usage: designer-screenshot DESIGN PICTURE [--dark] [--optimise]\n", stderr);
+        std::fputs("usage: designer-screenshot DESIGN PICTURE [--dark] [--tab NAME] [--optimise]\n",
+                   stderr);
         return 2;
     }
     if (arguments.contains(QStringLiteral("--dark"))) {
@@ -27,6 +30,22 @@ int main(int argc, char* argv[]) {
     if (const auto failure = window.OpenDesign(arguments.at(1))) {
         std::fprintf(stderr, "designer-screenshot: %s\n", qPrintable(*failure));
         return 1;
+    }
+    if (const qsizetype tab = arguments.indexOf(QStringLiteral("--tab")); tab > 0) {
+        const QString name = arguments.value(tab + 1);
+        bool found = false;
+        for (QTabWidget* tabs : window.findChildren<QTabWidget*>()) {
+            for (int i = 0; i < tabs->count(); ++i) {
+                if (QString(tabs->tabText(i)).remove('&') == QString(name).remove('&')) {
+                    tabs->setCurrentIndex(i);
+                    found = true;
+                }
+            }
+        }
+        if (!found) {
+            std::fprintf(stderr, "designer-screenshot: no tab %s\n", qPrintable(name));
+            return 2;
+        }
     }
     while (window.TablesRunning()) {
         QTest::qWait(20);

@@ -7,6 +7,7 @@
 #include "design/WholeFile.h"
 #include "design/plot/PlotLayout.h"
 #include "design/plot/PlotPainter.h"
+#include "designer/NoiseHeadroomPanel.h"
 #include "designer/PlotView.h"
 #include "tests/acoustic/SyntheticDrivers.h"
 #include "tests/design/InProcessRun.h"
@@ -16,8 +17,12 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QAccessibleTableInterface>
+#include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QSet>
@@ -26,9 +31,12 @@
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
+#include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
+#include <set>
 
 using crossover::designer::DesignerWindow;
 namespace ts = crossover::test_support;
@@ -74,6 +82,50 @@ ts::TableCells AccessibleCells(QTableWidget* table) {
     return rows;
 }
 
+// The value at a dotted path of a command's json; a list's entry named by its "output", its
+// "node" (headroom) or its "designator" (noise's contributors).
+const nlohmann::json* At(const nlohmann::json& json, const std::string& path) {
+    const nlohmann::json* here = &json;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        const std::size_t dot = std::min(path.find('.', start), path.size());
+        const std::string key = path.substr(start, dot - start);
+        start = dot + 1;
+        if (here->is_array()) {
+            const nlohmann::json* found = nullptr;
+            for (const auto& item : *here) {
+                for (const char* name : {"output", "node", "designator"}) {
+                    if (item.is_object() && item.value(name, "") == key) {
+                        found = &item;
+                    }
+                }
+            }
+            if (found == nullptr) {
+                return nullptr;
+            }
+            here = found;
+        } else if (here->contains(key)) {
+            here = &(*here)[key];
+        } else {
+            return nullptr;
+        }
+    }
+    return here;
+}
+
+// A command's one-line message as the window shows it: without the program's name.
+std::string MessageOf(const ts::Outcome& outcome) {
+    std::string message = outcome.err;
+    const std::string prefix = "virir-design: ";
+    if (message.starts_with(prefix)) {
+        message.erase(0, prefix.size());
+    }
+    while (!message.empty() && message.back() == '\n') {
+        message.pop_back();
+    }
+    return message;
+}
+
 } // namespace
 
 class DesignerWindowTest : public QObject {
@@ -83,10 +135,11 @@ private:
     ts::ScratchFolder folder;
     QString tweeter, midrange, woofer;
 
-    // The example design with the tests' drivers, written beside them.
-    QString WriteDesign(const std::string& name, bool withDrivers) {
+    // The example design with the tests' drivers, written beside them; adjust changes it first.
+    QString WriteDesign(const std::string& name, bool withDrivers,
+                        const std::function<void(crossover::designfile::Design&)>& adjust = {}) {
         return QString::fromStdString(
-            ts::WriteExampleDesign(folder.Path(), name, withDrivers).string());
+            ts::WriteExampleDesign(folder.Path(), name, withDrivers, adjust).string());
     }
 
 private slots:
@@ -115,6 +168,12 @@ private slots:
              },
              {"--high", "3k", "--mid-high", "300", "--mid-low", "3k", "--low", "300", "--opamp",
               "ideal"}},
+            {"op-amp type",
+             [](DesignerWindow& w) {
+                 Named<QComboBox>(w, "Op-amp type")->setCurrentText("NE5534");
+             },
+             {"--high", "3k", "--mid-high", "300", "--mid-low", "3k", "--low", "300",
+              "--opamp-type", "NE5534"}},
             {"mid reversed",
              [](DesignerWindow& w) {
                  Named<QCheckBox>(w, "Mid-range (mid way) reversed polarity")->setChecked(true);
@@ -157,6 +216,7 @@ private slots:
         DesignerWindow first;
         Named<QLineEdit>(first, "Mid-high corner")->setText("250Hz");
         Named<QComboBox>(first, "Capacitor series")->setCurrentText("E24");
+        Named<QComboBox>(first, "Op-amp type")->setCurrentText("OPA1612");
         QVERIFY(!first.SetDriver(0, tweeter));
         Named<QLineEdit>(first, "Tweeter (high way) delay")->setText("0.05ms");
         Named<QCheckBox>(first, "Woofer (low way) reversed polarity")->setChecked(true);
@@ -169,6 +229,7 @@ private slots:
         const auto saved = crossover::designfile::ReadDesignFile(path.toStdString());
         QVERIFY2(saved.ok(), saved.error().c_str());
         QCOMPARE(saved->ways[0].driver, std::string("tweeter.frd"));
+        QCOMPARE(saved->opAmpType, std::string("OPA1612"));
 
         DesignerWindow second;
         QVERIFY(!second.OpenDesign(path));
@@ -366,10 +427,245 @@ private slots:
         QCOMPARE(response.status, 0);
         QCOMPARE(read(frd), response.out);
 
+        // The board's files, each compared with its command's standard output byte for byte.
+        const std::filesystem::path bom = folder.Path() / "window-bom.csv";
+        QVERIFY(!window.ExportBomCsv(QString::fromStdString(bom.string())));
+        const ts::Outcome bomCsv =
+            ts::RunWith({"bom", "--design", design.toStdString(), "--format", "csv"});
+        QCOMPARE(bomCsv.status, 0);
+        QVERIFY(bomCsv.out.find("designators") != std::string::npos);
+        QCOMPARE(read(bom), bomCsv.out);
+
+        const std::filesystem::path netlist = folder.Path() / "window.net";
+        QVERIFY(!window.ExportKicad(QString::fromStdString(netlist.string())));
+        const ts::Outcome kicad =
+            ts::RunWith({"kicad", "--design", design.toStdString(), "-o", "-"});
+        QCOMPARE(kicad.status, 0);
+        QVERIFY(kicad.out.find("(export") != std::string::npos);
+        QCOMPARE(read(netlist), kicad.out);
+
+        // A folder that is not there: the one-line message, and no file.
+        for (const auto write : {&DesignerWindow::ExportBomCsv, &DesignerWindow::ExportKicad}) {
+            const std::filesystem::path nowhere = folder.Path() / "missing" / "board.out";
+            const auto failure = (window.*write)(QString::fromStdString(nowhere.string()));
+            QVERIFY(failure.has_value());
+            QVERIFY2(failure->contains("missing") && !failure->contains('\n'),
+                     qPrintable(*failure));
+            QVERIFY(!std::filesystem::exists(nowhere));
+        }
+
         const std::filesystem::path svg = folder.Path() / "window.svg";
         QVERIFY(!window.ExportPicture(QString::fromStdString(svg.string())));
         QVERIFY(read(svg).find("<svg") != std::string::npos);
         QVERIFY(window.ExportPicture(QString::fromStdString((folder.Path() / "x.bmp").string())));
+    }
+
+    // A design opened by a path relative to the working folder, as from a shell, names its
+    // drivers wherever the commands read it from: its tables fill.
+    void ADesignOpenedByARelativePathFillsItsTables() {
+        WriteDesign("relative.json", true);
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(QString::fromStdString(folder.Path().string())));
+        DesignerWindow window;
+        const auto failure = window.OpenDesign(QStringLiteral("relative.json"));
+        QVERIFY(QDir::setCurrent(before));
+        QVERIFY(!failure);
+        QTRY_VERIFY_WITH_TIMEOUT(!window.TablesRunning(), 30000);
+        QVERIFY2(window.Message().isEmpty(), qPrintable(window.Message()));
+        QVERIFY(window.FiguresTable()->rowCount() > 0);
+        QCOMPARE(window.CurrentDesign().ways[0].driver, tweeter.toStdString());
+    }
+
+    // The BOM tab, read as a screen reader reads it, holds bom's lines for the same design file
+    // in the command's order; a click on a heading sorts it, and Ctrl+C copies it whole.
+    void TheBomTableReadsAsBomOfTheSameFile() {
+        const QString path = WriteDesign("bom.json", true, [](auto& design) {
+            design.capacitors = "E24";
+            design.resistors = "E48";
+        });
+        DesignerWindow window;
+        QVERIFY(!window.OpenDesign(path));
+        QTRY_VERIFY_WITH_TIMEOUT(!window.TablesRunning(), 30000);
+        QVERIFY2(window.Message().isEmpty(), qPrintable(window.Message()));
+
+        const ts::Outcome bom =
+            ts::RunWith({"bom", "--design", path.toStdString(), "--format", "json"});
+        QCOMPARE(bom.status, 0);
+        const auto lines = nlohmann::json::parse(bom.out)["lines"];
+        QVERIFY(lines.size() > 10);
+        QTableWidget* table = window.BomTable();
+        QCOMPARE(table->accessibleName(), QStringLiteral("Bill of materials"));
+        const auto rows = AccessibleCells(table);
+        QCOMPARE(rows.size(), lines.size());
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const nlohmann::json& line = lines[i];
+            std::string designators;
+            for (const auto& designator : line["designators"]) {
+                designators += (designators.empty() ? "" : " ") + designator.get<std::string>();
+            }
+            const std::vector<std::string> expected{std::to_string(line["quantity"].get<int>()),
+                                                    line["kind"],
+                                                    line["value"],
+                                                    designators,
+                                                    line["series"],
+                                                    line["tolerance"],
+                                                    line["dielectric"],
+                                                    line["rating"],
+                                                    line["package"],
+                                                    line["note"]};
+            QCOMPARE(rows[i], expected);
+        }
+        // The E24 capacitors of the design file, not the window's default series.
+        QVERIFY(std::any_of(rows.begin(), rows.end(), [](const auto& row) {
+            return row[1] == "capacitor" && row[4] == "E24";
+        }));
+
+        // Quantities by their number: a line of ten or more ahead of those of two.
+        int most = 0;
+        for (const auto& line : lines) {
+            most = std::max(most, line["quantity"].get<int>());
+        }
+        QVERIFY(most >= 10);
+        table->sortItems(0, Qt::DescendingOrder);
+        QCOMPARE(table->item(0, 0)->text(), QString::number(most));
+        for (int r = 1; r < table->rowCount(); ++r) {
+            QVERIFY(table->item(r - 1, 0)->text().toInt() >= table->item(r, 0)->text().toInt());
+        }
+        // Ctrl+C is the table's own action, reached where the table has the focus.
+        table->clearSelection();
+        const auto actions = table->actions();
+        const auto copy = std::find_if(actions.begin(), actions.end(), [](const QAction* action) {
+            return action->shortcut() == QKeySequence(QKeySequence::Copy);
+        });
+        QVERIFY(copy != actions.end());
+        (*copy)->trigger();
+        const QStringList copied =
+            QApplication::clipboard()->text().split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(copied.size(), table->rowCount() + 1);
+        QVERIFY(copied.front().startsWith("Quantity\tKind\tValue\tDesignators"));
+        QCOMPARE(copied[1].split('\t').size(), table->columnCount());
+    }
+
+    // The noise and headroom figures are the commands' numbers for the same design file with
+    // the op-amp type of the window's field, and with the fitted parts when they are shown.
+    void TheNoiseAndHeadroomFiguresAreTheCommandsNumbers() {
+        struct Case {
+            const char* name;
+            QString typeField;                // chosen in the window; empty: as the file says
+            std::string inFile;               // the file's opamp-type
+            bool standard;                    // Standard parts checked
+            std::vector<std::string> options; // of noise and headroom beside --design
+            std::string typeShown;
+        };
+        const std::vector<Case> cases{
+            {"type chosen in the field", "NE5534", "", false, {"--opamp-type", "NE5534"}, "NE5534"},
+            {"the file's dual, fitted parts", "", "tl072", true, {"--standard"}, "TL071"},
+        };
+        for (const Case& c : cases) {
+            const QString path = WriteDesign("noise.json", true,
+                                             [&c](auto& design) { design.opAmpType = c.inFile; });
+            DesignerWindow window;
+            QVERIFY(!window.OpenDesign(path));
+            if (!c.typeField.isEmpty()) {
+                Named<QComboBox>(window, "Op-amp type")->setCurrentText(c.typeField);
+            }
+            Named<QCheckBox>(window, "Standard parts")->setChecked(c.standard);
+            QTRY_VERIFY_WITH_TIMEOUT(!window.TablesRunning(), 30000);
+            QVERIFY2(window.NoisePanel()->Message().isEmpty(),
+                     qPrintable(window.NoisePanel()->Message()));
+
+            std::map<std::string, nlohmann::json> json;
+            for (const char* command : {"noise", "headroom"}) {
+                std::vector<std::string> words{command, "--design", path.toStdString(), "--format",
+                                               "json"};
+                words.insert(words.end(), c.options.begin(), c.options.end());
+                const ts::Outcome outcome = ts::RunWith(words);
+                QCOMPARE(outcome.status, 0);
+                json[command] = nlohmann::json::parse(outcome.out);
+            }
+            const auto rows = AccessibleCells(window.NoisePanel()->Table());
+            QVERIFY(rows.size() > 40);
+            std::set<std::string> names;
+            for (const auto& row : rows) {
+                const std::string command = row[0].substr(0, row[0].find('.'));
+                QVERIFY2(json.count(command), row[0].c_str());
+                const nlohmann::json* value = At(json[command], row[0].substr(command.size() + 1));
+                QVERIFY2(value != nullptr, row[0].c_str());
+                if (value->is_number()) {
+                    QCOMPARE(std::stod(row[1]), value->get<double>());
+                } else if (value->is_string()) {
+                    QCOMPARE(row[1], value->get<std::string>());
+                }
+                names.insert(row[0]);
+            }
+            for (const char* figure :
+                 {"noise.outputs.sum.snr_db", "noise.outputs.high.a_weighted_uv",
+                  "headroom.first_clip.input_dbu", "headroom.first_clip.opamp",
+                  "headroom.slew_limit.frequency_hz", "headroom.nodes.MID_OUT.largest_gain_db",
+                  "noise.opamp.type"}) {
+                QVERIFY2(names.count(figure), figure);
+            }
+            const std::string loudest =
+                json["noise"]["outputs"]["mid"]["largest_contributors"][0]["designator"];
+            QVERIFY(names.count("noise.outputs.mid.largest_contributors." + loudest + ".uv"));
+            const auto type = std::find_if(rows.begin(), rows.end(), [](const auto& row) {
+                return row[0] == "noise.opamp.type";
+            });
+            QCOMPARE((*type)[1], c.typeShown);
+        }
+    }
+
+    // A design the commands refuse shows their one-line message in the noise and headroom tab,
+    // and no figure of the design before it; the next design that reads brings them back.
+    void ARefusedDesignShowsTheMessageNotStaleFigures() {
+        const QString path = WriteDesign("refused.json", false);
+        DesignerWindow window;
+        QVERIFY(!window.OpenDesign(path));
+        QTRY_VERIFY_WITH_TIMEOUT(!window.TablesRunning(), 30000);
+        QTableWidget* figures = window.NoisePanel()->Table();
+        QVERIFY(figures->rowCount() > 0);
+
+        struct Case {
+            const char* name;
+            const char* corner; // of the high way
+        };
+        for (const Case& c : {Case{"not a frequency", "abc"}, Case{"not positive", "0"}}) {
+            Named<QLineEdit>(window, "High corner")->setText(c.corner);
+            const QString refusedPath = WriteDesign(
+                "refused-high.json", false, [&c](auto& design) { design.corners[0] = c.corner; });
+            for (const char* command : {"noise", "headroom"}) {
+                const ts::Outcome outcome = ts::RunWith(
+                    {command, "--design", refusedPath.toStdString(), "--format", "json"});
+                QCOMPARE(outcome.status, 2);
+                QCOMPARE(window.NoisePanel()->Message().toStdString(), MessageOf(outcome));
+            }
+            QTRY_VERIFY_WITH_TIMEOUT(!window.TablesRunning(), 30000);
+            QCOMPARE(figures->rowCount(), 0);
+            QVERIFY2(window.NoisePanel()->isAncestorOf(figures), c.name);
+        }
+
+        // Refused on the worker: the commands cannot write the design for themselves.
+        Named<QLineEdit>(window, "High corner")->setText("3k");
+        QTRY_VERIFY_WITH_TIMEOUT(!window.TablesRunning(), 30000);
+        QVERIFY(figures->rowCount() > 0);
+        const std::optional<QByteArray> temporary =
+            qEnvironmentVariableIsSet("TMPDIR") ? std::optional(qgetenv("TMPDIR")) : std::nullopt;
+        qputenv("TMPDIR", QByteArray::fromStdString((folder.Path() / "gone").string()));
+        Named<QLineEdit>(window, "High corner")->setText("3.5k");
+        QTRY_VERIFY_WITH_TIMEOUT(!window.TablesRunning(), 30000);
+        if (temporary) {
+            qputenv("TMPDIR", *temporary);
+        } else {
+            qunsetenv("TMPDIR");
+        }
+        QCOMPARE(window.NoisePanel()->Message(),
+                 QStringLiteral("no temporary file for the design"));
+        QCOMPARE(figures->rowCount(), 0);
+
+        Named<QLineEdit>(window, "High corner")->setText("4k");
+        QTRY_VERIFY_WITH_TIMEOUT(!window.TablesRunning(), 30000);
+        QVERIFY(window.NoisePanel()->Message().isEmpty());
+        QVERIFY(figures->rowCount() > 0);
     }
 
     // The tables, read as a screen reader reads them, say what the commands say of the same

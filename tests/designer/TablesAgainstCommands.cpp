@@ -44,7 +44,8 @@ std::string Quoted(const std::string& text) {
 } // namespace
 
 std::filesystem::path WriteExampleDesign(const std::filesystem::path& folder,
-                                         const std::string& name, bool withDrivers) {
+                                         const std::string& name, bool withDrivers,
+                                         const std::function<void(designfile::Design&)>& adjust) {
     designfile::Design design;
     design.corners = {"3k", "300", "3k", "300"};
     design.capacitors = "E12";
@@ -54,6 +55,9 @@ std::filesystem::path WriteExampleDesign(const std::filesystem::path& folder,
         design.ways[1] = {"midrange.frd", "", "", "", "", true};
         design.ways[2] = {"woofer.frd", "", "", "", "", false};
         design.band = "100-10k";
+    }
+    if (adjust) {
+        adjust(design);
     }
     const std::filesystem::path path = folder / name;
     design::WriteWholeFile(path.string(), designfile::DesignText(design));

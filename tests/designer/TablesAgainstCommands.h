@@ -1,6 +1,9 @@
 #pragma once
 
+#include "designfile/DesignFile.h"
+
 #include <filesystem>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -12,9 +15,11 @@ namespace crossover::test_support {
 using TableCells = std::vector<std::vector<std::string>>;
 
 // The example design, with the tests' drivers tweeter.frd, midrange.frd and woofer.frd (written
-// by WriteFrd into folder) when withDrivers, written as folder/name; its path.
-std::filesystem::path WriteExampleDesign(const std::filesystem::path& folder,
-                                         const std::string& name, bool withDrivers);
+// by WriteFrd into folder) when withDrivers, changed by adjust when given, written as
+// folder/name; its path.
+std::filesystem::path
+WriteExampleDesign(const std::filesystem::path& folder, const std::string& name, bool withDrivers,
+                   const std::function<void(designfile::Design&)>& adjust = {});
 
 // How the parts table's rows (section, designator, kind, value, series, ...) differ from
 // `parts --format json` of the same design: the first difference, or nothing when they agree.

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "designer/DesignEvaluation.h"
+
+namespace crossover::designer {
+
+// What the window's tabs show of a design, each from its command's json: the figures of
+// response, the parts list of parts, noise and headroom, and the bill of materials of bom.
+// response, noise and headroom take the fitted parts with standard; parts and bom always fit.
+struct DesignTables {
+    CommandJson response;
+    CommandJson parts;
+    CommandJson noise;
+    CommandJson headroom;
+    CommandJson bom;
+};
+
+// The commands run one after the other, in-process: a few hundred milliseconds, for a worker.
+DesignTables RunDesignTables(const designfile::Design& design, bool standard);
+
+} // namespace crossover::designer
