@@ -161,6 +161,21 @@ private:
     int longest_ = 0;
 };
 
+// The most ticks of 10 ms that the window may go without a paint: 50 ms. The sanitizers' build
+// paints several times slower, and on a loaded machine its paints alone pass 50 ms: there the
+// watch checks only that the window is never held up for long, a small part of the band's time.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int MostTicksUnpainted = 25;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr int MostTicksUnpainted = 25;
+#else
+constexpr int MostTicksUnpainted = 5;
+#endif
+#else
+constexpr int MostTicksUnpainted = 5;
+#endif
+
 } // namespace
 
 class DesignerWindowTest : public QObject {
@@ -293,8 +308,8 @@ private slots:
         QVERIFY(drawn);
     }
 
-    // A band of 10,000 runs appears while the window paints on: never five repaint requests of
-    // 10 ms without a paint; the bar counts the runs to their total.
+    // A band of 10,000 runs appears while the window paints on: never more than five repaint
+    // requests of 10 ms without a paint; the bar counts the runs to their total.
     void ABandAppearsWhileTheWindowKeepsPainting() {
         DesignerWindow window;
         window.show();
@@ -316,7 +331,7 @@ private slots:
             // A guard only: a band of 10,000 runs takes a minute under the sanitizers.
             QTRY_VERIFY_WITH_TIMEOUT(!window.BandRunning(), 900000);
             const auto [ticks, longest] = watch.Stop();
-            QVERIFY2(ticks > 0 && longest <= 5,
+            QVERIFY2(ticks > 0 && longest <= MostTicksUnpainted,
                      qPrintable(QStringLiteral("%1 ticks of 10 ms without a paint, of %2")
                                     .arg(longest)
                                     .arg(ticks)));
