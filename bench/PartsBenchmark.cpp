@@ -1,17 +1,20 @@
 // Fitting and tolerance analysis, each beside its floor: the least work that gives the same
 // kind of answer. Fitting is compared with the scores and resistor solutions it counts; 10,000
 // Monte Carlo crossovers with evaluating 10,000 x 3 third-order rational functions of known
-// coefficients at the same 200 frequencies.
+// coefficients at the same 200 frequencies. The band under a caller's hold beside the same band
+// without one.
 
 #include "circuit/BlockTopology.h"
 #include "circuit/BlockTransfer.h"
 #include "circuit/Polynomial.h"
+#include "parts/ResponseBands.h"
 #include "parts/SectionFit.h"
 #include "parts/ToleranceAnalysis.h"
 
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <numbers>
+#include <stop_token>
 #include <vector>
 
 namespace {
@@ -128,6 +131,43 @@ void ToleranceFloorThirdOrderRationals(benchmark::State& state) {
     }
 }
 BENCHMARK(ToleranceFloorThirdOrderRationals)->Unit(benchmark::kMillisecond);
+
+// The band of 10,000 runs at the plot's 401 frequencies, on every processor, with a hold whose
+// stop is never asked for and whose progress counts every block of runs, as the designer runs
+// it, on every processor (0) or on one. Floor: the same band without a hold, as the commands run
+// it.
+std::vector<double> PlotFrequencies() {
+    std::vector<double> frequencies;
+    for (int i = 0; i <= 400; ++i) {
+        frequencies.push_back(10 * std::pow(10.0, i / 100.0));
+    }
+    return frequencies;
+}
+
+void ResponseBandsHeld(benchmark::State& state) {
+    const auto values = circuit::NominalValues(Design);
+    const auto frequencies = PlotFrequencies();
+    const parts::MonteCarloSettings options{.runs = Runs,
+                                            .threads = static_cast<unsigned>(state.range(0))};
+    const std::stop_source never;
+    for (auto _ : state) {
+        parts::RunProgress progress;
+        benchmark::DoNotOptimize(parts::AnalyseResponseBands(values, frequencies, {}, options, {},
+                                                             {never.get_token(), &progress}));
+    }
+}
+BENCHMARK(ResponseBandsHeld)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void ResponseBandsFloorUnheld(benchmark::State& state) {
+    const auto values = circuit::NominalValues(Design);
+    const auto frequencies = PlotFrequencies();
+    const parts::MonteCarloSettings options{.runs = Runs,
+                                            .threads = static_cast<unsigned>(state.range(0))};
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(parts::AnalyseResponseBands(values, frequencies, {}, options));
+    }
+}
+BENCHMARK(ResponseBandsFloorUnheld)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -157,11 +157,12 @@ plot::PlotData NominalPicture(const ReadDesign& design, const Toggles& toggles) 
     return picture;
 }
 
-std::optional<std::string> AddToleranceBand(plot::PlotData& picture, const ReadDesign& design) {
+std::optional<std::string> AddToleranceBand(plot::PlotData& picture, const ReadDesign& design,
+                                            const parts::RunControl& control) {
     parts::MonteCarloSettings tolerances;
     tolerances.model = design.model;
     const auto bands = parts::AnalyseResponseBands(design.values, CurveFrequencies(),
-                                                   design.polarities, tolerances);
+                                                   design.polarities, tolerances, {}, control);
     if (!bands) {
         return bands.error();
     }

@@ -6,6 +6,7 @@
 #include "design/plot/PlotData.h"
 #include "designfile/DesignFile.h"
 #include "parts/MonteCarloSettings.h"
+#include "parts/RunControl.h"
 
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -54,8 +55,10 @@ const std::vector<double>& CurveFrequencies();
 plot::PlotData NominalPicture(const ReadDesign& design, const Toggles& toggles);
 
 // The tolerance band of the electrical curves over the default tolerances, as plot --tolerance
-// shades it, added to the picture; nothing when the options are refused.
-std::optional<std::string> AddToleranceBand(plot::PlotData& picture, const ReadDesign& design);
+// shades it, added to the picture; nothing when the options are refused. control stops it and
+// counts its runs from another thread; stopped, it gives parts::CancelledReason.
+std::optional<std::string> AddToleranceBand(plot::PlotData& picture, const ReadDesign& design,
+                                            const parts::RunControl& control = {});
 
 // The commands' own output in json for the design: response (with --standard when asked) and
 // parts. A command's fault comes back as its one-line message.

@@ -4,6 +4,7 @@
 #include "design/UsageError.h"
 #include "design/WholeFile.h"
 #include "design/plot/PlotFile.h"
+#include "designer/BackgroundPriority.h"
 #include "designer/BomTable.h"
 #include "designer/CommandTable.h"
 #include "designer/FigureRows.h"
@@ -39,9 +40,13 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrent>
+#include <algorithm>
+#include <charconv>
 #include <filesystem>
+#include <limits>
 
 namespace crossover::designer {
 namespace {
@@ -163,6 +168,9 @@ DesignerWindow::DesignerWindow(QWidget* parent)
     progress_->setAccessibleName(tr("Tolerance band in progress"));
     progress_->hide();
     statusBar()->addPermanentWidget(progress_);
+    bandProgressTimer_ = new QTimer(this);
+    bandProgressTimer_->setInterval(50);
+    connect(bandProgressTimer_, &QTimer::timeout, this, &DesignerWindow::ShowBandProgress);
 
     connect(&bandWatcher_, &QFutureWatcher<BandResult>::finished, this,
             &DesignerWindow::BandFinished);
@@ -178,6 +186,7 @@ DesignerWindow::DesignerWindow(QWidget* parent)
 }
 
 DesignerWindow::~DesignerWindow() {
+    bandStop_.request_stop();
     pendingBand_.reset();
     pendingTables_.reset();
     bandWatcher_.waitForFinished();
@@ -415,7 +424,10 @@ void DesignerWindow::Changed() {
 }
 
 void DesignerWindow::Redraw() {
-    ++generation_; // any band still running is of an older design: its result is dropped
+    ++generation_;
+    // A band running or waiting is of an older design: stopped at once, its result dropped.
+    bandStop_.request_stop();
+    pendingBand_.reset();
     const Toggles toggles{acoustic_->isChecked(), standard_->isChecked(), tolerance_->isChecked()};
     ReadDesign read;
     try {
@@ -442,9 +454,8 @@ void DesignerWindow::Redraw() {
 void DesignerWindow::StartBand(const ReadDesign& design, plot::PlotData picture) {
     progress_->show();
     statusBar()->showMessage(tr("Tolerance band of 10,000 runs\u2026"));
-    // A band already running cannot be stopped part-way: it finishes on its worker, its result,
-    // of an older design, is dropped, and the newest design's band runs next. Only the newest
-    // waits.
+    // A band still running was asked to stop by this change: the newest design's band starts as
+    // soon as that worker has ended, within a block of runs.
     pendingBand_ = PendingBand{generation_, design, std::move(picture)};
     if (!bandBusy_) {
         StartPendingBand();
@@ -456,24 +467,46 @@ void DesignerWindow::StartPendingBand() {
     ++bandsStarted_;
     PendingBand band = std::move(*pendingBand_);
     pendingBand_.reset();
-    bandWatcher_.setFuture(QtConcurrent::run([band = std::move(band)]() mutable {
-        const auto error = AddToleranceBand(band.picture, band.design);
-        return BandResult{band.generation, std::move(band.picture), error};
-    }));
+    bandStop_ = std::stop_source();
+    bandProgress_ = std::make_shared<parts::RunProgress>();
+    progress_->setRange(0, 0); // busy until the first runs are counted
+    bandProgressTimer_->start();
+    bandWatcher_.setFuture(QtConcurrent::run(
+        [band = std::move(band), stop = bandStop_.get_token(), progress = bandProgress_]() mutable {
+            const auto error = AtBackgroundPriority([&] {
+                return AddToleranceBand(band.picture, band.design, {stop, progress.get()});
+            });
+            const bool cancelled = error && *error == parts::CancelledReason;
+            return BandResult{band.generation, std::move(band.picture), error, cancelled};
+        }));
+}
+
+void DesignerWindow::ShowBandProgress() {
+    const auto [done, total] = bandProgress_->Now();
+    if (total == 0) {
+        return;
+    }
+    // The bar counts in int: the window's 10,000 runs and their passes fit many times over.
+    const auto most = static_cast<std::size_t>(std::numeric_limits<int>::max());
+    progress_->setRange(0, static_cast<int>(std::min(total, most)));
+    progress_->setValue(static_cast<int>(std::min(done, most)));
 }
 
 void DesignerWindow::BandFinished() {
     const BandResult result = bandWatcher_.result();
     bandBusy_ = false;
+    lastBandRuns_ = bandProgress_->Now();
+    bandsCancelled_ += result.cancelled ? 1 : 0;
     if (pendingBand_) {
         StartPendingBand();
     }
     if (!bandBusy_) {
+        bandProgressTimer_->stop();
         progress_->hide();
         statusBar()->clearMessage();
     }
     if (result.generation != generation_) {
-        return; // cancelled by a later change
+        return; // of a design changed since, stopped or finished before it saw the stop
     }
     if (result.error) {
         ShowMessage(Q(*result.error));

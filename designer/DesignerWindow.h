@@ -7,7 +7,9 @@
 #include <QFutureWatcher>
 #include <QMainWindow>
 #include <array>
+#include <memory>
 #include <optional>
+#include <stop_token>
 
 class QCheckBox;
 class QComboBox;
@@ -16,6 +18,7 @@ class QLineEdit;
 class QMenu;
 class QProgressBar;
 class QTableWidget;
+class QTimer;
 
 namespace crossover::designer {
 
@@ -61,6 +64,10 @@ public:
     bool TablesRunning() const { return tablesBusy_; }
     int BandsStarted() const { return bandsStarted_; }
     int BandsShown() const { return bandsShown_; }
+    // How many band runs a later change stopped part-way, and the runs of the last band whose
+    // worker has ended, done of total: short of the total when it was stopped.
+    int BandsCancelled() const { return bandsCancelled_; }
+    parts::RunProgress::Count LastBandRuns() const { return lastBandRuns_; }
     bool IsModified() const { return isWindowModified(); }
 
     // Export, as the commands write: the deck of spice, the picture of plot, an FRD of the sum.
@@ -111,6 +118,7 @@ private:
         int generation;
         plot::PlotData picture;
         std::optional<std::string> error;
+        bool cancelled;
     };
 
     QWidget* BuildFields();
@@ -120,6 +128,7 @@ private:
     void StartBand(const ReadDesign& design, plot::PlotData picture);
     void StartPendingBand();
     void BandFinished();
+    void ShowBandProgress();
     void StartTables();
     void StartPendingTables();
     void TablesFinished();
@@ -166,6 +175,12 @@ private:
     std::optional<PendingTables> pendingTables_;
     QFutureWatcher<TablesResult> tablesWatcher_;
     QFutureWatcher<BandResult> bandWatcher_;
+    // The running band's hold: the next change asks it to stop, and the bar shows its runs.
+    std::stop_source bandStop_;
+    std::shared_ptr<parts::RunProgress> bandProgress_;
+    QTimer* bandProgressTimer_ = nullptr;
+    int bandsCancelled_ = 0;
+    parts::RunProgress::Count lastBandRuns_{0, 0};
 };
 
 } // namespace crossover::designer

@@ -162,11 +162,10 @@ double EdgeOf(const Search& s, std::size_t bin, std::size_t bins, bool lowEdge) 
 
 } // namespace
 
-circuit::Checked<ResponseBands> AnalyseResponseBands(const circuit::PartValues& values,
-                                                     std::span<const double> frequencies,
-                                                     const circuit::Polarities& polarities,
-                                                     const MonteCarloSettings& options,
-                                                     SelectionLimits limits) {
+circuit::Checked<ResponseBands>
+AnalyseResponseBands(const circuit::PartValues& values, std::span<const double> frequencies,
+                     const circuit::Polarities& polarities, const MonteCarloSettings& options,
+                     SelectionLimits limits, const RunControl& control) {
     if (const auto settings = CheckSettings(options); !settings) {
         return circuit::Checked<ResponseBands>::Failure(settings.error());
     }
@@ -180,6 +179,14 @@ circuit::Checked<ResponseBands> AnalyseResponseBands(const circuit::PartValues& 
         return circuit::Checked<ResponseBands>::Failure(
             std::string("the band cannot be computed: ") + why);
     };
+    const auto cancelled = [] {
+        return circuit::Checked<ResponseBands>::Failure(std::string(CancelledReason));
+    };
+    const auto expect = [&](std::size_t count) {
+        if (control.progress != nullptr) {
+            control.progress->Expect(count);
+        }
+    };
 
     std::vector<std::array<Complex, BandTraceCount>> reference(frequencies.size());
     {
@@ -192,16 +199,21 @@ circuit::Checked<ResponseBands> AnalyseResponseBands(const circuit::PartValues& 
     }
     // The first count runs once, a share of them on each thread; visit(state, block's values,
     // first run of the block, runs in it) into the thread's own state, which merge then adds to
-    // the whole under a lock.
+    // the whole under a lock. Each thread looks for a stop between blocks, and leaves its share
+    // unfinished on one: the caller then gives up what the runs were for.
     const auto eachRun = [&](std::size_t count, const auto& fresh, const auto& visit,
                              const auto& merge) {
         std::mutex guard;
         ShareOut(count, options.threads, [&](std::size_t first, std::size_t last) {
             BlockEvaluator evaluate(values, frequencies, polarities, options, reference);
             auto state = fresh();
-            for (std::size_t run = first; run < last; run += Block) {
+            for (std::size_t run = first; run < last && !control.stop.stop_requested();
+                 run += Block) {
                 const std::size_t n = std::min(Block, last - run);
                 visit(state, evaluate.Of(run, n), run, n);
+                if (control.progress != nullptr) {
+                    control.progress->Done(n);
+                }
             }
             const std::lock_guard lock(guard);
             merge(state);
@@ -211,6 +223,9 @@ circuit::Checked<ResponseBands> AnalyseResponseBands(const circuit::PartValues& 
     // The first runs, kept whole: every percentile when there are no more, else a guess of
     // where each order statistic lies.
     const std::size_t pilotRuns = std::min(runs, std::max<std::size_t>(limits.pilotRuns, 1));
+    // The pilot, and the first pass over every run that a pilot of fewer runs than all needs;
+    // each pass after it is expected as it begins.
+    expect(pilotRuns == runs ? runs : pilotRuns + runs);
     std::vector<double> pilot(seriesCount * pilotRuns);
     struct None {};
     eachRun(
@@ -221,6 +236,9 @@ circuit::Checked<ResponseBands> AnalyseResponseBands(const circuit::PartValues& 
             }
         },
         [](None) {});
+    if (control.stop.stop_requested()) {
+        return cancelled();
+    }
     for (const double v : pilot) {
         if (!std::isfinite(v)) {
             return failure("a run's response is not a finite number");
@@ -312,6 +330,9 @@ circuit::Checked<ResponseBands> AnalyseResponseBands(const circuit::PartValues& 
         if (pass == MostPasses) {
             return failure("the percentiles did not settle");
         }
+        if (pass > 0) {
+            expect(runs);
+        }
         struct PassCounts {
             std::vector<std::uint32_t> bins;
             std::vector<std::vector<double>> kept;
@@ -367,6 +388,9 @@ circuit::Checked<ResponseBands> AnalyseResponseBands(const circuit::PartValues& 
                 }
             },
             [&](PassCounts& counts) { parts.push_back(std::move(counts)); });
+        if (control.stop.stop_requested()) {
+            return cancelled();
+        }
         // The threads' counts added up, a share of the windows on each thread, each thread's
         // values let go once copied.
         ShareOut(std::max(binCount, keptCount), options.threads,

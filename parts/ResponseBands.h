@@ -3,6 +3,7 @@
 #include "circuit/Checked.h"
 #include "circuit/OutputResponse.h"
 #include "circuit/PartValues.h"
+#include "parts/RunControl.h"
 #include "parts/ToleranceAnalysis.h"
 
 #include <array>
@@ -53,11 +54,12 @@ struct SelectionLimits {
 // The spread of every trace at every frequency when the parts vary as in AnalyseTolerances:
 // run k takes VariedValues(values, options, k), so that the bands and the tolerance figures of
 // the same options come from the same crossovers. polarities give the sum. Bad options or
-// frequencies give a reason instead. limits change only the work, never the result.
-circuit::Checked<ResponseBands> AnalyseResponseBands(const circuit::PartValues& values,
-                                                     std::span<const double> frequencies,
-                                                     const circuit::Polarities& polarities,
-                                                     const MonteCarloSettings& options,
-                                                     SelectionLimits limits = {});
+// frequencies give a reason instead. limits change only the work, never the result; so does
+// control, unless a stop is requested through it: then CancelledReason comes back, within a
+// block of runs of every worker thread.
+circuit::Checked<ResponseBands>
+AnalyseResponseBands(const circuit::PartValues& values, std::span<const double> frequencies,
+                     const circuit::Polarities& polarities, const MonteCarloSettings& options,
+                     SelectionLimits limits = {}, const RunControl& control = {});
 
 } // namespace crossover::parts

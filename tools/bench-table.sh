@@ -65,7 +65,9 @@ ScaleDiagramEvenly|ScaleDiagramEvenly|ScaleDiagramWithQt
 PlotToPng, scale 1|PlotToPng/1|FillAndSavePng/1
 PlotToPng, scale 2|PlotToPng/2|FillAndSavePng/2
 PlotCommandToPng|PlotCommandToPng|FillAndSavePngFile
-band of 10,000 runs, one thread against all (scaling)|ResponseBands10000/1|ResponseBands10000/0'
+band of 10,000 runs, one thread against all (scaling)|ResponseBands10000/1|ResponseBands10000/0
+band of 10,000 runs under a hold to stop it and count its runs|ResponseBandsHeld/0|ResponseBandsFloorUnheld/0
+band of 10,000 runs under a hold to stop it and count its runs|ResponseBandsHeld/1|ResponseBandsFloorUnheld/1'
 
 echo "| benchmark | against | ratio over $runs runs |"
 echo "| --- | --- | --- |"

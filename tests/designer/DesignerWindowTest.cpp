@@ -25,13 +25,16 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QProgressBar>
 #include <QSet>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QUrl>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <fstream>
 #include <map>
@@ -125,6 +128,76 @@ std::string MessageOf(const ts::Outcome& outcome) {
     }
     return message;
 }
+// Repaint requests from a 10 ms timer on a thread of its own, which ticks on however busy the
+// window's thread is; at each of the widget's paints, the ticks since the paint before. The
+// longest run of ticks without a paint is how many repaints the window missed in a row.
+class RepaintWatch : public QObject {
+public:
+    explicit RepaintWatch(QWidget& widget)
+        : widget_(widget) {
+        widget.installEventFilter(this);
+        auto* ticker = new QTimer;
+        ticker->setInterval(10);
+        ticker->setTimerType(Qt::PreciseTimer);
+        ticker->moveToThread(&thread_);
+        connect(ticker, &QTimer::timeout, ticker, [this, target = &widget] {
+            ticks_.fetch_add(1);
+            QMetaObject::invokeMethod(
+                target, [target] { target->update(); }, Qt::QueuedConnection);
+        });
+        connect(&thread_, &QThread::finished, ticker, &QObject::deleteLater);
+        thread_.start();
+        QMetaObject::invokeMethod(
+            ticker, [ticker] { ticker->start(); }, Qt::QueuedConnection);
+    }
+    ~RepaintWatch() override { Stop(); }
+
+    struct Gaps {
+        int ticks, longest;
+    };
+    // The ticks in all, and the most without a paint, the last paint's to the end included.
+    Gaps Stop() {
+        if (thread_.isRunning()) {
+            thread_.quit();
+            thread_.wait();
+            widget_.removeEventFilter(this);
+            longest_ = std::max(longest_, ticks_.load() - lastPaint_);
+        }
+        return {ticks_.load(), longest_};
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &widget_ && event->type() == QEvent::Paint) {
+            const int now = ticks_.load();
+            longest_ = std::max(longest_, now - lastPaint_);
+            lastPaint_ = now;
+        }
+        return false;
+    }
+
+private:
+    QWidget& widget_;
+    QThread thread_;
+    std::atomic<int> ticks_{0};
+    int lastPaint_ = 0;
+    int longest_ = 0;
+};
+
+// The most ticks of 10 ms that the window may go without a paint: 50 ms. The sanitizers' build
+// paints several times slower, and on a loaded machine its paints alone pass 50 ms: there the
+// watch checks only that the window is never held up for long, a small part of the band's time.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int MostTicksUnpainted = 25;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr int MostTicksUnpainted = 25;
+#else
+constexpr int MostTicksUnpainted = 5;
+#endif
+#else
+constexpr int MostTicksUnpainted = 5;
+#endif
 
 } // namespace
 
@@ -257,36 +330,73 @@ private slots:
         QVERIFY(drawn);
     }
 
-    // A change while the band runs cancels it: only the newest design's band is shown, and the
-    // window paints on all the while, at least once every 50 ms of repaint requests.
-    void AChangeCancelsTheRunningBandAndTheWindowKeepsPainting() {
+    // A band of 10,000 runs appears while the window paints on: never more than five repaint
+    // requests of 10 ms without a paint; the bar counts the runs to their total.
+    void ABandAppearsWhileTheWindowKeepsPainting() {
         DesignerWindow window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         Named<QCheckBox>(window, "Tolerance band")->setChecked(true);
+        auto* bar = Named<QProgressBar>(window, "Tolerance band in progress");
+        QVERIFY(bar->isVisible());
+        // The change fills the tables too, on the window's thread, a cost of their own: watched
+        // from when they are filled, while the band, which takes many times longer, runs on.
+        QTRY_VERIFY_WITH_TIMEOUT(!window.TablesRunning(), 900000);
+        QVERIFY(window.BandRunning());
+        int mostRuns = 0;
+        {
+            RepaintWatch watch(*window.Plot());
+            QTimer reader; // what the bar said last while the band ran
+            connect(&reader, &QTimer::timeout,
+                    [&] { mostRuns = std::max(mostRuns, bar->maximum()); });
+            reader.start(10);
+            // A guard only: a band of 10,000 runs takes a minute under the sanitizers.
+            QTRY_VERIFY_WITH_TIMEOUT(!window.BandRunning(), 900000);
+            const auto [ticks, longest] = watch.Stop();
+            QVERIFY2(ticks > 0 && longest <= MostTicksUnpainted,
+                     qPrintable(QStringLiteral("%1 ticks of 10 ms without a paint, of %2")
+                                    .arg(longest)
+                                    .arg(ticks)));
+        }
+        QCOMPARE(window.BandsStarted(), 1);
+        QCOMPARE(window.BandsShown(), 1);
+        QCOMPARE(window.BandsCancelled(), 0);
+        const auto [done, total] = window.LastBandRuns();
+        QCOMPARE(done, total);
+        QVERIFY(total >= 10000);
+        QVERIFY(mostRuns > 0 && static_cast<std::size_t>(mostRuns) <= total);
+        QVERIFY(!bar->isVisible());
+        for (const auto& curve : window.Plot()->Picture().curves) {
+            QCOMPARE(curve.band.size(), curve.points.size());
+        }
+    }
+
+    // A change while the band runs stops its worker part-way, at once: the old design's band is
+    // never shown, the newest's starts once the old worker has ended and is the one shown.
+    void AChangeStopsTheRunningBand() {
+        DesignerWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        Named<QCheckBox>(window, "Tolerance band")->setChecked(true);
+        auto* bar = Named<QProgressBar>(window, "Tolerance band in progress");
+        // Under way: the bar shows runs done of its total. A guard only.
+        QTRY_VERIFY_WITH_TIMEOUT(bar->value() > 0, 900000);
+        QVERIFY(bar->maximum() >= 10000);
         QVERIFY(window.BandRunning());
         Named<QLineEdit>(window, "High corner")->setText("4k");
         Named<QLineEdit>(window, "High corner")->setText("5k");
+        QTRY_VERIFY_WITH_TIMEOUT(window.BandsStarted() == 2, 900000);
+        QCOMPARE(window.BandsCancelled(), 1);
+        const auto stopped = window.LastBandRuns();
+        QVERIFY2(stopped.done < stopped.total,
+                 qPrintable(QStringLiteral("%1 of %2 runs").arg(stopped.done).arg(stopped.total)));
 
-        // A repaint asked for every 10 ms; each 5 requests must see a paint.
-        QTimer ticker;
-        int requests = 0;
-        connect(&ticker, &QTimer::timeout, [&] {
-            ++requests;
-            window.Plot()->update();
-        });
-        const int paintsBefore = window.Plot()->Paints();
-        ticker.start(10);
-        // A guard only: three bands of 10,000 runs take minutes under the sanitizers.
         QTRY_VERIFY_WITH_TIMEOUT(!window.BandRunning(), 900000);
-        ticker.stop();
-        QTest::qWait(20);
-        const int paints = window.Plot()->Paints() - paintsBefore;
-        QVERIFY2(paints * 5 >= requests,
-                 qPrintable(QStringLiteral("%1 paints for %2 requests").arg(paints).arg(requests)));
-
-        QVERIFY(window.BandsStarted() >= 2);
+        QCOMPARE(window.BandsStarted(), 2); // the 4k design's band never started
         QCOMPARE(window.BandsShown(), 1);
+        QCOMPARE(window.BandsCancelled(), 1);
+        const auto full = window.LastBandRuns();
+        QCOMPARE(full.done, full.total);
         const auto& picture = window.Plot()->Picture();
         QVERIFY(QString::fromStdString(picture.title).contains("high 5000 Hz"));
         for (const auto& curve : picture.curves) {

@@ -8,10 +8,13 @@
 #include "tests/support/CaseName.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <numbers>
+#include <optional>
 #include <string_view>
+#include <thread>
 
 namespace crossover::parts {
 namespace {
@@ -208,8 +211,80 @@ TEST_P(SelectedBand, IsThePercentileOfEveryRunSorted) {
     }
 }
 
+// A caller's hold changes nothing of the band, bit for bit, and its progress counts every run of
+// every pass: the pilot and whole passes over the runs, or the runs alone when the pilot is all.
+TEST_P(SelectedBand, IsTheSameUnderAHoldWhoseProgressEndsAtItsTotal) {
+    const LimitsCase& c = GetParam();
+    const auto values = circuit::NominalValues(Design);
+    const MonteCarloSettings options{.runs = c.runs, .seed = 3, .threads = 3};
+    const std::vector<double> frequencies{150, 3000, 11000};
+    const auto free = AnalyseResponseBands(values, frequencies, {}, options, c.limits);
+    std::stop_source never;
+    RunProgress progress;
+    const auto held = AnalyseResponseBands(values, frequencies, {}, options, c.limits,
+                                           {never.get_token(), &progress});
+    ASSERT_TRUE(free.ok() && held.ok()) << free.error() << held.error();
+    for (std::size_t t = 0; t < BandTraceCount; ++t) {
+        for (std::size_t i = 0; i < frequencies.size(); ++i) {
+            const BandPoint& a = free->traces[t][i];
+            const BandPoint& b = held->traces[t][i];
+            EXPECT_EQ(a.lowDb, b.lowDb);
+            EXPECT_EQ(a.highDb, b.highDb);
+            EXPECT_EQ(a.lowDeg, b.lowDeg);
+            EXPECT_EQ(a.highDeg, b.highDeg);
+        }
+    }
+    const auto [done, total] = progress.Now();
+    EXPECT_EQ(done, total);
+    const std::size_t pilot = std::min(c.runs, c.limits.pilotRuns);
+    if (pilot == c.runs) {
+        EXPECT_EQ(total, c.runs);
+    } else {
+        EXPECT_GE(total, pilot + c.runs);
+        EXPECT_EQ((total - pilot) % c.runs, 0u) << total;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(ResponseBands, SelectedBand, testing::ValuesIn(LimitsCases),
                          CaseName<LimitsCase>);
+
+// A stop asked for by another thread during a pass over the runs ends every worker within a block
+// of runs, not at the pass's end: the analysis says it was cancelled, its progress stopped far
+// short of its total. Asked for before it starts, it runs nothing.
+TEST(ResponseBands, StopSoonAfterAnotherThreadAsksThem) {
+    const auto values = circuit::NominalValues(Design);
+    const MonteCarloSettings options{.runs = 200000, .seed = 4, .threads = 4};
+    const SelectionLimits limits{.pilotRuns = 64};
+    std::stop_source stop;
+    RunProgress progress;
+    std::optional<circuit::Checked<ResponseBands>> bands;
+    std::jthread analysis([&] {
+        bands = AnalyseResponseBands(values, Frequencies, {}, options, limits,
+                                     {stop.get_token(), &progress});
+    });
+    // Into the pass; a guard only: a block of runs takes milliseconds.
+    const auto guard = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+    while (progress.Now().done <= limits.pilotRuns && std::chrono::steady_clock::now() < guard) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    const std::size_t seen = progress.Now().done;
+    stop.request_stop();
+    analysis.join();
+    ASSERT_TRUE(bands.has_value());
+    ASSERT_FALSE(bands->ok());
+    EXPECT_EQ(bands->error(), CancelledReason);
+    const auto [done, total] = progress.Now();
+    EXPECT_GT(seen, limits.pilotRuns);
+    EXPECT_GE(total, options.runs);
+    EXPECT_LT(done, total / 20) << done << " of " << total << " runs when stopped after " << seen;
+
+    RunProgress none;
+    const auto early =
+        AnalyseResponseBands(values, Frequencies, {}, options, limits, {stop.get_token(), &none});
+    ASSERT_FALSE(early.ok());
+    EXPECT_EQ(early.error(), CancelledReason);
+    EXPECT_EQ(none.Now().done, 0u);
+}
 
 struct RefusedCase {
     std::string_view name;
