@@ -23,8 +23,8 @@ constexpr std::array<const char*, 4> OutputNames{"high", "mid", "low", "sum"};
 #endif
 
 // Qt's raster painting returns with the upper halves of the wide vector registers in use, and
-// until they are cleared every SSE instruction of the nodal analysis waits on them: the next
-// change's curves took twice as long to compute after a paint (bench/designer).
+// until they are cleared the processor merges them into every SSE result of the nodal analysis:
+// the next change's curves took twice as long to compute after a paint (bench/designer).
 void ClearUpperVectorHalves() {
 #if defined(__x86_64__) || defined(__i386__)
     static const bool avx = __builtin_cpu_supports("avx");
