@@ -1,8 +1,11 @@
 #pragma once
 
 #include "design/plot/PlotData.h"
+#include "design/plot/PlotPainter.h"
 
+#include <QPixmap>
 #include <QWidget>
+#include <optional>
 
 namespace crossover::designer {
 
@@ -31,6 +34,10 @@ protected:
 
 private:
     plot::PlotData picture_;
+    // The picture's background as last drawn, at the screen's density, and what it was drawn
+    // from: a change of the design redraws only the title and the curves over it.
+    QPixmap background_;
+    std::optional<plot::PlotBackground> backgroundOf_;
     int paints_ = 0;
 };
 

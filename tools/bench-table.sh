@@ -24,7 +24,7 @@ cmake -S "$source_dir" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_T
     -DVIRIR_BUILD_BENCHMARKS=ON "${launcher[@]}" >"$scratch/configure.log" || { cat "$scratch/configure.log"; exit 1; }
 programs=()
 targets=$(cmake --build "$build" --target help)
-for program in calc_benchmark circuit_benchmark parts_benchmark plot_benchmarks ui_benchmarks; do
+for program in calc_benchmark circuit_benchmark parts_benchmark plot_benchmarks ui_benchmarks designer_benchmark; do
     if grep -q "^$program:" <<<"$targets"; then
         programs+=("$program")
     fi
@@ -67,7 +67,9 @@ PlotToPng, scale 2|PlotToPng/2|FillAndSavePng/2
 PlotCommandToPng|PlotCommandToPng|FillAndSavePngFile
 band of 10,000 runs, one thread against all (scaling)|ResponseBands10000/1|ResponseBands10000/0
 band of 10,000 runs under a hold to stop it and count its runs|ResponseBandsHeld/0|ResponseBandsFloorUnheld/0
-band of 10,000 runs under a hold to stop it and count its runs|ResponseBandsHeld/1|ResponseBandsFloorUnheld/1'
+band of 10,000 runs under a hold to stop it and count its runs|ResponseBandsHeld/1|ResponseBandsFloorUnheld/1
+designer corner change, computation|CornerChangeComputation|NominalEvaluationFloor
+designer corner change, computation and painting|CornerChangeComputationAndPainting|NominalEvaluationFloor'
 
 echo "| benchmark | against | ratio over $runs runs |"
 echo "| --- | --- | --- |"

@@ -1,19 +1,18 @@
 // One change of the designer window's high corner: the design read by the commands' option
-// classes and its nominal curves at 401 points (computation), then painted by the plot
-// command's painter at the window's size (computation and painting), beside the floor of
-// evaluating the same circuit at the same 401 points alone. The tables that follow a change
-// (response, parts, noise, headroom and bom run in-process) are timed apart: they come after
-// the curves are drawn.
+// classes and its nominal curves at 401 points (computation), then painted by the window's plot
+// widget at its size, with the plot command's painter (computation and painting), beside the floor
+// of evaluating the same circuit at the same 401 points alone. The tables that follow a change
+// (response, parts, noise, headroom and bom run in-process) are timed apart: they come after the
+// curves are drawn.
 
 #include "circuit/CrossoverAnalysis.h"
 #include "design/plot/GuiPlatform.h"
-#include "design/plot/PlotPainter.h"
 #include "designer/DesignEvaluation.h"
 #include "designer/DesignTables.h"
+#include "designer/PlotView.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QImage>
-#include <QPainter>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -57,18 +56,18 @@ void CornerChangeComputation(benchmark::State& state) {
 BENCHMARK(CornerChangeComputation)->Unit(benchmark::kMillisecond);
 
 void CornerChangeComputationAndPainting(benchmark::State& state) {
-    // The plot's share of the window at 1400 x 900.
-    QImage image(1000, 620, QImage::Format_ARGB32_Premultiplied);
+    // The window's plot at its share of the window at 1400 x 900, painted as a repaint paints
+    // it: the widget's own paint event, into an image of its size.
+    designer::PlotView view;
+    view.resize(1000, 620);
+    QImage image(view.size(), QImage::Format_ARGB32_Premultiplied);
     std::size_t k = 0;
     for (auto _ : state) {
         const designer::ReadDesign read = designer::Read(Changes[k ^= 1], {});
-        const plot::PlotData picture = designer::NominalPicture(read, {});
-        image.fill(Qt::white);
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        std::vector<plot::NamedPath> paths;
-        plot::PaintPlot(painter, picture, QSizeF(image.size()), paths);
+        view.SetPicture(designer::NominalPicture(read, {}));
+        view.render(&image);
     }
+    state.counters["paints"] = view.Paints();
 }
 BENCHMARK(CornerChangeComputationAndPainting)->Unit(benchmark::kMillisecond);
 
@@ -85,7 +84,7 @@ BENCHMARK(CornerChangeTables)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     plot::EnsureGuiPlatform();
-    QGuiApplication application(argc, argv);
+    QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -48,6 +48,7 @@ struct Marker {
 struct Range {
     double low;
     double high;
+    bool operator==(const Range&) const = default;
 };
 
 // The frequency axis unless told otherwise, logarithmic: the sweep's default range.

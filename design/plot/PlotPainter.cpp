@@ -4,6 +4,7 @@
 #include "design/plot/OutputStyle.h"
 #include "design/plot/PlotFont.h"
 #include "design/plot/PlotLayout.h"
+#include "design/plot/StripStroke.h"
 #include "design/plot/TraceRuns.h"
 
 #include <QPainterPath>
@@ -64,17 +65,6 @@ std::vector<QPointF> Trace(const std::vector<Point>& points, const Panel& panel,
     return trace;
 }
 
-QPainterPath PathOf(const Runs& runs) {
-    QPainterPath path;
-    for (const std::vector<QPointF>& run : runs) {
-        path.moveTo(run.front());
-        for (std::size_t i = 1; i < run.size(); ++i) {
-            path.lineTo(run[i]);
-        }
-    }
-    return path;
-}
-
 Runs InPixels(Runs runs, const Panel& panel) {
     for (std::vector<QPointF>& run : runs) {
         for (QPointF& point : run) {
@@ -104,15 +94,31 @@ public:
         , data_(data)
         , layout_(LayOut(size, data.levelDb, PhaseRangeOf(data), data.frequencyHz))
         , paths_(paths)
-        , pixelRatio_(painter.device()->devicePixelRatioF()) {}
-
-    void Paint() {
+        , pixelRatio_(painter.device()->devicePixelRatioF()) {
         painter_.setRenderHint(QPainter::Antialiasing);
         painter_.setRenderHint(QPainter::TextAntialiasing);
-        PaintTitleAndLegend();
+    }
+
+    // The title first, as a picture of its own is read from the top down; it shares no pixel
+    // with the background, so that a view may draw it after a background kept from before.
+    void Paint() {
+        PaintTitle();
+        PaintBackground();
+        PaintCurves();
+    }
+
+    void PaintBackground() {
+        PaintLegend();
         PaintGrid(layout_.level, LevelSteps, QStringLiteral("Level (dB)"));
         PaintGrid(layout_.phase, PhaseSteps, QStringLiteral("Phase (\u00b0)"));
         PaintFrequencyLabels();
+    }
+
+    void PaintTitle() {
+        Text(layout_.title, Qt::AlignCenter, QString::fromStdString(data_.title), TitlePixels);
+    }
+
+    void PaintCurves() {
         PaintPanelTraces(layout_.level, "level", &ResponsePoint::levelDb, &BandPoint::lowDb,
                          &BandPoint::highDb, 0);
         PaintPanelTraces(layout_.phase, "phase", &ResponsePoint::phaseDeg, &BandPoint::lowDeg,
@@ -129,9 +135,7 @@ private:
         painter_.drawText(box, flags, text);
     }
 
-    void PaintTitleAndLegend() {
-        Text(layout_.title, Qt::AlignCenter, QString::fromStdString(data_.title), TitlePixels);
-
+    void PaintLegend() {
         painter_.setFont(PlotFont(TextPixels));
         const QFontMetricsF metrics(painter_.font());
         constexpr double Swatch = 24;
@@ -159,26 +163,19 @@ private:
                     QLineF(box.left(), box.center().y(), box.right(), box.center().y()));
             };
         };
-        bool anyIdeal = false;
-        bool anyBand = false;
-        bool anyDriver = false;
-        for (const Curve& curve : data_.curves) {
-            anyIdeal = anyIdeal || !curve.ideal.empty();
-            anyDriver = anyDriver || !curve.driver.empty();
-            anyBand = anyBand || !curve.band.empty();
-            if (!curve.points.empty()) {
-                entry(QString::fromLatin1(StyleOf(curve.output).name),
-                      line(QPen(ColourOf(curve.output), CurveWidth)));
-            }
+        const Legend legend = LegendOf(data_);
+        for (const Output output : legend.curves) {
+            entry(QString::fromLatin1(StyleOf(output).name),
+                  line(QPen(ColourOf(output), CurveWidth)));
         }
-        if (anyIdeal) {
-            entry(QString::fromStdString(data_.idealLabel), line(IdealPen(TextColour)));
+        if (legend.ideal) {
+            entry(QString::fromStdString(*legend.ideal), line(IdealPen(TextColour)));
         }
-        if (anyDriver) {
-            entry(QString::fromStdString(data_.driverLabel), line(DriverPen(TextColour)));
+        if (legend.driver) {
+            entry(QString::fromStdString(*legend.driver), line(DriverPen(TextColour)));
         }
-        if (anyBand) {
-            entry(QString::fromStdString(data_.bandLabel), [this](QRectF box) {
+        if (legend.band) {
+            entry(QString::fromStdString(*legend.band), [this](QRectF box) {
                 painter_.setPen(Qt::NoPen);
                 painter_.setBrush(BandColour(TextColour));
                 painter_.drawRect(box);
@@ -284,7 +281,7 @@ private:
         }
         painter_.setPen(pen);
         painter_.setBrush(Qt::NoBrush);
-        painter_.drawPath(PathOf(runs));
+        StrokeRuns(painter_, runs, panel.frame);
         paths_.push_back(std::move(name));
     }
 
@@ -449,6 +446,35 @@ private:
 
 } // namespace
 
+Legend LegendOf(const PlotData& data) {
+    Legend legend;
+    bool anyIdeal = false;
+    bool anyDriver = false;
+    bool anyBand = false;
+    for (const Curve& curve : data.curves) {
+        anyIdeal = anyIdeal || !curve.ideal.empty();
+        anyDriver = anyDriver || !curve.driver.empty();
+        anyBand = anyBand || !curve.band.empty();
+        if (!curve.points.empty()) {
+            legend.curves.push_back(curve.output);
+        }
+    }
+    if (anyIdeal) {
+        legend.ideal = data.idealLabel;
+    }
+    if (anyDriver) {
+        legend.driver = data.driverLabel;
+    }
+    if (anyBand) {
+        legend.band = data.bandLabel;
+    }
+    return legend;
+}
+
+PlotBackground BackgroundOf(const PlotData& data, QSizeF size) {
+    return {size, data.frequencyHz, data.levelDb, PhaseRangeOf(data), LegendOf(data)};
+}
+
 Range PhaseRangeOf(const PlotData& data) {
     if (data.phaseDeg) {
         return *data.phaseDeg;
@@ -486,6 +512,18 @@ Range PhaseRangeOf(const PlotData& data) {
 void PaintPlot(QPainter& painter, const PlotData& data, QSizeF size,
                std::vector<NamedPath>& paths) {
     Painter(painter, data, size, paths).Paint();
+}
+
+void PaintPlotBackground(QPainter& painter, const PlotData& data, QSizeF size) {
+    std::vector<NamedPath> none;
+    Painter(painter, data, size, none).PaintBackground();
+}
+
+void PaintPlotCurves(QPainter& painter, const PlotData& data, QSizeF size,
+                     std::vector<NamedPath>& paths) {
+    Painter curves(painter, data, size, paths);
+    curves.PaintTitle();
+    curves.PaintCurves();
 }
 
 } // namespace crossover::plot
