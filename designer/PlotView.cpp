@@ -1,18 +1,39 @@
 #include "designer/PlotView.h"
 
 #include "design/plot/AxisTicks.h"
+#include "design/plot/PlotFont.h"
 #include "design/plot/PlotLayout.h"
-#include "design/plot/PlotPainter.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 namespace crossover::designer {
 namespace {
 
 constexpr std::array<const char*, 4> OutputNames{"high", "mid", "low", "sum"};
+
+#if defined(__x86_64__) || defined(__i386__)
+[[gnu::target("avx")]] void ZeroUpper() {
+    _mm256_zeroupper();
+}
+#endif
+
+// Qt's raster painting returns with the upper halves of the wide vector registers in use, and
+// until they are cleared the processor merges them into every SSE result of the nodal analysis:
+// the next change's curves took twice as long to compute after a paint (bench/designer).
+void ClearUpperVectorHalves() {
+#if defined(__x86_64__) || defined(__i386__)
+    static const bool avx = __builtin_cpu_supports("avx");
+    if (avx) {
+        ZeroUpper();
+    }
+#endif
+}
 
 QString Hertz(double hz) {
     return hz >= 1000 ? QString::number(hz / 1000, 'g', 4) + QStringLiteral(" kHz")
@@ -23,7 +44,12 @@ QString Hertz(double hz) {
 
 PlotView::PlotView(QWidget* parent)
     : QWidget(parent) {
+    // The plot command's typeface, so that the widget's text is its pictures' text; where its file
+    // is missing the toolkit's own face serves, as a window should not fail for a font.
+    static_cast<void>(plot::LoadPlotFont());
     setMouseTracking(true);
+    // Every pixel is painted, the background from its own picture: nothing beneath is drawn.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     setMinimumSize(640, 400); // the painter's smallest picture
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     setAccessibleName(tr("Response plot"));
@@ -37,13 +63,27 @@ void PlotView::SetPicture(plot::PlotData picture) {
 
 void PlotView::paintEvent(QPaintEvent*) {
     ++paints_;
-    QPainter painter(this);
-    // The picture's colours are chosen for a white page, as its PNG is drawn, whatever the
-    // theme around it: the page stays white under a dark theme.
-    painter.fillRect(rect(), Qt::white);
-    painter.setRenderHint(QPainter::Antialiasing);
-    std::vector<plot::NamedPath> paths;
-    plot::PaintPlot(painter, picture_, QSizeF(size()), paths);
+    const QSizeF logical(size());
+    const double ratio = devicePixelRatioF();
+    const plot::PlotBackground background = plot::BackgroundOf(picture_, logical);
+    if (background != backgroundOf_ || background_.devicePixelRatioF() != ratio) {
+        background_ = QPixmap(QSize(static_cast<int>(std::ceil(logical.width() * ratio)),
+                                    static_cast<int>(std::ceil(logical.height() * ratio))));
+        background_.setDevicePixelRatio(ratio);
+        // The picture's colours are chosen for a white page, as its PNG is drawn, whatever
+        // the theme around it: the page stays white under a dark theme.
+        background_.fill(Qt::white);
+        QPainter painter(&background_);
+        plot::PaintPlotBackground(painter, picture_, logical);
+        backgroundOf_ = background;
+    }
+    {
+        QPainter painter(this);
+        painter.drawPixmap(QPointF(0, 0), background_);
+        std::vector<plot::NamedPath> paths;
+        plot::PaintPlotCurves(painter, picture_, logical, paths);
+    }
+    ClearUpperVectorHalves();
 }
 
 void PlotView::mouseMoveEvent(QMouseEvent* event) {
