@@ -252,9 +252,14 @@ QWidget* DesignerWindow::BuildFields() {
         driverRow->addWidget(clear);
         wayForm->addRow(tr("Driver"), driverRow);
         way.phase = new QComboBox;
-        way.phase->addItems({QString(), QStringLiteral("measured"), QStringLiteral("minimum")});
+        // The design's word is the item's data; the empty word, the commands' default, is
+        // shown as what it does rather than as a blank.
+        way.phase->addItem(tr("automatic"), QString());
+        for (const char* phase : {"measured", "minimum"}) {
+            way.phase->addItem(QString::fromLatin1(phase), QString::fromLatin1(phase));
+        }
         way.phase->setAccessibleName(tr("%1 phase used").arg(tr(WayTitles[w])));
-        way.phase->setToolTip(tr("empty: the file's phase when it has one, else minimum"));
+        way.phase->setToolTip(tr("automatic: the file's phase when it has one, else minimum"));
         wayForm->addRow(tr("Phase"), way.phase);
         way.delay = new QLineEdit;
         way.delay->setPlaceholderText(QStringLiteral("e.g. 0.1ms"));
@@ -353,7 +358,7 @@ designfile::Design DesignerWindow::CurrentDesign() const {
     design.opAmpType = S(opAmpType_->currentText());
     for (std::size_t w = 0; w < ways_.size(); ++w) {
         const WayFields& way = ways_[w];
-        design.ways[w] = {S(way.driver->text()), S(way.phase->currentText()),
+        design.ways[w] = {S(way.driver->text()), S(way.phase->currentData().toString()),
                           S(way.delay->text()),  S(way.offset->text()),
                           S(way.level->text()),  way.reversed->isChecked()};
     }
@@ -381,7 +386,7 @@ void DesignerWindow::ShowDesign(const designfile::Design& design) {
         const designfile::WayDesign& source = design.ways[w];
         WayFields& way = ways_[w];
         way.driver->setText(Q(source.driver));
-        way.phase->setCurrentIndex(std::max(0, way.phase->findText(Q(source.phase))));
+        way.phase->setCurrentIndex(std::max(0, way.phase->findData(Q(source.phase))));
         way.delay->setText(Q(source.delay));
         way.offset->setText(Q(source.offset));
         way.level->setText(Q(source.level));

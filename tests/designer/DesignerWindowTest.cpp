@@ -292,6 +292,7 @@ private slots:
         Named<QComboBox>(first, "Op-amp type")->setCurrentText("OPA1612");
         QVERIFY(!first.SetDriver(0, tweeter));
         Named<QLineEdit>(first, "Tweeter (high way) delay")->setText("0.05ms");
+        Named<QComboBox>(first, "Tweeter (high way) phase used")->setCurrentText("minimum");
         Named<QCheckBox>(first, "Woofer (low way) reversed polarity")->setChecked(true);
         Named<QLineEdit>(first, "Band of the sum's figures")->setText("150-8k");
         QVERIFY(first.IsModified());
@@ -303,6 +304,9 @@ private slots:
         QVERIFY2(saved.ok(), saved.error().c_str());
         QCOMPARE(saved->ways[0].driver, std::string("tweeter.frd"));
         QCOMPARE(saved->opAmpType, std::string("OPA1612"));
+        // The phase as the commands spell it; the mid way's, shown as automatic, left out.
+        QCOMPARE(saved->ways[0].phase, std::string("minimum"));
+        QCOMPARE(saved->ways[1].phase, std::string());
 
         DesignerWindow second;
         QVERIFY(!second.OpenDesign(path));
