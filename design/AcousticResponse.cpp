@@ -2,6 +2,7 @@
 
 #include "circuit/CrossoverTransfer.h"
 #include "circuit/DesignFigures.h"
+#include "design/CornersJson.h"
 #include "design/DesignOptions.h"
 #include "design/DesignWarnings.h"
 #include "design/DriverOptions.h"
@@ -196,12 +197,13 @@ std::optional<circuit::Output> FrdTraceOption::Output() const {
     return std::nullopt;
 }
 
-nlohmann::json DriversJson(const acoustic::AcousticWays& ways) {
-    nlohmann::json json;
+nlohmann::ordered_json DriversJson(const acoustic::AcousticWays& ways) {
+    nlohmann::ordered_json json;
     for (const Output output : circuit::Outputs) {
         const acoustic::AcousticWay& way = ways[output];
         json[std::string(circuit::NameOf(output))] = {
-            {"file", way.driver ? nlohmann::json(way.driverName) : nlohmann::json(nullptr)},
+            {"file",
+             way.driver ? nlohmann::ordered_json(way.driverName) : nlohmann::ordered_json(nullptr)},
             {"phase", way.driver ? acoustic::NameOf(way.driver->Phase()) : "flat"},
             {"level_db", way.levelDb},
             {"delay_s", way.delaySeconds}};
@@ -247,14 +249,10 @@ void WriteAcousticResponse(const AcousticResponseRequest& r, Console& console) {
         }
         break;
     case OutputFormat::Json: {
-        nlohmann::json json = FiguresJson(figures, r.polarities);
+        nlohmann::ordered_json json = FiguresJson(figures, r.polarities);
         json["acoustic"] = true;
         json["drivers"] = DriversJson(r.ways);
-        nlohmann::json cornersJson;
-        for (std::size_t s = 0; s < r.corners.size(); ++s) {
-            cornersJson[std::string(SectionName(static_cast<SectionKind>(s)))] = r.corners[s];
-        }
-        json["corners_hz"] = cornersJson;
+        json["corners_hz"] = CornersJson(r.corners);
         json["opamp"] = circuit::NameOf(r.model);
         if (r.sweep) {
             nlohmann::json points = nlohmann::json::array();

@@ -48,7 +48,7 @@ void WriteAcousticResponse(const AcousticResponseRequest& request, Console& cons
 
 // The drivers as the json of every command names them: each way's file (null without one), the
 // phase it uses, its level trim and delay.
-nlohmann::json DriversJson(const acoustic::AcousticWays& ways);
+nlohmann::ordered_json DriversJson(const acoustic::AcousticWays& ways);
 
 // Each coverage warning as one line on standard error.
 void WarnOfCoverage(const acoustic::AcousticWays& ways, const circuit::SectionFrequencies& corners,

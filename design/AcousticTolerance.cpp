@@ -129,14 +129,14 @@ void WriteAcousticTolerance(const AcousticToleranceRequest& r, Console& console)
             }
             list.push_back({{"values", a.name}, {"note", a.note}, {"figures", figures}});
         }
-        const nlohmann::json json{{"description", r.header},
-                                  {"acoustic", true},
-                                  {"drivers", DriversJson(r.ways)},
-                                  {"band_hz", {r.band.lowHz, r.band.highHz}},
-                                  {"runs", r.tolerance.runs},
-                                  {"seed", r.tolerance.seed},
-                                  {"opamp", circuit::NameOf(r.tolerance.model)},
-                                  {"crossovers", list}};
+        const nlohmann::ordered_json json{{"description", r.header},
+                                          {"acoustic", true},
+                                          {"drivers", DriversJson(r.ways)},
+                                          {"band_hz", {r.band.lowHz, r.band.highHz}},
+                                          {"runs", r.tolerance.runs},
+                                          {"seed", r.tolerance.seed},
+                                          {"opamp", circuit::NameOf(r.tolerance.model)},
+                                          {"crossovers", list}};
         console.out << json.dump(2) << '\n';
         return;
     }

@@ -6,6 +6,7 @@
 #include "design/AcousticResponse.h"
 #include "design/ChosenValues.h"
 #include "design/Command.h"
+#include "design/CornersJson.h"
 #include "design/DesignOptions.h"
 #include "design/DriverOptions.h"
 #include "design/OutputFormat.h"
@@ -356,31 +357,29 @@ void WriteTable(const Request& request, const optimise::OptimiseResult& result,
         << lines.plot << '\n';
 }
 
-nlohmann::json DesignJson(const optimise::CrossoverDesign& design) {
-    nlohmann::json corners, levels, delays;
-    for (std::size_t s = 0; s < 4; ++s) {
-        corners[std::string(SectionName(static_cast<SectionKind>(s)))] = design.corners[s];
-    }
+nlohmann::ordered_json DesignJson(const optimise::CrossoverDesign& design) {
+    nlohmann::ordered_json levels, delays;
     for (const Output output : circuit::Outputs) {
         const std::size_t w = static_cast<std::size_t>(output);
         levels[std::string(circuit::NameOf(output))] = design.trims.levelsDb[w];
         delays[std::string(circuit::NameOf(output))] = design.trims.delaysS[w];
     }
-    return {{"corners_hz", corners},
+    return {{"corners_hz", CornersJson(design.corners)},
             {"levels_db", levels},
             {"reversed", ReversedWays(design.trims.polarities)},
             {"delays_s", delays}};
 }
 
-nlohmann::json SpaceJson(const optimise::OptimiseResult& result) {
-    nlohmann::json space;
+nlohmann::ordered_json SpaceJson(const optimise::OptimiseResult& result) {
+    nlohmann::ordered_json space;
     for (std::size_t s = 0; s < 4; ++s) {
         const auto& range = result.space.ranges[s];
         const auto& limit = result.space.protectionLimitsHz[s];
         space[std::string(SectionName(static_cast<SectionKind>(s)))] = {
             {"given", result.space.fixed[s]},
             {"range_hz", {range.lowHz, range.highHz}},
-            {"protection_limit_hz", limit ? nlohmann::json(*limit) : nlohmann::json(nullptr)}};
+            {"protection_limit_hz",
+             limit ? nlohmann::ordered_json(*limit) : nlohmann::ordered_json(nullptr)}};
     }
     return space;
 }
@@ -457,7 +456,7 @@ void Run(const OptimiseOptions& options, Console& console) {
         break;
     }
     case OutputFormat::Json: {
-        nlohmann::json json = DesignJson(result->after);
+        nlohmann::ordered_json json = DesignJson(result->after);
         json["deviation_db"] = result->deviationDb;
         json["deviation_before_db"] = result->deviationBeforeDb;
         json["before"] = DesignJson(result->before);
@@ -465,7 +464,7 @@ void Run(const OptimiseOptions& options, Console& console) {
         json["target_slope_db_per_octave"] = problem.targetSlopeDbPerOctave;
         json["varied"] = VariedWords(problem.vary);
         json["search"] = SpaceJson(*result);
-        json["figures"] = nlohmann::json::parse(figures);
+        json["figures"] = nlohmann::ordered_json::parse(figures);
         json["commands"] = {
             {"response", lines.response}, {"parts", lines.parts}, {"plot", lines.plot}};
         console.out << json.dump(2) << '\n';

@@ -3,9 +3,12 @@
 // numbers for programs are numbers, with the text shown to people in a field of its own; and a
 // column of numbers holds only numbers.
 
+#include "tests/acoustic/SyntheticDrivers.h"
 #include "tests/design/InProcessRun.h"
+#include "tests/design/ScratchFolder.h"
 #include "tests/support/CaseName.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -84,6 +87,54 @@ TEST_P(SectionOrderTest, IsTheCircuitsOrder) {
 
 INSTANTIATE_TEST_SUITE_P(Outputs, SectionOrderTest, testing::ValuesIn(OrderCases),
                          CaseName<OrderCase>);
+
+// Every object of a JSON output keyed by sections or by outputs, the acoustic ones and the
+// optimiser's included, has its keys in the circuit's order: a program that reads the keys in
+// turn sees what a person reads in the tables.
+void ExpectKeysInOrder(const nlohmann::ordered_json& json, const std::string& where) {
+    if (json.is_array()) {
+        for (std::size_t i = 0; i < json.size(); ++i) {
+            ExpectKeysInOrder(json[i], where + "[" + std::to_string(i) + "]");
+        }
+        return;
+    }
+    if (!json.is_object()) {
+        return;
+    }
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : json.items()) {
+        keys.push_back(key);
+        ExpectKeysInOrder(value, where + "." + key);
+    }
+    for (const std::vector<std::string>* order : {&SectionOrder, &OutputOrder}) {
+        if (std::is_permutation(keys.begin(), keys.end(), order->begin(), order->end())) {
+            EXPECT_EQ(keys, *order) << where;
+        }
+    }
+}
+
+TEST(OutputForm, KeyedObjectsGoByTheCircuitsOrderWithDrivers) {
+    const test_support::ScratchFolder folder;
+    std::vector<std::string> drivers;
+    for (const auto& [way, driver] :
+         {std::pair{"high", &test_support::Tweeter()}, std::pair{"mid", &test_support::MidRange()},
+          std::pair{"low", &test_support::Woofer()}}) {
+        drivers.emplace_back("--driver");
+        drivers.push_back(std::string(way) + "=" +
+                          test_support::WriteFrd(folder.Path(), *driver, true).string());
+    }
+    for (const std::vector<std::string>& head : {std::vector<std::string>{"response"},
+                                                 {"response", "--standard"},
+                                                 {"tolerance", "--runs", "20"},
+                                                 {"optimise", "--vary", "corners"}}) {
+        std::vector<std::string> arguments = WithOrdinaryCorners(head);
+        arguments.insert(arguments.end(), drivers.begin(), drivers.end());
+        arguments.insert(arguments.end(), {"--format", "json"});
+        const Outcome run = RunWith(arguments);
+        ASSERT_EQ(run.status, 0) << head.front() << ": " << run.err;
+        ExpectKeysInOrder(nlohmann::ordered_json::parse(run.out), head.front());
+    }
+}
 
 // The parts list names the sections of its parts in the circuit's order, the input stage first.
 TEST(OutputForm, PartsListGoesByTheCircuitsOrder) {
