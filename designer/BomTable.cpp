@@ -8,14 +8,14 @@
 
 namespace crossover::designer {
 
-std::vector<std::array<std::string, BomKeys.size()>> BomRows(const nlohmann::json& bom) {
+std::vector<std::array<std::string, BomKeys.size()>> BomRows(const nlohmann::ordered_json& bom) {
     std::vector<std::array<std::string, BomKeys.size()>> rows;
-    for (const nlohmann::json& line : bom["lines"]) {
+    for (const nlohmann::ordered_json& line : bom["lines"]) {
         std::array<std::string, BomKeys.size()> row;
         for (std::size_t k = 0; k < BomKeys.size(); ++k) {
-            const nlohmann::json& value = line[BomKeys[k]];
+            const nlohmann::ordered_json& value = line[BomKeys[k]];
             if (value.is_array()) {
-                for (const nlohmann::json& word : value) {
+                for (const nlohmann::ordered_json& word : value) {
                     row[k] += (row[k].empty() ? "" : " ") + CellText(word);
                 }
             } else {
@@ -37,7 +37,7 @@ QTableWidget* MakeBomTable() {
     return MakeCommandTable(QObject::tr("Bill of materials"), headings);
 }
 
-void FillBomTable(QTableWidget* table, const nlohmann::json& bom) {
+void FillBomTable(QTableWidget* table, const nlohmann::ordered_json& bom) {
     std::vector<QStringList> rows;
     for (const auto& row : BomRows(bom)) {
         QStringList cells;

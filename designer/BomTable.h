@@ -16,10 +16,10 @@ inline constexpr std::array<const char*, 10> BomKeys{
     "tolerance", "dielectric", "rating", "package",     "note"};
 
 // bom's json as rows of cells, one a line, in the command's order.
-std::vector<std::array<std::string, BomKeys.size()>> BomRows(const nlohmann::json& bom);
+std::vector<std::array<std::string, BomKeys.size()>> BomRows(const nlohmann::ordered_json& bom);
 
 // The "BOM" tab's table: a command table with a heading for each of BomKeys.
 QTableWidget* MakeBomTable();
-void FillBomTable(QTableWidget* table, const nlohmann::json& bom);
+void FillBomTable(QTableWidget* table, const nlohmann::ordered_json& bom);
 
 } // namespace crossover::designer

@@ -258,7 +258,7 @@ CommandJson RunCommandJson(const std::string& command, const designfile::Design&
     if (!text.error.empty()) {
         return {{}, text.error};
     }
-    return {nlohmann::json::parse(text.out), {}};
+    return {nlohmann::ordered_json::parse(text.out), {}};
 }
 
 } // namespace crossover::designer

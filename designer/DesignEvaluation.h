@@ -63,7 +63,7 @@ std::optional<std::string> AddToleranceBand(plot::PlotData& picture, const ReadD
 // The commands' own output in json for the design: response (with --standard when asked) and
 // parts. A command's fault comes back as its one-line message.
 struct CommandJson {
-    nlohmann::json json;
+    nlohmann::ordered_json json;
     std::string error;
 };
 CommandJson RunCommandJson(const std::string& command, const designfile::Design& design,

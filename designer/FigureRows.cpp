@@ -6,7 +6,7 @@ namespace crossover::designer {
 namespace {
 
 // The key that names a list's entry, or nullptr.
-const char* NameKeyOf(const nlohmann::json& entry) {
+const char* NameKeyOf(const nlohmann::ordered_json& entry) {
     for (const char* key : EntryNameKeys) {
         if (entry.contains(key)) {
             return key;
@@ -15,7 +15,7 @@ const char* NameKeyOf(const nlohmann::json& entry) {
     return nullptr;
 }
 
-void Flatten(const nlohmann::json& value, const std::string& name,
+void Flatten(const nlohmann::ordered_json& value, const std::string& name,
              std::vector<std::pair<std::string, std::string>>& rows) {
     const auto join = [&name](const std::string& key) {
         return name.empty() ? key : name + "." + key;
@@ -26,13 +26,13 @@ void Flatten(const nlohmann::json& value, const std::string& name,
         }
     } else if (value.is_array() && !value.empty() && value.front().is_object()) {
         for (std::size_t i = 0; i < value.size(); ++i) {
-            const nlohmann::json& entry = value[i];
+            const nlohmann::ordered_json& entry = value[i];
             const char* nameKey = NameKeyOf(entry);
             if (nameKey == nullptr) {
                 Flatten(entry, join(std::to_string(i)), rows);
                 continue;
             }
-            nlohmann::json rest = entry;
+            nlohmann::ordered_json rest = entry;
             rest.erase(nameKey);
             Flatten(rest, join(CellText(entry[nameKey])), rows);
         }
@@ -49,7 +49,7 @@ void Flatten(const nlohmann::json& value, const std::string& name,
 
 } // namespace
 
-std::vector<std::pair<std::string, std::string>> FigureRows(const nlohmann::json& figures) {
+std::vector<std::pair<std::string, std::string>> FigureRows(const nlohmann::ordered_json& figures) {
     std::vector<std::pair<std::string, std::string>> rows;
     Flatten(figures, "", rows);
     return rows;

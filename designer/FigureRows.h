@@ -15,6 +15,6 @@ inline constexpr std::array<const char*, 3> EntryNameKeys{"output", "node", "des
 // The figures of a command's json as rows of name and value: nested keys joined by dots, a
 // list's entry named by its first EntryNameKeys key (that key not repeated as a row of its own),
 // else by its index; a list of plain values in one cell; numbers in their shortest exact form.
-std::vector<std::pair<std::string, std::string>> FigureRows(const nlohmann::json& figures);
+std::vector<std::pair<std::string, std::string>> FigureRows(const nlohmann::ordered_json& figures);
 
 } // namespace crossover::designer

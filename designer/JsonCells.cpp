@@ -10,7 +10,7 @@ std::string Shortest(double value) {
     return std::string(buffer, end);
 }
 
-std::string CellText(const nlohmann::json& value) {
+std::string CellText(const nlohmann::ordered_json& value) {
     if (value.is_null()) {
         return "-";
     }

@@ -11,6 +11,6 @@ std::string Shortest(double value);
 
 // A json value as one cell: a text as it stands, a number by Shortest, null as "-", anything
 // else as its json.
-std::string CellText(const nlohmann::json& value);
+std::string CellText(const nlohmann::ordered_json& value);
 
 } // namespace crossover::designer

@@ -25,10 +25,10 @@ constexpr std::array<const char*, 5> HeadroomFirst{"first_clip", "slew_limit", "
                                                    "rails_v", "nodes"};
 
 template <std::size_t N>
-void AddRows(const std::string& command, const nlohmann::json& json,
+void AddRows(const std::string& command, const nlohmann::ordered_json& json,
              const std::array<const char*, N>& first,
              std::vector<std::pair<std::string, std::string>>& rows) {
-    const auto add = [&](const std::string& key, const nlohmann::json& value) {
+    const auto add = [&](const std::string& key, const nlohmann::ordered_json& value) {
         for (auto& [name, text] : FigureRows(value)) {
             rows.emplace_back(command + "." + key + (name.empty() ? "" : "." + name),
                               std::move(text));
@@ -48,8 +48,8 @@ void AddRows(const std::string& command, const nlohmann::json& json,
 
 } // namespace
 
-std::vector<std::pair<std::string, std::string>> NoiseHeadroomRows(const nlohmann::json& noise,
-                                                                   const nlohmann::json& headroom) {
+std::vector<std::pair<std::string, std::string>> NoiseHeadroomRows(const nlohmann::ordered_json& noise,
+                                                                   const nlohmann::ordered_json& headroom) {
     std::vector<std::pair<std::string, std::string>> rows;
     if (!noise.is_null()) {
         AddRows(NoiseCommand, noise, NoiseFirst, rows);

@@ -4,9 +4,9 @@
 
 namespace crossover::designer {
 
-std::vector<std::array<std::string, 6>> PartRows(const nlohmann::json& parts) {
+std::vector<std::array<std::string, 6>> PartRows(const nlohmann::ordered_json& parts) {
     std::vector<std::array<std::string, 6>> rows;
-    const auto row = [&rows](const std::string& section, const nlohmann::json& part) {
+    const auto row = [&rows](const std::string& section, const nlohmann::ordered_json& part) {
         const bool opAmp = part.contains("type");
         rows.push_back({section, CellText(part["designator"]), CellText(part["kind"]),
                         opAmp ? CellText(part["type"]) : CellText(part["text"]),
