@@ -85,37 +85,6 @@ ts::TableCells AccessibleCells(QTableWidget* table) {
     return rows;
 }
 
-// The value at a dotted path of a command's json; a list's entry named by its "output", its
-// "node" (headroom) or its "designator" (noise's contributors).
-const nlohmann::json* At(const nlohmann::json& json, const std::string& path) {
-    const nlohmann::json* here = &json;
-    std::size_t start = 0;
-    while (start <= path.size()) {
-        const std::size_t dot = std::min(path.find('.', start), path.size());
-        const std::string key = path.substr(start, dot - start);
-        start = dot + 1;
-        if (here->is_array()) {
-            const nlohmann::json* found = nullptr;
-            for (const auto& item : *here) {
-                for (const char* name : {"output", "node", "designator"}) {
-                    if (item.is_object() && item.value(name, "") == key) {
-                        found = &item;
-                    }
-                }
-            }
-            if (found == nullptr) {
-                return nullptr;
-            }
-            here = found;
-        } else if (here->contains(key)) {
-            here = &(*here)[key];
-        } else {
-            return nullptr;
-        }
-    }
-    return here;
-}
-
 // A command's one-line message as the window shows it: without the program's name.
 std::string MessageOf(const ts::Outcome& outcome) {
     std::string message = outcome.err;
@@ -703,7 +672,8 @@ private slots:
             for (const auto& row : rows) {
                 const std::string command = row[0].substr(0, row[0].find('.'));
                 QVERIFY2(json.count(command), row[0].c_str());
-                const nlohmann::json* value = At(json[command], row[0].substr(command.size() + 1));
+                const nlohmann::json* value =
+                    ts::JsonAt(json[command], row[0].substr(command.size() + 1));
                 QVERIFY2(value != nullptr, row[0].c_str());
                 if (value->is_number()) {
                     QCOMPARE(std::stod(row[1]), value->get<double>());

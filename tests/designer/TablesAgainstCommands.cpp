@@ -9,8 +9,13 @@
 namespace crossover::test_support {
 namespace {
 
-// The value at a dotted path of response's json; an array's entry named by its "output".
-const nlohmann::json* At(const nlohmann::json& json, const std::string& path) {
+std::string Quoted(const std::string& text) {
+    return "\"" + text + "\"";
+}
+
+} // namespace
+
+const nlohmann::json* JsonAt(const nlohmann::json& json, const std::string& path) {
     const nlohmann::json* here = &json;
     std::size_t start = 0;
     while (start <= path.size()) {
@@ -20,8 +25,10 @@ const nlohmann::json* At(const nlohmann::json& json, const std::string& path) {
         if (here->is_array()) {
             const nlohmann::json* found = nullptr;
             for (const auto& item : *here) {
-                if (item.value("output", "") == key) {
-                    found = &item;
+                for (const char* name : {"output", "node", "designator"}) {
+                    if (item.is_object() && item.value(name, "") == key) {
+                        found = &item;
+                    }
                 }
             }
             if (found == nullptr) {
@@ -36,12 +43,6 @@ const nlohmann::json* At(const nlohmann::json& json, const std::string& path) {
     }
     return here;
 }
-
-std::string Quoted(const std::string& text) {
-    return "\"" + text + "\"";
-}
-
-} // namespace
 
 std::filesystem::path WriteExampleDesign(const std::filesystem::path& folder,
                                          const std::string& name, bool withDrivers,
@@ -126,7 +127,7 @@ std::optional<std::string> FiguresDisagreement(const TableCells& rows,
         if (row.size() < 2) {
             return "a figure row of " + std::to_string(row.size()) + " cells";
         }
-        const nlohmann::json* value = At(response, row[0]);
+        const nlohmann::json* value = JsonAt(response, row[0]);
         if (value == nullptr) {
             return "no figure " + Quoted(row[0]) + " in response";
         }

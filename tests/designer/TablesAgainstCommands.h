@@ -21,6 +21,11 @@ std::filesystem::path
 WriteExampleDesign(const std::filesystem::path& folder, const std::string& name, bool withDrivers,
                    const std::function<void(designfile::Design&)>& adjust = {});
 
+// The value at a dotted path of a command's json, as the window's figure rows name it: a list's
+// entry named by its "output", its "node" (headroom) or its "designator" (noise's contributors);
+// nullptr where there is none.
+const nlohmann::json* JsonAt(const nlohmann::json& json, const std::string& path);
+
 // How the parts table's rows (section, designator, kind, value, series, ...) differ from
 // `parts --format json` of the same design: the first difference, or nothing when they agree.
 std::optional<std::string> PartsDisagreement(const TableCells& rows, const nlohmann::json& parts);
