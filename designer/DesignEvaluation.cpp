@@ -83,7 +83,7 @@ std::vector<std::string> ArgumentsOf(const designfile::Design& design) {
     return design::DesignArguments(design, {});
 }
 
-ReadDesign Read(const designfile::Design& source, const Toggles& toggles) {
+circuit::Checked<ReadDesign> Read(const designfile::Design& source, const Toggles& toggles) {
     DesignParser parser;
     std::vector<std::string> words = ArgumentsOf(source);
     std::reverse(words.begin(), words.end());
@@ -112,11 +112,11 @@ ReadDesign Read(const designfile::Design& source, const Toggles& toggles) {
         design.hasDrivers = parser.drivers.Active();
         return design;
     } catch (const CLI::Error& error) {
-        throw std::runtime_error(error.what());
+        return circuit::Checked<ReadDesign>::Failure(error.what());
     } catch (const design::UsageError& error) {
-        throw std::runtime_error(error.what());
+        return circuit::Checked<ReadDesign>::Failure(error.what());
     } catch (const design::RunError& error) {
-        throw std::runtime_error(error.what());
+        return circuit::Checked<ReadDesign>::Failure(error.what());
     }
 }
 
@@ -157,14 +157,14 @@ plot::PlotData NominalPicture(const ReadDesign& design, const Toggles& toggles) 
     return picture;
 }
 
-std::optional<std::string> AddToleranceBand(plot::PlotData& picture, const ReadDesign& design,
-                                            const parts::RunControl& control) {
+circuit::Checked<void> AddToleranceBand(plot::PlotData& picture, const ReadDesign& design,
+                                        const parts::RunControl& control) {
     parts::MonteCarloSettings tolerances;
     tolerances.model = design.model;
     const auto bands = parts::AnalyseResponseBands(design.values, CurveFrequencies(),
                                                    design.polarities, tolerances, {}, control);
     if (!bands) {
-        return bands.error();
+        return circuit::Checked<void>::Failure(bands.error());
     }
     for (plot::Curve& curve : picture.curves) {
         const auto trace = curve.output == plot::Output::Sum
@@ -177,7 +177,7 @@ std::optional<std::string> AddToleranceBand(plot::PlotData& picture, const ReadD
         }
     }
     picture.bandLabel = "5\u201395 % band of " + std::to_string(tolerances.runs) + " runs";
-    return std::nullopt;
+    return {};
 }
 
 namespace {
@@ -226,7 +226,7 @@ CommandText RunCommand(const std::vector<std::string>& head, const designfile::D
     try {
         file.emplace(design);
     } catch (const design::RunError& error) {
-        return {{}, error.what()};
+        return CommandText::Failure(error.what());
     }
     std::vector<std::string> words{"virir-design"};
     words.insert(words.end(), head.begin(), head.end());
@@ -238,16 +238,18 @@ CommandText RunCommand(const std::vector<std::string>& head, const designfile::D
     }
     std::ostringstream out, err;
     const int status = design::RunDesign(static_cast<int>(argv.size()), argv.data(), {out, err});
-    std::string message = err.str();
     if (status == 0) {
-        message.clear(); // warnings of the drivers' coverage only
-    } else if (const auto prefix = message.find(": "); prefix != std::string::npos) {
+        return out.str(); // what it said on standard error are warnings only
+    }
+    std::string message = err.str();
+    if (const auto prefix = message.find(": "); prefix != std::string::npos) {
         message = message.substr(prefix + 2);
     }
     while (!message.empty() && message.back() == '\n') {
         message.pop_back();
     }
-    return {out.str(), message};
+    return CommandText::Failure(
+        message.empty() ? words[1] + " failed with status " + std::to_string(status) : message);
 }
 
 CommandJson RunCommandJson(const std::string& command, const designfile::Design& design,
@@ -255,10 +257,10 @@ CommandJson RunCommandJson(const std::string& command, const designfile::Design&
     std::vector<std::string> tail{"--format", "json"};
     tail.insert(tail.end(), extra.begin(), extra.end());
     const CommandText text = RunCommand({command}, design, tail);
-    if (!text.error.empty()) {
-        return {{}, text.error};
+    if (!text) {
+        return CommandJson::Failure(text.error());
     }
-    return {nlohmann::ordered_json::parse(text.out), {}};
+    return nlohmann::ordered_json::parse(*text);
 }
 
 } // namespace crossover::designer

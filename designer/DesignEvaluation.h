@@ -1,6 +1,7 @@
 #pragma once
 
 #include "acoustic/AcousticSum.h"
+#include "circuit/Checked.h"
 #include "circuit/OpAmpModel.h"
 #include "circuit/PartValues.h"
 #include "design/plot/PlotData.h"
@@ -43,9 +44,9 @@ struct ReadDesign {
 // window holds them (from anywhere).
 std::vector<std::string> ArgumentsOf(const designfile::Design& design);
 
-// Throws std::runtime_error with the command's one-line message at the first fault. Reading the
-// drivers' files takes a few milliseconds; ways, when given, are used instead.
-ReadDesign Read(const designfile::Design& design, const Toggles& toggles);
+// The command's one-line message instead, at the first fault. Reading the drivers' files takes a
+// few milliseconds.
+circuit::Checked<ReadDesign> Read(const designfile::Design& design, const Toggles& toggles);
 
 // The 401 frequencies of the plot command's curves over the picture's four decades.
 const std::vector<double>& CurveFrequencies();
@@ -55,25 +56,21 @@ const std::vector<double>& CurveFrequencies();
 plot::PlotData NominalPicture(const ReadDesign& design, const Toggles& toggles);
 
 // The tolerance band of the electrical curves over the default tolerances, as plot --tolerance
-// shades it, added to the picture; nothing when the options are refused. control stops it and
-// counts its runs from another thread; stopped, it gives parts::CancelledReason.
-std::optional<std::string> AddToleranceBand(plot::PlotData& picture, const ReadDesign& design,
-                                            const parts::RunControl& control = {});
+// shades it, added to the picture; the reason instead when the options are refused. control
+// stops it and counts its runs from another thread; stopped, it gives parts::CancelledReason.
+circuit::Checked<void> AddToleranceBand(plot::PlotData& picture, const ReadDesign& design,
+                                        const parts::RunControl& control = {});
 
-// The commands' own output in json for the design: response (with --standard when asked) and
-// parts. A command's fault comes back as its one-line message.
-struct CommandJson {
-    nlohmann::ordered_json json;
-    std::string error;
-};
+// A command run on the design: its standard output as text, or its one-line message (without the
+// program's name) when it refuses the design or fails.
+using CommandText = circuit::Checked<std::string>;
+
+// The commands' own output in json for the design (response, parts, noise, ...), or the
+// command's one-line message.
+using CommandJson = circuit::Checked<nlohmann::ordered_json>;
 CommandJson RunCommandJson(const std::string& command, const designfile::Design& design,
                            const std::vector<std::string>& extra = {});
 
-// A command run on the design, its standard output as text; the message on failure in error.
-struct CommandText {
-    std::string out;
-    std::string error;
-};
 CommandText RunCommand(const std::vector<std::string>& head, const designfile::Design& design,
                        const std::vector<std::string>& tail = {});
 

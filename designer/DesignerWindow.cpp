@@ -105,11 +105,11 @@ std::optional<QString> WriteCommandOutput(const std::vector<std::string>& head,
                                           const std::vector<std::string>& tail,
                                           const QString& path) {
     const CommandText text = RunCommand(head, design, tail);
-    if (!text.error.empty()) {
-        return Q(text.error);
+    if (!text) {
+        return Q(text.error());
     }
     try {
-        design::WriteWholeFile(path.toStdString(), text.out);
+        design::WriteWholeFile(path.toStdString(), *text);
     } catch (const design::RunError& error) {
         return Q(error.what());
     }
@@ -434,21 +434,19 @@ void DesignerWindow::Redraw() {
     bandStop_.request_stop();
     pendingBand_.reset();
     const Toggles toggles{acoustic_->isChecked(), standard_->isChecked(), tolerance_->isChecked()};
-    ReadDesign read;
-    try {
-        read = Read(CurrentDesign(), toggles);
-    } catch (const std::exception& error) {
-        ShowMessage(Q(error.what()));
-        noisePanel_->ShowRefusal(Q(error.what()));
+    const circuit::Checked<ReadDesign> read = Read(CurrentDesign(), toggles);
+    if (!read) {
+        ShowMessage(Q(read.error()));
+        noisePanel_->ShowRefusal(Q(read.error()));
         return; // the curves, figures and parts of the last design that read stay
     }
     ShowMessage({});
-    plot::PlotData picture = NominalPicture(read, toggles);
+    plot::PlotData picture = NominalPicture(*read, toggles);
     plot_->SetPicture(picture);
     StartTables();
-    const bool electrical = !(read.hasDrivers && toggles.acoustic);
+    const bool electrical = !(read->hasDrivers && toggles.acoustic);
     if (toggles.band && electrical) {
-        StartBand(read, std::move(picture));
+        StartBand(*read, std::move(picture));
     } else {
         pendingBand_.reset();
         progress_->hide();
@@ -478,11 +476,11 @@ void DesignerWindow::StartPendingBand() {
     bandProgressTimer_->start();
     bandWatcher_.setFuture(QtConcurrent::run(
         [band = std::move(band), stop = bandStop_.get_token(), progress = bandProgress_]() mutable {
-            const auto error = AtBackgroundPriority([&] {
+            const auto outcome = AtBackgroundPriority([&] {
                 return AddToleranceBand(band.picture, band.design, {stop, progress.get()});
             });
-            const bool cancelled = error && *error == parts::CancelledReason;
-            return BandResult{band.generation, std::move(band.picture), error, cancelled};
+            const bool cancelled = !outcome && outcome.error() == parts::CancelledReason;
+            return BandResult{band.generation, std::move(band.picture), outcome, cancelled};
         }));
 }
 
@@ -513,8 +511,8 @@ void DesignerWindow::BandFinished() {
     if (result.generation != generation_) {
         return; // of a design changed since, stopped or finished before it saw the stop
     }
-    if (result.error) {
-        ShowMessage(Q(*result.error));
+    if (!result.outcome) {
+        ShowMessage(Q(result.outcome.error()));
         return;
     }
     ++bandsShown_;
@@ -549,18 +547,18 @@ void DesignerWindow::TablesFinished() {
     if (finished.generation != generation_) {
         return; // of a design changed since
     }
-    if (result.response.error.empty()) {
+    if (result.response.ok()) {
         std::vector<QStringList> rows;
-        for (const auto& [name, value] : FigureRows(result.response.json)) {
+        for (const auto& [name, value] : FigureRows(result.response.value())) {
             rows.push_back({Q(name), Q(value)});
         }
         FillCommandTable(figuresTable_, rows);
     } else {
-        ShowMessage(Q(result.response.error));
+        ShowMessage(Q(result.response.error()));
     }
-    if (result.parts.error.empty()) {
+    if (result.parts.ok()) {
         std::vector<QStringList> rows;
-        for (const auto& row : PartRows(result.parts.json)) {
+        for (const auto& row : PartRows(result.parts.value())) {
             QStringList cells;
             for (const std::string& cell : row) {
                 cells << Q(cell);
@@ -569,13 +567,13 @@ void DesignerWindow::TablesFinished() {
         }
         FillCommandTable(partsTable_, rows);
     } else {
-        ShowMessage(Q(result.parts.error));
+        ShowMessage(Q(result.parts.error()));
     }
     noisePanel_->Show(result.noise, result.headroom);
-    if (result.bom.error.empty()) {
-        FillBomTable(bomTable_, result.bom.json);
+    if (result.bom.ok()) {
+        FillBomTable(bomTable_, result.bom.value());
     } else {
-        ShowMessage(Q(result.bom.error));
+        ShowMessage(Q(result.bom.error()));
     }
 }
 
@@ -643,10 +641,8 @@ std::optional<QString> DesignerWindow::SaveDesign(const QString& path) {
 std::optional<QString> DesignerWindow::SetDriver(std::size_t way, const QString& path) {
     designfile::Design trial = CurrentDesign();
     trial.ways[way].driver = S(QFileInfo(path).absoluteFilePath());
-    try {
-        Read(trial, {});
-    } catch (const std::exception& error) {
-        return Q(error.what());
+    if (const auto read = Read(trial, {}); !read) {
+        return Q(read.error());
     }
     ways_[way].driver->setText(QFileInfo(path).absoluteFilePath());
     return std::nullopt;
@@ -752,7 +748,7 @@ std::optional<QString> DesignerWindow::ExportSpice(const QString& path) {
         {"spice"}, CurrentDesign(),
         standard_->isChecked() ? std::vector<std::string>{"--standard", "-o", path.toStdString()}
                                : std::vector<std::string>{"-o", path.toStdString()});
-    return text.error.empty() ? std::nullopt : std::optional(Q(text.error));
+    return text.ok() ? std::nullopt : std::optional(Q(text.error()));
 }
 
 std::optional<QString> DesignerWindow::ExportPicture(const QString& path) {
@@ -780,7 +776,7 @@ std::optional<QString> DesignerWindow::ExportBomCsv(const QString& path) {
 std::optional<QString> DesignerWindow::ExportKicad(const QString& path) {
     // kicad writes its netlist itself, whole or not at all, as spice writes its deck.
     const CommandText text = RunCommand({"kicad"}, CurrentDesign(), {"-o", path.toStdString()});
-    return text.error.empty() ? std::nullopt : std::optional(Q(text.error));
+    return text.ok() ? std::nullopt : std::optional(Q(text.error()));
 }
 
 } // namespace crossover::designer

@@ -117,7 +117,7 @@ private:
     struct BandResult {
         int generation;
         plot::PlotData picture;
-        std::optional<std::string> error;
+        circuit::Checked<void> outcome;
         bool cancelled;
     };
 

@@ -48,8 +48,8 @@ void AddRows(const std::string& command, const nlohmann::ordered_json& json,
 
 } // namespace
 
-std::vector<std::pair<std::string, std::string>> NoiseHeadroomRows(const nlohmann::ordered_json& noise,
-                                                                   const nlohmann::ordered_json& headroom) {
+std::vector<std::pair<std::string, std::string>>
+NoiseHeadroomRows(const nlohmann::ordered_json& noise, const nlohmann::ordered_json& headroom) {
     std::vector<std::pair<std::string, std::string>> rows;
     if (!noise.is_null()) {
         AddRows(NoiseCommand, noise, NoiseFirst, rows);
@@ -77,7 +77,7 @@ NoiseHeadroomPanel::NoiseHeadroomPanel(QWidget* parent)
 void NoiseHeadroomPanel::Show(const CommandJson& noise, const CommandJson& headroom) {
     QStringList messages;
     for (const CommandJson* result : {&noise, &headroom}) {
-        const QString error = QString::fromStdString(result->error);
+        const QString error = QString::fromStdString(result->error());
         if (!error.isEmpty() && !messages.contains(error)) {
             messages << error;
         }
@@ -85,9 +85,8 @@ void NoiseHeadroomPanel::Show(const CommandJson& noise, const CommandJson& headr
     message_->setText(messages.join('\n'));
     message_->setVisible(!messages.isEmpty());
     std::vector<QStringList> rows;
-    for (const auto& [name, value] :
-         NoiseHeadroomRows(noise.error.empty() ? noise.json : nullptr,
-                           headroom.error.empty() ? headroom.json : nullptr)) {
+    for (const auto& [name, value] : NoiseHeadroomRows(
+             noise.ok() ? noise.value() : nullptr, headroom.ok() ? headroom.value() : nullptr)) {
         rows.push_back({QString::fromStdString(name), QString::fromStdString(value)});
     }
     FillCommandTable(table_, rows);

@@ -16,8 +16,8 @@ namespace crossover::designer {
 // its command's ("noise.outputs.sum.snr_db", "headroom.first_clip.input_dbu"): each command's
 // outputs or first clip ahead of its conditions and op-amp figures. The noise density's 31
 // points are a curve, not figures, and are left to the command.
-std::vector<std::pair<std::string, std::string>> NoiseHeadroomRows(const nlohmann::ordered_json& noise,
-                                                                   const nlohmann::ordered_json& headroom);
+std::vector<std::pair<std::string, std::string>>
+NoiseHeadroomRows(const nlohmann::ordered_json& noise, const nlohmann::ordered_json& headroom);
 
 // The "Noise & headroom" tab: the figures of both commands in one table, or, where a command
 // refuses the design, its one-line message above the table in place of that command's rows, so

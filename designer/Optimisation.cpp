@@ -1,9 +1,8 @@
 #include "designer/Optimisation.h"
 
+#include "calc/ShortestText.h"
 #include "circuit/SectionName.h"
 #include "designer/DesignEvaluation.h"
-
-#include <charconv>
 
 namespace crossover::designer {
 namespace {
@@ -27,12 +26,6 @@ designfile::Design SearchedDesign(const designfile::Design& design, const HeldCo
     return searched;
 }
 
-std::string ShortestText(double value) {
-    char buffer[32];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
-    return std::string(buffer, end);
-}
-
 designfile::Design WithCorners(const designfile::Design& design,
                                const std::array<double, 4>& cornersHz) {
     designfile::Design changed = design;
@@ -42,42 +35,39 @@ designfile::Design WithCorners(const designfile::Design& design,
     return changed;
 }
 
-Optimisation Optimise(const designfile::Design& design, const HeldCorners& held) {
+circuit::Checked<Optimisation> Optimise(const designfile::Design& design, const HeldCorners& held) {
     Optimisation answer;
     answer.startText = design.corners;
     const CommandJson optimised =
         RunCommandJson("optimise", SearchedDesign(design, held), VaryCorners);
-    if (!optimised.error.empty()) {
-        answer.error = optimised.error;
-        return answer;
+    if (!optimised) {
+        return circuit::Checked<Optimisation>::Failure(optimised.error());
     }
     for (std::size_t s = 0; s < 4; ++s) {
-        answer.optimisedHz[s] = optimised.json["corners_hz"][CornerKey(s)].get<double>();
+        answer.optimisedHz[s] = optimised.value()["corners_hz"][CornerKey(s)].get<double>();
     }
-    answer.optimisedDeviationDb = optimised.json["deviation_db"].get<double>();
-    answer.optimisedSpanDb = optimised.json["figures"]["sum"]["span_db"].get<double>();
+    answer.optimisedDeviationDb = optimised.value()["deviation_db"].get<double>();
+    answer.optimisedSpanDb = optimised.value()["figures"]["sum"]["span_db"].get<double>();
 
     // Every corner given: nothing to search, the design's own deviation on the same grid.
     const CommandJson start = RunCommandJson("optimise", design, VaryCorners);
-    if (start.error.empty()) {
-        answer.startDeviationDb = start.json["deviation_before_db"].get<double>();
-        answer.startSpanDb = start.json["figures"]["sum"]["span_db"].get<double>();
+    if (start.ok()) {
+        answer.startDeviationDb = start.value()["deviation_before_db"].get<double>();
+        answer.startSpanDb = start.value()["figures"]["sum"]["span_db"].get<double>();
     }
 
     const Toggles acoustic{true, false, false};
-    std::optional<ReadDesign> before;
-    try {
-        before = Read(design, acoustic);
+    // A corner mistyped, but searched: the answer stands without the start's curves.
+    const circuit::Checked<ReadDesign> before = Read(design, acoustic);
+    if (before) {
         answer.startHz = before->corners;
-    } catch (const std::exception&) {
-        // A corner mistyped, but searched: the answer stands without the start's curves.
     }
-    try {
-        answer.preview =
-            NominalPicture(Read(WithCorners(design, answer.optimisedHz), acoustic), acoustic);
-    } catch (const std::exception&) {
+    const circuit::Checked<ReadDesign> after =
+        Read(WithCorners(design, answer.optimisedHz), acoustic);
+    if (!after) {
         return answer; // a way's driver file gone since the search read it
     }
+    answer.preview = NominalPicture(*after, acoustic);
     answer.preview->title = "optimised";
     if (before) {
         const plot::PlotData start = NominalPicture(*before, acoustic);

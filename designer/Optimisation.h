@@ -1,5 +1,6 @@
 #pragma once
 
+#include "circuit/Checked.h"
 #include "design/plot/PlotData.h"
 #include "designfile/DesignFile.h"
 
@@ -20,8 +21,7 @@ designfile::Design SearchedDesign(const designfile::Design& design, const HeldCo
 // beside the design as it stands. Only the corners are searched: the levels, delays and
 // polarities stay the design's, so that the corners alone carry the answer into the window.
 struct Optimisation {
-    std::string error;                    // optimise's one-line refusal; nothing else is set then
-    std::array<std::string, 4> startText; // the corners as the design holds them
+    std::array<std::string, 4> startText;         // the corners as the design holds them
     std::optional<std::array<double, 4>> startHz; // as the commands read them, when they do
     std::array<double, 4> optimisedHz{};
     // The sum's largest deviation from the target on the optimiser's grid; of the start only
@@ -39,13 +39,11 @@ struct Optimisation {
 // Runs optimise through the companion's own entry point: a few tenths of a second to seconds,
 // for a worker thread. The start's figures come from optimise run with every corner held,
 // which searches nothing and reports the design's own deviation.
-Optimisation Optimise(const designfile::Design& design, const HeldCorners& held);
+// optimise's one-line refusal instead, when it refuses.
+circuit::Checked<Optimisation> Optimise(const designfile::Design& design, const HeldCorners& held);
 
 // The design with the optimised corners, each in its shortest exact text.
 designfile::Design WithCorners(const designfile::Design& design,
                                const std::array<double, 4>& cornersHz);
-
-// A frequency's shortest text that reads back as the same number.
-std::string ShortestText(double value);
 
 } // namespace crossover::designer

@@ -1,5 +1,6 @@
 #include "designer/OptimiseDialog.h"
 
+#include "calc/ShortestText.h"
 #include "designer/DesignerWindow.h"
 #include "designer/PlotView.h"
 
@@ -165,11 +166,11 @@ void OptimiseDialog::Finished() {
         return; // cancelled, or of a design changed since
     }
     SetRunning(false);
-    if (!run.answer.error.empty()) {
-        message_->setText(Q(run.answer.error));
+    if (!run.answer) {
+        message_->setText(Q(run.answer.error()));
         return;
     }
-    answer_ = run.answer;
+    answer_ = *run.answer;
     ShowAnswer(&*answer_);
     message_->setText(tr("Apply writes the optimised corners into the design."));
     apply_->setFocus();

@@ -50,7 +50,7 @@ public:
 private:
     struct Run {
         int generation;
-        Optimisation answer;
+        circuit::Checked<Optimisation> answer;
     };
 
     void Finished();

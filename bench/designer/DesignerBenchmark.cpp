@@ -32,7 +32,7 @@ const std::array<designfile::Design, 2> Changes{DesignWithHigh("3k"), DesignWith
 void NominalEvaluationFloor(benchmark::State& state) {
     std::array<circuit::PartValues, 2> values;
     for (std::size_t k = 0; k < 2; ++k) {
-        values[k] = designer::Read(Changes[k], {}).values;
+        values[k] = designer::Read(Changes[k], {})->values;
     }
     std::size_t k = 0;
     for (auto _ : state) {
@@ -48,8 +48,8 @@ BENCHMARK(NominalEvaluationFloor)->Unit(benchmark::kMillisecond);
 void CornerChangeComputation(benchmark::State& state) {
     std::size_t k = 0;
     for (auto _ : state) {
-        const designer::ReadDesign read = designer::Read(Changes[k ^= 1], {});
-        auto picture = designer::NominalPicture(read, {});
+        const auto read = designer::Read(Changes[k ^= 1], {});
+        auto picture = designer::NominalPicture(*read, {});
         benchmark::DoNotOptimize(picture);
     }
 }
@@ -63,8 +63,8 @@ void CornerChangeComputationAndPainting(benchmark::State& state) {
     QImage image(view.size(), QImage::Format_ARGB32_Premultiplied);
     std::size_t k = 0;
     for (auto _ : state) {
-        const designer::ReadDesign read = designer::Read(Changes[k ^= 1], {});
-        view.SetPicture(designer::NominalPicture(read, {}));
+        const auto read = designer::Read(Changes[k ^= 1], {});
+        view.SetPicture(designer::NominalPicture(*read, {}));
         view.render(&image);
     }
     state.counters["paints"] = view.Paints();
