@@ -12,6 +12,7 @@
 #include "tests/acoustic/SyntheticDrivers.h"
 #include "tests/design/InProcessRun.h"
 #include "tests/design/ScratchFolder.h"
+#include "tests/designer/KeyboardReach.h"
 #include "tests/designer/TablesAgainstCommands.h"
 
 #include <QAbstractButton>
@@ -417,49 +418,16 @@ private slots:
         DesignerWindow window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QList<QWidget*> controls;
-        for (QWidget* widget : window.findChildren<QWidget*>()) {
-            if (qobject_cast<QLineEdit*>(widget) || qobject_cast<QComboBox*>(widget) ||
-                qobject_cast<QAbstractButton*>(widget) || qobject_cast<QTableWidget*>(widget)) {
-                if (widget->isVisibleTo(&window) && widget->parent() != nullptr &&
-                    !qobject_cast<QTabBar*>(widget->parentWidget()) &&
-                    !widget->inherits("QScrollBar")) {
-                    controls << widget;
-                }
-            }
-        }
+        const QList<QWidget*> controls = ts::ControlsOf(window);
         QVERIFY(controls.size() >= 30);
-        for (QWidget* control : controls) {
-            const QString name =
-                control->accessibleName().isEmpty()
-                    ? QAccessible::queryAccessibleInterface(control)->text(QAccessible::Name)
-                    : control->accessibleName();
-            QVERIFY2(!name.isEmpty(), control->metaObject()->className());
-        }
+        const QString unnamed = ts::UnnamedControl(controls);
+        QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed));
         // Tab from the first corner visits every control at least once before it comes back.
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
-        QWidget* first = Named<QLineEdit>(window, "High corner");
-        first->setFocus();
-        QTRY_COMPARE(QApplication::focusWidget(), first);
-        QSet<QWidget*> visited;
-        for (int step = 0; step < 200; ++step) {
-            QWidget* focused = QApplication::focusWidget();
-            QVERIFY(focused != nullptr);
-            visited << focused;
-            QTest::keyClick(focused, Qt::Key_Tab);
-        }
-        for (QWidget* control : controls) {
-            if (control->focusPolicy() & Qt::TabFocus) {
-                continue; // reached below
-            }
-            QFAIL(qPrintable(
-                QStringLiteral("%1 \"%2\" takes no Tab focus")
-                    .arg(control->metaObject()->className(), control->accessibleName())));
-        }
-        for (QWidget* control : controls) {
-            QVERIFY2(visited.contains(control), qPrintable(control->accessibleName()));
-        }
+        const QString unreached =
+            ts::UnreachedByTab(controls, Named<QLineEdit>(window, "High corner"));
+        QVERIFY2(unreached.isEmpty(), qPrintable(unreached));
     }
 
     // The cursor over the middle of the panels stands at 1 kHz, the geometric middle of the axis,

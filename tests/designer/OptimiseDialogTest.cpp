@@ -11,6 +11,7 @@
 #include "tests/acoustic/SyntheticDrivers.h"
 #include "tests/design/InProcessRun.h"
 #include "tests/design/ScratchFolder.h"
+#include "tests/designer/KeyboardReach.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -199,6 +200,26 @@ private slots:
 
         Hold(dialog, {true, true, true, true});
         QVERIFY(!Named<QPushButton>(dialog, "Start optimising")->isEnabled());
+    }
+
+    // With its answer shown, a screen reader names every control of the dialog, and Tab from
+    // the first check box reaches each one that is enabled, Apply and Discard included.
+    void EveryControlIsNamedAndReachedByTab() {
+        DesignerWindow window;
+        QVERIFY(!window.OpenDesign(Write("keyboard.json", Drivers())));
+        OptimiseDialog& dialog = *window.OpenOptimiseDialog();
+        Click(dialog, "Start optimising");
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog.Running(), 120000); // a guard: a second or less
+        QVERIFY2(dialog.Answer().has_value(), qPrintable(dialog.Message()));
+        const QList<QWidget*> controls = ts::ControlsOf(dialog);
+        QVERIFY(controls.size() >= 8);
+        const QString unnamed = ts::UnnamedControl(controls);
+        QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed));
+        dialog.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        const QString unreached =
+            ts::UnreachedByTab(controls, Named<QCheckBox>(dialog, "Hold the high corner"));
+        QVERIFY2(unreached.isEmpty(), qPrintable(unreached));
     }
 
     // A run overtaken, by a change of the window's design or by Cancel, shows nothing when it
