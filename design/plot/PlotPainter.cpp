@@ -7,6 +7,7 @@
 #include "design/plot/StripStroke.h"
 #include "design/plot/TraceRuns.h"
 
+#include <QFontMetricsF>
 #include <QPainterPath>
 #include <algorithm>
 #include <cmath>
@@ -114,8 +115,21 @@ public:
         PaintFrequencyLabels();
     }
 
+    // A long title (four corners, three drivers, the series, the reversed ways) would run past
+    // both edges of a narrow picture: it shrinks to the labels' size to fit, and only beyond that
+    // loses its end to an ellipsis, so that it always reads from its first word.
     void PaintTitle() {
-        Text(layout_.title, Qt::AlignCenter, QString::fromStdString(data_.title), TitlePixels);
+        const QString title = QString::fromStdString(data_.title);
+        const double width = layout_.title.width();
+        for (int pixels = TitlePixels; pixels >= TextPixels; --pixels) {
+            if (QFontMetricsF(PlotFont(pixels)).horizontalAdvance(title) <= width) {
+                Text(layout_.title, Qt::AlignCenter, title, pixels);
+                return;
+            }
+        }
+        const QString shown =
+            QFontMetricsF(PlotFont(TextPixels)).elidedText(title, Qt::ElideRight, width);
+        Text(layout_.title, Qt::AlignCenter, shown, TextPixels);
     }
 
     void PaintCurves() {
