@@ -602,12 +602,52 @@ QString DesignerWindow::Message() const {
     return message_->text();
 }
 
+// A choice the window's lists do not hold would be shown as their first item and saved as that:
+// the file is refused instead, as the commands refuse it, naming its key and what it may be.
+QString DesignerWindow::UnknownChoice(const designfile::Design& design) const {
+    const auto offered = [](const QComboBox* box, bool byData) {
+        QStringList items;
+        for (int i = 0; i < box->count(); ++i) {
+            const QString item = byData ? box->itemData(i).toString() : box->itemText(i);
+            if (!item.isEmpty()) {
+                items << item;
+            }
+        }
+        return items;
+    };
+    const auto check = [&](const char* key, const std::string& value, const QComboBox* box,
+                           bool byData) -> QString {
+        const QString text = Q(value);
+        if (value.empty() || (byData ? box->findData(text) : box->findText(text)) >= 0) {
+            return {};
+        }
+        return QStringLiteral("%1 \"%2\" is none of %3")
+            .arg(QString::fromLatin1(key), text, offered(box, byData).join(QStringLiteral(", ")));
+    };
+    QString unknown = check("capacitors", design.capacitors, capacitors_, false);
+    unknown = unknown.isEmpty() ? check("resistors", design.resistors, resistors_, false) : unknown;
+    unknown = unknown.isEmpty() ? check("opamp", design.opAmp, opAmp_, false) : unknown;
+    if (unknown.isEmpty() && !design.opAmpType.empty() &&
+        !circuit::FindOpAmpType(design.opAmpType)) {
+        unknown = check("opamp-type", design.opAmpType, opAmpType_, false);
+    }
+    for (std::size_t w = 0; w < ways_.size() && unknown.isEmpty(); ++w) {
+        const std::string key =
+            "ways." + std::string(circuit::NameOf(static_cast<circuit::Output>(w))) + ".phase";
+        unknown = check(key.c_str(), design.ways[w].phase, ways_[w].phase, true);
+    }
+    return unknown;
+}
+
 std::optional<QString> DesignerWindow::OpenDesign(const QString& path) {
     auto read = designfile::ReadDesignFile(path.toStdString());
     if (!read) {
         return Q(read.error());
     }
     designfile::Design design = *read;
+    if (const QString unknown = UnknownChoice(design); !unknown.isEmpty()) {
+        return path + QStringLiteral(": ") + unknown;
+    }
     for (designfile::WayDesign& way : design.ways) {
         // Absolute, as the commands read the design from a file of their own elsewhere.
         if (!way.driver.empty()) {

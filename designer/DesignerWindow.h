@@ -122,6 +122,9 @@ private:
     };
 
     QWidget* BuildFields();
+    // The first of the design's series, op-amp and phase choices that the window does not
+    // offer, as "key \"value\" is none of ..."; empty when it offers them all.
+    QString UnknownChoice(const designfile::Design& design) const;
     void BuildMenus();
     void Changed(); // a field changed: redraw now, tables and band after
     void Redraw();  // the nominal curves, the figures, the parts, the band when asked
