@@ -7,6 +7,7 @@
 #include "design/plot/PlotFont.h"
 #include "design/plot/PlotPainter.h"
 #include "tests/plot/IdealCrossover.h"
+#include "tests/plot/WithPlotFont.h"
 
 #include <QApplication>
 #include <QImage>
@@ -59,13 +60,8 @@ const ChangeCase Changes[] = {
     {"size", [](plot::PlotData&, PlotView& view) { view.resize(900, 560); }},
 };
 
-class PlotViewPaints : public testing::TestWithParam<ChangeCase> {
-protected:
-    static void SetUpTestSuite() {
-        const auto font = plot::LoadPlotFont();
-        ASSERT_TRUE(font.ok()) << font.error();
-    }
-};
+class PlotViewPaints
+    : public crossover::test_support::WithPlotFont<testing::TestWithParam<ChangeCase>> {};
 
 TEST_P(PlotViewPaints, ThePlotCommandsPictureAfterAChange) {
     PlotView view;

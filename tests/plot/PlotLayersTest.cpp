@@ -6,6 +6,7 @@
 #include "design/plot/PlotPainter.h"
 #include "design/plot/StripStroke.h"
 #include "tests/plot/IdealCrossover.h"
+#include "tests/plot/WithPlotFont.h"
 
 #include <QImage>
 #include <QPainter>
@@ -63,12 +64,7 @@ const LayerCase LayerCases[] = {
     {"with_band_and_ideal_at_1_5x", true, true, 1.5},
 };
 
-class PlotLayers : public testing::TestWithParam<LayerCase> {
-protected:
-    static void SetUpTestSuite() {
-        const auto font = plot::LoadPlotFont();
-        ASSERT_TRUE(font.ok()) << font.error();
-    }
+class PlotLayers : public crossover::test_support::WithPlotFont<testing::TestWithParam<LayerCase>> {
 };
 
 TEST_P(PlotLayers, TogetherDrawThePixelsOfTheWholePictureAndNameItsPaths) {

@@ -6,6 +6,7 @@
 #include "design/plot/PlotLayout.h"
 #include "design/plot/PlotPainter.h"
 #include "tests/plot/IdealCrossover.h"
+#include "tests/plot/WithPlotFont.h"
 
 #include <QImage>
 #include <QPainter>
@@ -65,12 +66,7 @@ const TitleCase TitleCases[] = {
     {"FarTooLong", Example + "; " + Example + "; " + Example, 800, false},
 };
 
-class PlotTitle : public testing::TestWithParam<TitleCase> {
-protected:
-    static void SetUpTestSuite() {
-        const auto font = plot::LoadPlotFont();
-        ASSERT_TRUE(font.ok()) << font.error();
-    }
+class PlotTitle : public crossover::test_support::WithPlotFont<testing::TestWithParam<TitleCase>> {
 };
 
 TEST_P(PlotTitle, StaysInsideItsBox) {
