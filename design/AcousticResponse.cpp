@@ -7,71 +7,33 @@
 #include "design/DesignWarnings.h"
 #include "design/DriverOptions.h"
 #include "design/FiguresOutput.h"
+#include "design/SweepOutput.h"
 #include "design/TextTable.h"
 #include "design/UsageError.h"
 
 #include <cmath>
-#include <numbers>
 
 namespace crossover::design {
 namespace {
 
 using circuit::Output;
 
-// Phase in degrees in (-180, 180].
-double PhaseDegrees(acoustic::Complex value) {
-    const double degrees = std::arg(value) * 180 / std::numbers::pi;
-    return degrees <= -180 ? degrees + 360 : degrees;
-}
-
-// The sweep's columns: the electrical sweep's, with acoustic values.
-constexpr std::array<std::string_view, 9> SweepColumns{
-    "frequency_hz", "high_db", "high_deg", "mid_db",  "mid_deg",
-    "low_db",       "low_deg", "sum_db",   "sum_deg",
-};
-
-struct SweepPoint {
-    double frequency;
-    acoustic::AcousticPoint point;
-};
-
-std::vector<double> SweepRow(const SweepPoint& p) {
-    std::vector<double> row{p.frequency};
-    for (const Output output : circuit::Outputs) {
-        row.push_back(circuit::LevelDb(p.point.ways[output]));
-        row.push_back(PhaseDegrees(p.point.ways[output]));
-    }
-    row.push_back(circuit::LevelDb(p.point.sum));
-    row.push_back(PhaseDegrees(p.point.sum));
-    return row;
-}
-
-std::vector<SweepPoint> Sweep(const AcousticResponseRequest& r,
-                              const circuit::CrossoverRational& circuit) {
-    const std::vector<double> frequencies = circuit::SweepFrequencies(r.sweepPoints);
-    std::vector<circuit::OutputResponse> electrical(frequencies.size());
-    circuit.AtEach(frequencies, electrical);
-    const acoustic::AcousticFactors factors(r.ways, frequencies);
-    std::vector<acoustic::AcousticPoint> points(frequencies.size());
-    acoustic::CombineEach(electrical, factors, r.polarities, points);
-    std::vector<SweepPoint> sweep;
-    for (std::size_t i = 0; i < frequencies.size(); ++i) {
-        sweep.push_back({frequencies[i], points[i]});
-    }
-    return sweep;
-}
-
-TextTable SweepTable(const std::vector<SweepPoint>& sweep, bool forReading) {
-    TextTable table(std::vector<std::string>(SweepColumns.begin(), SweepColumns.end()));
-    for (const SweepPoint& p : sweep) {
-        std::vector<std::string> cells;
-        for (const double value : SweepRow(p)) {
-            cells.push_back(forReading ? (cells.empty() ? Significant(value, 6) : Fixed(value, 3))
-                                       : Significant(value, 10));
+// The acoustic outputs and sum at each frequency: the circuit's outputs through the drivers, a
+// batch at a time. It refers to circuit and ways, which must outlive it.
+SweepEvaluator AcousticSweep(const circuit::CrossoverRational& circuit,
+                             const acoustic::AcousticWays& ways,
+                             const circuit::Polarities& polarities) {
+    return [&circuit, &ways, polarities](std::span<const double> frequencies,
+                                         std::span<SweepValues> values) {
+        std::vector<circuit::OutputResponse> electrical(frequencies.size());
+        circuit.AtEach(frequencies, electrical);
+        const acoustic::AcousticFactors factors(ways, frequencies);
+        std::vector<acoustic::AcousticPoint> points(frequencies.size());
+        acoustic::CombineEach(electrical, factors, polarities, points);
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            values[i] = {points[i].ways, points[i].sum};
         }
-        table.AddRow(std::move(cells));
-    }
-    return table;
+    };
 }
 
 std::string PolarityName(const circuit::Polarities& polarities) {
@@ -163,8 +125,7 @@ nlohmann::json FiguresJson(const acoustic::AcousticFigures& figures,
 }
 
 // One trace as an FRD file: header lines that say what it is, then frequency, level, phase.
-void WriteFrd(const std::vector<SweepPoint>& sweep, const AcousticResponseRequest& r,
-              std::ostream& out) {
+void WriteFrdHeader(const AcousticResponseRequest& r, std::ostream& out) {
     const std::string trace = r.frdTrace ? std::string(circuit::NameOf(*r.frdTrace)) : "sum";
     out << "* virir-design response: " << (r.acoustic ? "acoustic " : "electrical ") << trace
         << (r.frdTrace ? " output" : " (" + PolarityName(r.polarities) + ")") << '\n'
@@ -173,11 +134,6 @@ void WriteFrd(const std::vector<SweepPoint>& sweep, const AcousticResponseReques
         out << "* " << DescribeDrivers(r.ways) << '\n';
     }
     out << "* Freq(Hz) " << (r.acoustic ? "SPL(dB)" : "Level(dB)") << " Phase(degrees)\n";
-    for (const SweepPoint& p : sweep) {
-        const acoustic::Complex value = r.frdTrace ? p.point.ways[*r.frdTrace] : p.point.sum;
-        out << Significant(p.frequency, 10) << ' ' << Fixed(circuit::LevelDb(value), 6) << ' '
-            << Fixed(PhaseDegrees(value), 6) << '\n';
-    }
 }
 
 } // namespace
@@ -222,12 +178,14 @@ void WriteAcousticResponse(const AcousticResponseRequest& r, Console& console) {
         throw UsageError("--format frd writes a sweep: add --sweep");
     }
     const circuit::CrossoverRational circuit(r.values, r.model);
-    const std::vector<SweepPoint> sweep = r.sweep ? Sweep(r, circuit) : std::vector<SweepPoint>{};
+    const SweepEvaluator evaluate = AcousticSweep(circuit, r.ways, r.polarities);
+    const Sweep sweep{r.sweepPoints, r.polarities};
     if (r.acoustic) {
         WarnOfCoverage(r.ways, r.corners, r.band, console);
     }
     if (frd) {
-        WriteFrd(sweep, r, console.out);
+        WriteFrdHeader(r, console.out);
+        WriteSweepFrd(evaluate, sweep, r.frdTrace, console.out);
         return;
     }
     const auto electrical = [&circuit](double f) { return circuit.At(f); };
@@ -238,12 +196,12 @@ void WriteAcousticResponse(const AcousticResponseRequest& r, Console& console) {
         WriteFiguresTable(figures, r, console.out);
         if (r.sweep) {
             console.out << '\n';
-            SweepTable(sweep, true).WriteAligned(console.out);
+            WriteSweepTable(evaluate, sweep, console.out);
         }
         break;
     case OutputFormat::Csv:
         if (r.sweep) {
-            SweepTable(sweep, false).WriteCsv(console.out);
+            WriteSweepCsv(evaluate, sweep, console.out);
         } else {
             WriteFiguresCsv(figures, console.out);
         }
@@ -255,16 +213,8 @@ void WriteAcousticResponse(const AcousticResponseRequest& r, Console& console) {
         json["corners_hz"] = CornersJson(r.corners);
         json["opamp"] = circuit::NameOf(r.model);
         if (r.sweep) {
-            nlohmann::json points = nlohmann::json::array();
-            for (const SweepPoint& p : sweep) {
-                const std::vector<double> row = SweepRow(p);
-                nlohmann::json point;
-                for (std::size_t c = 0; c < SweepColumns.size(); ++c) {
-                    point[std::string(SweepColumns[c])] = row[c];
-                }
-                points.push_back(point);
-            }
-            json["sweep"] = points;
+            WriteJsonWithSweep(json, evaluate, sweep, console.out);
+            break;
         }
         console.out << json.dump(2) << '\n';
         break;

@@ -102,19 +102,11 @@ void Run(const ResponseOptions& options, Console& console) {
         nlohmann::ordered_json json = FiguresJson(figures);
         json["corners_hz"] = CornersJson(corners);
         json["opamp"] = circuit::NameOf(options.circuit.Model());
-        std::string text = json.dump(2);
         if (options.sweep) {
-            // The sweep is streamed as the object's last member, after its closing brace is
-            // taken off: the points are never held all at once.
-            text.pop_back();
-            while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) {
-                text.pop_back();
-            }
-            console.out << text << ",\n  \"sweep\": ";
-            WriteSweepJson(crossover, sweep, console.out);
-            text = "\n}";
+            WriteJsonWithSweep(json, ElectricalSweep(crossover, polarities), sweep, console.out);
+        } else {
+            console.out << json.dump(2) << '\n';
         }
-        console.out << text << '\n';
         break;
     }
     }

@@ -2,6 +2,7 @@
 
 #include "circuit/DesignFigures.h"
 #include "design/FiguresOutput.h"
+#include "design/TextTable.h"
 
 #include <algorithm>
 #include <array>
@@ -28,19 +29,18 @@ using Row = std::array<double, ColumnCount>;
 
 // Calls write with each point's row, in order, evaluating a batch at a time.
 template <class WriteRow>
-void ForEachRow(const circuit::CrossoverRational& crossover, const Sweep& sweep,
-                const WriteRow& write) {
+void ForEachRow(const SweepEvaluator& evaluate, const Sweep& sweep, const WriteRow& write) {
     std::array<double, Batch> frequencies{};
-    std::array<circuit::OutputResponse, Batch> responses{};
+    std::array<SweepValues, Batch> values{};
     for (int first = 0, points = sweep.Points(); first < points; first += Batch) {
         const int n = std::min(Batch, points - first);
         for (int i = 0; i < n; ++i) {
             frequencies[static_cast<std::size_t>(i)] = sweep.FrequencyOf(first + i);
         }
-        crossover.AtEach(std::span<const double>(frequencies.data(), static_cast<std::size_t>(n)),
-                         responses);
-        for (std::size_t i = 0; i < static_cast<std::size_t>(n); ++i) {
-            const circuit::OutputResponse& r = responses[i];
+        const auto count = static_cast<std::size_t>(n);
+        evaluate(std::span<const double>(frequencies.data(), count),
+                 std::span<SweepValues>(values.data(), count));
+        for (std::size_t i = 0; i < count; ++i) {
             Row row{};
             row[0] = frequencies[i];
             std::size_t c = 1;
@@ -51,9 +51,9 @@ void ForEachRow(const circuit::CrossoverRational& crossover, const Sweep& sweep,
                 row[c++] = std::isfinite(level) ? circuit::PhaseDegrees(value) : NAN;
             };
             for (const Output output : circuit::Outputs) {
-                add(r[output]);
+                add(values[i].outputs[output]);
             }
-            add(circuit::SumOf(r, sweep.polarities));
+            add(values[i].sum);
             write(row);
         }
     }
@@ -93,8 +93,37 @@ constexpr std::size_t ColumnWidth(std::size_t column) {
 
 } // namespace
 
+SweepEvaluator ElectricalSweep(const circuit::CrossoverRational& crossover,
+                               const circuit::Polarities& polarities) {
+    return [&crossover, polarities](std::span<const double> frequencies,
+                                    std::span<SweepValues> values) {
+        std::array<circuit::OutputResponse, Batch> responses{};
+        for (std::size_t first = 0; first < frequencies.size(); first += Batch) {
+            const std::size_t n = std::min<std::size_t>(Batch, frequencies.size() - first);
+            crossover.AtEach(frequencies.subspan(first, n), responses);
+            for (std::size_t i = 0; i < n; ++i) {
+                values[first + i] = {responses[i], circuit::SumOf(responses[i], polarities)};
+            }
+        }
+    };
+}
+
 void WriteSweepTable(const circuit::CrossoverRational& crossover, const Sweep& sweep,
                      std::ostream& out) {
+    WriteSweepTable(ElectricalSweep(crossover, sweep.polarities), sweep, out);
+}
+
+void WriteSweepCsv(const circuit::CrossoverRational& crossover, const Sweep& sweep,
+                   std::ostream& out) {
+    WriteSweepCsv(ElectricalSweep(crossover, sweep.polarities), sweep, out);
+}
+
+void WriteSweepJson(const circuit::CrossoverRational& crossover, const Sweep& sweep,
+                    std::ostream& out) {
+    WriteSweepJson(ElectricalSweep(crossover, sweep.polarities), sweep, out);
+}
+
+void WriteSweepTable(const SweepEvaluator& evaluate, const Sweep& sweep, std::ostream& out) {
     std::string line;
     for (std::size_t c = 0; c < ColumnCount; ++c) {
         line += c ? "  " : "";
@@ -104,7 +133,7 @@ void WriteSweepTable(const circuit::CrossoverRational& crossover, const Sweep& s
         }
     }
     out << line << '\n';
-    ForEachRow(crossover, sweep, [&](const Row& row) {
+    ForEachRow(evaluate, sweep, [&](const Row& row) {
         line.clear();
         std::string cell;
         for (std::size_t c = 0; c < ColumnCount; ++c) {
@@ -125,15 +154,14 @@ void WriteSweepTable(const circuit::CrossoverRational& crossover, const Sweep& s
     });
 }
 
-void WriteSweepCsv(const circuit::CrossoverRational& crossover, const Sweep& sweep,
-                   std::ostream& out) {
+void WriteSweepCsv(const SweepEvaluator& evaluate, const Sweep& sweep, std::ostream& out) {
     std::string line;
     for (std::size_t c = 0; c < ColumnCount; ++c) {
         line += c ? "," : "";
         line += SweepColumns[c];
     }
     out << line << '\n';
-    ForEachRow(crossover, sweep, [&](const Row& row) {
+    ForEachRow(evaluate, sweep, [&](const Row& row) {
         line.clear();
         for (std::size_t c = 0; c < ColumnCount; ++c) {
             line += c ? "," : "";
@@ -144,12 +172,11 @@ void WriteSweepCsv(const circuit::CrossoverRational& crossover, const Sweep& swe
     });
 }
 
-void WriteSweepJson(const circuit::CrossoverRational& crossover, const Sweep& sweep,
-                    std::ostream& out) {
+void WriteSweepJson(const SweepEvaluator& evaluate, const Sweep& sweep, std::ostream& out) {
     out << '[';
     bool first = true;
     std::string text;
-    ForEachRow(crossover, sweep, [&](const Row& row) {
+    ForEachRow(evaluate, sweep, [&](const Row& row) {
         text.clear();
         text += first ? "\n    {" : ",\n    {";
         first = false;
@@ -163,6 +190,34 @@ void WriteSweepJson(const circuit::CrossoverRational& crossover, const Sweep& sw
         out << text;
     });
     out << (first ? "]" : "\n  ]");
+}
+
+void WriteSweepFrd(const SweepEvaluator& evaluate, const Sweep& sweep,
+                   std::optional<circuit::Output> trace, std::ostream& out) {
+    // The row's level and phase of the trace: the sum's are its last two columns.
+    const std::size_t level = trace ? 1 + 2 * static_cast<std::size_t>(*trace) : ColumnCount - 2;
+    ForEachRow(evaluate, sweep, [&](const Row& row) {
+        // The format has no word for a level that cannot be computed (an underflow near 0 Hz):
+        // such a point is left out, so that every line is one a reader of the format can take.
+        if (!std::isfinite(row[level]) || !std::isfinite(row[level + 1])) {
+            return;
+        }
+        out << Significant(row[0], 10) << ' ' << Fixed(row[level], 6) << ' '
+            << Fixed(row[level + 1], 6) << '\n';
+    });
+}
+
+void WriteJsonWithSweep(const nlohmann::ordered_json& head, const SweepEvaluator& evaluate,
+                        const Sweep& sweep, std::ostream& out) {
+    std::string text = head.dump(2);
+    // The head's closing brace taken off, the sweep follows as its last member.
+    text.pop_back();
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) {
+        text.pop_back();
+    }
+    out << text << (head.empty() ? "\n  \"sweep\": " : ",\n  \"sweep\": ");
+    WriteSweepJson(evaluate, sweep, out);
+    out << "\n}\n";
 }
 
 } // namespace crossover::design

@@ -4,7 +4,11 @@
 #include "circuit/CrossoverTransfer.h"
 #include "circuit/OutputResponse.h"
 
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <optional>
 #include <ostream>
+#include <span>
 
 namespace crossover::design {
 
@@ -17,8 +21,26 @@ struct Sweep {
     double FrequencyOf(int i) const { return circuit::FrequencyAt(grid, i); }
 };
 
+// What a sweep shows at one frequency: each output's response and the sum's.
+struct SweepValues {
+    circuit::OutputResponse outputs;
+    circuit::Complex sum;
+};
+
+// Gives values[i] at frequencies[i]; called a batch of frequencies at a time, in order, so that
+// the writers below never hold more than one batch.
+using SweepEvaluator =
+    std::function<void(std::span<const double> frequencies, std::span<SweepValues> values)>;
+
+// The circuit's own outputs and their sum with the sweep's polarities. It refers to crossover,
+// which must outlive it.
+SweepEvaluator ElectricalSweep(const circuit::CrossoverRational& crossover,
+                               const circuit::Polarities& polarities);
+
 // The sweep's level and phase of each output and of the sum, written as they are computed, so
-// that a sweep of any length takes the same memory. A level or phase that cannot be computed is
+// that a sweep of any length takes the same memory. The writers that take a crossover sweep its
+// electrical outputs (ElectricalSweep with the sweep's polarities); the others, what evaluate
+// gives. A level or phase that cannot be computed is
 // written as "none" (null in JSON).
 
 // For reading: fixed columns, frequencies to 6 digits, levels and phases to 3 decimals.
@@ -31,5 +53,19 @@ void WriteSweepCsv(const circuit::CrossoverRational& crossover, const Sweep& swe
 // member of an object indented by two spaces.
 void WriteSweepJson(const circuit::CrossoverRational& crossover, const Sweep& sweep,
                     std::ostream& out);
+
+void WriteSweepTable(const SweepEvaluator& evaluate, const Sweep& sweep, std::ostream& out);
+void WriteSweepCsv(const SweepEvaluator& evaluate, const Sweep& sweep, std::ostream& out);
+void WriteSweepJson(const SweepEvaluator& evaluate, const Sweep& sweep, std::ostream& out);
+
+// One trace, an output or the sum when none is given, as the lines of an FRD file: frequency,
+// level in dB and phase in degrees; a point whose level cannot be computed is left out.
+void WriteSweepFrd(const SweepEvaluator& evaluate, const Sweep& sweep,
+                   std::optional<circuit::Output> trace, std::ostream& out);
+
+// The object head, indented by two spaces as nlohmann's dump(2) lays it out, with the sweep
+// streamed as its last member "sweep": the points are never held all at once.
+void WriteJsonWithSweep(const nlohmann::ordered_json& head, const SweepEvaluator& evaluate,
+                        const Sweep& sweep, std::ostream& out);
 
 } // namespace crossover::design

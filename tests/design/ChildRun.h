@@ -12,8 +12,9 @@
 
 namespace crossover::test_support {
 
-// Where the child's standard output goes.
-enum class Output { File, FullDevice, Closed };
+// Where the child's standard output goes: a file read back, a full device, nowhere (closed), or
+// a sink that takes it all and keeps none (/dev/null, for outputs too large to read back).
+enum class Output { File, FullDevice, Closed, Discarded };
 
 // Limits that the child runs under, as ulimit -f and ulimit -v set them.
 struct ChildLimits {
@@ -53,7 +54,9 @@ inline ChildOutcome RunChild(const std::string& program, const std::vector<std::
         if (output == Output::Closed) {
             ::close(1);
         } else {
-            const char* to = output == Output::FullDevice ? "/dev/full" : outPath.c_str();
+            const char* to = output == Output::FullDevice  ? "/dev/full"
+                             : output == Output::Discarded ? "/dev/null"
+                                                           : outPath.c_str();
             ::dup2(::open(to, O_WRONLY | O_CREAT | O_TRUNC, 0600), 1);
         }
         if (limits.fileBytes) {

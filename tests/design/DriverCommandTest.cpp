@@ -279,6 +279,22 @@ TEST_F(WithDrivers, FrdReadsBackAsTheSweep) {
     }
 }
 
+// Over six hundred decades the levels underflow near 0 Hz and overflow far above the band: the
+// file keeps only the points a reader can take, and it reads back.
+TEST_F(WithDrivers, FrdOfTheWidestSweepHoldsOnlyNumbers) {
+    auto tail = Drivers(true);
+    tail.insert(tail.end(), {"--sweep", "--from", "1e-300", "--to", "1e300", "--points-per-decade",
+                             "1", "--format", "frd"});
+    const auto frd = RunWith(WithOrdinaryCorners({"response"}, tail));
+    ASSERT_EQ(frd.status, 0) << frd.err;
+    EXPECT_EQ(frd.out.find("inf"), std::string::npos);
+    EXPECT_EQ(frd.out.find("nan"), std::string::npos);
+    const auto data = acoustic::ReadDriverText(frd.out);
+    ASSERT_TRUE(data) << data.error();
+    EXPECT_GT(data->frequencies.size(), 20U); // the audio band and beyond, at least
+    EXPECT_LT(data->frequencies.size(), 601U);
+}
+
 TEST(DriverCommand, ToleranceReversesOnlyAnAcousticSum) {
     const auto run =
         RunWith(WithOrdinaryCorners({"tolerance", "--runs", "10", "--reverse", "mid"}));

@@ -4,6 +4,7 @@
 // one as it was; and the largest command lines stay within their memory budget.
 
 #include "design/WholeFile.h"
+#include "tests/acoustic/SyntheticDrivers.h"
 #include "tests/design/ChildRun.h"
 #include "tests/design/ScratchFolder.h"
 #include "tests/support/CaseName.h"
@@ -153,9 +154,23 @@ INSTANTIATE_TEST_SUITE_P(Program, FailedRun, testing::ValuesIn(FailureCases),
 // take on any machine: peak resident set of the child.
 struct BudgetCase {
     std::string_view name;
-    std::vector<std::string> head, tail;
+    std::vector<std::string> head, tail; // "@" is the scratch folder, which holds the drivers
     long budgetKilobytes;
+    Output output = Output::File;
 };
+
+// The acoustic sweep over every decade a double holds, a thousand points a decade: 600,001
+// points through the drivers, 150 MB of JSON, which took 1 GB when the points were held.
+std::vector<std::string> WidestAcousticSweep(const char* format) {
+    return {"--driver", "high=@/tweeter.frd",
+            "--driver", "mid=@/midrange.frd",
+            "--driver", "low=@/woofer.frd",
+            "--sweep",  "--from",
+            "1e-300",   "--to",
+            "1e300",    "--points-per-decade",
+            "1000",     "--format",
+            format};
+}
 
 const BudgetCase BudgetCases[] = {
     {"tolerance_of_a_million_runs", {"tolerance"}, {"--runs", "1000000"}, 300 * 1024},
@@ -165,6 +180,16 @@ const BudgetCase BudgetCases[] = {
      {"plot"},
      {"--tolerance", "--runs", "100000", "-o", "@/b.svg"},
      300 * 1024},
+    {"acoustic_sweep_of_600001_points_as_json",
+     {"response"},
+     WidestAcousticSweep("json"),
+     64 * 1024,
+     Output::Discarded},
+    {"acoustic_sweep_of_600001_points_as_frd",
+     {"response"},
+     WidestAcousticSweep("frd"),
+     64 * 1024,
+     Output::Discarded},
 };
 
 class MemoryBudget : public testing::TestWithParam<BudgetCase> {};
@@ -176,7 +201,12 @@ TEST_P(MemoryBudget, HoldsForTheLargestRuns) {
 #endif
     const ScratchFolder folder;
     const std::string scratch = folder.Path().string();
-    const auto run = RunChild(VIRIR_DESIGN_PROGRAM, Command(c.head, c.tail, scratch), scratch);
+    for (const auto* driver :
+         {&test_support::Tweeter(), &test_support::MidRange(), &test_support::Woofer()}) {
+        test_support::WriteFrd(folder.Path(), *driver, true);
+    }
+    const auto run =
+        RunChild(VIRIR_DESIGN_PROGRAM, Command(c.head, c.tail, scratch), scratch, c.output);
     ASSERT_TRUE(run.exited && run.status == 0) << run.status << ' ' << run.err;
     EXPECT_LT(run.peakKilobytes, c.budgetKilobytes);
     EXPECT_GT(run.peakKilobytes, 0);
