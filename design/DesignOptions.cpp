@@ -1,5 +1,6 @@
 #include "design/DesignOptions.h"
 
+#include "circuit/NoisePhysics.h"
 #include "design/CommandLineFrequency.h"
 #include "design/PartValueText.h"
 #include "design/TextTable.h"
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 namespace crossover::design {
 
@@ -216,9 +218,10 @@ OpAmpOption::OpAmpOption(CLI::App& command) {
 
 namespace {
 
-// A plain number, at least 0 (or above 0 when zero is not allowed), from its option.
+// A plain number, at least 0 (or above 0 when zero is not allowed) and at most most, from its
+// option.
 double ReadMagnitudeOption(std::string_view option, const std::string& text, std::string_view unit,
-                           bool zeroAllowed) {
+                           bool zeroAllowed, double most = std::numeric_limits<double>::max()) {
     double value = 0;
     const char* end = text.data() + text.size();
     const auto [stop, fault] = std::from_chars(text.data(), end, value);
@@ -229,6 +232,10 @@ double ReadMagnitudeOption(std::string_view option, const std::string& text, std
     if (zeroAllowed ? value < 0 : !(value > 0)) {
         throw UsageError(std::string(option) + ": \"" + Printable(text) + "\" must be " +
                          (zeroAllowed ? "at least 0" : "above 0"));
+    }
+    if (value > most) {
+        throw UsageError(std::string(option) + ": \"" + Printable(text) + "\" must be at most " +
+                         Significant(most, 6) + " " + std::string(unit));
     }
     return value;
 }
@@ -276,17 +283,19 @@ circuit::OpAmpFigures OpAmpOption::Figures() const {
         figures.openLoopGain = ReadGainOption("--a0", a0_);
     }
     if (!en_.empty()) {
-        figures.voltageNoiseNanovolts = ReadMagnitudeOption("--en", en_, "nV/sqrt(Hz)", true);
+        figures.voltageNoiseNanovolts =
+            ReadMagnitudeOption("--en", en_, "nV/sqrt(Hz)", true, circuit::MostNoiseDensity);
     }
     if (!in_.empty()) {
-        figures.currentNoisePicoamps = ReadMagnitudeOption("--in", in_, "pA/sqrt(Hz)", true);
+        figures.currentNoisePicoamps =
+            ReadMagnitudeOption("--in", in_, "pA/sqrt(Hz)", true, circuit::MostNoiseDensity);
     }
     if (!slew_.empty()) {
         figures.slewRateVoltsPerMicrosecond = ReadMagnitudeOption("--slew", slew_, "V/us", false);
     }
     if (!flickerCorner_.empty()) {
-        figures.flickerCornerHz =
-            ReadMagnitudeOption("--flicker-corner", flickerCorner_, "hertz", true);
+        figures.flickerCornerHz = ReadMagnitudeOption("--flicker-corner", flickerCorner_, "hertz",
+                                                      true, circuit::MostFlickerCornerHz);
     }
     return figures;
 }

@@ -126,6 +126,11 @@ acoustic::Band DriverOptions::Band() const {
     if (!(band.lowHz < band.highHz)) {
         throw UsageError("--band: \"" + Printable(band_) + "\" must rise from LOW to HIGH");
     }
+    if (band.lowHz < acoustic::LowestBandHz || band.highHz > acoustic::HighestBandHz) {
+        throw UsageError("--band: \"" + Printable(band_) + "\" must lie within " +
+                         Significant(acoustic::LowestBandHz, 6) + " to " +
+                         Significant(acoustic::HighestBandHz, 6) + " Hz");
+    }
     return band;
 }
 
@@ -185,7 +190,9 @@ std::string DescribeDrivers(const acoustic::AcousticWays& ways) {
         const acoustic::AcousticWay& way = ways[output];
         text += std::string(output == Output::High ? " " : "; ") +
                 std::string(circuit::NameOf(output)) + " ";
-        text += way.driver ? way.driverName + " (" +
+        // The name as typed may hold a line break, which would end a comment line of an FRD
+        // file early and turn the rest into a data line.
+        text += way.driver ? Printable(way.driverName) + " (" +
                                  std::string(acoustic::NameOf(way.driver->Phase())) + " phase)"
                            : std::string("flat driver");
         if (way.levelDb != 0) {

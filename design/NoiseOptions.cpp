@@ -1,5 +1,6 @@
 #include "design/NoiseOptions.h"
 
+#include "circuit/NoisePhysics.h"
 #include "design/MessageText.h"
 #include "design/TextTable.h"
 #include "design/UsageError.h"
@@ -47,6 +48,10 @@ double SourceImpedanceOption::Ohms() const {
     if (!ohms || *ohms < 0) {
         throw UsageError("--source-impedance: \"" + Printable(text_) +
                          "\" is not a resistance of at least 0 ohms (write it like 600 or 1k)");
+    }
+    if (*ohms > circuit::MostSourceOhms) {
+        throw UsageError("--source-impedance: \"" + Printable(text_) + "\" must be at most " +
+                         Significant(circuit::MostSourceOhms, 6) + " ohms");
     }
     return *ohms;
 }
