@@ -27,7 +27,7 @@ parts::ValueRange ReadRangeOption(std::string_view option, const std::string& te
         }
     }
     const auto fail = [&](const std::string& why) {
-        throw UsageError(std::string(option) + ": \"" + Printable(text) + "\" " + why);
+        throw UsageError(std::string(option) + ": \"" + Field(text) + "\" " + why);
     };
     if (dash == std::string::npos) {
         fail("is not a range LOWEST-HIGHEST such as 1k-100k");
@@ -48,7 +48,7 @@ parts::ValueRange ReadRangeOption(std::string_view option, const std::string& te
 double ReadFrequencyOption(std::string_view option, const std::string& text) {
     const circuit::Checked<double> reading = ReadCommandLineFrequency(text);
     if (!reading) {
-        throw UsageError(std::string(option) + ": \"" + Printable(text) + "\" " + reading.error());
+        throw UsageError(std::string(option) + ": \"" + Field(text) + "\" " + reading.error());
     }
     return *reading;
 }
@@ -70,11 +70,11 @@ double ReadPercentOption(std::string_view option, const std::string& text) {
     const char* end = text.data() + text.size();
     const auto [stop, fault] = std::from_chars(text.data(), end, percent);
     if (text.empty() || fault != std::errc() || stop != end || !std::isfinite(percent)) {
-        throw UsageError(std::string(option) + ": \"" + Printable(text) +
+        throw UsageError(std::string(option) + ": \"" + Field(text) +
                          "\" is not a number of percent (write it like 1 or 0.5)");
     }
     if (!(percent >= 0 && percent < 100)) {
-        throw UsageError(std::string(option) + ": \"" + Printable(text) +
+        throw UsageError(std::string(option) + ": \"" + Field(text) +
                          "\" must be at least 0 and below 100");
     }
     return percent;
@@ -92,10 +92,10 @@ circuit::Checked<std::uint64_t> ReadWholeNumber(const std::string& text, std::ui
     const std::string range = std::to_string(lowest) + " to " + std::to_string(highest);
     if (text.empty() || stop != end ||
         (fault != std::errc() && fault != std::errc::result_out_of_range)) {
-        return Reading::Failure("\"" + Printable(text) + "\" is not a whole number from " + range);
+        return Reading::Failure("\"" + Field(text) + "\" is not a whole number from " + range);
     }
     if (fault == std::errc::result_out_of_range || number < lowest || number > highest) {
-        return Reading::Failure("\"" + Printable(text) + "\" must lie from " + range);
+        return Reading::Failure("\"" + Field(text) + "\" must lie from " + range);
     }
     return number;
 }
@@ -128,7 +128,7 @@ CLI::Validator OneOf(const std::vector<std::string>& names) {
                 for (std::size_t i = 0; i < names.size(); ++i) {
                     list += (i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + names[i];
                 }
-                return "\"" + Printable(text) + "\" is none of " + list;
+                return "\"" + Field(text) + "\" is none of " + list;
             },
             Braced(names)};
 }
@@ -226,15 +226,15 @@ double ReadMagnitudeOption(std::string_view option, const std::string& text, std
     const char* end = text.data() + text.size();
     const auto [stop, fault] = std::from_chars(text.data(), end, value);
     if (text.empty() || fault != std::errc() || stop != end || !std::isfinite(value)) {
-        throw UsageError(std::string(option) + ": \"" + Printable(text) + "\" is not a number of " +
+        throw UsageError(std::string(option) + ": \"" + Field(text) + "\" is not a number of " +
                          std::string(unit));
     }
     if (zeroAllowed ? value < 0 : !(value > 0)) {
-        throw UsageError(std::string(option) + ": \"" + Printable(text) + "\" must be " +
+        throw UsageError(std::string(option) + ": \"" + Field(text) + "\" must be " +
                          (zeroAllowed ? "at least 0" : "above 0"));
     }
     if (value > most) {
-        throw UsageError(std::string(option) + ": \"" + Printable(text) + "\" must be at most " +
+        throw UsageError(std::string(option) + ": \"" + Field(text) + "\" must be at most " +
                          Significant(most, 6) + " " + std::string(unit));
     }
     return value;
@@ -257,7 +257,7 @@ double ReadGainOption(std::string_view option, const std::string& text) {
     const double value = ReadMagnitudeOption(option, number, "V/V or dB", true);
     const double ratio = decibels ? std::pow(10, value / 20) : value;
     if (!(ratio > 1 && std::isfinite(ratio))) {
-        throw UsageError(std::string(option) + ": \"" + Printable(text) +
+        throw UsageError(std::string(option) + ": \"" + Field(text) +
                          "\" must be a gain above 1 (0 dB)");
     }
     return ratio;
@@ -272,7 +272,7 @@ circuit::OpAmpFigures OpAmpOption::Figures() const {
         for (const circuit::OpAmpFigures& r : circuit::OpAmpTypes) {
             known += (known.empty() ? "" : ", ") + std::string(r.name);
         }
-        throw UsageError("--opamp-type: \"" + Printable(type_) +
+        throw UsageError("--opamp-type: \"" + Field(type_) +
                          "\" is not an op-amp type this program knows (" + known + ")");
     }
     circuit::OpAmpFigures figures = *row;
@@ -368,7 +368,7 @@ parts::FitOptions SeriesOptions::Fit() const {
             }
         }
         if (!section) {
-            throw UsageError("--impedance: \"" + Printable(given) +
+            throw UsageError("--impedance: \"" + Field(given) +
                              "\" is neither calculator nor SECTION=FACTOR with SECTION one of "
                              "high, mid-high, mid-low, low");
         }
@@ -379,7 +379,7 @@ parts::FitOptions SeriesOptions::Fit() const {
         if (factorText.empty() || fault != std::errc() ||
             end != factorText.data() + factorText.size() || !(factor > 0) ||
             !std::isfinite(factor)) {
-            throw UsageError("--impedance: \"" + Printable(given) +
+            throw UsageError("--impedance: \"" + Field(given) +
                              "\" needs a positive number after the =");
         }
         fit.impedance[*section] = factor;
@@ -411,8 +411,8 @@ std::pair<double, double> SweepRangeOptions::Range() const {
     const double from = ReadFrequencyOption("--from", from_);
     const double to = ReadFrequencyOption("--to", to_);
     if (!(from < to)) {
-        throw UsageError("--to: \"" + Printable(to_) + "\" must lie above --from \"" +
-                         Printable(from_) + "\"");
+        throw UsageError("--to: \"" + Field(to_) + "\" must lie above --from \"" +
+                         Field(from_) + "\"");
     }
     return {from, to};
 }

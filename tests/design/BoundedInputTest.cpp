@@ -4,6 +4,7 @@
 
 #include "acoustic/DriverFile.h"
 #include "design/TextTable.h"
+#include "tests/acoustic/SyntheticDrivers.h"
 #include "tests/design/InProcessRun.h"
 #include "tests/design/ScratchFolder.h"
 
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -44,8 +46,8 @@ struct BoundCase {
     bool refused;
 };
 
-// The noise options beyond any part, the band beyond hearing and the figures' grids: refused;
-// at the bounds: numbers.
+// The noise options beyond any part, the band beyond hearing and the figures' grids, and
+// impedance factors that scale parts beyond any: refused; at the bounds: numbers.
 TEST(BoundedInput, IsRefusedInOneLineOrGivesOnlyNumbers) {
     ScratchFolder folder;
     std::ofstream(folder.Path() / "flat.frd") << "20 90 0\n1000 90 0\n20000 90 0\n";
@@ -72,6 +74,16 @@ TEST(BoundedInput, IsRefusedInOneLineOrGivesOnlyNumbers) {
         {"the widest band", {"response", "--driver", driver, "--band", "1e-6-1e12"}, false},
         {"the widest band, as csv",
          {"response", "--driver", driver, "--band", "1e-6-1e12", "--format", "csv"},
+         false},
+        // Its capacitors of 1e-309 F were fitted for 23 s and listed as 0 F.
+        {"an impedance factor that scales parts beyond any",
+         {"parts", "--impedance", "high=1e300"},
+         true},
+        {"an impedance factor that scales parts to the least",
+         {"parts", "--impedance", "low=1e-300"},
+         true},
+        {"a large impedance factor within the parts' bounds",
+         {"parts", "--impedance", "high=1e12"},
          false},
     };
     for (const BoundCase& c : cases) {
@@ -142,6 +154,35 @@ TEST(BoundedInput, ANameWithControlsReachesNoLineRaw) {
     }
     EXPECT_NE(table.out.find("t\\n5 200 0 \\x1b[2J"), std::string::npos) << table.out;
     EXPECT_NE(table.err.find("t\\n5 200 0 \\x1b[2J"), std::string::npos) << table.err;
+}
+
+// The acoustic figures as CSV say none for a figure that does not exist, as the electrical ones
+// do: the tweeter's way has no upper -3 dB point.
+TEST(BoundedInput, AcousticCsvSaysNoneForAMissingFigure) {
+    ScratchFolder folder;
+    const auto tweeter = test_support::WriteFrd(folder.Path(), test_support::Tweeter(), true);
+    const auto run = RunWith(WithOrdinaryCorners(
+        {"response"}, {"--driver", "high=" + tweeter.string(), "--format", "csv"}));
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("\nhigh_upper_3db_hz,none\n"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find(",\n"), std::string::npos) << run.out;
+}
+
+// The slope of a file's end octave, however steep (two points barely apart), is written whole
+// in the warning, not cut off in its buffer.
+TEST(BoundedInput, ASteepSlopeIsWarnedOfWhole) {
+    ScratchFolder folder;
+    std::ofstream(folder.Path() / "steep.frd") << "5000 -1000\n5000.00000001 1000\n";
+    const auto run = RunWith(WithOrdinaryCorners(
+        {"response"}, {"--driver", "high=" + (folder.Path() / "steep.frd").string()}));
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 2) << run.err;
+    std::istringstream lines(run.err);
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_TRUE(line.ends_with(" dB/octave")) << line;
+        EXPECT_NE(line.find("e+"), std::string::npos) << line; // in significant digits
+    }
+    EXPECT_TRUE(HasNoNonNumber(run.out)) << run.out;
 }
 
 } // namespace

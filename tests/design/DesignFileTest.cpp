@@ -239,13 +239,21 @@ TEST_F(DesignFileTest, ARefusalQuotesAHugeFieldShortened) {
     for (const std::string& text :
          {"{\"virir_design\":1,\"x\":" + digits + "e999}",
           "{\"virir_design\":1,\"" + digits + "\":1}", "{\"virir_design\":\"" + digits + "\"}",
-          "{\"virir_design\":1,\"corners\":{\"high\":" + digits + "x}}"}) {
+          "{\"virir_design\":1,\"corners\":{\"high\":" + digits + "x}}",
+          "{\"virir_design\":1,\"corners\":{\"high\":\"" + digits + "x\"}}",
+          "{\"virir_design\":1,\"corners\":{\"high\":\"3k\",\"mid-high\":300,\"mid-low\":3000,"
+          "\"low\":300},\"opamp-type\":\"" +
+              digits + "\"}"}) {
         design::WriteWholeFile(path, text);
-        const auto outcome = RunWith({"values", "--design", path});
+        const auto outcome = RunWith({"noise", "--design", path});
         EXPECT_EQ(outcome.status, 2);
         EXPECT_LT(outcome.err.size(), path.size() + 300) << outcome.err.substr(0, 300);
         EXPECT_EQ(outcome.err.find('\n'), outcome.err.size() - 1);
     }
+    // As long a field as a command line takes.
+    const auto typed = RunWith({"values", "--high", std::string(100000, '7') + "x"});
+    EXPECT_EQ(typed.status, 2);
+    EXPECT_LT(typed.err.size(), 300u) << typed.err.substr(0, 300);
 }
 
 // A folder, a device or a FIFO is refused before it is read: a device never ends and a FIFO
