@@ -411,8 +411,8 @@ std::pair<double, double> SweepRangeOptions::Range() const {
     const double from = ReadFrequencyOption("--from", from_);
     const double to = ReadFrequencyOption("--to", to_);
     if (!(from < to)) {
-        throw UsageError("--to: \"" + Field(to_) + "\" must lie above --from \"" +
-                         Field(from_) + "\"");
+        throw UsageError("--to: \"" + Field(to_) + "\" must lie above --from \"" + Field(from_) +
+                         "\"");
     }
     return {from, to};
 }

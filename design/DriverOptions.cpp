@@ -74,8 +74,8 @@ double Decibels(Output output, const std::string& text) {
     const auto [stop, error] = std::from_chars(number.data(), number.data() + number.size(), value);
     if (error != std::errc() || stop != number.data() + number.size() || !std::isfinite(value) ||
         std::abs(value) > 100) {
-        throw UsageError("--level " + std::string(circuit::NameOf(output)) + ": \"" +
-                         Field(text) + "\" must be a gain in dB from -100 to 100");
+        throw UsageError("--level " + std::string(circuit::NameOf(output)) + ": \"" + Field(text) +
+                         "\" must be a gain in dB from -100 to 100");
     }
     return value;
 }
