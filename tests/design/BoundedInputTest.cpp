@@ -52,7 +52,17 @@ TEST(BoundedInput, IsRefusedInOneLineOrGivesOnlyNumbers) {
     ScratchFolder folder;
     std::ofstream(folder.Path() / "flat.frd") << "20 90 0\n1000 90 0\n20000 90 0\n";
     const std::string driver = "high=" + (folder.Path() / "flat.frd").string();
+    // Two points 1e-13 Hz apart: the slope beyond them overflows every level the way gives.
+    std::ofstream(folder.Path() / "close.frd") << "1 90\n1.0000000000001 91\n";
+    const std::string close = "high=" + (folder.Path() / "close.frd").string();
     const std::vector<BoundCase> cases{
+        {"a driver whose end slope overflows", {"response", "--driver", close}, false},
+        {"a driver whose end slope overflows, as csv",
+         {"response", "--driver", close, "--format", "csv"},
+         false},
+        {"a driver whose end slope overflows, swept",
+         {"response", "--driver", close, "--sweep"},
+         false},
         {"voltage noise beyond a double's square", {"noise", "--en", "1e300"}, true},
         {"voltage noise whose fixed text overflows a cell", {"noise", "--en", "1e62"}, true},
         {"a flicker corner beyond a double's fixed text",
