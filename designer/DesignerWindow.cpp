@@ -6,13 +6,15 @@
 #include "design/plot/PlotFile.h"
 #include "designer/BackgroundPriority.h"
 #include "designer/BomTable.h"
+#include "designer/CommandFigures.h"
 #include "designer/CommandTable.h"
-#include "designer/FigureRows.h"
+#include "designer/ControlContrastStyle.h"
+#include "designer/FigureSheetView.h"
 #include "designer/FileDrop.h"
-#include "designer/NoiseHeadroomPanel.h"
 #include "designer/OptimiseDialog.h"
 #include "designer/PartRows.h"
 #include "designer/PlotView.h"
+#include "designer/ReadableLabel.h"
 #include "parts/SectionFit.h"
 #include "parts/StandardSeries.h"
 #include "ui/Contrast.h"
@@ -57,6 +59,8 @@ constexpr std::array<const char*, 3> WayTitles{"Tweeter (high way)", "Mid-range 
                                                "Woofer (low way)"};
 constexpr int MostRecentFiles = 8;
 const QString RecentKey = QStringLiteral("recentDesigns");
+const QString TablesSplitKey = QStringLiteral("layout/plotAndTables");
+const QString FieldsSplitKey = QStringLiteral("layout/fieldsAndPlot");
 
 QString Q(const std::string& text) {
     return QString::fromStdString(text);
@@ -127,40 +131,67 @@ DesignerWindow::DesignerWindow(QWidget* parent)
     cursor_->setAccessibleName(tr("Cursor reading"));
     cursor_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     connect(plot_, &PlotView::CursorMoved, cursor_, &QLabel::setText);
-    figuresTable_ = MakeCommandTable(tr("Figures"), {tr("Figure"), tr("Value")});
+    figuresView_ = new FigureSheetView(tr("Figures"));
     partsTable_ = MakeCommandTable(tr("Parts list"), {tr("Section"), tr("Designator"), tr("Kind"),
                                                       tr("Value"), tr("Series"), tr("Tolerance")});
-    noisePanel_ = new NoiseHeadroomPanel;
+    auto* partsTab = new QWidget;
+    auto* partsLayout = new QVBoxLayout(partsTab);
+    partsLayout->setContentsMargins(0, 0, 0, 0);
+    partsWarnings_ = new ReadableLabel(tr("Parts warnings"), partsTab);
+    partsWarnings_->SetHiddenWhenEmpty(true);
+    partsWarnings_->hide();
+    partsLayout->addWidget(partsWarnings_);
+    partsLayout->addWidget(partsTable_, 1);
+    noiseView_ = new FigureSheetView(tr("Noise and headroom"));
     bomTable_ = MakeBomTable();
     auto* tabs = new QTabWidget;
-    tabs->addTab(figuresTable_, tr("&Figures"));
-    tabs->addTab(partsTable_, tr("&Parts"));
-    tabs->addTab(noisePanel_, tr("&Noise && headroom"));
+    tabs->addTab(figuresView_, tr("&Figures"));
+    tabs->addTab(partsTab, tr("&Parts"));
+    tabs->addTab(noiseView_, tr("&Noise && headroom"));
     tabs->addTab(bomTable_, tr("BO&M"));
     tabs->setAccessibleName(tr("Figures and parts"));
 
-    auto* right = new QSplitter(Qt::Vertical);
+    tablesSplit_ = new QSplitter(Qt::Vertical);
     auto* plotArea = new QWidget;
     auto* plotLayout = new QVBoxLayout(plotArea);
     plotLayout->setContentsMargins(0, 0, 0, 0);
     plotLayout->addWidget(plot_, 1);
     plotLayout->addWidget(cursor_);
-    right->addWidget(plotArea);
-    right->addWidget(tabs);
-    right->setStretchFactor(0, 2);
-    right->setStretchFactor(1, 1);
+    plot_->setMinimumHeight(200);
+    tablesSplit_->addWidget(plotArea);
+    tablesSplit_->addWidget(tabs);
+    tablesSplit_->setChildrenCollapsible(false);
+    // The plot and the tables share the height about evenly until the user moves the handle.
+    tablesSplit_->setStretchFactor(0, 1);
+    tablesSplit_->setStretchFactor(1, 1);
+    tablesSplit_->setAccessibleName(tr("Plot and tables"));
 
+    // The fields scroll; the message about them stays in view beneath, whatever the height.
     auto* scroll = new QScrollArea;
     scroll->setWidget(BuildFields());
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setMinimumWidth(scroll->widget()->sizeHint().width() + 24);
+    // Only its fields take the focus, the first of them at start.
+    scroll->setFocusPolicy(Qt::NoFocus);
+    scroll->setAccessibleName(tr("Design fields"));
+    auto* left = new QWidget;
+    auto* leftLayout = new QVBoxLayout(left);
+    leftLayout->setContentsMargins(0, 0, 0, 0);
+    leftLayout->addWidget(scroll, 1);
+    message_ = new ReadableLabel(tr("Design message"), left);
+    message_->setContentsMargins(6, 2, 6, 4);
+    leftLayout->addWidget(message_);
 
-    auto* split = new QSplitter(Qt::Horizontal);
-    split->addWidget(scroll);
-    split->addWidget(right);
-    split->setStretchFactor(1, 1);
-    setCentralWidget(split);
+    fieldsSplit_ = new QSplitter(Qt::Horizontal);
+    fieldsSplit_->addWidget(left);
+    fieldsSplit_->addWidget(tablesSplit_);
+    fieldsSplit_->setStretchFactor(1, 1);
+    fieldsSplit_->setChildrenCollapsible(false);
+    setCentralWidget(fieldsSplit_);
+    for (QSplitter* split : {tablesSplit_, fieldsSplit_}) {
+        connect(split, &QSplitter::splitterMoved, this, &DesignerWindow::SaveLayout);
+    }
 
     progress_ = new QProgressBar;
     progress_->setRange(0, 0);
@@ -183,6 +214,16 @@ DesignerWindow::DesignerWindow(QWidget* parent)
     ShowDesign(ordinary);
     setWindowModified(false);
     resize(1400, 900);
+    const QSettings settings;
+    tablesSplit_->restoreState(settings.value(TablesSplitKey).toByteArray());
+    fieldsSplit_->restoreState(settings.value(FieldsSplitKey).toByteArray());
+    corners_[0]->setFocus();
+}
+
+void DesignerWindow::SaveLayout() {
+    QSettings settings;
+    settings.setValue(TablesSplitKey, tablesSplit_->saveState());
+    settings.setValue(FieldsSplitKey, fieldsSplit_->saveState());
 }
 
 DesignerWindow::~DesignerWindow() {
@@ -194,6 +235,8 @@ DesignerWindow::~DesignerWindow() {
 }
 
 QWidget* DesignerWindow::BuildFields() {
+    controlStyle_ = new ControlContrastStyle;
+    controlStyle_->setParent(this);
     auto* fields = new QWidget;
     auto* column = new QVBoxLayout(fields);
 
@@ -275,6 +318,7 @@ QWidget* DesignerWindow::BuildFields() {
         wayForm->addRow(tr("Level"), way.level);
         way.reversed = new QCheckBox(tr("Reversed polarity"));
         way.reversed->setAccessibleName(tr("%1 reversed polarity").arg(tr(WayTitles[w])));
+        way.reversed->setStyle(controlStyle_);
         wayForm->addRow(way.reversed);
         for (QLineEdit* edit : {way.driver, way.delay, way.offset, way.level}) {
             connect(edit, &QLineEdit::textChanged, this, &DesignerWindow::Changed);
@@ -297,15 +341,12 @@ QWidget* DesignerWindow::BuildFields() {
     tolerance_ = new QCheckBox(tr("&Tolerance band"));
     for (QCheckBox* box : {acoustic_, standard_, tolerance_}) {
         box->setAccessibleName(box->text().remove('&'));
+        box->setStyle(controlStyle_);
         viewForm->addRow(box);
         connect(box, &QCheckBox::toggled, this, [this] { Redraw(); });
     }
     column->addWidget(viewBox);
 
-    message_ = new QLabel;
-    message_->setWordWrap(true);
-    message_->setAccessibleName(tr("Design message"));
-    column->addWidget(message_);
     column->addStretch(1);
     return fields;
 }
@@ -394,8 +435,23 @@ void DesignerWindow::ShowDesign(const designfile::Design& design) {
     }
     band_->setText(Q(design.band));
     showing_ = false;
-    Redraw();
+    Redraw(true);
     emit DesignChanged();
+}
+
+void DesignerWindow::ShowRefusalEverywhere(const QString& message) {
+    plot::PlotData nothing;
+    nothing.title = message.toStdString();
+    plot_->SetPicture(std::move(nothing));
+    figuresView_->ShowRefusal(message);
+    noiseView_->ShowRefusal(message);
+    FillCommandTable(partsTable_, {});
+    partsWarnings_->SetMessage({});
+    bomTable_->setRowCount(0);
+}
+
+QString DesignerWindow::PartsWarnings() const {
+    return partsWarnings_->text();
 }
 
 void DesignerWindow::SetCorners(const std::array<std::string, 4>& corners) {
@@ -428,7 +484,7 @@ void DesignerWindow::Changed() {
     emit DesignChanged();
 }
 
-void DesignerWindow::Redraw() {
+void DesignerWindow::Redraw(bool opened) {
     ++generation_;
     // A band running or waiting is of an older design: stopped at once, its result dropped.
     bandStop_.request_stop();
@@ -437,8 +493,14 @@ void DesignerWindow::Redraw() {
     const circuit::Checked<ReadDesign> read = Read(CurrentDesign(), toggles);
     if (!read) {
         ShowMessage(Q(read.error()));
-        noisePanel_->ShowRefusal(Q(read.error()));
-        return; // the curves, figures and parts of the last design that read stay
+        if (opened) {
+            ShowRefusalEverywhere(Q(read.error()));
+        } else {
+            noiseView_->ShowRefusal(Q(read.error()));
+        }
+        progress_->hide();
+        statusBar()->clearMessage();
+        return; // typed: the curves, figures and parts of the last design that read stay
     }
     ShowMessage({});
     plot::PlotData picture = NominalPicture(*read, toggles);
@@ -522,7 +584,8 @@ void DesignerWindow::BandFinished() {
 void DesignerWindow::StartTables() {
     // The commands' figures search a fine grid and the parts list fits every section: a few
     // hundred milliseconds, on a worker, the newest design's run after the one running.
-    pendingTables_ = PendingTables{generation_, CurrentDesign(), standard_->isChecked()};
+    pendingTables_ =
+        PendingTables{generation_, CurrentDesign(), standard_->isChecked(), acoustic_->isChecked()};
     if (!tablesBusy_) {
         StartPendingTables();
     }
@@ -533,7 +596,8 @@ void DesignerWindow::StartPendingTables() {
     PendingTables tables = std::move(*pendingTables_);
     pendingTables_.reset();
     tablesWatcher_.setFuture(QtConcurrent::run([tables = std::move(tables)] {
-        return TablesResult{tables.generation, RunDesignTables(tables.design, tables.standard)};
+        return TablesResult{tables.generation,
+                            RunDesignTables(tables.design, tables.standard, tables.acoustic)};
     }));
 }
 
@@ -548,17 +612,14 @@ void DesignerWindow::TablesFinished() {
         return; // of a design changed since
     }
     if (result.response.ok()) {
-        std::vector<QStringList> rows;
-        for (const auto& [name, value] : FigureRows(result.response.value())) {
-            rows.push_back({Q(name), Q(value)});
-        }
-        FillCommandTable(figuresTable_, rows);
+        figuresView_->Show(ResponseSheet(result.response->json, result.response->warnings));
     } else {
         ShowMessage(Q(result.response.error()));
+        figuresView_->ShowRefusal(Q(result.response.error()));
     }
     if (result.parts.ok()) {
         std::vector<QStringList> rows;
-        for (const auto& row : PartRows(result.parts.value())) {
+        for (const auto& row : PartRows(result.parts->json)) {
             QStringList cells;
             for (const std::string& cell : row) {
                 cells << Q(cell);
@@ -566,29 +627,51 @@ void DesignerWindow::TablesFinished() {
             rows.push_back(cells);
         }
         FillCommandTable(partsTable_, rows);
+        QStringList warnings;
+        for (const std::string& warning : result.parts->warnings) {
+            warnings << tr("Warning: %1").arg(Q(warning));
+        }
+        partsWarnings_->SetMessage(warnings.join('\n'));
     } else {
         ShowMessage(Q(result.parts.error()));
     }
-    noisePanel_->Show(result.noise, result.headroom);
+    QStringList refusals;
+    for (const CheckedReply* reply : {&result.noise, &result.headroom}) {
+        if (!reply->ok() && !refusals.contains(Q(reply->error()))) {
+            refusals << Q(reply->error());
+        }
+    }
+    if (refusals.isEmpty()) {
+        noiseView_->Show(NoiseHeadroomSheet(result.noise->json, result.noise->warnings,
+                                            result.headroom->json, result.headroom->warnings));
+    } else {
+        noiseView_->ShowRefusal(refusals.join('\n'));
+    }
     if (result.bom.ok()) {
-        FillBomTable(bomTable_, result.bom.value());
+        FillBomTable(bomTable_, result.bom->json);
     } else {
         ShowMessage(Q(result.bom.error()));
     }
 }
 
 void DesignerWindow::ShowMessage(const QString& message) {
-    message_->setText(message);
+    message_->SetMessage(message);
     ColourMessage();
 }
 
 void DesignerWindow::ColourMessage() {
+    if (message_ == nullptr) {
+        return; // a palette change while the window is being built
+    }
     // A fault in red where red reads on the theme's background, as the calculator's window
     // colours its marks; else black or white.
-    QPalette palette = message_->palette();
-    palette.setColor(QPalette::WindowText, ReadableOn(this->palette().color(QPalette::Window),
-                                                      QColor(0xb0, 0x00, 0x20), TextContrast));
-    message_->setPalette(palette);
+    const QColor alarm =
+        ReadableOn(this->palette().color(QPalette::Window), QColor(0xb0, 0x00, 0x20), TextContrast);
+    for (QWidget* label : std::initializer_list<QWidget*>{message_, partsWarnings_}) {
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, alarm);
+        label->setPalette(palette);
+    }
 }
 
 void DesignerWindow::changeEvent(QEvent* event) {

@@ -17,14 +17,17 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QProgressBar;
+class QSplitter;
+class QStyle;
 class QTableWidget;
 class QTimer;
 
 namespace crossover::designer {
 
+class FigureSheetView;
 class OptimiseDialog;
-class NoiseHeadroomPanel;
 class PlotView;
+class ReadableLabel;
 
 // The whole crossover on one screen: the design's fields on the left, the response plot, and
 // the figures and parts below it. Every number comes from the companion's commands and
@@ -53,8 +56,11 @@ public:
     QString Message() const;
     PlotView* Plot() const { return plot_; }
     QTableWidget* PartsTable() const { return partsTable_; }
-    QTableWidget* FiguresTable() const { return figuresTable_; }
-    NoiseHeadroomPanel* NoisePanel() const { return noisePanel_; }
+    // The figures of response, and those of noise and headroom, as tables people read.
+    FigureSheetView* FiguresView() const { return figuresView_; }
+    FigureSheetView* NoiseView() const { return noiseView_; }
+    // What the commands warned of the design's parts, shown above the parts list.
+    QString PartsWarnings() const;
     QTableWidget* BomTable() const { return bomTable_; }
     // Until the newest band is shown or dropped.
     bool BandRunning() const { return bandBusy_; }
@@ -109,6 +115,7 @@ private:
         int generation;
         designfile::Design design;
         bool standard;
+        bool acoustic;
     };
     struct TablesResult {
         int generation;
@@ -127,7 +134,12 @@ private:
     QString UnknownChoice(const designfile::Design& design) const;
     void BuildMenus();
     void Changed(); // a field changed: redraw now, tables and band after
-    void Redraw();  // the nominal curves, the figures, the parts, the band when asked
+    // The nominal curves, the figures, the parts, the band when asked. A design just opened that
+    // is refused clears the curves and the tables, which would otherwise show the design before
+    // it; a field being typed keeps the last design's until it reads again.
+    void Redraw(bool opened = false);
+    void ShowRefusalEverywhere(const QString& message);
+    void SaveLayout();
     void StartBand(const ReadDesign& design, plot::PlotData picture);
     void StartPendingBand();
     void BandFinished();
@@ -158,11 +170,15 @@ private:
     QCheckBox* tolerance_ = nullptr;
     PlotView* plot_ = nullptr;
     QLabel* cursor_ = nullptr;
-    QLabel* message_ = nullptr;
+    ReadableLabel* message_ = nullptr;
+    ReadableLabel* partsWarnings_ = nullptr;
+    QSplitter* tablesSplit_ = nullptr;
+    QSplitter* fieldsSplit_ = nullptr;
+    QStyle* controlStyle_ = nullptr;
     QProgressBar* progress_ = nullptr;
-    QTableWidget* figuresTable_ = nullptr;
+    FigureSheetView* figuresView_ = nullptr;
     QTableWidget* partsTable_ = nullptr;
-    NoiseHeadroomPanel* noisePanel_ = nullptr;
+    FigureSheetView* noiseView_ = nullptr;
     QTableWidget* bomTable_ = nullptr;
     QMenu* recentMenu_ = nullptr;
     OptimiseDialog* optimiseDialog_ = nullptr;
