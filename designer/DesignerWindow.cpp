@@ -454,15 +454,9 @@ QString DesignerWindow::PartsWarnings() const {
     return partsWarnings_->text();
 }
 
-void DesignerWindow::SetCorners(const std::array<std::string, 4>& corners) {
-    showing_ = true;
-    for (std::size_t s = 0; s < corners_.size(); ++s) {
-        corners_[s]->setText(Q(corners[s]));
-    }
-    showing_ = false;
+void DesignerWindow::ApplyDesign(const designfile::Design& design) {
     setWindowModified(true);
-    Redraw();
-    emit DesignChanged();
+    ShowDesign(design);
 }
 
 OptimiseDialog* DesignerWindow::OpenOptimiseDialog() {

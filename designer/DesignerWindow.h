@@ -86,8 +86,9 @@ public:
 
     // The optimiser's dialog beside the window, shown; one for the window's life.
     OptimiseDialog* OpenOptimiseDialog();
-    // The corners' fields set at once, as typed: the design modified, the curves redrawn.
-    void SetCorners(const std::array<std::string, 4>& corners);
+    // The fields set at once to the design, as from the optimiser's answer: the design
+    // modified, the curves redrawn.
+    void ApplyDesign(const designfile::Design& design);
 
 signals:
     // Any change of the design the fields hold, typed or opened.
