@@ -24,6 +24,8 @@ class QTimer;
 
 namespace crossover::designer {
 
+class DesignFields;
+class DesignFiles;
 class FigureSheetView;
 class OptimiseDialog;
 class PlotView;
@@ -99,14 +101,6 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    struct WayFields {
-        QLineEdit* driver;
-        QComboBox* phase;
-        QLineEdit* delay;
-        QLineEdit* offset;
-        QLineEdit* level;
-        QCheckBox* reversed;
-    };
     struct PendingBand {
         int generation;
         ReadDesign design;
@@ -129,10 +123,6 @@ private:
         bool cancelled;
     };
 
-    QWidget* BuildFields();
-    // The first of the design's series, op-amp and phase choices that the window does not
-    // offer, as "key \"value\" is none of ..."; empty when it offers them all.
-    QString UnknownChoice(const designfile::Design& design) const;
     void BuildMenus();
     void Changed(); // a field changed: redraw now, tables and band after
     // The nominal curves, the figures, the parts, the band when asked. A design just opened that
@@ -150,41 +140,23 @@ private:
     void TablesFinished();
     void ShowMessage(const QString& message);
     void ColourMessage();
-    void AddRecent(const QString& path);
-    void FillRecentMenu();
-    bool ConfirmDiscard();
-    void SetCurrentFile(const QString& path);
-    void OpenFromDialog();
-    bool SaveFromDialog();
     void ExportFromDialog(const QString& filter,
                           std::optional<QString> (DesignerWindow::*write)(const QString&));
 
-    std::array<QLineEdit*, 4> corners_{};
-    QComboBox* capacitors_ = nullptr;
-    QComboBox* resistors_ = nullptr;
-    QComboBox* opAmp_ = nullptr;
-    QComboBox* opAmpType_ = nullptr;
-    std::array<WayFields, 3> ways_{};
-    QLineEdit* band_ = nullptr;
-    QCheckBox* acoustic_ = nullptr;
-    QCheckBox* standard_ = nullptr;
-    QCheckBox* tolerance_ = nullptr;
+    DesignFields* fields_ = nullptr;
     PlotView* plot_ = nullptr;
     QLabel* cursor_ = nullptr;
     ReadableLabel* message_ = nullptr;
     ReadableLabel* partsWarnings_ = nullptr;
     QSplitter* tablesSplit_ = nullptr;
     QSplitter* fieldsSplit_ = nullptr;
-    QStyle* controlStyle_ = nullptr;
     QProgressBar* progress_ = nullptr;
     FigureSheetView* figuresView_ = nullptr;
     QTableWidget* partsTable_ = nullptr;
     FigureSheetView* noiseView_ = nullptr;
     QTableWidget* bomTable_ = nullptr;
-    QMenu* recentMenu_ = nullptr;
+    DesignFiles* files_ = nullptr;
     OptimiseDialog* optimiseDialog_ = nullptr;
-    QString currentFile_;
-    bool showing_ = false; // fields being filled from a design: no change to react to
     int generation_ = 0;
     int bandsStarted_ = 0;
     int bandsShown_ = 0;

@@ -78,7 +78,7 @@ OptimiseDialog::OptimiseDialog(DesignerWindow& window)
     varyLevels_->setToolTip(tr("the levels of the high and mid ways"));
     varyDelays_->setToolTip(tr("the delays of the high and mid ways"));
     varyRow->addStretch(1);
-    searchForm->addRow(tr("&Vary"), varyRow);
+    searchForm->addRow(tr("Vary"), varyRow);
     searchRange_ = new QLineEdit;
     searchRange_->setPlaceholderText(QStringLiteral("40-16k"));
     searchRange_->setAccessibleName(tr("Search range"));
@@ -179,7 +179,7 @@ OptimiseDialog::OptimiseDialog(DesignerWindow& window)
     connect(&window_, &DesignerWindow::DesignChanged, this, &OptimiseDialog::DesignChanged);
     UpdateHeldLabels();
     SetRunning(false);
-    resize(720, 720);
+    resize(760, 860);
 }
 
 OptimiseDialog::~OptimiseDialog() {
