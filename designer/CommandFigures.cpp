@@ -47,6 +47,7 @@ void ElectricalResponse(const Json& response, FigureSheet& sheet) {
                          {"upper -3 dB", "Hz"},
                          {"worst deviation", "dB"},
                          {"at", "Hz"}},
+                        {},
                         {}};
     for (const Json& o : response["outputs"]) {
         outputs.rows.push_back({TextOf(o["output"]), NumberOrNone(o["pass_band_hz"]),
@@ -55,17 +56,17 @@ void ElectricalResponse(const Json& response, FigureSheet& sheet) {
                                 NumberOrNone(o["worst_deviation_db"]),
                                 NumberOrNone(o["worst_deviation_hz"])});
     }
-    sheet.tables.push_back(std::move(outputs));
-    sheet.notes.push_back("-3 dB: half the input's power; worst deviation: level minus ideal "
-                          "Butterworth, positive when louder");
+    outputs.notes.push_back("-3 dB: half the input's power; worst deviation: level minus ideal "
+                            "Butterworth, positive when louder");
     for (const Json& o : response["outputs"]) {
         if (o.value("inverted", false) && o["phase_deg"].is_number()) {
-            sheet.notes.push_back("note: the " + o["output"].get<std::string>() +
-                                  " output is inverted in its pass band (" +
-                                  CompactFigure(o["phase_deg"].get<double>()) + "\u00b0 at " +
-                                  CompactFigure(o["pass_band_hz"].get<double>()) + " Hz)");
+            outputs.notes.push_back("note: the " + o["output"].get<std::string>() +
+                                    " output is inverted in its pass band (" +
+                                    CompactFigure(o["phase_deg"].get<double>()) + "\u00b0 at " +
+                                    CompactFigure(o["pass_band_hz"].get<double>()) + " Hz)");
         }
     }
+    sheet.tables.push_back(std::move(outputs));
 
     const Json& sum = response["sum"];
     FigureTable extremes{"Sum",
@@ -76,6 +77,7 @@ void ElectricalResponse(const Json& response, FigureSheet& sheet) {
                           {"highest", "dB"},
                           {"at", "Hz"},
                           {"span", "dB"}},
+                         {},
                          {}};
     for (const auto& [key, name] :
          {std::pair{"as_wired", "as wired"}, std::pair{"mid_reversed", "mid reversed"}}) {
@@ -87,10 +89,10 @@ void ElectricalResponse(const Json& response, FigureSheet& sheet) {
                                  NumberOrNone(s["lowest_hz"]), NumberOrNone(s["highest_db"]),
                                  NumberOrNone(s["highest_hz"]), NumberOrNone(s["span_db"])});
     }
-    sheet.tables.push_back(std::move(extremes));
     if (sum.contains("flatter") && sum["flatter"].is_string()) {
-        sheet.notes.push_back("flatter: " + sum["flatter"].get<std::string>());
+        extremes.notes.push_back("flatter: " + sum["flatter"].get<std::string>());
     }
+    sheet.tables.push_back(std::move(extremes));
 }
 
 std::string RangeText(const Json& range) {
@@ -108,6 +110,7 @@ void AcousticResponse(const Json& response, FigureSheet& sheet) {
                       {"mean", "dB"},
                       {"lower -3 dB", "Hz"},
                       {"upper -3 dB", "Hz"}},
+                     {},
                      {}};
     for (const Json& w : response["ways"]) {
         ways.rows.push_back({TextOf(w["output"]), FigureCell::Text(RangeText(w["pass_band_hz"])),
@@ -135,7 +138,8 @@ void AcousticResponse(const Json& response, FigureSheet& sheet) {
           {"at", "Hz"}},
          {{NumberOrNone(s["mean_db"]), NumberOrNone(s["lowest_db"]), NumberOrNone(s["lowest_hz"]),
            NumberOrNone(s["highest_db"]), NumberOrNone(s["highest_hz"]), NumberOrNone(s["span_db"]),
-           NumberOrNone(s["largest_deviation_db"]), NumberOrNone(s["largest_deviation_hz"])}}});
+           NumberOrNone(s["largest_deviation_db"]), NumberOrNone(s["largest_deviation_hz"])}},
+         {}});
 }
 
 // The three largest contributors with their share of the output's noise power, as noise's
@@ -162,6 +166,7 @@ void Noise(const Json& noise, FigureSheet& sheet) {
                          {"SNR", "dB"},
                          {"SNR(A)", "dB"},
                          {"largest contributors", ""}},
+                        {},
                         {}};
     const Json& all = noise["outputs"];
     for (const char* name : ObservedNames) {
@@ -175,12 +180,12 @@ void Noise(const Json& noise, FigureSheet& sheet) {
                                 NumberOrNone(o["snr_a_db"]),
                                 FigureCell::Text(ContributorsText(o))});
     }
-    sheet.tables.push_back(std::move(outputs));
     if (noise.contains("input_level_dbu") && noise["input_level_dbu"].is_number()) {
-        sheet.notes.push_back("(signal-to-noise for " +
-                              CompactFigure(noise["input_level_dbu"].get<double>()) +
-                              " dBu at the input; each output's pass band has unity gain)");
+        outputs.notes.push_back("(signal-to-noise for " +
+                                CompactFigure(noise["input_level_dbu"].get<double>()) +
+                                " dBu at the input; each output's pass band has unity gain)");
     }
+    sheet.tables.push_back(std::move(outputs));
 }
 
 void Headroom(const Json& headroom, FigureSheet& sheet) {
@@ -191,25 +196,30 @@ void Headroom(const Json& headroom, FigureSheet& sheet) {
                        {"largest gain", "dB"},
                        {"at", "Hz"},
                        {"largest output", "mA/V"}},
+                      {},
                       {}};
     for (const Json& n : headroom["nodes"]) {
         nodes.rows.push_back({TextOf(n["node"]), TextOf(n["driven_by"]),
                               NumberOrNone(n["largest_gain_db"]), NumberOrNone(n["at_hz"]),
                               NumberOrBlank(n, "largest_output_ma_per_v")});
     }
-    sheet.tables.push_back(std::move(nodes));
+    // Where it clips first leads, above the nodes it comes from: what the tab is read for.
     const Json& clip = headroom["first_clip"];
     if (clip.is_object() && clip["input_dbu"].is_number()) {
-        sheet.notes.push_back("first to clip: " + clip.value("opamp", std::string()) +
-                              ", at an input of " + CompactFigure(clip["input_dbu"].get<double>()) +
-                              " dBu, by its output " + clip.value("limit", std::string()));
+        nodes.caption +=
+            "\n" +
+            std::string("first to clip: " + clip.value("opamp", std::string()) +
+                        ", at an input of " + CompactFigure(clip["input_dbu"].get<double>()) +
+                        " dBu, by its output " + clip.value("limit", std::string()));
     }
     const Json& slew = headroom["slew_limit"];
     if (slew.is_object() && slew["frequency_hz"].is_number()) {
-        sheet.notes.push_back("slew-limited at that level above " +
-                              CompactFigure(slew["frequency_hz"].get<double>() / 1e3) + " kHz (" +
-                              slew.value("opamp", std::string()) + ")");
+        nodes.caption +=
+            "\n" + std::string("slew-limited at that level above " +
+                               CompactFigure(slew["frequency_hz"].get<double>() / 1e3) + " kHz (" +
+                               slew.value("opamp", std::string()) + ")");
     }
+    sheet.tables.push_back(std::move(nodes));
 }
 
 } // namespace

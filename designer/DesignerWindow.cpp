@@ -122,9 +122,8 @@ DesignerWindow::DesignerWindow(QWidget* parent)
     tablesSplit_->addWidget(plotArea);
     tablesSplit_->addWidget(tabs);
     tablesSplit_->setChildrenCollapsible(false);
-    // The plot and the tables share the height about evenly until the user moves the handle.
-    tablesSplit_->setStretchFactor(0, 1);
-    tablesSplit_->setStretchFactor(1, 1);
+    tablesSplit_->setStretchFactor(0, 3);
+    tablesSplit_->setStretchFactor(1, 2);
     tablesSplit_->setAccessibleName(tr("Plot and tables"));
 
     // The fields scroll; the message about them stays in view beneath, whatever the height.
@@ -189,6 +188,9 @@ DesignerWindow::DesignerWindow(QWidget* parent)
     setWindowModified(false);
     resize(1400, 900);
     const QSettings settings;
+    // The plot three fifths of the height, the tables the rest, until the user moves the
+    // handle; from then on as the user left it.
+    tablesSplit_->setSizes({3000, 2000});
     tablesSplit_->restoreState(settings.value(TablesSplitKey).toByteArray());
     fieldsSplit_->restoreState(settings.value(FieldsSplitKey).toByteArray());
     fields_->FirstField()->setFocus();

@@ -29,11 +29,11 @@ struct FigureTable {
     std::string caption; // the line above it, as the command prints it; may be empty
     std::vector<FigureColumn> columns;
     std::vector<std::vector<FigureCell>> rows;
+    std::vector<std::string> notes; // the lines read after it, in order
 };
 
 struct FigureSheet {
     std::vector<FigureTable> tables;
-    std::vector<std::string> notes;    // lines read with the tables, in order
     std::vector<std::string> warnings; // what the analysis warns of the design
 };
 

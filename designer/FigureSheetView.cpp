@@ -69,9 +69,8 @@ FigureSheetView::FigureSheetView(const QString& name, QWidget* parent)
     : QWidget(parent)
     , name_(name)
     , message_(new ReadableLabel(tr("%1 message").arg(name), this))
-    , warnings_(new ReadableLabel(tr("%1 warnings").arg(name), this))
-    , notes_(new ReadableLabel(tr("%1 notes").arg(name), this)) {
-    for (ReadableLabel* label : {message_, warnings_, notes_}) {
+    , warnings_(new ReadableLabel(tr("%1 warnings").arg(name), this)) {
+    for (ReadableLabel* label : {message_, warnings_}) {
         label->SetHiddenWhenEmpty(true);
         label->hide();
     }
@@ -82,7 +81,6 @@ FigureSheetView::FigureSheetView(const QString& name, QWidget* parent)
     tablesLayout_ = new QVBoxLayout;
     tablesLayout_->setSpacing(2);
     column->addLayout(tablesLayout_);
-    column->addWidget(notes_);
     column->addStretch(1);
     auto* scroll = new QScrollArea;
     scroll->setWidget(content);
@@ -122,6 +120,10 @@ void FigureSheetView::Rebuild(const FigureSheet& sheet) {
     for (QTableWidget* table : tables_) {
         delete table;
     }
+    for (ReadableLabel* notes : notes_) {
+        delete notes;
+    }
+    notes_.clear();
     captions_.clear();
     tables_.clear();
     tableNames_.clear();
@@ -140,8 +142,13 @@ void FigureSheetView::Rebuild(const FigureSheet& sheet) {
         table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         table->horizontalHeader()->setStretchLastSection(false);
         table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 8);
+        auto* notes = new ReadableLabel(tr("%1 notes").arg(Q(figures.name)), this);
+        notes->SetHiddenWhenEmpty(true);
+        notes->hide();
         tablesLayout_->addWidget(caption);
         tablesLayout_->addWidget(table);
+        tablesLayout_->addWidget(notes);
+        notes_.push_back(notes);
         captions_.push_back(caption);
         tables_.push_back(table);
         tableNames_.push_back(Q(figures.name));
@@ -176,6 +183,11 @@ void FigureSheetView::Show(const FigureSheet& sheet) {
         table->setSortingEnabled(true);
         table->resizeColumnsToContents();
         FitHeight(table);
+        QStringList notes;
+        for (const std::string& note : figures.notes) {
+            notes << Q(note);
+        }
+        notes_[t]->SetMessage(notes.join('\n'));
     }
     message_->SetMessage({});
     QStringList warnings;
@@ -183,11 +195,6 @@ void FigureSheetView::Show(const FigureSheet& sheet) {
         warnings << tr("Warning: %1").arg(Q(warning));
     }
     warnings_->SetMessage(warnings.join('\n'));
-    QStringList notes;
-    for (const std::string& note : sheet.notes) {
-        notes << Q(note);
-    }
-    notes_->SetMessage(notes.join('\n'));
 }
 
 void FigureSheetView::ClearTables() {
@@ -195,13 +202,15 @@ void FigureSheetView::ClearTables() {
         table->setRowCount(0);
         FitHeight(table);
     }
+    for (ReadableLabel* notes : notes_) {
+        notes->SetMessage({});
+    }
 }
 
 void FigureSheetView::ShowRefusal(const QString& message) {
     ClearTables();
     message_->SetMessage(message);
     warnings_->SetMessage({});
-    notes_->SetMessage({});
 }
 
 QString FigureSheetView::Message() const {

@@ -14,10 +14,10 @@ namespace crossover::designer {
 class ReadableLabel;
 
 // A tab of figures: the analysis' warnings on top, where a screen reader reads them, then each
-// table under its caption, a row per output, way or node, its headings with their units; then
-// the notes. A cell shows its figure as ShownFigure gives it, and holds the full figure for its
-// tooltip, for sorting and for a copy. A refusal of the design shows in place of every table, so
-// that no number of an earlier design is left standing.
+// table under its caption, a row per output, way or node, its headings with their units, its
+// notes below it. A cell shows its figure as ShownFigure gives it, and holds the full figure for
+// its tooltip, for sorting and for a copy. A refusal of the design shows in place of every table,
+// so that no number of an earlier design is left standing.
 class FigureSheetView : public QWidget {
     Q_OBJECT
 
@@ -46,9 +46,9 @@ private:
     QString name_;
     ReadableLabel* message_;
     ReadableLabel* warnings_;
-    ReadableLabel* notes_;
     QVBoxLayout* tablesLayout_;
     std::vector<QLabel*> captions_;
+    std::vector<ReadableLabel*> notes_;
     std::vector<QTableWidget*> tables_;
     std::vector<QString> tableNames_;
     std::vector<std::vector<FigureColumn>> columns_;
