@@ -9,7 +9,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -57,10 +56,9 @@ void FitHeight(QTableWidget* table) {
     for (int r = 0; r < table->rowCount(); ++r) {
         height += table->rowHeight(r);
     }
-    if (table->horizontalScrollBar()->isVisible()) {
-        height += table->horizontalScrollBar()->sizeHint().height();
-    }
     table->setFixedHeight(height);
+    // As wide as its columns at least: the tab scrolls sideways too, no cell is cut off.
+    table->setMinimumWidth(table->horizontalHeader()->length() + 2 * table->frameWidth());
 }
 
 } // namespace
@@ -140,6 +138,7 @@ void FigureSheetView::Rebuild(const FigureSheet& sheet) {
         QTableWidget* table = MakeCommandTable(Q(figures.name), headings);
         table->setAccessibleDescription(Q(figures.caption));
         table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         table->horizontalHeader()->setStretchLastSection(false);
         table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 8);
         auto* notes = new ReadableLabel(tr("%1 notes").arg(Q(figures.name)), this);

@@ -1,6 +1,7 @@
 #include "designer/OptimiseDialog.h"
 
 #include "calc/ShortestText.h"
+#include "designer/ControlContrastStyle.h"
 #include "designer/DesignerWindow.h"
 #include "designer/PlotView.h"
 
@@ -174,6 +175,13 @@ OptimiseDialog::OptimiseDialog(DesignerWindow& window)
     column->addWidget(preview_, 1);
     column->addStretch(0); // the spare room while there is no preview
     column->addLayout(buttons);
+
+    // Each check box's box outlined at 3:1 against the dialog, as in the window.
+    auto* controlStyle = new ControlContrastStyle;
+    controlStyle->setParent(this);
+    for (QCheckBox* box : findChildren<QCheckBox*>()) {
+        box->setStyle(controlStyle);
+    }
 
     connect(&watcher_, &QFutureWatcher<Run>::finished, this, &OptimiseDialog::Finished);
     connect(&window_, &DesignerWindow::DesignChanged, this, &OptimiseDialog::DesignChanged);

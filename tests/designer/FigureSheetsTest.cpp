@@ -8,6 +8,7 @@
 #include "designer/ControlContrastStyle.h"
 #include "designer/DesignerWindow.h"
 #include "designer/FigureSheetView.h"
+#include "designer/OptimiseDialog.h"
 #include "designer/PlotView.h"
 #include "tests/acoustic/SyntheticDrivers.h"
 #include "tests/design/InProcessRun.h"
@@ -334,7 +335,8 @@ private slots:
     }
 
     // Each check box's box stands out from the window by 3:1, as a control's boundary must, in
-    // the light palette and the dark one: every pixel of its outline, at 1x and 2x.
+    // the light palette and the dark one, in the window and in the optimiser's dialog: every
+    // pixel of its outline.
     void TheCheckBoxesStandOutFromTheWindow() {
         struct Case {
             const char* name;
@@ -348,7 +350,11 @@ private slots:
             window.show();
             QVERIFY(QTest::qWaitForWindowExposed(&window));
             const QColor background = c.palette.color(QPalette::Window);
-            for (QCheckBox* box : window.findChildren<QCheckBox*>()) {
+            // The window's and the optimiser dialog's.
+            QList<QCheckBox*> boxes = window.findChildren<QCheckBox*>();
+            boxes += window.OpenOptimiseDialog()->findChildren<QCheckBox*>();
+            QVERIFY(boxes.size() >= 14);
+            for (QCheckBox* box : boxes) {
                 QStyleOptionButton option;
                 option.initFrom(box);
                 const QRect indicator =
