@@ -1,6 +1,5 @@
 #include "designer/DesignerWindow.h"
 
-#include "circuit/OpAmpTypes.h"
 #include "design/UsageError.h"
 #include "design/WholeFile.h"
 #include "design/plot/PlotFile.h"
@@ -15,29 +14,20 @@
 #include "designer/PartRows.h"
 #include "designer/PlotView.h"
 #include "designer/ReadableLabel.h"
-#include "parts/SectionFit.h"
-#include "parts/StandardSeries.h"
 #include "ui/Contrast.h"
 
 #include <QAction>
-#include <QCheckBox>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QFormLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QProgressBar>
-#include <QPushButton>
 #include <QScrollArea>
 #include <QSettings>
-#include <QShortcut>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -46,8 +36,6 @@
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrent>
 #include <algorithm>
-#include <charconv>
-#include <filesystem>
 #include <limits>
 
 namespace crossover::designer {

@@ -11,10 +11,7 @@
 #include <optional>
 #include <stop_token>
 
-class QCheckBox;
-class QComboBox;
 class QLabel;
-class QLineEdit;
 class QMenu;
 class QProgressBar;
 class QSplitter;
