@@ -8,7 +8,8 @@ namespace crossover::designer {
 // figures of response, the parts list of parts, noise and headroom, and the bill of materials
 // of bom. response, noise and headroom take the fitted parts with standard; parts and bom always
 // fit. response is acoustic only with acoustic and a driver, as the plot is: electrical
-// otherwise, the ways left out.
+// otherwise, the ways left out. Its warnings are the electrical response's always, then the
+// acoustic one's.
 struct DesignTables {
     CheckedReply response;
     CheckedReply parts;

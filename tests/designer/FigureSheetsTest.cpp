@@ -218,7 +218,8 @@ private slots:
     }
 
     // The commands' warnings stand in the tab of the figures they concern, and a screen reader
-    // reads them as text; a design they do not warn of shows none.
+    // reads them as text; the electrical response's stand with the acoustic figures too, as the
+    // acoustic response does not repeat them. A design they do not warn of shows none.
     void WarningsShowBesideTheirFiguresAndAreRead() {
         struct Case {
             const char* name;
@@ -231,6 +232,7 @@ private slots:
             {"mid-range corners crossed", {"3k", "3k", "300", "300"}, false, "", true},
             {"high below low", {"300", "300", "3k", "3k"}, false, "", true},
             {"band beyond the drivers' files", {"3k", "300", "3k", "300"}, true, "5-50k", true},
+            {"crossed, with drivers", {"3k", "3k", "300", "300"}, true, "", true},
             {"ordinary", {"3k", "300", "3k", "300"}, true, "", false},
         };
         for (const Case& c : cases) {
@@ -238,8 +240,18 @@ private slots:
                 design.corners = c.corners;
                 design.band = c.band;
             });
-            const QStringList response =
-                WarningsOf(Command({"response", "--design", path.toStdString()}));
+            // What the electrical response warns of, then what the acoustic one adds.
+            const QString electrical =
+                WriteDesign("warned-electrical.json", false,
+                            [&c](auto& design) { design.corners = c.corners; });
+            QStringList response =
+                WarningsOf(Command({"response", "--design", electrical.toStdString()}));
+            for (const QString& warning :
+                 WarningsOf(Command({"response", "--design", path.toStdString()}))) {
+                if (!response.contains(warning)) {
+                    response << warning;
+                }
+            }
             QCOMPARE(!response.isEmpty(), c.warned);
             const QStringList parts =
                 WarningsOf(Command({"parts", "--design", path.toStdString()}));
