@@ -7,8 +7,9 @@
 namespace crossover::designer {
 
 // What the window shows of an analysis, whatever computed it: tables of a row per output, way,
-// section or node, under headings with their units, then the lines of text that go with them
-// and the analysis' warnings. The widgets take only this; one adapter fills it.
+// section or node, under headings with their units, each with the lines of text that go with
+// it, and the analysis' warnings. The widgets take only this; one adapter (CommandFigures)
+// fills it.
 struct FigureColumn {
     std::string heading; // as the commands' tables head the column, in words
     std::string unit;    // "Hz", "dB", ...; empty for names and counts
@@ -39,8 +40,8 @@ struct FigureSheet {
 
 // A figure as the tables show it: four significant figures, or every digit before the point
 // where there are more ("10862", not "1.086e+04"); "0" for zero. The full figure goes on the
-// cell's tooltip and on a copy.
-// Never more than four decimals: a level of -0.00008687 dB shows as "-0.0001".
+// cell's tooltip and on a copy. Never more than four decimals: a level of -0.00008687 dB shows
+// as "-0.0001".
 std::string ShownFigure(double value);
 // The same figure without the zeros that end its decimals, for a figure inside a line of text
 // or a range: "100 Hz to 10000 Hz", "75-150".
