@@ -26,7 +26,13 @@ std::string ShownFigure(double value) {
     const int decimals = std::clamp(Digits - 1 - leading, 0, MostDecimals);
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
-    return buffer;
+    std::string text = buffer;
+    // A figure too small for the decimals shown is zero, without a sign, as the commands print
+    // it.
+    if (text.front() == '-' && text.find_first_not_of("-0.") == std::string::npos) {
+        text.erase(0, 1);
+    }
+    return text;
 }
 
 } // namespace crossover::designer
@@ -43,7 +49,7 @@ std::string CompactFigure(double value) {
             text.pop_back();
         }
     }
-    return text == "-0" ? "0" : text;
+    return text;
 }
 
 } // namespace crossover::designer

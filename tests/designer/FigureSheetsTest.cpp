@@ -192,6 +192,25 @@ private slots:
         }
     }
 
+    // Four significant figures, every digit before the point kept, no more than four after it,
+    // carried over at the rounding's edge: the texts a builder reads.
+    void AFigureShowsFourSignificantFigures() {
+        struct Case {
+            double value;
+            const char* shown;
+            const char* compact;
+        };
+        for (const Case& c :
+             {Case{10862.262146, "10862", "10862"}, Case{9999.7, "10000", "10000"},
+              Case{999.96, "1000", "1000"}, Case{0.099996, "0.1000", "0.1"},
+              Case{-0.053356, "-0.0534", "-0.0534"}, Case{-8.686e-05, "-0.0001", "-0.0001"},
+              Case{300, "300.0", "300"}, Case{-3.18415, "-3.184", "-3.184"}, Case{0, "0", "0"},
+              Case{-0.00001, "0.0000", "0"}}) {
+            QCOMPARE(crossover::designer::ShownFigure(c.value), std::string(c.shown));
+            QCOMPARE(crossover::designer::CompactFigure(c.value), std::string(c.compact));
+        }
+    }
+
     // A figure shows four significant figures; its tooltip and a copy give the full figure.
     void ACopyGivesTheFullFigures() {
         DesignerWindow window;
