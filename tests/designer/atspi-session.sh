@@ -1,14 +1,14 @@
 #!/bin/sh
 # atspi-session.sh BUS-LAUNCHER COMMAND...: runs COMMAND as on a desktop that a screen reader
 # reads: a virtual X server, a session bus of its own, and the accessibility bus started on it.
-# Exits 77, which CTest counts as skipped, when one of the programs is not installed.
+# Fails when one of the programs is not installed: tools/debian-packages.txt names them all.
 set -u
 launcher=$1
 shift
 for program in Xvfb dbus-run-session dbus-daemon "$launcher"; do
     if ! command -v "$program" >/dev/null 2>&1; then
-        echo "skipped: $program is not installed" >&2
-        exit 77
+        echo "atspi-session.sh: $program is not installed" >&2
+        exit 1
     fi
 done
 
