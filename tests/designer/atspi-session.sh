@@ -18,9 +18,12 @@ done
 # bus's address on the root window) would otherwise reset it as it leaves, refusing the window
 # that connects in that moment and taking the address with it.
 display_file=$(mktemp)
+# The programs' settings (the designer's recent files) in a folder of the session's own.
+XDG_CONFIG_HOME=$(mktemp -d)
+export XDG_CONFIG_HOME
 Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp -noreset 3>"$display_file" &
 xvfb=$!
-trap 'kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null; rm -f "$display_file"' EXIT
+trap 'kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null; rm -rf "$display_file" "$XDG_CONFIG_HOME"' EXIT
 waited=0
 while [ ! -s "$display_file" ]; do
     if ! kill -0 "$xvfb" 2>/dev/null || [ "$waited" -ge 300 ]; then
