@@ -86,6 +86,8 @@ END {
                 said[s] = 1
                 if (total[s] == 1 && s == names[i])
                     printf "not run: suite %s, no case ran (%s)\n", s, whys[i]
+                else if (total[s] == 1)
+                    printf "not run: suite %s, its one case skipped (%s)\n", s, whys[i]
                 else
                     printf "not run: suite %s, all %d cases skipped (%s)\n", s, total[s], whys[i]
             }
