@@ -364,20 +364,29 @@ private slots:
         QCOMPARE(contents(userFile), before);
     }
 
-    // A change while the band runs stops its worker part-way, at once: the old design's band is
-    // never shown, the newest's starts once the old worker has ended and is the one shown.
+    // A change while the band runs stops its worker short of its runs, at once: the old design's
+    // band is never shown, the newest's starts once the old worker has ended and is the one
+    // shown. The first band is held at its start until the changes are made, so that it is
+    // still running then however fast the machine.
     void AChangeStopsTheRunningBand() {
         DesignerWindow window;
+        std::atomic<bool> reached{false};
+        QSemaphore letGo;
+        window.SetBandStartProbe([&] {
+            if (!reached.exchange(true)) {
+                letGo.acquire();
+            }
+        });
+        const auto release = qScopeGuard([&letGo] { letGo.release(); });
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         Named<QCheckBox>(window, "Tolerance band")->setChecked(true);
-        auto* bar = Named<QProgressBar>(window, "Tolerance band in progress");
-        // Under way: the bar shows runs done of its total. A guard only.
-        QTRY_VERIFY_WITH_TIMEOUT(bar->value() > 0, 900000);
-        QVERIFY(bar->maximum() >= 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(reached.load(), 900000); // a guard only
         QVERIFY(window.BandRunning());
         Named<QLineEdit>(window, "High corner")->setText("4k");
         Named<QLineEdit>(window, "High corner")->setText("5k");
+        QCOMPARE(window.BandsStarted(), 1);
+        letGo.release();
         QTRY_VERIFY_WITH_TIMEOUT(window.BandsStarted() == 2, 900000);
         QCOMPARE(window.BandsCancelled(), 1);
         const auto stopped = window.LastBandRuns();
