@@ -4,7 +4,7 @@
 #   the format check on a tree with no git, on one whose file is misformatted, on one with no
 #   C++ file; a fuzz run that ran no input, or said nothing; a test program that was not built;
 #   a suite whose every case skipped; a QtTest program that ran no case; the accessibility
-#   session without one of its programs.
+#   session without one of its programs; the clean room where no root can be made.
 set -uo pipefail
 source_dir=$(cd "$1" && pwd)
 scratch=$(mktemp -d)
@@ -125,6 +125,11 @@ expect qt_program_that_ran_no_case passes "not run: suite window_tests, no case 
 expect atspi_session_without_xvfb fails "Xvfb is not installed" \
     env PATH="$(path_without Xvfb)" sh "$source_dir/tests/designer/atspi-session.sh" \
     at-spi-bus-launcher true
+
+# --- The clean room, where no root can be made: the probe says why in a line, and .ci/run then
+# runs the test command on this machine.
+expect clean_room_without_mmdebstrap fails "^(mmdebstrap is not installed|not root)$" \
+    env PATH="$(path_without mmdebstrap)" bash "$source_dir/tools/clean-room.sh" --probe
 
 echo "test steps: $((cases - failures)) passed, $failures failed"
 ((failures == 0))
