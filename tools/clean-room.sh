@@ -72,21 +72,25 @@ fi
 
 cache=${CCACHE_DIR:-$HOME/.cache/ccache}
 mkdir -p "$cache" "$room/ccache"
+# The room does not see this machine's ccache settings: with ccache's own default size it would
+# trim the lent cache to that.
+max_size=$(ccache --get-config max_size 2>/dev/null || echo 5G)
 
 # The mounts live in a namespace of their own and vanish with it, however the run ends.
 start=$SECONDS
 status=0
 unshare --mount --propagation private bash -euo pipefail -c '
-    room=$1 cache=$2
+    room=$1 cache=$2 max_size=$3
     mount --rbind /proc "$room/proc"
     mount --rbind /sys "$room/sys"
     mount --rbind /dev "$room/dev"
     mount --bind "$cache" "$room/ccache"
     cp /etc/resolv.conf "$room/etc/resolv.conf"
     exec chroot "$room" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root \
-        LANG=C.UTF-8 CI="${CI:-}" CCACHE_DIR=/ccache CCACHE_BASEDIR=/src CCACHE_NOHASHDIR=1 \
+        LANG=C.UTF-8 CI="${CI:-}" CCACHE_DIR=/ccache CCACHE_MAXSIZE="$max_size" \
+        CCACHE_BASEDIR=/src CCACHE_NOHASHDIR=1 \
         CMAKE_CXX_COMPILER_LAUNCHER=ccache \
         bash -c "cd /src && bash tools/test.sh"
-' clean-room "$room" "$cache" || status=$?
+' clean-room "$room" "$cache" "$max_size" || status=$?
 echo "clean-room: the test command exited $status after $(((SECONDS - start) / 60)) min $(((SECONDS - start) % 60)) s"
 exit "$status"
