@@ -59,6 +59,7 @@ function finish(    kind, why) {
 /<testcase / {
     finish()
     name = attribute($0, "name"); status = attribute($0, "status")
+    sub(/  # GetParam\(\) = .*/, "", name) # the parameter is named in the case name already
     message = ""; reason = ""; zero_cases = 0; in_out = 0
     next
 }
