@@ -151,18 +151,18 @@ void RefuseWithout(const CLI::App& command, std::string_view option, std::string
 }
 
 SectionFrequencyOptions::SectionFrequencyOptions(CLI::App& command, Need need) {
-    constexpr std::array<const char*, 4> descriptions{
+    const std::array<std::string, 4> descriptions{
         "corner of the high output's high-pass, in Hz (2500, 2.5k, 2.5kHz, 1e3)",
         "corner of the mid-range high-pass, in Hz",
         "corner of the mid-range low-pass, in Hz",
         "corner of the low output's low-pass, in Hz",
     };
+    // Not marked required for the parser, whose --help would then call them REQUIRED: a design
+    // file can give them. ReadAll refuses a command line that ends without all four.
+    const std::string needed = need == Need::All ? "; required, unless --design gives it" : "";
     for (std::size_t i = 0; i < SectionOptions.size(); ++i) {
         options_[i] =
-            command.add_option(std::string(SectionOptions[i]), texts_[i], descriptions[i]);
-        if (need == Need::All) {
-            options_[i]->required();
-        }
+            command.add_option(std::string(SectionOptions[i]), texts_[i], descriptions[i] + needed);
     }
 }
 

@@ -323,9 +323,13 @@ void DesignerWindow::StartPendingBand() {
     bandProgress_ = std::make_shared<parts::RunProgress>();
     progress_->setRange(0, 0); // busy until the first runs are counted
     bandProgressTimer_->start();
-    bandWatcher_.setFuture(QtConcurrent::run(
-        [band = std::move(band), stop = bandStop_.get_token(), progress = bandProgress_]() mutable {
+    bandWatcher_.setFuture(
+        QtConcurrent::run([band = std::move(band), stop = bandStop_.get_token(),
+                           progress = bandProgress_, probe = bandStartProbe_]() mutable {
             const auto outcome = AtBackgroundPriority([&] {
+                if (probe) {
+                    probe();
+                }
                 return AddToleranceBand(band.picture, band.design, {stop, progress.get()});
             });
             const bool cancelled = !outcome && outcome.error() == parts::CancelledReason;

@@ -7,6 +7,7 @@
 #include <QFutureWatcher>
 #include <QMainWindow>
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stop_token>
@@ -73,6 +74,9 @@ public:
     // worker has ended, done of total: short of the total when it was stopped.
     int BandsCancelled() const { return bandsCancelled_; }
     parts::RunProgress::Count LastBandRuns() const { return lastBandRuns_; }
+    // Called on the band's worker, where the band's runs are about to start: where it runs and
+    // at which priority can be seen from there, and holding it there holds the band.
+    void SetBandStartProbe(std::function<void()> probe) { bandStartProbe_ = std::move(probe); }
     bool IsModified() const { return isWindowModified(); }
 
     // Export, as the commands write: the deck of spice, the picture of plot, an FRD of the sum.
@@ -170,6 +174,7 @@ private:
     QTimer* bandProgressTimer_ = nullptr;
     int bandsCancelled_ = 0;
     parts::RunProgress::Count lastBandRuns_{0, 0};
+    std::function<void()> bandStartProbe_;
 };
 
 } // namespace crossover::designer

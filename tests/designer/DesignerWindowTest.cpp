@@ -7,6 +7,7 @@
 #include "design/WholeFile.h"
 #include "design/plot/PlotLayout.h"
 #include "design/plot/PlotPainter.h"
+#include "designer/BackgroundPriority.h"
 #include "designer/FigureSheetView.h"
 #include "designer/PlotView.h"
 #include "tests/acoustic/SyntheticDrivers.h"
@@ -14,6 +15,7 @@
 #include "tests/design/ScratchFolder.h"
 #include "tests/designer/KeyboardReach.h"
 #include "tests/designer/TablesAgainstCommands.h"
+#include "tests/support/PrivateSettings.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -24,10 +26,14 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QProgressBar>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QSet>
+#include <QSettings>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTest>
@@ -36,14 +42,20 @@
 #include <QUrl>
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cmath>
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <set>
+#include <thread>
 
 using crossover::designer::DesignerWindow;
 namespace ts = crossover::test_support;
+
+// Before the application starts: the window remembers its recent files in these settings.
+const ts::PrivateSettings privateSettings;
 
 namespace {
 
@@ -98,76 +110,42 @@ std::string MessageOf(const ts::Outcome& outcome) {
     }
     return message;
 }
-// Repaint requests from a 10 ms timer on a thread of its own, which ticks on however busy the
-// window's thread is; at each of the widget's paints, the ticks since the paint before. The
-// longest run of ticks without a paint is how many repaints the window missed in a row.
-class RepaintWatch : public QObject {
+// The nice value of the calling thread, as the scheduler weighs it; none where it cannot be read.
+std::optional<int> ThreadNice() {
+#if defined(__linux__)
+    errno = 0;
+    const int nice = ::getpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()));
+    if (errno == 0) {
+        return nice;
+    }
+#endif
+    return std::nullopt;
+}
+// The lowest priority a thread can be given.
+constexpr int MostNice = 19;
+
+// The paints a widget receives while it is watched.
+class PaintCount : public QObject {
 public:
-    explicit RepaintWatch(QWidget& widget)
+    explicit PaintCount(QWidget& widget)
         : widget_(widget) {
         widget.installEventFilter(this);
-        auto* ticker = new QTimer;
-        ticker->setInterval(10);
-        ticker->setTimerType(Qt::PreciseTimer);
-        ticker->moveToThread(&thread_);
-        connect(ticker, &QTimer::timeout, ticker, [this, target = &widget] {
-            ticks_.fetch_add(1);
-            QMetaObject::invokeMethod(
-                target, [target] { target->update(); }, Qt::QueuedConnection);
-        });
-        connect(&thread_, &QThread::finished, ticker, &QObject::deleteLater);
-        thread_.start();
-        QMetaObject::invokeMethod(
-            ticker, [ticker] { ticker->start(); }, Qt::QueuedConnection);
     }
-    ~RepaintWatch() override { Stop(); }
-
-    struct Gaps {
-        int ticks, longest;
-    };
-    // The ticks in all, and the most without a paint, the last paint's to the end included.
-    Gaps Stop() {
-        if (thread_.isRunning()) {
-            thread_.quit();
-            thread_.wait();
-            widget_.removeEventFilter(this);
-            longest_ = std::max(longest_, ticks_.load() - lastPaint_);
-        }
-        return {ticks_.load(), longest_};
-    }
+    ~PaintCount() override { widget_.removeEventFilter(this); }
+    int Count() const { return paints_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched == &widget_ && event->type() == QEvent::Paint) {
-            const int now = ticks_.load();
-            longest_ = std::max(longest_, now - lastPaint_);
-            lastPaint_ = now;
+            ++paints_;
         }
         return false;
     }
 
 private:
     QWidget& widget_;
-    QThread thread_;
-    std::atomic<int> ticks_{0};
-    int lastPaint_ = 0;
-    int longest_ = 0;
+    int paints_ = 0;
 };
-
-// The most ticks of 10 ms that the window may go without a paint: 50 ms. The sanitizers' build
-// paints several times slower, and on a loaded machine its paints alone pass 50 ms: there the
-// watch checks only that the window is never held up for long, a small part of the band's time.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr int MostTicksUnpainted = 25;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr int MostTicksUnpainted = 25;
-#else
-constexpr int MostTicksUnpainted = 5;
-#endif
-#else
-constexpr int MostTicksUnpainted = 5;
-#endif
 
 } // namespace
 
@@ -304,61 +282,111 @@ private slots:
         QVERIFY(drawn);
     }
 
-    // A band of 10,000 runs appears while the window paints on: never more than five repaint
-    // requests of 10 ms without a paint; the bar counts the runs to their total.
-    void ABandAppearsWhileTheWindowKeepsPainting() {
+    // The band runs on a worker of its own, below the window's priority, and the window's event
+    // loop goes on while it runs: held at the start of its runs, the band leaves the window
+    // painting and answering; let go, it is shown whole. How long the window waits for a paint
+    // while a band runs is measured by designer_benchmark.
+    void ABandRunsBesideTheWindowBelowItsPriority() {
         DesignerWindow window;
+        struct Worker {
+            std::atomic<bool> reached{false};
+            std::thread::id thread;
+            std::optional<int> nice;
+            QSemaphore letGo;
+        } worker;
+        window.SetBandStartProbe([&worker] {
+            if (worker.reached.exchange(true)) {
+                return; // only the first band is held
+            }
+            worker.thread = std::this_thread::get_id();
+            worker.nice = ThreadNice();
+            worker.letGo.acquire();
+        });
+        // Let go however the test ends, before the window waits for its worker.
+        const auto release = qScopeGuard([&worker] { worker.letGo.release(); });
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         Named<QCheckBox>(window, "Tolerance band")->setChecked(true);
         auto* bar = Named<QProgressBar>(window, "Tolerance band in progress");
+        QTRY_VERIFY_WITH_TIMEOUT(worker.reached.load(), 900000); // a guard only
+
+        QVERIFY(worker.thread != std::this_thread::get_id());
+        const std::optional<int> windowNice = ThreadNice();
+        QVERIFY(worker.nice && windowNice);
+        QCOMPARE(*worker.nice,
+                 std::min(*windowNice + crossover::designer::BackgroundNiceness, MostNice));
+        QVERIFY(window.BandRunning());
         QVERIFY(bar->isVisible());
-        // The change fills the tables too, on the window's thread, a cost of their own: watched
-        // from when they are filled, while the band, which takes many times longer, runs on.
+        // The band cannot end while held: whatever the window does now, it does beside it.
+        PaintCount paints(*window.Plot());
+        bool timerFired = false;
+        QTimer::singleShot(0, &window, [&timerFired] { timerFired = true; });
+        window.Plot()->update();
+        QTRY_VERIFY_WITH_TIMEOUT(timerFired && paints.Count() > 0, 900000);
         QTRY_VERIFY_WITH_TIMEOUT(!window.TablesRunning(), 900000);
         QVERIFY(window.BandRunning());
-        int mostRuns = 0;
-        {
-            RepaintWatch watch(*window.Plot());
-            QTimer reader; // what the bar said last while the band ran
-            connect(&reader, &QTimer::timeout,
-                    [&] { mostRuns = std::max(mostRuns, bar->maximum()); });
-            reader.start(10);
-            // A guard only: a band of 10,000 runs takes a minute under the sanitizers.
-            QTRY_VERIFY_WITH_TIMEOUT(!window.BandRunning(), 900000);
-            const auto [ticks, longest] = watch.Stop();
-            QVERIFY2(ticks > 0 && longest <= MostTicksUnpainted,
-                     qPrintable(QStringLiteral("%1 ticks of 10 ms without a paint, of %2")
-                                    .arg(longest)
-                                    .arg(ticks)));
-        }
+        QCOMPARE(window.BandsShown(), 0);
+
+        worker.letGo.release();
+        QTRY_VERIFY_WITH_TIMEOUT(!window.BandRunning(), 900000); // a guard only
         QCOMPARE(window.BandsStarted(), 1);
         QCOMPARE(window.BandsShown(), 1);
         QCOMPARE(window.BandsCancelled(), 0);
         const auto [done, total] = window.LastBandRuns();
         QCOMPARE(done, total);
         QVERIFY(total >= 10000);
-        QVERIFY(mostRuns > 0 && static_cast<std::size_t>(mostRuns) <= total);
         QVERIFY(!bar->isVisible());
         for (const auto& curve : window.Plot()->Picture().curves) {
             QCOMPARE(curve.band.size(), curve.points.size());
         }
     }
 
-    // A change while the band runs stops its worker part-way, at once: the old design's band is
-    // never shown, the newest's starts once the old worker has ended and is the one shown.
+    // Opening a design puts it first among the recent files, in the test's own settings; the
+    // user's settings file is left as it was.
+    void RecentFilesGoToTheTestsOwnSettings() {
+        const QString path = WriteDesign("recent.json", false);
+        QString userFile = QSettings().fileName();
+        QVERIFY2(userFile.startsWith(privateSettings.Folder() + '/'), qPrintable(userFile));
+        userFile.replace(0, privateSettings.Folder().size(), privateSettings.UserFolder());
+        const auto contents = [](const QString& file) -> std::optional<QByteArray> {
+            QFile f(file);
+            return f.open(QIODevice::ReadOnly) ? std::optional(f.readAll()) : std::nullopt;
+        };
+        const std::optional<QByteArray> before = contents(userFile);
+        {
+            DesignerWindow window;
+            QVERIFY(!window.OpenDesign(path));
+        }
+        const QStringList recent =
+            QSettings().value(QStringLiteral("recentDesigns")).toStringList();
+        QVERIFY(!recent.isEmpty());
+        QCOMPARE(recent.front(), QFileInfo(path).absoluteFilePath());
+        QCOMPARE(contents(userFile), before);
+    }
+
+    // A change while the band runs stops its worker short of its runs, at once: the old design's
+    // band is never shown, the newest's starts once the old worker has ended and is the one
+    // shown. The first band is held at its start until the changes are made, so that it is
+    // still running then however fast the machine.
     void AChangeStopsTheRunningBand() {
         DesignerWindow window;
+        std::atomic<bool> reached{false};
+        QSemaphore letGo;
+        window.SetBandStartProbe([&] {
+            if (!reached.exchange(true)) {
+                letGo.acquire();
+            }
+        });
+        const auto release = qScopeGuard([&letGo] { letGo.release(); });
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         Named<QCheckBox>(window, "Tolerance band")->setChecked(true);
-        auto* bar = Named<QProgressBar>(window, "Tolerance band in progress");
-        // Under way: the bar shows runs done of its total. A guard only.
-        QTRY_VERIFY_WITH_TIMEOUT(bar->value() > 0, 900000);
-        QVERIFY(bar->maximum() >= 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(reached.load(), 900000); // a guard only
         QVERIFY(window.BandRunning());
         Named<QLineEdit>(window, "High corner")->setText("4k");
         Named<QLineEdit>(window, "High corner")->setText("5k");
+        QCOMPARE(window.BandsStarted(), 1);
+        letGo.release();
         QTRY_VERIFY_WITH_TIMEOUT(window.BandsStarted() == 2, 900000);
         QCOMPARE(window.BandsCancelled(), 1);
         const auto stopped = window.LastBandRuns();

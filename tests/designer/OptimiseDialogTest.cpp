@@ -12,6 +12,7 @@
 #include "tests/design/InProcessRun.h"
 #include "tests/design/ScratchFolder.h"
 #include "tests/designer/KeyboardReach.h"
+#include "tests/support/PrivateSettings.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -26,6 +27,9 @@
 using crossover::designer::DesignerWindow;
 using crossover::designer::OptimiseDialog;
 namespace ts = crossover::test_support;
+
+// Before the application starts: the window remembers its recent files in these settings.
+const ts::PrivateSettings privateSettings;
 
 namespace {
 
