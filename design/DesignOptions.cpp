@@ -195,8 +195,10 @@ OpAmpOption::OpAmpOption(CLI::App& command) {
     std::string types;
     for (const circuit::OpAmpFigures& row : circuit::OpAmpTypes) {
         types += (types.empty() ? "" : ", ") + std::string(row.name);
-        if (!row.alsoSoldAs.empty()) {
-            types += " (" + std::string(row.alsoSoldAs) + ")";
+        for (const std::string_view part : {row.singlePart, row.dualPart}) {
+            if (!part.empty() && part != row.name) {
+                types += " (" + std::string(part) + ")";
+            }
         }
     }
     command
@@ -269,6 +271,8 @@ circuit::OpAmpFigures OpAmpOption::Figures() const {
                          "\" is not an op-amp type this program knows (" + known + ")");
     }
     circuit::OpAmpFigures figures = *row;
+    // The type as it was named, a dual's part number too: what every list and header shows.
+    figures.name = circuit::SpelledOpAmpType(type_);
     if (!gbw_.empty()) {
         figures.gainBandwidthHz = ReadFrequencyOption("--gbw", gbw_);
     }

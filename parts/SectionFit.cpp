@@ -542,11 +542,11 @@ SectionFit FitSectionAt(SectionKind section, double targetHz, const FitOptions& 
     return {section, targetHz, level, MeasureSection(section, values, targetHz)};
 }
 
-// The admittance with which a high-pass block loads the feed at the top of the heard band, by
-// the ideal op-amps: its drive current over its drive voltage.
-double FeedLoadAtTop(SectionKind section, const PartValues& values) {
+// The admittance with which a high-pass block loads the feed at a frequency, by the ideal
+// op-amps: its drive current over its drive voltage.
+double FeedLoadAt(SectionKind section, const PartValues& values, double hz) {
     const auto t = IdealTransfer(section, values);
-    const double omega = 2 * std::numbers::pi * HeardToHz;
+    const double omega = 2 * std::numbers::pi * hz;
     return std::abs(t.inputNumerator.AtImaginary(omega) / t.denominator.AtImaginary(omega));
 }
 
@@ -596,11 +596,11 @@ circuit::Checked<CrossoverFit> FitCrossover(const SectionFrequencies& frequencie
     // The feed carries both high-passes' input currents: above a low corner their capacitors
     // are a few tens of ohms at 20 kHz beside the feed's 150, and every output behind the feed
     // loses level. A higher level (smaller capacitors) is the cure.
-    const auto feedLossDb = [&](const PartValues& values) {
+    const auto feedLossDb = [&](const PartValues& values, double hz) {
         const double feed = values[circuit::BlockDrives[0].feed];
         double load = 0;
         for (const SectionKind s : {SectionKind::High, SectionKind::MidHigh}) {
-            load += FeedLoadAtTop(s, values);
+            load += FeedLoadAt(s, values, hz);
         }
         return 20 * std::log10(1 + feed * load);
     };
@@ -610,8 +610,12 @@ circuit::Checked<CrossoverFit> FitCrossover(const SectionFrequencies& frequencie
     CrossoverFit best = fit;
     for (int raise = 0; raise < MostRaises && std::abs(fit.built.Worst().deviationDb) > aimDb;
          ++raise) {
-        // Raising a level when the feed is barely loaded would only move parts out of range.
-        if (feedLossDb(fit.values) < fit.goalDb / 10) {
+        // Raising a level where the feed is barely loaded, or where the worst output lies too
+        // loud or the feed takes little of its loss, would only move parts out of range.
+        const OutputDeviation& worst = fit.built.Worst();
+        const double feedLoss = feedLossDb(fit.values, worst.atHz);
+        if (!(worst.deviationDb < 0) || feedLoss < fit.goalDb / 10 ||
+            feedLoss < std::abs(worst.deviationDb) / 3) {
             break;
         }
         // The free high-pass that loads the feed most; none when the heavier load is a given
@@ -619,7 +623,7 @@ circuit::Checked<CrossoverFit> FitCrossover(const SectionFrequencies& frequencie
         std::optional<SectionKind> heaviest;
         double most = 0, total = 0;
         for (const SectionKind s : {SectionKind::High, SectionKind::MidHigh}) {
-            const double load = FeedLoadAtTop(s, fit.values);
+            const double load = FeedLoadAt(s, fit.values, worst.atHz);
             total += load;
             if (!fit.sections[static_cast<std::size_t>(s)].givenImpedance && load > most) {
                 heaviest = s;
