@@ -242,11 +242,15 @@ CommandText RunCommand(const std::vector<std::string>& head, const designfile::D
         return out.str(); // what it said on standard error are warnings only
     }
     std::string message = err.str();
-    if (const auto prefix = message.find(": "); prefix != std::string::npos) {
-        message = message.substr(prefix + 2);
-    }
     while (!message.empty() && message.back() == '\n') {
         message.pop_back();
+    }
+    // The error is the last line: warnings about the design may come before it.
+    if (const auto line = message.rfind('\n'); line != std::string::npos) {
+        message = message.substr(line + 1);
+    }
+    if (const auto prefix = message.find(": "); prefix != std::string::npos) {
+        message = message.substr(prefix + 2);
     }
     return CommandText::Failure(
         message.empty() ? words[1] + " failed with status " + std::to_string(status) : message);

@@ -284,6 +284,20 @@ private slots:
         QCOMPARE(SumLevels(second), SumLevels(first));
     }
 
+    // A dual's part number in a file stays as written, in the field and when saved again.
+    void ADualsPartNumberStaysAsTheFileWritesIt() {
+        const QString path =
+            WriteDesign("dual.json", false, [](auto& design) { design.opAmpType = "opa2134"; });
+        DesignerWindow window;
+        QVERIFY(!window.OpenDesign(path));
+        QCOMPARE(Named<QComboBox>(window, "Op-amp type")->currentText(), QStringLiteral("OPA2134"));
+        const QString again = QString::fromStdString((folder.Path() / "dual-again.json").string());
+        QVERIFY(!window.SaveDesign(again));
+        const auto saved = crossover::designfile::ReadDesignFile(again.toStdString());
+        QVERIFY2(saved.ok(), saved.error().c_str());
+        QCOMPARE(saved->opAmpType, std::string("OPA2134"));
+    }
+
     void ADriverDroppedOnAWayIsItsDriver() {
         DesignerWindow window;
         QLineEdit* field = Named<QLineEdit>(window, "Mid-range (mid way) driver file");
@@ -619,7 +633,7 @@ private slots:
         };
         const std::vector<Case> cases{
             {"type chosen in the field", "NE5534", "", false, {"--opamp-type", "NE5534"}, "NE5534"},
-            {"the file's dual, fitted parts", "", "tl072", true, {"--standard"}, "TL071"},
+            {"the file's dual, fitted parts", "", "tl072", true, {"--standard"}, "TL072"},
         };
         for (const Case& c : cases) {
             const QString path = WriteDesign("noise.json", true,
