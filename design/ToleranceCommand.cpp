@@ -135,6 +135,7 @@ void Run(const ToleranceCommandOptions& options, Console& console) {
         throw UsageError("--reverse acts on the acoustic sum: give at least one --driver");
     }
 
+    const std::string opAmpType(options.opAmp.Figures().name);
     // The ideal values are those response analyses by default: as the calculator displays them.
     std::vector<AnalysedCrossover> crossovers;
     // Both sets of values first, so that a design the fit refuses is refused before any draw.
@@ -154,8 +155,10 @@ void Run(const ToleranceCommandOptions& options, Console& console) {
 
     switch (options.format.Format()) {
     case OutputFormat::Table:
+        // The type whose figures the single-pole model takes.
         console.out << Header(tolerance) << '\n'
-                    << DescribeDesign(corners, tolerance.model, "") << '\n';
+                    << DescribeDesign(corners, tolerance.model, "")
+                    << (tolerance.model.IsIdeal() ? "" : " (" + opAmpType + ")") << '\n';
         for (const AnalysedCrossover& c : crossovers) {
             console.out << c.name << ": values " << c.note << '\n';
         }
@@ -174,6 +177,7 @@ void Run(const ToleranceCommandOptions& options, Console& console) {
         json["runs"] = tolerance.runs;
         json["seed"] = tolerance.seed;
         json["opamp"] = circuit::NameOf(tolerance.model);
+        json["opamp_type"] = opAmpType;
         json["corners_hz"] = CornersJson(corners);
         json["crossovers"] = SpreadJson(crossovers);
         console.out << json.dump(2) << '\n';
