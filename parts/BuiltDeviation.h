@@ -5,6 +5,7 @@
 #include "circuit/PartValues.h"
 
 #include <array>
+#include <vector>
 
 namespace crossover::parts {
 
@@ -35,5 +36,19 @@ inline constexpr double ComparedAboveDb = -20;
 BuiltDeviation DeviationFromCalculator(const circuit::PartValues& built,
                                        const circuit::SectionFrequencies& corners,
                                        circuit::OpAmpModel model);
+
+// The same comparison for many built crossovers of one design: the calculator's circuit
+// evaluated once at the points.
+class CalculatorReference {
+public:
+    CalculatorReference(const circuit::SectionFrequencies& corners, circuit::OpAmpModel model);
+
+    BuiltDeviation DeviationOf(const circuit::PartValues& built) const;
+
+private:
+    circuit::OpAmpModel model_;
+    std::vector<double> frequencies_;
+    std::vector<circuit::OutputResponse> reference_;
+};
 
 } // namespace crossover::parts

@@ -461,13 +461,17 @@ SectionFit FitSectionAt(SectionKind section, double targetHz, const FitOptions& 
         }
     };
 
-    std::vector<std::pair<double, std::size_t>> order; // (gain error, combination)
+    // (gain error, combination); the error as max(g, 1 / g), which orders as |ln g| does
+    // without a logarithm for each of the tens of thousands of choices.
+    std::vector<std::pair<double, std::size_t>> order;
+    order.reserve(combinations);
+    PartValues placed = start; // place() sets every capacitor of the section each time
     for (std::size_t k = 0; k < combinations; ++k) {
         double gainError = 0;
         if (parts.resistorCount < 4) {
-            PartValues trial = start;
-            place(k, trial);
-            gainError = std::abs(std::log(HighPassGain(section, trial)));
+            place(k, placed);
+            const double gain = HighPassGain(section, placed);
+            gainError = std::max(gain, 1 / gain);
         }
         order.emplace_back(gainError, k);
     }
@@ -591,7 +595,14 @@ circuit::Checked<CrossoverFit> FitCrossover(const SectionFrequencies& frequencie
             FitSection(static_cast<SectionKind>(s), frequencies[s], options, fit.values, work);
     }
     fit.goalDb = FitGoalDb(options);
-    fit.built = DeviationFromCalculator(fit.values, frequencies, FitCheckOpAmp);
+    const CalculatorReference calculator(frequencies, FitCheckOpAmp);
+    const auto check = [&](const PartValues& values) {
+        if (work != nullptr) {
+            ++work->wholeCircuitChecks;
+        }
+        return calculator.DeviationOf(values);
+    };
+    fit.built = check(fit.values);
     fit.atRangeLevels = fit.built;
     // The feed carries both high-passes' input currents: above a low corner their capacitors
     // are a few tens of ohms at 20 kHz beside the feed's 150, and every output behind the feed
@@ -639,7 +650,7 @@ circuit::Checked<CrossoverFit> FitCrossover(const SectionFrequencies& frequencie
         section = FitSectionAt(*heaviest, frequencies[index], options,
                                section.impedanceFactor * RaiseStep, false, fit.values, work);
         section.rangeImpedanceFactor = rangeLevel;
-        fit.built = DeviationFromCalculator(fit.values, frequencies, FitCheckOpAmp);
+        fit.built = check(fit.values);
         if (std::abs(fit.built.Worst().deviationDb) < std::abs(best.built.Worst().deviationDb)) {
             best = fit;
         }
@@ -672,7 +683,7 @@ circuit::Checked<CrossoverFit> FitCrossover(const SectionFrequencies& frequencie
                              start.impedanceFactor * std::exp2(step), ranged, trial.values, work);
             refit.rangeImpedanceFactor =
                 ranged ? refit.impedanceFactor : start.rangeImpedanceFactor;
-            trial.built = DeviationFromCalculator(trial.values, frequencies, FitCheckOpAmp);
+            trial.built = check(trial.values);
             if (std::abs(trial.built.Worst().deviationDb) <
                 std::abs(best.built.Worst().deviationDb)) {
                 best = trial;

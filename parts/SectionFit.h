@@ -96,10 +96,14 @@ struct CrossoverFit {
 };
 
 // What a fit did, counted: the floor of its time is these counts times the time of one score
-// (one transfer function evaluated at the check points) and of one resistor solution.
+// (one transfer function evaluated at the check points), of one resistor solution and of one
+// whole-circuit check.
 struct FitWork {
     std::size_t candidatesScored = 0;
     std::size_t resistorSolves = 0;
+    // The whole crossover's rational form built and evaluated at the points of its comparison
+    // with the calculator's circuit (CalculatorReference::DeviationOf).
+    std::size_t wholeCircuitChecks = 0;
 };
 
 // The section's resistors for the exact Butterworth section at targetHz with its capacitors as
