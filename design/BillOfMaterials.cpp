@@ -87,11 +87,26 @@ constexpr std::array<ResistorPackage, 3> SurfaceResistors{{
     {"2512", 1.0, "Resistor_SMD:R_2512_6332Metric"},
 }};
 
-// The most a resistor can dissipate at full output: a sine whose peak spans the rails across
-// it, V^2 / 2R, but never more than the op-amp's output current can drive through it,
-// I^2 R / 2; twice that, for margin.
-double ResistorWatts(double ohms, double outputAmps) {
-    const double volts = 2 * RailVolts;
+// How far a node can swing at full output: not at all at ground or at an op-amp's inverting
+// input, held there by its feedback; up to a rail anywhere else.
+double SwingVolts(circuit::Node node) {
+    if (node == circuit::Node::Gnd) {
+        return 0;
+    }
+    for (const circuit::NetlistPart& p : Netlist) {
+        if (p.kind == PartKind::OpAmp && p.nodes[0] == node) {
+            return 0;
+        }
+    }
+    return RailVolts;
+}
+
+// The most a resistor can dissipate at full output: a sine whose peak is the most its two ends
+// can swing apart, V^2 / 2R (the rails' whole span between two driven nodes), but never more
+// than the op-amp's output current can drive through it, I^2 R / 2; twice that, for margin.
+double ResistorWatts(PartIndex part, double ohms, double outputAmps) {
+    const auto& nodes = Netlist[part].nodes;
+    const double volts = SwingVolts(nodes[0]) + SwingVolts(nodes[1]);
     return 2 * std::min(volts * volts / 2 / ohms, outputAmps * outputAmps * ohms / 2);
 }
 
@@ -204,7 +219,10 @@ std::vector<BomLine> BillOf(const circuit::PartValues& values, const parts::FitO
             const bool smd = mounting == Mounting::SurfaceMount;
             line.dielectric = smd ? "thin film" : "metal film";
             const auto& packages = smd ? SurfaceResistors : ThroughHoleResistors;
-            const double watts = ResistorWatts(value, outputAmps);
+            double watts = 0;
+            for (const PartIndex part : members) {
+                watts = std::max(watts, ResistorWatts(part, value, outputAmps));
+            }
             const ResistorPackage* chosen = &packages.back();
             for (const ResistorPackage& p : packages) {
                 if (watts <= p.watts && chosen == &packages.back()) {

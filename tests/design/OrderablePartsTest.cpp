@@ -96,6 +96,24 @@ bool FootprintInstalled(const std::string& footprint) {
                                    (footprint.substr(colon + 1) + ".kicad_mod"));
 }
 
+// The two nodes a part joins, by its designator, from the netlist table.
+std::pair<circuit::Node, circuit::Node> EndsOf(const std::string& designator) {
+    for (circuit::PartIndex i = 0; i < circuit::PartCount; ++i) {
+        if (circuit::DesignatorOf(i) == designator) {
+            return {circuit::Netlist[i].nodes[0], circuit::Netlist[i].nodes[1]};
+        }
+    }
+    ADD_FAILURE() << designator << " is no part of the netlist";
+    return {circuit::Node::Gnd, circuit::Node::Gnd};
+}
+
+// Ground and the inverting inputs (named ..._INV) stay at 0 V; every other node can reach a
+// 15 V rail.
+double SwingOf(circuit::Node node) {
+    const std::string_view name = circuit::NameOf(node);
+    return name == "GND" || name.ends_with("_INV") ? 0 : 15;
+}
+
 double Leading(const std::string& text) {
     return std::stod(text);
 }
@@ -120,10 +138,17 @@ TEST(Bill, EveryLineCanBeOrderedAsWritten) {
                               packaging == OpAmpPackaging::Dual ? row->dualPart : row->singlePart);
                 } else if (line.kind == "resistor") {
                     const double ohms = *ReadPartValue(line.value);
-                    // A sine whose peak spans the rails across it, or the op-amp's whole
-                    // output current through it, whichever is less.
-                    const double watts =
-                        std::min(30.0 * 30.0 / 2 / ohms, outputAmps * outputAmps * ohms / 2);
+                    // A sine whose peak is the most its ends swing apart (15 V from each end
+                    // that an op-amp's output or a passive node carries, none from ground or a
+                    // virtual ground), or the op-amp's whole output current through it,
+                    // whichever is less.
+                    double watts = 0;
+                    for (const std::string& designator : line.designators) {
+                        const double volts = SwingOf(EndsOf(designator).first) +
+                                             SwingOf(EndsOf(designator).second);
+                        watts = std::max(watts, std::min(volts * volts / 2 / ohms,
+                                                         outputAmps * outputAmps * ohms / 2));
+                    }
                     const double rating = Leading(line.rating);
                     EXPECT_GE(rating, 1.5 * watts) << "a margin over the dissipation";
                     ASSERT_TRUE(PackageWatts.count(line.footprint));
