@@ -323,7 +323,8 @@ SeriesOptions::SeriesOptions(CLI::App& command) {
         ->capture_default_str();
     command
         .add_option("--r-range", resistorRange_,
-                    "resistances that each section's impedance level aims the resistors at")
+                    "resistances that each section's impedance level aims the resistors at, "
+                    "left with a warning where the whole circuit needs a part outside")
         ->capture_default_str();
     command
         .add_option("--c-range", capacitorRange_,
@@ -334,9 +335,11 @@ SeriesOptions::SeriesOptions(CLI::App& command) {
                        "at FACTOR times the calculator's, its capacitors divided by it; or "
                        "calculator, the calculator's level for all four. May be repeated");
     command.add_flag("--strict", strict_,
-                     "refuse, with status 2, a fit that would otherwise warn: a section's "
-                     "resistor below 1k or above 1M, a capacitor below 100p or above 10u, a "
-                     "corner beyond the op-amp's bandwidth / 100");
+                     "refuse, with status 2, a fit that would otherwise warn: a part taken "
+                     "out of --r-range or --c-range so as not to load the shared feed, an "
+                     "--impedance that loses level, a section's resistor below 1k or above 1M, "
+                     "a capacitor below 100p or above 10u, a corner beyond the op-amp's "
+                     "bandwidth / 100");
 }
 
 parts::FitOptions SeriesOptions::Fit() const {

@@ -144,8 +144,8 @@ TEST(Bill, EveryLineCanBeOrderedAsWritten) {
                     // whichever is less.
                     double watts = 0;
                     for (const std::string& designator : line.designators) {
-                        const double volts = SwingOf(EndsOf(designator).first) +
-                                             SwingOf(EndsOf(designator).second);
+                        const double volts =
+                            SwingOf(EndsOf(designator).first) + SwingOf(EndsOf(designator).second);
                         watts = std::max(watts, std::min(volts * volts / 2 / ohms,
                                                          outputAmps * outputAmps * ohms / 2));
                     }
