@@ -239,13 +239,9 @@ std::vector<BomLine> BillOf(const circuit::PartValues& values, const parts::FitO
         if (!parts::IsMember(series, value)) {
             // A fixed part of the input stage: under the coarsest series that holds it, as the
             // parts list names it.
-            line.series.clear();
-            for (const parts::Series coarser : parts::AllSeries) {
-                if (line.series.empty() && parts::IsMember(coarser, value)) {
-                    line.series = parts::NameOf(coarser);
-                    line.tolerance = Percent(parts::ToleranceOf(coarser));
-                }
-            }
+            const parts::Series holding = parts::SeriesHolding(series, value);
+            line.series = parts::IsMember(holding, value) ? parts::NameOf(holding) : "";
+            line.tolerance = Percent(parts::ToleranceOf(holding));
             line.note = "fixed value of the input stage";
         }
         bill.push_back(std::move(line));

@@ -75,19 +75,13 @@ std::optional<SectionKind> SectionOfPart(PartIndex part) {
 }
 
 // A fitted part is a member of the series asked for. A fixed part of the input stage keeps its
-// value: it is listed under the series asked for when it belongs to it, else under the coarsest
-// series it belongs to.
+// value: it is listed under the series that holds it (parts::SeriesHolding).
 std::optional<parts::Series> SeriesOf(PartIndex part, double value, parts::Series asked) {
-    if (Netlist[part].source.form == circuit::ValueSource::Form::SectionRow ||
-        parts::IsMember(asked, value)) {
+    if (Netlist[part].source.form == circuit::ValueSource::Form::SectionRow) {
         return asked;
     }
-    for (const parts::Series series : parts::AllSeries) {
-        if (parts::IsMember(series, value)) {
-            return series;
-        }
-    }
-    return std::nullopt;
+    const parts::Series holding = parts::SeriesHolding(asked, value);
+    return parts::IsMember(holding, value) ? std::optional(holding) : std::nullopt;
 }
 
 std::vector<ListedPart> ListParts(const circuit::PartValues& values, const parts::FitOptions& fit,

@@ -164,9 +164,11 @@ const CommandCase CommandCases[] = {
      "...every resistor uniform within \u00b10.5 %, every capacitor within \u00b12 %, 50 runs, "
      "seed 1\n",
      OrdinaryRangeLeft, nullptr},
-    // Without --r-tol and --c-tol, each kind's series grade; either given overrides its own.
+    // Without --r-tol and --c-tol, each kind's series grade, a fixed part's the grade of the
+    // series that holds it (150 ohms is no E48 value); either given overrides its own.
     {"ToleranceGradesOfTheSeries", Tolerance({"--caps", "E24", "--resistors", "E48"}), 0,
-     "...every resistor uniform within \u00b12 %, every capacitor within \u00b15 %, 50 runs",
+     "...every resistor uniform within \u00b12 %, every capacitor within \u00b15 % (RFEED "
+     "\u00b120 %: each the grade of the series that holds it), 50 runs",
      "virir-design: warning: R5 619 k\u03a9 lies above --r-range 1k-100k: a lower level would "
      "load the shared feed and lose 0.25 dB at 20 kHz on the high output",
      nullptr},
