@@ -35,14 +35,16 @@ void FitAllFourSections(benchmark::State& state) {
     }
     state.counters["scored"] = static_cast<double>(work.candidatesScored);
     state.counters["solves"] = static_cast<double>(work.resistorSolves);
+    state.counters["checks"] = static_cast<double>(work.wholeCircuitChecks);
 }
 BENCHMARK(FitAllFourSections)->Unit(benchmark::kMillisecond);
 
 // Floor: the work the fit counts and cannot avoid. As many scores as it makes, each the transfer
 // function of a fitted section solved and evaluated at the points the fit checks, and as many
 // resistor solutions as it starts, each from the calculator's resistors for the fitted
-// capacitors. Everything else the fit does (choosing and ordering capacitors, trying the
-// resistors' neighbours) should cost little beside these.
+// capacitors, and as many whole-circuit checks as it makes, each the rational form of the fitted
+// crossover evaluated at the points of the comparison. Everything else the fit does (choosing
+// and ordering capacitors, trying the resistors' neighbours) should cost little beside these.
 void FitFloorScoresAndSolves(benchmark::State& state) {
     parts::FitWork work;
     const auto fit = parts::FitCrossover(Design, {}, &work);
@@ -59,6 +61,7 @@ void FitFloorScoresAndSolves(benchmark::State& state) {
             }
         }
     }
+    const parts::CalculatorReference reference(Design, parts::FitCheckOpAmp);
     for (auto _ : state) {
         double sink = 0;
         circuit::PartValues values = fit->values;
@@ -78,6 +81,10 @@ void FitFloorScoresAndSolves(benchmark::State& state) {
             circuit::PartValues start = solveStarts[s];
             benchmark::DoNotOptimize(start);
             sink += parts::SolveExactResistors(static_cast<SectionKind>(s), Design[s], start);
+        }
+        for (std::size_t k = 0; k < work.wholeCircuitChecks; ++k) {
+            benchmark::DoNotOptimize(values);
+            sink += reference.DeviationOf(values).Worst().deviationDb;
         }
         benchmark::DoNotOptimize(sink);
     }

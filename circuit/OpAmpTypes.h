@@ -15,9 +15,12 @@ namespace crossover::circuit {
 // own models, and no promise about any one part.
 struct OpAmpFigures {
     std::string_view name;
-    std::string_view alsoSoldAs; // the same die in another package (a dual), or empty
-    double openLoopGain;         // A0, a plain ratio (V/V)
-    double gainBandwidthHz;      // the unity-gain frequency of the single pole
+    // The part numbers the figures are sold under: one op-amp to an 8-pin package, two to one;
+    // empty where the type does not come so.
+    std::string_view singlePart;
+    std::string_view dualPart;
+    double openLoopGain;    // A0, a plain ratio (V/V)
+    double gainBandwidthHz; // the unity-gain frequency of the single pole
     double slewRateVoltsPerMicrosecond;
     double voltageNoiseNanovolts;  // en at 1 kHz, in nV/sqrt(Hz)
     double flickerCornerHz;        // below it, en^2 rises as (1 + fc / f)
@@ -34,14 +37,14 @@ struct OpAmpFigures {
 // what the circuit's high-impedance sections ask for.
 // clang-format off
 inline constexpr std::array<OpAmpFigures, 7> OpAmpTypes{{
-    //  name      dual       A0    GBW     slew  en    fc     in      swing out
-    {"LF356",   "",        2e5,  5e6,   12,   12,   60,    0.01,   2.0,  25},
-    {"TL071",   "TL072",   2e5,  3e6,   13,   18,   200,   0.01,   1.5,  26},
-    {"NE5534",  "",        1e5,  10e6,  6,    3.5,  100,   0.4,    1.5,  38},
-    {"NE5532",  "",        1e5,  10e6,  9,    5,    100,   0.7,    1.5,  38},
-    {"OPA134",  "OPA2134", 1e6,  8e6,   20,   8,    100,   0.003,  1.0,  35},
-    {"LM4562",  "",        1e7,  55e6,  20,   2.7,  60,    1.6,    1.4,  26},
-    {"OPA1612", "",        3.2e6, 40e6, 27,   1.1,  20,    1.7,    0.2,  55},
+    //  name      single    dual       A0    GBW     slew  en    fc     in      swing out
+    {"LF356",   "LF356",  "",        2e5,  5e6,   12,   12,   60,    0.01,   2.0,  25},
+    {"TL071",   "TL071",  "TL072",   2e5,  3e6,   13,   18,   200,   0.01,   1.5,  26},
+    {"NE5534",  "NE5534", "",        1e5,  10e6,  6,    3.5,  100,   0.4,    1.5,  38},
+    {"NE5532",  "",       "NE5532",  1e5,  10e6,  9,    5,    100,   0.7,    1.5,  38},
+    {"OPA134",  "OPA134", "OPA2134", 1e6,  8e6,   20,   8,    100,   0.003,  1.0,  35},
+    {"LM4562",  "",       "LM4562",  1e7,  55e6,  20,   2.7,  60,    1.6,    1.4,  26},
+    {"OPA1612", "",       "OPA1612", 3.2e6, 40e6, 27,   1.1,  20,    1.7,    0.2,  55},
 }};
 // clang-format on
 
@@ -60,15 +63,30 @@ constexpr bool SameName(std::string_view a, std::string_view b) {
 }
 } // namespace opamp_types_detail
 
-// The row of the type named, by its own name or its dual's, in any case; nothing if unknown.
+// The row of the type named, by its own name or either part number, in any case; nothing if
+// unknown.
 constexpr std::optional<OpAmpFigures> FindOpAmpType(std::string_view name) {
     for (const OpAmpFigures& row : OpAmpTypes) {
-        if (opamp_types_detail::SameName(row.name, name) ||
-            (!row.alsoSoldAs.empty() && opamp_types_detail::SameName(row.alsoSoldAs, name))) {
-            return row;
+        for (const std::string_view known : {row.name, row.singlePart, row.dualPart}) {
+            if (!known.empty() && opamp_types_detail::SameName(known, name)) {
+                return row;
+            }
         }
     }
     return std::nullopt;
+}
+
+// The name as the table spells it (OPA2134 for "opa2134"): the row's name or the part number
+// given; empty if unknown.
+constexpr std::string_view SpelledOpAmpType(std::string_view name) {
+    for (const OpAmpFigures& row : OpAmpTypes) {
+        for (const std::string_view known : {row.name, row.singlePart, row.dualPart}) {
+            if (!known.empty() && opamp_types_detail::SameName(known, name)) {
+                return known;
+            }
+        }
+    }
+    return {};
 }
 
 // The type on the circuit diagram, which every analysis takes unless told otherwise.
@@ -90,14 +108,18 @@ static_assert(
 static_assert(
     [] {
         for (const OpAmpFigures& row : OpAmpTypes) {
-            if (FindOpAmpType(row.name)->name != row.name ||
-                (!row.alsoSoldAs.empty() && FindOpAmpType(row.alsoSoldAs)->name != row.name)) {
+            for (const std::string_view part : {row.name, row.singlePart, row.dualPart}) {
+                if (!part.empty() && FindOpAmpType(part)->name != row.name) {
+                    return false;
+                }
+            }
+            if (row.singlePart.empty() && row.dualPart.empty()) {
                 return false;
             }
         }
         return true;
     }(),
-    "every name, and every dual's, finds its own row");
+    "every name and part number finds its own row, and every row is sold");
 static_assert(DiagramOpAmp.name == OpAmpType, "the diagram's op-amp has a row");
 
 } // namespace crossover::circuit

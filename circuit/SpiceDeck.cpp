@@ -75,6 +75,11 @@ void WriteHeader(std::string& deck, const SpiceDeckContents& contents) {
         deck += " Hz: a generic model, not a vendor's";
     }
     deck += '\n';
+    if (!contents.opAmpType.empty()) {
+        deck += "* Op-amp type: ";
+        deck += contents.opAmpType;
+        deck += ", whose typical figures the model takes\n";
+    }
 }
 
 // The mid-range's two blocks leave it inverted in its pass band, against the other outputs: said

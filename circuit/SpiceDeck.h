@@ -21,6 +21,7 @@ struct SpiceDeckContents {
     Polarities polarities = Polarities::AsWired(); // how the sum node adds the outputs
     std::optional<SpiceNoise> noise = {}; // the op-amps' noise and a .noise analysis, on request
     bool printAllNodes = false;           // every node's level and phase, not just the outputs'
+    std::string opAmpType = {};           // the type to buy, named in the header; none when empty
 };
 
 // The note of the values that NominalValues gives at the precision.

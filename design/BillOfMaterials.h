@@ -1,9 +1,11 @@
 #pragma once
 
+#include "circuit/Checked.h"
 #include "circuit/PartValues.h"
 #include "parts/SectionFit.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace crossover::design {
@@ -12,6 +14,18 @@ namespace crossover::design {
 enum class OpAmpPackaging { Single, Dual };
 // Through-hole parts, or surface-mount ones (0805 and SOIC-8).
 enum class Mounting { ThroughHole, SurfaceMount };
+
+// The op-amp to buy: a type's part number in its package.
+struct OpAmpPart {
+    std::string_view number; // "OPA2134"
+    OpAmpPackaging packaging;
+};
+
+// The part of the type named (its name or a part number, in any case) in the packages asked
+// for ("single", "dual", or empty for the one the type comes in: the package of the part number
+// named, else a single where there is one). The reason why not, in one line naming the types
+// that do come so, for an unknown type or a package it does not come in.
+circuit::Checked<OpAmpPart> OpAmpPartOf(std::string_view type, std::string_view packages);
 
 // The rails the op-amps run from, +-15 V: every capacitor is rated for the span between them.
 inline constexpr double RailVolts = 15;
@@ -40,13 +54,16 @@ struct BomLine {
     std::string rating;     // voltage for a capacitor, power for a resistor
     std::string package;
     std::string note; // what a builder must know beyond the columns
+    // The package's footprint in KiCad's standard libraries ("Resistor_SMD:R_0805_2012Metric").
+    std::string footprint = {};
 };
 
 // Every part on the board: the netlist's resistors and capacitors grouped by kind and value, the
 // op-amp packages, one 100 nF decoupling capacitor from each rail to ground at every package
 // (CD1, CD2, ...), the input, the three outputs and the power inlet as connectors (J1 ...).
 std::vector<BomLine> BillOf(const circuit::PartValues& values, const parts::FitOptions& fit,
-                            OpAmpPackaging packaging, Mounting mounting);
+                            OpAmpPackaging packaging, Mounting mounting,
+                            std::string_view opAmpPart);
 
 // The decoupling capacitors' and connectors' board designators, in the bill's order.
 std::vector<std::string> DecouplingDesignators(OpAmpPackaging packaging);

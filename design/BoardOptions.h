@@ -17,10 +17,12 @@ struct Board {
     ChosenValues chosen;
     OpAmpPackaging packaging;
     Mounting mounting;
+    std::string opAmpPart; // the part number of the op-amp type in its package
 };
 
 // The four corners, the series and the fit's options (--caps, --resistors, --strict ...), and
-// --packages (single or dual op-amps) and --footprints (tht or smd).
+// --opamp-type, --packages (single or dual op-amps; by default the first the type comes in)
+// and --footprints (tht or smd).
 class BoardOptions {
 public:
     explicit BoardOptions(CLI::App& command);
@@ -31,7 +33,8 @@ public:
 private:
     SectionFrequencyOptions sections_;
     SeriesOptions series_;
-    std::string packages_ = "single";
+    std::string packages_;
+    std::string type_{circuit::DiagramOpAmp.name};
     std::string footprints_ = "tht";
 };
 

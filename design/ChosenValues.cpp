@@ -3,6 +3,7 @@
 #include "circuit/CircuitLimits.h"
 #include "circuit/SpiceDeck.h"
 #include "design/DesignWarnings.h"
+#include "design/FitWarnings.h"
 #include "design/TextTable.h"
 #include "design/UsageError.h"
 
@@ -27,10 +28,14 @@ ChosenValues ChooseValues(const circuit::SectionFrequencies& frequencies,
         return std::string(parts::NameOf(series)) + " (" +
                Significant(100 * parts::ToleranceOf(series), 6) + " %)";
     };
+    std::vector<std::string> warnings = WarningsAboutFit(*fitted, *fit);
+    for (std::string& warning : WarningsAboutParts(fitted->values, frequencies)) {
+        warnings.push_back(std::move(warning));
+    }
     return {fitted->values, *fitted,
             "fitted from the standard series, " + graded(fit->capacitors) + " capacitors and " +
                 graded(fit->resistors) + " resistors",
-            WarningsAboutParts(fitted->values, frequencies)};
+            std::move(warnings)};
 }
 
 } // namespace crossover::design

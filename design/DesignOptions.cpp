@@ -197,8 +197,10 @@ OpAmpOption::OpAmpOption(CLI::App& command) {
     std::string types;
     for (const circuit::OpAmpFigures& row : circuit::OpAmpTypes) {
         types += (types.empty() ? "" : ", ") + std::string(row.name);
-        if (!row.alsoSoldAs.empty()) {
-            types += " (" + std::string(row.alsoSoldAs) + ")";
+        for (const std::string_view part : {row.singlePart, row.dualPart}) {
+            if (!part.empty() && part != row.name) {
+                types += " (" + std::string(part) + ")";
+            }
         }
     }
     command
@@ -276,6 +278,8 @@ circuit::OpAmpFigures OpAmpOption::Figures() const {
                          "\" is not an op-amp type this program knows (" + known + ")");
     }
     circuit::OpAmpFigures figures = *row;
+    // The type as it was named, a dual's part number too: what every list and header shows.
+    figures.name = circuit::SpelledOpAmpType(type_);
     if (!gbw_.empty()) {
         figures.gainBandwidthHz = ReadFrequencyOption("--gbw", gbw_);
     }
@@ -328,7 +332,8 @@ SeriesOptions::SeriesOptions(CLI::App& command) {
         ->capture_default_str();
     command
         .add_option("--r-range", resistorRange_,
-                    "resistances that each section's impedance level aims the resistors at")
+                    "resistances that each section's impedance level aims the resistors at, "
+                    "left with a warning where the whole circuit needs a part outside")
         ->capture_default_str();
     command
         .add_option("--c-range", capacitorRange_,
@@ -339,9 +344,11 @@ SeriesOptions::SeriesOptions(CLI::App& command) {
                        "at FACTOR times the calculator's, its capacitors divided by it; or "
                        "calculator, the calculator's level for all four. May be repeated");
     command.add_flag("--strict", strict_,
-                     "refuse, with status 2, a fit that would otherwise warn: a section's "
-                     "resistor below 1k or above 1M, a capacitor below 100p or above 10u, a "
-                     "corner beyond the op-amp's bandwidth / 100");
+                     "refuse, with status 2, a fit that would otherwise warn: a part taken "
+                     "out of --r-range or --c-range so as not to load the shared feed, an "
+                     "--impedance that loses level, a section's resistor below 1k or above 1M, "
+                     "a capacitor below 100p or above 10u, a corner beyond the op-amp's "
+                     "bandwidth / 100");
 }
 
 parts::FitOptions SeriesOptions::Fit() const {

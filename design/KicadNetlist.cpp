@@ -38,28 +38,6 @@ std::string Quoted(const std::string& text) {
     return quoted + '"';
 }
 
-// The footprints, by KiCad's standard library names.
-std::string FootprintOf(const std::string& kind, const std::string& dielectric, Mounting mounting,
-                        int pins = 0) {
-    const bool smd = mounting == Mounting::SurfaceMount;
-    if (kind == "resistor") {
-        return smd ? "Resistor_SMD:R_0805_2012Metric"
-                   : "Resistor_THT:R_Axial_DIN0207_L6.3mm_D2.5mm_P10.16mm_Horizontal";
-    }
-    if (kind == "capacitor") {
-        const bool film = dielectric.ends_with("film");
-        if (smd) {
-            return film ? "Capacitor_SMD:C_1206_3216Metric" : "Capacitor_SMD:C_0805_2012Metric";
-        }
-        return film ? "Capacitor_THT:C_Rect_L7.2mm_W2.5mm_P5.00mm_FKS2_FKP2_MKS2_MKP2"
-                    : "Capacitor_THT:C_Disc_D5.0mm_W2.5mm_P5.00mm";
-    }
-    if (kind == "op-amp") {
-        return smd ? "Package_SO:SOIC-8_3.9x4.9mm_P1.27mm" : "Package_DIP:DIP-8_W7.62mm";
-    }
-    return "Connector_PinHeader_2.54mm:PinHeader_1x0" + std::to_string(pins) + "_P2.54mm_Vertical";
-}
-
 struct Component {
     std::string reference, value, footprint;
     std::string diagram; // the diagram's designators it stands for; empty for the board's own
@@ -124,11 +102,22 @@ std::string BoardReferenceOf(PartIndex part) {
 }
 
 std::string KicadNetlist(const circuit::PartValues& values, const parts::FitOptions& fit,
-                         OpAmpPackaging packaging, Mounting mounting) {
+                         OpAmpPackaging packaging, Mounting mounting, std::string_view opAmpPart) {
     Board board;
     // The resistors and capacitors, valued and rated as the bill lists them.
     std::map<std::string, const BomLine*> lineOf;
-    const auto bill = BillOf(values, fit, packaging, mounting);
+    const auto bill = BillOf(values, fit, packaging, mounting, opAmpPart);
+    // The footprints of the bill's own lines, for the parts the loop below adds.
+    const auto footprintOfLine = [&bill](std::string_view designator) {
+        for (const BomLine& line : bill) {
+            for (const std::string& d : line.designators) {
+                if (d == designator) {
+                    return line.footprint;
+                }
+            }
+        }
+        return std::string();
+    };
     for (const BomLine& line : bill) {
         for (const std::string& d : line.designators) {
             lineOf[d] = &line;
@@ -143,8 +132,8 @@ std::string KicadNetlist(const circuit::PartValues& values, const parts::FitOpti
         const BomLine& line = *lineOf.at(designator);
         const std::string reference = BoardReferenceOf(i);
         const bool capacitor = p.kind == PartKind::Capacitor;
-        board.Add({reference, line.value, FootprintOf(line.kind, line.dielectric, mounting),
-                   designator, "Device", capacitor ? "C" : "R", circuit::PlaceOf(i)});
+        board.Add({reference, line.value, line.footprint, designator, "Device",
+                   capacitor ? "C" : "R", circuit::PlaceOf(i)});
         board.Connect(std::string(circuit::NameOf(p.nodes[0])), reference, 1);
         board.Connect(std::string(circuit::NameOf(p.nodes[1])), reference, 2);
     }
@@ -158,9 +147,9 @@ std::string KicadNetlist(const circuit::PartValues& values, const parts::FitOpti
             diagram += (diagram.empty() ? "" : " ") + circuit::DesignatorOf(amp);
         }
         board.Add(
-            {package.designator, std::string(circuit::OpAmpType) + (dual ? " dual" : ""),
-             FootprintOf("op-amp", "", mounting), diagram, "Amplifier_Operational",
-             dual ? "Dual_OpAmp" : "OpAmp",
+            {package.designator, std::string(opAmpPart),
+             footprintOfLine(circuit::DesignatorOf(package.opAmps.front())), diagram,
+             "Amplifier_Operational", dual ? "Dual_OpAmp" : "OpAmp",
              package.spareHalf ? "spare half wired as a follower with its input grounded" : ""});
         // Inverting, non-inverting and output pins of each half.
         const std::array<std::array<int, 3>, 2> halves =
@@ -183,8 +172,8 @@ std::string KicadNetlist(const circuit::PartValues& values, const parts::FitOpti
         board.Connect(std::string(NegativeRail), package.designator, 4);
         for (const std::string_view rail : {PositiveRail, NegativeRail}) {
             const std::string& reference = decoupling[nextDecoupling++];
-            board.Add({reference, "100n", FootprintOf("capacitor", "X7R", mounting), "", "Device",
-                       "C", "decoupling " + std::string(rail) + " at " + package.designator});
+            board.Add({reference, "100n", footprintOfLine(reference), "", "Device", "C",
+                       "decoupling " + std::string(rail) + " at " + package.designator});
             board.Connect(std::string(rail), reference, 1);
             board.Connect(std::string(Ground), reference, 2);
         }
@@ -197,14 +186,14 @@ std::string KicadNetlist(const circuit::PartValues& values, const parts::FitOpti
     for (std::size_t t = 0; t < terminals.size(); ++t) {
         const std::string reference(ConnectorDesignators[t]);
         const std::string node(circuit::NameOf(terminals[t]));
-        board.Add({reference, node, FootprintOf("connector", "", mounting, 2), "", "Connector",
-                   "Conn_01x02", t == 0 ? "input" : "output"});
+        board.Add({reference, node, footprintOfLine(reference), "", "Connector", "Conn_01x02",
+                   t == 0 ? "input" : "output"});
         board.Connect(node, reference, 1);
         board.Connect(std::string(Ground), reference, 2);
     }
     const std::string power(ConnectorDesignators[4]);
-    board.Add({power, "power", FootprintOf("connector", "", mounting, 3), "", "Connector",
-               "Conn_01x03", "+15V GND -15V"});
+    board.Add(
+        {power, "power", footprintOfLine(power), "", "Connector", "Conn_01x03", "+15V GND -15V"});
     board.Connect(std::string(PositiveRail), power, 1);
     board.Connect(std::string(Ground), power, 2);
     board.Connect(std::string(NegativeRail), power, 3);

@@ -55,6 +55,7 @@ struct ListedPart {
     double value;                           // ohms or farads; 0 for an op-amp
     std::optional<parts::Series> series;    // none for an op-amp, or a value of no series
     std::optional<double> tolerancePercent; // none for an op-amp
+    std::string type;                       // an op-amp's type, as named
 };
 
 // The block a part belongs to: its section row's, or the block its op-amp drives; nothing for
@@ -74,33 +75,33 @@ std::optional<SectionKind> SectionOfPart(PartIndex part) {
 }
 
 // A fitted part is a member of the series asked for. A fixed part of the input stage keeps its
-// value: it is listed under the series asked for when it belongs to it, else under the coarsest
-// series it belongs to.
+// value: it is listed under the series that holds it (parts::SeriesHolding).
 std::optional<parts::Series> SeriesOf(PartIndex part, double value, parts::Series asked) {
-    if (Netlist[part].source.form == circuit::ValueSource::Form::SectionRow ||
-        parts::IsMember(asked, value)) {
+    if (Netlist[part].source.form == circuit::ValueSource::Form::SectionRow) {
         return asked;
     }
-    for (const parts::Series series : parts::AllSeries) {
-        if (parts::IsMember(series, value)) {
-            return series;
-        }
-    }
-    return std::nullopt;
+    const parts::Series holding = parts::SeriesHolding(asked, value);
+    return parts::IsMember(holding, value) ? std::optional(holding) : std::nullopt;
 }
 
-std::vector<ListedPart> ListParts(const circuit::PartValues& values, const parts::FitOptions& fit) {
+std::vector<ListedPart> ListParts(const circuit::PartValues& values, const parts::FitOptions& fit,
+                                  std::string_view opAmpType) {
     // The grade of each kind's series, as the tolerance analysis assumes it: what the list tells
     // to buy.
     std::vector<ListedPart> list;
     for (PartIndex i = 0; i < circuit::PartCount; ++i) {
         const PartKind kind = Netlist[i].kind;
-        ListedPart part{i, SectionOfPart(i), circuit::DesignatorOf(i), kind, values[i], {}, {}};
+        ListedPart part{i, SectionOfPart(i), circuit::DesignatorOf(i), kind, values[i], {}, {}, {}};
+        if (kind == PartKind::OpAmp) {
+            part.type = opAmpType;
+        }
         if (kind != PartKind::OpAmp) {
             const bool capacitor = kind == PartKind::Capacitor;
             part.series = SeriesOf(i, values[i], capacitor ? fit.capacitors : fit.resistors);
-            part.tolerancePercent =
-                100 * parts::ToleranceOf(capacitor ? fit.capacitors : fit.resistors);
+            // The grade of the series the part is bought from: a fixed part under a series of its
+            // own carries that series' grade, not the fitted parts'.
+            part.tolerancePercent = 100 * parts::ToleranceOf(part.series.value_or(
+                                              capacitor ? fit.capacitors : fit.resistors));
         }
         list.push_back(std::move(part));
     }
@@ -141,11 +142,11 @@ void WritePartsTable(const std::vector<ListedPart>& list, UnitSigns signs, std::
     TextTable table({"section", "designator", "kind", "value", "series", "tolerance", "place"});
     for (const ListedPart& p : list) {
         const bool opAmp = p.kind == PartKind::OpAmp;
-        table.AddRow(
-            {SectionColumn(p.section), p.designator, std::string(KindName(p.kind)),
-             opAmp ? std::string(circuit::OpAmpType) : EngineeringValue(p.value, p.kind, signs),
-             opAmp ? "" : SeriesText(p.series),
-             opAmp ? "" : Significant(*p.tolerancePercent, 6) + " %", circuit::PlaceOf(p.index)});
+        table.AddRow({SectionColumn(p.section), p.designator, std::string(KindName(p.kind)),
+                      opAmp ? p.type : EngineeringValue(p.value, p.kind, signs),
+                      opAmp ? "" : SeriesText(p.series),
+                      opAmp ? "" : Significant(*p.tolerancePercent, 6) + " %",
+                      circuit::PlaceOf(p.index)});
     }
     table.WriteAligned(out);
 }
@@ -172,8 +173,7 @@ void WritePartsCsv(const std::vector<ListedPart>& list, std::ostream& out) {
         const bool opAmp = p.kind == PartKind::OpAmp;
         table.AddRow({SectionColumn(p.section), p.designator, std::string(KindName(p.kind)),
                       opAmp ? "" : ShortestText(p.value),
-                      opAmp ? "" : std::string(circuit::UnitOf(p.kind)),
-                      opAmp ? std::string(circuit::OpAmpType) : "",
+                      opAmp ? "" : std::string(circuit::UnitOf(p.kind)), opAmp ? p.type : "",
                       opAmp || !p.series ? "" : std::string(parts::NameOf(*p.series)),
                       opAmp ? "" : ShortestText(*p.tolerancePercent), circuit::PlaceOf(p.index)});
     }
@@ -185,7 +185,7 @@ nlohmann::json PartJson(const ListedPart& p, UnitSigns signs) {
                         {"kind", KindName(p.kind)},
                         {"place", circuit::PlaceOf(p.index)}};
     if (p.kind == PartKind::OpAmp) {
-        json["type"] = circuit::OpAmpType;
+        json["type"] = p.type;
         return json;
     }
     json["value"] = p.value;
@@ -234,7 +234,8 @@ void Run(const PartsOptions& options, Console& console) {
         ChooseValues(corners, circuit::ValuePrecision::Displayed, fitOptions);
     Warn(chosen.warnings, options.series.Strict(), console.err);
     const parts::CrossoverFit& fit = *chosen.fit;
-    const std::vector<ListedPart> list = ListParts(chosen.values, fitOptions);
+    const std::vector<ListedPart> list =
+        ListParts(chosen.values, fitOptions, options.opAmp.Figures().name);
     const circuit::CrossoverRational crossover(chosen.values, options.opAmp.Model());
     const circuit::DesignFigures figures = circuit::FiguresOf(crossover, corners);
     Warn(WarningsAbout(corners, options.opAmp.Model(), figures), console.err);

@@ -64,6 +64,7 @@ void Run(const SpiceOptions& options, Console& console) {
                                         {options.density.PointsPerDecade(), from, to},
                                         options.reversed.Polarities()};
     const circuit::OpAmpFigures type = options.circuit.OpAmpFigures();
+    contents.opAmpType = std::string(type.name);
     const double sourceOhms = options.source.Ohms();
     for (const circuit::Output o : circuit::Outputs) {
         if (options.noiseOutput == circuit::NameOf(o)) {

@@ -39,15 +39,35 @@ ToleranceArguments::Read(circuit::OpAmpModel model,
     const auto read = [](std::string_view option, const std::string& text, double fallback) {
         return text.empty() ? fallback : ReadPercentOption(option, text) / 100;
     };
-    return {.resistorTolerance =
-                read("--r-tol", resistorPercent_,
-                     series ? parts::ToleranceOf(series->resistors) : defaults.resistorTolerance),
-            .capacitorTolerance =
-                read("--c-tol", capacitorPercent_,
-                     series ? parts::ToleranceOf(series->capacitors) : defaults.capacitorTolerance),
-            .runs = static_cast<std::size_t>(ReadWholeNumberOption("--runs", runs_, 1, MostRuns)),
-            .seed = ReadWholeNumberOption("--seed", seed_, 0, UINT64_MAX),
-            .model = model};
+    parts::MonteCarloSettings settings{
+        .resistorTolerance =
+            read("--r-tol", resistorPercent_,
+                 series ? parts::ToleranceOf(series->resistors) : defaults.resistorTolerance),
+        .capacitorTolerance =
+            read("--c-tol", capacitorPercent_,
+                 series ? parts::ToleranceOf(series->capacitors) : defaults.capacitorTolerance),
+        .runs = static_cast<std::size_t>(ReadWholeNumberOption("--runs", runs_, 1, MostRuns)),
+        .seed = ReadWholeNumberOption("--seed", seed_, 0, UINT64_MAX),
+        .model = model};
+    // The fixed parts of the input stage, bought from the series that holds their value, vary
+    // within its grade as the parts list states it, unless the kind's tolerance is given.
+    if (series) {
+        const circuit::PartValues values = circuit::NominalValues({1e3, 1e3, 1e3, 1e3});
+        for (circuit::PartIndex i = 0; i < circuit::PartCount; ++i) {
+            const circuit::NetlistPart& part = circuit::Netlist[i];
+            if (part.kind == circuit::PartKind::OpAmp ||
+                part.source.form == circuit::ValueSource::Form::SectionRow) {
+                continue;
+            }
+            const bool capacitor = part.kind == circuit::PartKind::Capacitor;
+            if (!(capacitor ? capacitorPercent_ : resistorPercent_).empty()) {
+                continue;
+            }
+            settings.ownTolerance[i] = parts::ToleranceOf(parts::SeriesHolding(
+                capacitor ? series->capacitors : series->resistors, values[i]));
+        }
+    }
+    return settings;
 }
 
 } // namespace crossover::design

@@ -60,8 +60,19 @@ std::string Percent(double fraction) {
 
 // What the draw was, in one line: the distribution is part of the result.
 std::string Header(const parts::MonteCarloSettings& o) {
+    std::string own;
+    for (circuit::PartIndex i = 0; i < circuit::PartCount; ++i) {
+        const double kind = circuit::Netlist[i].kind == circuit::PartKind::Resistor
+                                ? o.resistorTolerance
+                                : o.capacitorTolerance;
+        if (o.ownTolerance[i] && *o.ownTolerance[i] != kind) {
+            own += (own.empty() ? " (" : ", ") + circuit::DesignatorOf(i) + " \u00b1" +
+                   Percent(*o.ownTolerance[i]);
+        }
+    }
     return "every resistor uniform within \u00b1" + Percent(o.resistorTolerance) +
-           ", every capacitor within \u00b1" + Percent(o.capacitorTolerance) + ", " +
+           ", every capacitor within \u00b1" + Percent(o.capacitorTolerance) +
+           (own.empty() ? "" : own + ": each the grade of the series that holds it)") + ", " +
            std::to_string(o.runs) + " runs, seed " + std::to_string(o.seed);
 }
 
@@ -135,6 +146,7 @@ void Run(const ToleranceCommandOptions& options, Console& console) {
         throw UsageError("--reverse acts on the acoustic sum: give at least one --driver");
     }
 
+    const std::string opAmpType(options.opAmp.Figures().name);
     // The ideal values are those response analyses by default: as the calculator displays them.
     std::vector<AnalysedCrossover> crossovers;
     // Both sets of values first, so that a design the fit refuses is refused before any draw.
@@ -154,8 +166,10 @@ void Run(const ToleranceCommandOptions& options, Console& console) {
 
     switch (options.format.Format()) {
     case OutputFormat::Table:
+        // The type whose figures the single-pole model takes.
         console.out << Header(tolerance) << '\n'
-                    << DescribeDesign(corners, tolerance.model, "") << '\n';
+                    << DescribeDesign(corners, tolerance.model, "")
+                    << (tolerance.model.IsIdeal() ? "" : " (" + opAmpType + ")") << '\n';
         for (const AnalysedCrossover& c : crossovers) {
             console.out << c.name << ": values " << c.note << '\n';
         }
@@ -174,6 +188,7 @@ void Run(const ToleranceCommandOptions& options, Console& console) {
         json["runs"] = tolerance.runs;
         json["seed"] = tolerance.seed;
         json["opamp"] = circuit::NameOf(tolerance.model);
+        json["opamp_type"] = opAmpType;
         json["corners_hz"] = CornersJson(corners);
         json["crossovers"] = SpreadJson(crossovers);
         console.out << json.dump(2) << '\n';

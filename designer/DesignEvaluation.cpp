@@ -264,11 +264,15 @@ circuit::Checked<CommandRun> Run(const std::vector<std::string>& head,
         return CommandRun{out.str(), WarningsIn(err.str())};
     }
     std::string message = err.str();
-    if (const auto prefix = message.find(": "); prefix != std::string::npos) {
-        message = message.substr(prefix + 2);
-    }
     while (!message.empty() && message.back() == '\n') {
         message.pop_back();
+    }
+    // The error is the last line: warnings about the design may come before it.
+    if (const auto line = message.rfind('\n'); line != std::string::npos) {
+        message = message.substr(line + 1);
+    }
+    if (const auto prefix = message.find(": "); prefix != std::string::npos) {
+        message = message.substr(prefix + 2);
     }
     return circuit::Checked<CommandRun>::Failure(
         message.empty() ? words[1] + " failed with status " + std::to_string(status) : message);

@@ -55,11 +55,17 @@ QComboBox* SeriesBox(const QString& name) {
     return box;
 }
 
-// The op-amp types of the analyses, by the name their row goes by.
+// The op-amp types of the analyses, by the name their row goes by and by each part number it
+// is sold under, so that a design naming a dual (OPA2134) keeps it.
 QComboBox* OpAmpTypeBox() {
     auto* box = new QComboBox;
     for (const circuit::OpAmpFigures& type : circuit::OpAmpTypes) {
         box->addItem(Q(std::string(type.name)));
+        for (const std::string_view part : {type.singlePart, type.dualPart}) {
+            if (!part.empty() && part != type.name) {
+                box->addItem(Q(std::string(part)));
+            }
+        }
     }
     box->setAccessibleName(QObject::tr("Op-amp type"));
     box->setToolTip(QObject::tr("The type whose datasheet figures the op-amp model, the noise "
@@ -221,8 +227,9 @@ void DesignFields::Show(const designfile::Design& design) {
     choose(resistors_, design.resistors, parts::NameOf(defaults.resistors));
     choose(opAmp_, design.opAmp, "single-pole");
     // A type by its dual's name or in any case stands under its row's name.
-    const auto type = circuit::FindOpAmpType(design.opAmpType);
-    choose(opAmpType_, type ? std::string(type->name) : std::string(), circuit::DiagramOpAmp.name);
+    // A type in any case stands as the table spells it, a dual's part number as itself.
+    choose(opAmpType_, std::string(circuit::SpelledOpAmpType(design.opAmpType)),
+           circuit::DiagramOpAmp.name);
     for (std::size_t w = 0; w < ways_.size(); ++w) {
         const designfile::WayDesign& source = design.ways[w];
         WayFields& way = ways_[w];

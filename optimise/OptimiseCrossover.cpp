@@ -67,7 +67,7 @@ double RadicalInverse(std::size_t i, unsigned base) {
 constexpr std::array<unsigned, 4> HaltonBases{2, 3, 5, 7};
 
 // The part values of corners: the calculator's at the problem's precision, or the standard
-// series' fitted section by section, each section's fit kept for when its corner comes back.
+// series' fitted for the whole circuit, each fit kept for when its corners come back.
 class CircuitValues {
 public:
     CircuitValues(circuit::ValuePrecision precision, std::optional<parts::FitOptions> fit)
@@ -78,24 +78,15 @@ public:
         if (!fit_) {
             return circuit::NominalValues(corners, precision_);
         }
-        PartValues values = circuit::NominalValues(corners);
-        for (std::size_t s = 0; s < 4; ++s) {
-            const auto key = std::make_pair(s, corners[s]);
-            auto fitted = fits_.find(key);
-            if (fitted == fits_.end()) {
-                PartValues sectionValues = values;
-                parts::FitSection(static_cast<SectionKind>(s), corners[s], *fit_, sectionValues);
-                fitted = fits_.emplace(key, sectionValues).first;
-            }
-            for (circuit::PartIndex part = 0; part < circuit::PartCount; ++part) {
-                const circuit::ValueSource& source = circuit::Netlist[part].source;
-                if (source.form == circuit::ValueSource::Form::SectionRow &&
-                    static_cast<std::size_t>(source.section) == s) {
-                    values[part] = fitted->second[part];
-                }
-            }
+        // The whole crossover fitted as parts fits it: a section's level depends on the other
+        // high-pass's, through the feed they share.
+        auto fitted = fits_.find(corners);
+        if (fitted == fits_.end()) {
+            const auto fit = parts::FitCrossover(corners, *fit_);
+            fitted =
+                fits_.emplace(corners, fit ? fit->values : circuit::NominalValues(corners)).first;
         }
-        return values;
+        return fitted->second;
     }
     bool Fitted() const { return fit_.has_value(); }
     std::size_t Fits() const { return fits_.size(); }
@@ -103,7 +94,7 @@ public:
 private:
     circuit::ValuePrecision precision_;
     std::optional<parts::FitOptions> fit_;
-    std::map<std::pair<std::size_t, double>, PartValues> fits_;
+    std::map<SectionFrequencies, PartValues> fits_;
 };
 
 // The searched quantities as one vector: the free corners in log2 of hertz, then the trimmed

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "circuit/Netlist.h"
 #include "circuit/OpAmpModel.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 namespace crossover::parts {
 
@@ -17,6 +20,9 @@ struct MonteCarloSettings {
     std::uint64_t seed = 1;
     circuit::OpAmpModel model = circuit::OpAmpModel::SinglePole;
     unsigned threads = 0; // 0: as many as the machine has
+    // A part bought from another series than its kind's (a fixed part of the input stage) varies
+    // within that series' grade, by netlist index; the others within their kind's tolerance.
+    std::array<std::optional<double>, circuit::PartCount> ownTolerance{};
 };
 
 } // namespace crossover::parts

@@ -429,14 +429,14 @@ bool SolveExactResistors(SectionKind section, double targetHz, PartValues& value
                           nullptr);
 }
 
-SectionFit FitSection(SectionKind section, double targetHz, const FitOptions& options,
-                      PartValues& values, FitWork* work) {
+namespace {
+
+// The fit of one section at an impedance level; ranged: the ranges bound the fit's choices too.
+SectionFit FitSectionAt(SectionKind section, double targetHz, const FitOptions& options,
+                        double level, bool ranged, PartValues& values, FitWork* work) {
     const SectionParts parts = PartsOf(section);
     const bool highPass = circuit::IsHighPass(section);
     const double omega = 2 * std::numbers::pi * targetHz;
-    const double level = ImpedanceLevel(section, targetHz, options);
-    // Without a factor given, the ranges bound the fit's choices too.
-    const bool ranged = !options.impedance[static_cast<std::size_t>(section)].has_value();
     PartValues nominal = circuit::NominalValues({targetHz, targetHz, targetHz, targetHz});
     PartValues start = values;
     for (const PartIndex part : parts.all) {
@@ -461,13 +461,17 @@ SectionFit FitSection(SectionKind section, double targetHz, const FitOptions& op
         }
     };
 
-    std::vector<std::pair<double, std::size_t>> order; // (gain error, combination)
+    // (gain error, combination); the error as max(g, 1 / g), which orders as |ln g| does
+    // without a logarithm for each of the tens of thousands of choices.
+    std::vector<std::pair<double, std::size_t>> order;
+    order.reserve(combinations);
+    PartValues placed = start; // place() sets every capacitor of the section each time
     for (std::size_t k = 0; k < combinations; ++k) {
         double gainError = 0;
         if (parts.resistorCount < 4) {
-            PartValues trial = start;
-            place(k, trial);
-            gainError = std::abs(std::log(HighPassGain(section, trial)));
+            place(k, placed);
+            const double gain = HighPassGain(section, placed);
+            gainError = std::max(gain, 1 / gain);
         }
         order.emplace_back(gainError, k);
     }
@@ -542,12 +546,47 @@ SectionFit FitSection(SectionKind section, double targetHz, const FitOptions& op
     return {section, targetHz, level, MeasureSection(section, values, targetHz)};
 }
 
+// The admittance with which a high-pass block loads the feed at a frequency, by the ideal
+// op-amps: its drive current over its drive voltage.
+double FeedLoadAt(SectionKind section, const PartValues& values, double hz) {
+    const auto t = IdealTransfer(section, values);
+    const double omega = 2 * std::numbers::pi * hz;
+    return std::abs(t.inputNumerator.AtImaginary(omega) / t.denominator.AtImaginary(omega));
+}
+
+// Each raise multiplies a high-pass's level by this; the raises stop after MostRaises (a factor
+// of 4096), where a level raised further would set resistors of hundreds of megohms.
+const double RaiseStep = std::sqrt(2.0);
+constexpr int MostRaises = 24;
+
+} // namespace
+
+SectionFit FitSection(SectionKind section, double targetHz, const FitOptions& options,
+                      PartValues& values, FitWork* work) {
+    const bool given = options.impedance[static_cast<std::size_t>(section)].has_value();
+    SectionFit fit = FitSectionAt(section, targetHz, options,
+                                  ImpedanceLevel(section, targetHz, options), !given, values, work);
+    fit.givenImpedance = given;
+    return fit;
+}
+
+double FitGoalDb(const FitOptions& options) {
+    const bool fine = options.capacitors >= Series::E12 && options.resistors >= Series::E48;
+    return fine ? 0.1 : 0.3;
+}
+
+bool CrossoverFit::leftRanges() const {
+    return std::any_of(sections.begin(), sections.end(), [](const SectionFit& s) {
+        return s.impedanceFactor != s.rangeImpedanceFactor;
+    });
+}
+
 circuit::Checked<CrossoverFit> FitCrossover(const SectionFrequencies& frequencies,
                                             const FitOptions& options, FitWork* work) {
     if (const auto checked = circuit::CheckFrequencies(frequencies); !checked) {
         return circuit::Checked<CrossoverFit>::Failure(checked.error());
     }
-    CrossoverFit fit{circuit::NominalValues(frequencies), {}};
+    CrossoverFit fit{circuit::NominalValues(frequencies), {}, 0, {}, {}};
     if (const auto checked = circuit::CheckValues(fit.values, frequencies); !checked) {
         return circuit::Checked<CrossoverFit>::Failure(checked.error());
     }
@@ -569,11 +608,107 @@ circuit::Checked<CrossoverFit> FitCrossover(const SectionFrequencies& frequencie
         fit.sections[s] =
             FitSection(static_cast<SectionKind>(s), frequencies[s], options, fit.values, work);
     }
+    fit.goalDb = FitGoalDb(options);
+    const CalculatorReference calculator(frequencies, FitCheckOpAmp);
+    const auto check = [&](const PartValues& values) {
+        if (work != nullptr) {
+            ++work->wholeCircuitChecks;
+        }
+        return calculator.DeviationOf(values);
+    };
+    fit.built = check(fit.values);
+    fit.atRangeLevels = fit.built;
+    // The feed carries both high-passes' input currents: above a low corner their capacitors
+    // are a few tens of ohms at 20 kHz beside the feed's 150, and every output behind the feed
+    // loses level. A higher level (smaller capacitors) is the cure.
+    const auto feedLossDb = [&](const PartValues& values, double hz) {
+        const double feed = values[circuit::BlockDrives[0].feed];
+        double load = 0;
+        for (const SectionKind s : {SectionKind::High, SectionKind::MidHigh}) {
+            load += FeedLoadAt(s, values, hz);
+        }
+        return 20 * std::log10(1 + feed * load);
+    };
+    // The raises aim a little inside the goal: a check of finer points than the fit's may find
+    // a peak between them.
+    const double aimDb = 0.8 * fit.goalDb;
+    CrossoverFit best = fit;
+    for (int raise = 0; raise < MostRaises && std::abs(fit.built.Worst().deviationDb) > aimDb;
+         ++raise) {
+        // Raising a level where the feed is barely loaded, or where the worst output lies too
+        // loud or the feed takes little of its loss, would only move parts out of range.
+        const OutputDeviation& worst = fit.built.Worst();
+        const double feedLoss = feedLossDb(fit.values, worst.atHz);
+        if (!(worst.deviationDb < 0) || feedLoss < fit.goalDb / 10 ||
+            feedLoss < std::abs(worst.deviationDb) / 3) {
+            break;
+        }
+        // The free high-pass that loads the feed most; none when the heavier load is a given
+        // level's, which raising the other barely relieves.
+        std::optional<SectionKind> heaviest;
+        double most = 0, total = 0;
+        for (const SectionKind s : {SectionKind::High, SectionKind::MidHigh}) {
+            const double load = FeedLoadAt(s, fit.values, worst.atHz);
+            total += load;
+            if (!fit.sections[static_cast<std::size_t>(s)].givenImpedance && load > most) {
+                heaviest = s;
+                most = load;
+            }
+        }
+        if (!heaviest || most < total / 2) {
+            break;
+        }
+        const auto index = static_cast<std::size_t>(*heaviest);
+        SectionFit& section = fit.sections[index];
+        const double rangeLevel = section.rangeImpedanceFactor;
+        section = FitSectionAt(*heaviest, frequencies[index], options,
+                               section.impedanceFactor * RaiseStep, false, fit.values, work);
+        section.rangeImpedanceFactor = rangeLevel;
+        fit.built = check(fit.values);
+        if (std::abs(fit.built.Worst().deviationDb) < std::abs(best.built.Worst().deviationDb)) {
+            best = fit;
+        }
+    }
+    // Beyond the aim with the feed relieved, what is left is a section's own rounding against
+    // the op-amps around it: the section behind the worst output is refitted at levels a little
+    // either side, whose standard values round the other way, and the best is kept.
+    if (std::abs(best.built.Worst().deviationDb) > aimDb) {
+        const OutputDeviation worst = best.built.Worst();
+        SectionKind section = SectionKind::High;
+        if (worst.output == circuit::Output::Low) {
+            section = SectionKind::Low;
+        } else if (worst.output == circuit::Output::Mid) {
+            const double toLower = std::abs(std::log(worst.atHz / frequencies[1]));
+            const double toUpper = std::abs(std::log(worst.atHz / frequencies[2]));
+            section = toLower < toUpper ? SectionKind::MidHigh : SectionKind::MidLow;
+        }
+        const auto index = static_cast<std::size_t>(section);
+        const SectionFit start = best.sections[index];
+        const bool ranged = start.impedanceFactor == start.rangeImpedanceFactor;
+        for (const double step : {1.0 / 8, -1.0 / 8, 1.0 / 4, -1.0 / 4, 3.0 / 8, -3.0 / 8, 1.0 / 2,
+                                  -1.0 / 2, 3.0 / 4, -3.0 / 4, 1.0, -1.0}) {
+            if (start.givenImpedance) {
+                break;
+            }
+            CrossoverFit trial = best;
+            SectionFit& refit = trial.sections[index];
+            refit =
+                FitSectionAt(section, frequencies[index], options,
+                             start.impedanceFactor * std::exp2(step), ranged, trial.values, work);
+            refit.rangeImpedanceFactor =
+                ranged ? refit.impedanceFactor : start.rangeImpedanceFactor;
+            trial.built = check(trial.values);
+            if (std::abs(trial.built.Worst().deviationDb) <
+                std::abs(best.built.Worst().deviationDb)) {
+                best = trial;
+            }
+        }
+    }
     // The fitted parts too: a series' nearest member of a value beyond every part is no part.
-    if (const auto checked = circuit::CheckValues(fit.values, frequencies); !checked) {
+    if (const auto checked = circuit::CheckValues(best.values, frequencies); !checked) {
         return circuit::Checked<CrossoverFit>::Failure(checked.error());
     }
-    return fit;
+    return best;
 }
 
 } // namespace crossover::parts

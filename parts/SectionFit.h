@@ -1,7 +1,9 @@
 #pragma once
 
 #include "circuit/Checked.h"
+#include "circuit/OpAmpModel.h"
 #include "circuit/PartValues.h"
+#include "parts/BuiltDeviation.h"
 #include "parts/StandardSeries.h"
 
 #include <array>
@@ -64,19 +66,44 @@ struct SectionFit {
     double targetHz;
     double impedanceFactor; // over the calculator's level
     SectionFigures figures;
+    // The factor the ranges chose, or the one given; impedanceFactor differs from it where the
+    // whole circuit needed a higher level (a high-pass loading the shared feed).
+    double rangeImpedanceFactor = impedanceFactor;
+    bool givenImpedance = false;
 };
+
+// How close the built crossover keeps each output to the calculator's circuit: 0.1 dB from
+// capacitors of E12 or finer and resistors of E48 or finer, 0.3 dB from coarser series.
+double FitGoalDb(const FitOptions& options);
+
+// The op-amps that the fit checks the whole circuit with: the diagram's type as a single pole.
+// The loading of the feed that the check guards against does not depend on the op-amp, and one
+// model keeps the parts the same whatever model a command analyses them with.
+inline constexpr circuit::OpAmpModel FitCheckOpAmp = circuit::OpAmpModel::SinglePole;
 
 // Standard values for all four sections; the input stage keeps its own parts.
 struct CrossoverFit {
     PartValues values;
     std::array<SectionFit, 4> sections;
+    double goalDb = 0; // FitGoalDb
+    // The built crossover against the calculator's circuit (DeviationFromCalculator).
+    BuiltDeviation built;
+    // The same at the levels the ranges and the given factors chose, before any was raised: what
+    // keeping the ranges would have cost.
+    BuiltDeviation atRangeLevels;
+    // True when a high-pass's level was raised above its range's for the whole circuit.
+    bool leftRanges() const;
 };
 
 // What a fit did, counted: the floor of its time is these counts times the time of one score
-// (one transfer function evaluated at the check points) and of one resistor solution.
+// (one transfer function evaluated at the check points), of one resistor solution and of one
+// whole-circuit check.
 struct FitWork {
     std::size_t candidatesScored = 0;
     std::size_t resistorSolves = 0;
+    // The whole crossover's rational form built and evaluated at the points of its comparison
+    // with the calculator's circuit (CalculatorReference::DeviationOf).
+    std::size_t wholeCircuitChecks = 0;
 };
 
 // The section's resistors for the exact Butterworth section at targetHz with its capacitors as
@@ -93,7 +120,11 @@ bool SolveExactResistors(SectionKind section, double targetHz, PartValues& value
 SectionFit FitSection(SectionKind section, double targetHz, const FitOptions& options,
                       PartValues& values, FitWork* work = nullptr);
 
-// Every frequency must be one that a circuit can be built for (circuit::CheckValues).
+// Every frequency must be one that a circuit can be built for (circuit::CheckValues). Each
+// section is fitted at its level, then the whole circuit is checked against the calculator's:
+// while an output lies farther than the goal from it, the high-pass whose capacitors load the
+// shared feed most at 20 kHz, among those whose factor is not given, is refitted at a higher
+// level (its resistors up, its capacitors down), whatever the ranges say.
 circuit::Checked<CrossoverFit> FitCrossover(const SectionFrequencies& frequencies,
                                             const FitOptions& options = {},
                                             FitWork* work = nullptr);

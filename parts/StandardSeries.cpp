@@ -177,4 +177,16 @@ double ToleranceOf(Series series) {
     return Grades[static_cast<std::size_t>(series)];
 }
 
+Series SeriesHolding(Series asked, double value) {
+    if (IsMember(asked, value)) {
+        return asked;
+    }
+    for (const Series series : AllSeries) {
+        if (IsMember(series, value)) {
+            return series;
+        }
+    }
+    return asked;
+}
+
 } // namespace crossover::parts

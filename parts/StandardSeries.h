@@ -41,6 +41,11 @@ double NearestMember(Series series, double value);
 
 bool IsMember(Series series, double value);
 
+// The series a part of that value is bought from when asked for from asked: asked itself when it
+// holds the value, else the coarsest series that does (a fixed part of the circuit, such as a
+// 3 pF capacitor beside E12 ones); asked when none does.
+Series SeriesHolding(Series asked, double value);
+
 // The tolerance that parts of a series are sold with, as a fraction, the grade that IEC 60063
 // pairs with each series: E6 20 %, E12 10 %, E24 5 %, E48 2 %, E96 1 %, E192 0.5 %.
 double ToleranceOf(Series series);

@@ -102,7 +102,12 @@ FigureSpread Spread(double nominal, const std::vector<CrossoverFigures>& runs, s
 circuit::Checked<MonteCarloSettings> CheckSettings(const MonteCarloSettings& options) {
     using Result = circuit::Checked<MonteCarloSettings>;
     const auto validTolerance = [](double t) { return t >= 0 && t < 1; };
-    if (!validTolerance(options.resistorTolerance) || !validTolerance(options.capacitorTolerance)) {
+    bool valid =
+        validTolerance(options.resistorTolerance) && validTolerance(options.capacitorTolerance);
+    for (const auto& own : options.ownTolerance) {
+        valid = valid && (!own || validTolerance(*own));
+    }
+    if (!valid) {
         return Result::Failure("a tolerance must be at least 0 and below 100 %");
     }
     if (options.runs == 0) {
@@ -119,8 +124,8 @@ circuit::PartValues VariedValues(const circuit::PartValues& values, const MonteC
         if (Netlist[i].kind == PartKind::OpAmp) {
             continue;
         }
-        const double t =
-            Netlist[i].kind == PartKind::Resistor ? o.resistorTolerance : o.capacitorTolerance;
+        const double t = o.ownTolerance[i].value_or(
+            Netlist[i].kind == PartKind::Resistor ? o.resistorTolerance : o.capacitorTolerance);
         varied[i] = values[i] * (1 + t * UniformSymmetric(engine));
     }
     return varied;

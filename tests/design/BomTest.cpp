@@ -31,8 +31,11 @@ struct BomCase {
 
 const BomCase BomCases[] = {
     {"SingleThroughHole", {}, 5, false},
-    {"DualSurfaceMount", {"--packages", "dual", "--footprints", "smd"}, 3, true},
-    {"DualE6E24", {"--packages", "dual", "--caps", "E6", "--resistors", "E24"}, 3, true},
+    {"DualSurfaceMount", {"--opamp-type", "TL072", "--footprints", "smd"}, 3, true},
+    {"DualE6E24",
+     {"--opamp-type", "OPA134", "--packages", "dual", "--caps", "E6", "--resistors", "E24"},
+     3,
+     true},
 };
 
 class Bom : public testing::TestWithParam<BomCase> {};

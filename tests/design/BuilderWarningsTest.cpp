@@ -35,7 +35,9 @@ std::vector<std::string> With(std::vector<std::string> a, const std::vector<std:
 }
 
 const WarningCase WarningCases[] = {
-    {"OrdinaryDesign", Corners(), false},
+    // With room for the mid-high's level: at the default 1k-100k its R5 leaves the range so as
+    // not to load the shared feed, which its own warning says (PartsListTest).
+    {"OrdinaryDesign", With(Corners(), {"--r-range", "1k-1M"}), false},
     {"HighResistorsAboveOneMegohm", With(Corners(), {"--impedance", "high=100"}), true},
     {"LowCapacitorsAboveTenMicrofarads", With(Corners(), {"--impedance", "low=0.001"}), true},
     {"ResistorsBelowOneKilohm", With(Corners(), {"--r-range", "100-500"}), true},

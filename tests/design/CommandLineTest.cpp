@@ -41,6 +41,12 @@ std::vector<std::string> Spice(std::vector<std::string> tail) {
 std::vector<std::string> Response(std::vector<std::string> tail) {
     return WithOrdinaryCorners({"response"}, tail);
 }
+// The fit of the ordinary design at the default series takes the mid-high's feedback resistor
+// out of --r-range, so as not to load the shared feed: every fitted run of it says so.
+const char* const OrdinaryRangeLeft =
+    "virir-design: warning: R5 976 k\u03a9 lies above --r-range 1k-100k: a lower level would "
+    "load the shared feed and lose 0.61 dB at 20 kHz on the high output";
+
 std::vector<std::string> Parts(std::vector<std::string> tail) {
     return WithOrdinaryCorners({"parts"}, tail);
 }
@@ -111,31 +117,35 @@ const CommandCase CommandCases[] = {
      "input     RIN         resistor    100 k\u03a9  E96           1 %  input from IN to U1_INV\n"
      "input     RFB         resistor    100 k\u03a9  E96           1 %  feedback from U1_INV to "
      "BUF\n"
-     "input     CFB         capacitor     3 pF  E24          10 %  feedback from U1_INV to BUF\n"
+     "input     CFB         capacitor     3 pF  E24           5 %  feedback from U1_INV to BUF\n"
      "input     U1          op-amp     LF356                       op-amp driving BUF\n"
      "input     RFEED       resistor     150 \u03a9  E96           1 %  feed from HP_FEED to BUF\n",
-     "", nullptr},
+     OrdinaryRangeLeft, nullptr},
     {"PartsAscii", Parts({"--ascii", "--resistors", "E24"}), 0,
      "...input     RIN         resistor    100k  E24           5 %  input from IN to U1_INV\n"
      "input     RFB         resistor    100k  E24           5 %  feedback from U1_INV to BUF\n"
-     "input     CFB         capacitor     3p  E24          10 %  feedback from U1_INV to BUF\n"
+     "input     CFB         capacitor     3p  E24           5 %  feedback from U1_INV to BUF\n"
      "input     U1          op-amp     LF356                     op-amp driving BUF\n"
      "input     RFEED       resistor     150  E24           5 %  feed from HP_FEED to BUF\n",
-     "", nullptr},
+     "virir-design: warning: R5 430 k\u03a9 lies above --r-range 1k-100k: a lower level would "
+     "load the shared feed and lose 0.53 dB at 20 kHz on the high output",
+     nullptr},
     {"PartsCsvOneRowAPart", Parts({"--format", "csv", "--caps", "e6", "--resistors", "E6"}), 0,
      "...section,designator,kind,value,unit,type,series,tolerance_percent,place\n"
      "input,RIN,resistor,1e+05,ohm,,E6,20,input from IN to U1_INV\n"
      "input,RFB,resistor,1e+05,ohm,,E6,20,feedback from U1_INV to BUF\n"
-     "input,CFB,capacitor,3e-12,F,,E24,20,feedback from U1_INV to BUF\n"
+     "input,CFB,capacitor,3e-12,F,,E24,5,feedback from U1_INV to BUF\n"
      "input,U1,op-amp,,,LF356,,,op-amp driving BUF\n"
      "input,RFEED,resistor,150,ohm,,E6,20,feed from HP_FEED to BUF\n",
-     "", nullptr},
+     "virir-design: warning: the built crossover is beyond the fit's goal: the mid output lies "
+     "0.47 dB above the calculator's circuit at 165 Hz (the fit's goal: 0.3 dB)",
+     nullptr},
     {"PartsFiguresAsResponseWritesThem", Parts({}), 0,
      "...\ncorners: high 3000 Hz, mid-high 300 Hz, mid-low 3000 Hz, low 300 Hz; op-amps "
      "single-pole; values fitted from the standard series, E12 (10 %) capacitors and E96 (1 %) "
      "resistors\n\n"
      "output  pass_band_hz",
-     "", nullptr},
+     OrdinaryRangeLeft, nullptr},
     {"PartsImpedanceUnknownSection", Parts({"--impedance", "mid=2"}), 2, "",
      "virir-design: --impedance: \"mid=2\" is neither calculator nor SECTION=FACTOR with SECTION "
      "one of high, mid-high, mid-low, low",
@@ -153,16 +163,22 @@ const CommandCase CommandCases[] = {
     {"ToleranceHeader", Tolerance({"--r-tol", "0.5", "--c-tol", "2"}), 0,
      "...every resistor uniform within \u00b10.5 %, every capacitor within \u00b12 %, 50 runs, "
      "seed 1\n",
-     "", nullptr},
-    // Without --r-tol and --c-tol, each kind's series grade; either given overrides its own.
+     OrdinaryRangeLeft, nullptr},
+    // Without --r-tol and --c-tol, each kind's series grade, a fixed part's the grade of the
+    // series that holds it (150 ohms is no E48 value); either given overrides its own.
     {"ToleranceGradesOfTheSeries", Tolerance({"--caps", "E24", "--resistors", "E48"}), 0,
-     "...every resistor uniform within \u00b12 %, every capacitor within \u00b15 %, 50 runs", "",
+     "...every resistor uniform within \u00b12 %, every capacitor within \u00b15 % (RFEED "
+     "\u00b120 %: each the grade of the series that holds it), 50 runs",
+     "virir-design: warning: R5 619 k\u03a9 lies above --r-range 1k-100k: a lower level would "
+     "load the shared feed and lose 0.25 dB at 20 kHz on the high output",
      nullptr},
     {"ToleranceGradeOverridden", Tolerance({"--caps", "E6", "--c-tol", "2.5"}), 0,
-     "...every resistor uniform within \u00b11 %, every capacitor within \u00b12.5 %, 50 runs", "",
+     "...every resistor uniform within \u00b11 %, every capacitor within \u00b12.5 %, 50 runs",
+     "virir-design: warning: R5 487 k\u03a9 lies above --r-range 1k-100k: a lower level would "
+     "load the shared feed and lose 0.92 dB at 20 kHz on the high output",
      nullptr},
     {"ToleranceCsvColumns", Tolerance({"--format", "csv"}), 0,
-     "...values,figure,nominal,p5,p50,p95,missing\nideal,high_3db_hz,", "", nullptr},
+     "...values,figure,nominal,p5,p50,p95,missing\nideal,high_3db_hz,", OrdinaryRangeLeft, nullptr},
     {"Version", {"--version"}, 0, "virir-design 5.0\n", "", nullptr},
     {"HelpOfACommand", {"response", "--help"}, 0, "...--opamp", "", nullptr},
 };

@@ -102,7 +102,7 @@ struct KicadCase {
 
 const KicadCase KicadCases[] = {
     {"SingleThroughHole", {}, false},
-    {"DualSurfaceMount", {"--packages", "dual", "--footprints", "smd"}, true},
+    {"DualSurfaceMount", {"--opamp-type", "NE5532", "--footprints", "smd"}, true},
 };
 
 class Kicad : public testing::TestWithParam<KicadCase> {};

@@ -151,7 +151,9 @@ const LevelCase LevelCases[] = {
 
 class ImpedanceLevel : public testing::TestWithParam<LevelCase> {};
 
-TEST_P(ImpedanceLevel, PutsEverySectionPartInItsRange) {
+// A part outside its range is one the whole circuit needed: each is named on standard error
+// with its range and what keeping it would have lost.
+TEST_P(ImpedanceLevel, PutsEverySectionPartInItsRangeOrNamesIt) {
     const LevelCase& c = GetParam();
     const auto run = RunWith(WithOrdinaryCorners({"parts", "--format", "json"}, c.arguments));
     ASSERT_EQ(run.status, 0) << run.err;
@@ -162,14 +164,46 @@ TEST_P(ImpedanceLevel, PutsEverySectionPartInItsRange) {
             const double value = part.at("value");
             const bool capacitor = part.at("kind") == "capacitor";
             const parts::ValueRange& range = capacitor ? c.capacitors : c.resistors;
-            EXPECT_GE(value, range.lowest) << part.at("designator");
-            EXPECT_LE(value, range.highest) << part.at("designator");
+            const std::string designator = part.at("designator");
+            if (value < range.lowest || value > range.highest) {
+                const std::string named = "warning: " + designator + " ";
+                const auto at = run.err.find(named);
+                ASSERT_NE(at, std::string::npos) << designator << " left its range unnamed";
+                const std::string line = run.err.substr(at, run.err.find('\n', at) - at);
+                EXPECT_NE(line.find(capacitor ? "--c-range" : "--r-range"), std::string::npos)
+                    << line;
+                EXPECT_NE(line.find("would load the shared feed and lose"), std::string::npos)
+                    << line;
+            }
             highestResistor = capacitor ? highestResistor : std::max(highestResistor, value);
         }
     }
     if (c.arguments.size() == 2 && c.arguments[1] == "calculator") {
         EXPECT_GT(highestResistor, 1e6) << "the calculator's level keeps its megohms";
     }
+}
+
+// --strict refuses a range left and a given level that loses; a given level is kept.
+TEST(ImpedanceLevel, StrictRefusesARangeLeftAndAGivenLevelThatLoses) {
+    const std::vector<std::string> corners{"--high",    "2500", "--mid-high", "80",
+                                           "--mid-low", "2500", "--low",      "80"};
+    const auto with = [&](std::vector<std::string> words) {
+        words.insert(words.begin(), "parts");
+        words.insert(words.end(), corners.begin(), corners.end());
+        return RunWith(words);
+    };
+    const auto left = with({"--strict"});
+    EXPECT_EQ(left.status, 2);
+    EXPECT_NE(left.err.find("lies above --r-range 1k-100k: a lower level would load the shared "
+                            "feed and lose"),
+              std::string::npos)
+        << left.err;
+    const auto given = with({"--impedance", "mid-high=0.01"});
+    EXPECT_EQ(given.status, 0);
+    EXPECT_NE(given.err.find("--impedance mid-high=0.01 is kept as given: the high output lies"),
+              std::string::npos)
+        << given.err;
+    EXPECT_EQ(with({"--impedance", "mid-high=0.01", "--strict"}).status, 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Parts, ImpedanceLevel, testing::ValuesIn(LevelCases), CaseName<LevelCase>);

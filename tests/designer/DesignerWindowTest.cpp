@@ -262,6 +262,20 @@ private slots:
         QCOMPARE(SumLevels(second), SumLevels(first));
     }
 
+    // A dual's part number in a file stays as written, in the field and when saved again.
+    void ADualsPartNumberStaysAsTheFileWritesIt() {
+        const QString path =
+            WriteDesign("dual.json", false, [](auto& design) { design.opAmpType = "opa2134"; });
+        DesignerWindow window;
+        QVERIFY(!window.OpenDesign(path));
+        QCOMPARE(Named<QComboBox>(window, "Op-amp type")->currentText(), QStringLiteral("OPA2134"));
+        const QString again = QString::fromStdString((folder.Path() / "dual-again.json").string());
+        QVERIFY(!window.SaveDesign(again));
+        const auto saved = crossover::designfile::ReadDesignFile(again.toStdString());
+        QVERIFY2(saved.ok(), saved.error().c_str());
+        QCOMPARE(saved->opAmpType, std::string("OPA2134"));
+    }
+
     void ADriverDroppedOnAWayIsItsDriver() {
         DesignerWindow window;
         QLineEdit* field = Named<QLineEdit>(window, "Mid-range (mid way) driver file");

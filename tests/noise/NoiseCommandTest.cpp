@@ -19,10 +19,11 @@ nlohmann::json Json(const std::vector<std::string>& arguments) {
     return nlohmann::json::parse(outcome.out);
 }
 
-// Each row of the table, asked for by its name and by its dual's, comes back whole.
+// Each row of the table, asked for by its name and by each part number, comes back whole, under
+// the name asked for.
 TEST(OpAmpTypes, EveryRowIsPrintedBack) {
     for (const circuit::OpAmpFigures& row : circuit::OpAmpTypes) {
-        for (const std::string_view name : {row.name, row.alsoSoldAs}) {
+        for (const std::string_view name : {row.name, row.singlePart, row.dualPart}) {
             if (name.empty()) {
                 continue;
             }
@@ -30,7 +31,7 @@ TEST(OpAmpTypes, EveryRowIsPrintedBack) {
             const nlohmann::json opamp =
                 Json(WithOrdinaryCorners({"noise", "--opamp-type", std::string(name), "--format",
                                           "json", "--points-per-decade", "1"}))["opamp"];
-            EXPECT_EQ(opamp["type"], std::string(row.name));
+            EXPECT_EQ(opamp["type"], std::string(name));
             EXPECT_EQ(opamp["open_loop_gain"], row.openLoopGain);
             EXPECT_EQ(opamp["gain_bandwidth_hz"], row.gainBandwidthHz);
             EXPECT_EQ(opamp["slew_rate_v_per_us"], row.slewRateVoltsPerMicrosecond);

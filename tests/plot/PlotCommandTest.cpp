@@ -68,8 +68,12 @@ struct Design {
     circuit::Polarities polarities{};
     circuit::SectionFrequencies corners = Corners;
 
+    // Fitted with room for the mid-high's level, so that the fit warns of no part leaving its
+    // range and the command prints nothing.
     circuit::PartValues Values() const {
-        return standard ? parts::FitCrossover(corners, {})->values
+        parts::FitOptions fit;
+        fit.resistorRange = {1e3, 1e6};
+        return standard ? parts::FitCrossover(corners, fit)->values
                         : circuit::NominalValues(corners, circuit::ValuePrecision::Displayed);
     }
     std::vector<std::string> Arguments() const {
@@ -79,7 +83,7 @@ struct Design {
             arguments.push_back(std::to_string(corners[s]));
         }
         if (standard) {
-            arguments.emplace_back("--standard");
+            arguments.insert(arguments.end(), {"--standard", "--r-range", "1k-1M"});
         }
         for (const Output output : circuit::Outputs) {
             if (polarities.of[static_cast<std::size_t>(output)] == circuit::Polarity::Reversed) {

@@ -32,7 +32,7 @@ check_written() { # file, extra options...
 
 check_written plot.png
 check_written plot-dense.PNG --scale 2
-check_written plot.svg --standard --tolerance --runs 200
+check_written plot.svg --standard --r-range 1k-1M --tolerance --runs 200
 
 # A refused command line: status 2, one line on standard error, no file.
 set +e
