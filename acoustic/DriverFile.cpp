@@ -171,12 +171,12 @@ circuit::Checked<DriverData> ReadDriverText(std::string_view text) {
     return data;
 }
 
-circuit::Checked<DriverData> ReadDriverFile(const std::filesystem::path& path) {
+circuit::Checked<std::string> ReadTextFile(const std::filesystem::path& path) {
     const std::string name = path.string();
     const auto closer = [](std::FILE* f) { std::fclose(f); };
     std::unique_ptr<std::FILE, decltype(closer)> file(std::fopen(name.c_str(), "rb"), closer);
     if (!file) {
-        return circuit::Checked<DriverData>::Failure(name + ": " + std::strerror(errno));
+        return circuit::Checked<std::string>::Failure(name + ": " + std::strerror(errno));
     }
     std::string text;
     std::array<char, 1 << 16> buffer;
@@ -185,9 +185,18 @@ circuit::Checked<DriverData> ReadDriverFile(const std::filesystem::path& path) {
         text.append(buffer.data(), got);
     }
     if (std::ferror(file.get())) {
-        return circuit::Checked<DriverData>::Failure(name + ": cannot be read");
+        return circuit::Checked<std::string>::Failure(name + ": cannot be read");
     }
-    circuit::Checked<DriverData> data = ReadDriverText(text);
+    return text;
+}
+
+circuit::Checked<DriverData> ReadDriverFile(const std::filesystem::path& path) {
+    const std::string name = path.string();
+    const circuit::Checked<std::string> text = ReadTextFile(path);
+    if (!text) {
+        return circuit::Checked<DriverData>::Failure(text.error());
+    }
+    circuit::Checked<DriverData> data = ReadDriverText(*text);
     if (!data) {
         // "line N: why" becomes "FILE:N: why".
         const std::string& why = data.error();

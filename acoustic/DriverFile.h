@@ -3,6 +3,7 @@
 #include "circuit/Checked.h"
 
 #include <filesystem>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -26,6 +27,9 @@ struct DriverData {
 // "line N: why": no data line, a data line with fewer than 2 columns, a number that is not finite,
 // a frequency not above 0, or one that does not rise above the line before.
 circuit::Checked<DriverData> ReadDriverText(std::string_view text);
+
+// A file's whole text; a failure names the file: "FILE: why".
+circuit::Checked<std::string> ReadTextFile(const std::filesystem::path& path);
 
 // The file read whole and read as above; a failure names the file: "FILE:N: why", or
 // "FILE: why" when it cannot be read at all.
