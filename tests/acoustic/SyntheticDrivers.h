@@ -61,4 +61,18 @@ std::string FrdText(const SyntheticDriver& driver, bool withPhase);
 std::filesystem::path WriteFrd(const std::filesystem::path& folder, const SyntheticDriver& driver,
                                bool withPhase);
 
+// A rigid circular piston of the radius in metres on a baffle, far field: 2 J1(x) / x with
+// x = k a sin(angle) in front (|angle| up to 90 degrees); behind the baffle, to keep every level
+// finite, the front's mirror image 6 dB down. At the speed of sound of the acoustic library.
+double PistonDirectivity(double radiusMetres, double angleDeg, double frequency);
+
+// The driver's pressure at the angle: its on-axis response times the piston's directivity.
+std::complex<double> PistonPressure(const SyntheticDriver& driver, double radiusMetres,
+                                    double angleDeg, double frequency);
+
+// The driver as a piston, one FRD file with phase for every 10 degrees of both planes, named
+// "<name> hor <angle>.frd" and "<name> ver <angle>.frd" (-170 to 180) into folder, which is made.
+void WritePistonPolarSet(const std::filesystem::path& folder, const SyntheticDriver& driver,
+                         double radiusMetres);
+
 } // namespace crossover::test_support
