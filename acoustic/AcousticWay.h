@@ -10,6 +10,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace crossover::acoustic {
 
@@ -60,9 +61,10 @@ struct AcousticWay {
     std::optional<DriverResponse> driver; // with a polar set, its on-axis measurement
     std::shared_ptr<const PolarResponse> polar;
     Placement placement;
-    std::string driverName;  // the file, for the output; empty without a driver
-    double levelDb = 0;      // the amplifier channel's trim
-    double delaySeconds = 0; // the delay given plus the offset's, positive when later
+    std::string driverName;         // the file, for the output; empty without a driver
+    double levelDb = 0;             // the amplifier channel's trim
+    double delaySeconds = 0;        // the delay given plus the offset's, positive when later
+    std::vector<std::string> notes; // how its polar set was read, for the user
 
     // The factor at the frequency in hertz by which the way's electrical output becomes the
     // pressure at the listener on the reference axis: driver times trim times delay, times the
