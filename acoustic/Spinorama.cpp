@@ -124,56 +124,72 @@ const std::array<double, DirectionCount>& SoundPowerWeights() {
     return weights;
 }
 
-Spinorama SpinoramaOfMeanSquares(std::span<const double> frequencies,
-                                 std::span<const double> meanSquares, EarlyReflectionsRule rule) {
-    const std::size_t n = frequencies.size();
+namespace {
+
+// The curves at one point from its 70 mean squares, into the spinorama's point i.
+void CurvesAt(std::span<const double> p2, EarlyReflectionsRule rule, std::size_t i,
+              Spinorama& spin) {
+    const Groups& g = DirectionGroups();
+    const std::array<double, DirectionCount>& weights = SoundPowerWeights();
+    const auto sumOf = [&](const std::vector<std::size_t>& group) {
+        double sum = 0;
+        for (const std::size_t d : group) {
+            sum += p2[d];
+        }
+        return sum;
+    };
+    const double lw = sumOf(g.listeningWindow) / 9;
+    const std::array<double, 5> bounceSums = {sumOf(g.floor), sumOf(g.ceiling), sumOf(g.frontWall),
+                                              sumOf(g.sideWall), sumOf(g.rearWall)};
+    const std::array<double, 5> bounceCounts = {3, 3, 7, 10, 3};
+    double er = 0;
+    for (std::size_t b = 0; b < 5; ++b) {
+        er += rule == EarlyReflectionsRule::Pooled ? bounceSums[b] / 26
+                                                   : bounceSums[b] / bounceCounts[b] / 5;
+    }
+    double sp = 0;
+    for (std::size_t d = 0; d < DirectionCount; ++d) {
+        sp += weights[d] * p2[d];
+    }
+    const double lwDb = Db(lw), erDb = Db(er), spDb = Db(sp);
+    const auto set = [&spin, i](Curve c, double value) {
+        spin.levelsDb[static_cast<std::size_t>(c)][i] = value;
+    };
+    set(Curve::OnAxis, Db(p2[IndexOf(Plane::Horizontal, 0)]));
+    set(Curve::ListeningWindow, lwDb);
+    set(Curve::EarlyReflections, erDb);
+    set(Curve::SoundPower, spDb);
+    set(Curve::PredictedInRoom, Db(0.12 * lw + 0.44 * er + 0.44 * sp));
+    set(Curve::SoundPowerDi, lwDb - spDb);
+    set(Curve::EarlyReflectionsDi, lwDb - erDb);
+    set(Curve::Floor, Db(bounceSums[0] / 3));
+    set(Curve::Ceiling, Db(bounceSums[1] / 3));
+    set(Curve::FrontWall, Db(bounceSums[2] / 7));
+    set(Curve::SideWall, Db(bounceSums[3] / 10));
+    set(Curve::RearWall, Db(bounceSums[4] / 3));
+}
+
+Spinorama Sized(std::span<const double> frequencies) {
     Spinorama spin;
     spin.frequencies.assign(frequencies.begin(), frequencies.end());
     for (std::vector<double>& curve : spin.levelsDb) {
-        curve.resize(n);
+        curve.resize(frequencies.size());
     }
-    const Groups& g = DirectionGroups();
-    const std::array<double, DirectionCount>& weights = SoundPowerWeights();
-    const std::size_t onAxis = IndexOf(Plane::Horizontal, 0);
-    const auto set = [&spin](Curve c, std::size_t i, double value) {
-        spin.levelsDb[static_cast<std::size_t>(c)][i] = value;
-    };
+    return spin;
+}
+
+} // namespace
+
+Spinorama SpinoramaOfMeanSquares(std::span<const double> frequencies,
+                                 std::span<const double> meanSquares, EarlyReflectionsRule rule) {
+    const std::size_t n = frequencies.size();
+    Spinorama spin = Sized(frequencies);
+    std::array<double, DirectionCount> p2{};
     for (std::size_t i = 0; i < n; ++i) {
-        const auto p2 = [&](std::size_t direction) { return meanSquares[direction * n + i]; };
-        const auto sumOf = [&](const std::vector<std::size_t>& group) {
-            double sum = 0;
-            for (const std::size_t d : group) {
-                sum += p2(d);
-            }
-            return sum;
-        };
-        const double lw = sumOf(g.listeningWindow) / 9;
-        const std::array<double, 5> bounceSums = {sumOf(g.floor), sumOf(g.ceiling),
-                                                  sumOf(g.frontWall), sumOf(g.sideWall),
-                                                  sumOf(g.rearWall)};
-        const std::array<double, 5> bounceCounts = {3, 3, 7, 10, 3};
-        double er = 0;
-        for (std::size_t b = 0; b < 5; ++b) {
-            er += rule == EarlyReflectionsRule::Pooled ? bounceSums[b] / 26
-                                                       : bounceSums[b] / bounceCounts[b] / 5;
-        }
-        double sp = 0;
         for (std::size_t d = 0; d < DirectionCount; ++d) {
-            sp += weights[d] * p2(d);
+            p2[d] = meanSquares[d * n + i];
         }
-        const double pir = 0.12 * lw + 0.44 * er + 0.44 * sp;
-        set(Curve::OnAxis, i, Db(p2(onAxis)));
-        set(Curve::ListeningWindow, i, Db(lw));
-        set(Curve::EarlyReflections, i, Db(er));
-        set(Curve::SoundPower, i, Db(sp));
-        set(Curve::PredictedInRoom, i, Db(pir));
-        set(Curve::SoundPowerDi, i, Db(lw) - Db(sp));
-        set(Curve::EarlyReflectionsDi, i, Db(lw) - Db(er));
-        set(Curve::Floor, i, Db(bounceSums[0] / 3));
-        set(Curve::Ceiling, i, Db(bounceSums[1] / 3));
-        set(Curve::FrontWall, i, Db(bounceSums[2] / 7));
-        set(Curve::SideWall, i, Db(bounceSums[3] / 10));
-        set(Curve::RearWall, i, Db(bounceSums[4] / 3));
+        CurvesAt(p2, rule, i, spin);
     }
     return spin;
 }
@@ -188,7 +204,7 @@ DirectionalFactors::DirectionalFactors(const AcousticWays& ways,
         for (std::size_t w = 0; w < circuit::OutputCount; ++w) {
             ways.of[w].FactorsToward(SpinDirections()[d], frequencies_, way);
             for (std::size_t i = 0; i < n; ++i) {
-                factors_[d * n + i][w] = way[i];
+                factors_[i * DirectionCount + d][w] = way[i];
             }
         }
     }
@@ -197,15 +213,50 @@ DirectionalFactors::DirectionalFactors(const AcousticWays& ways,
 Spinorama SpinoramaOf(std::span<const circuit::OutputResponse> electrical,
                       const DirectionalFactors& factors, const circuit::Polarities& polarities,
                       EarlyReflectionsRule rule) {
-    const std::size_t n = factors.Frequencies().size();
-    std::vector<double> meanSquares(DirectionCount * n);
-    for (std::size_t d = 0; d < DirectionCount; ++d) {
-        for (std::size_t i = 0; i < n; ++i) {
-            meanSquares[d * n + i] =
-                std::norm(Combine(electrical[i], factors.At(d, i), polarities).sum);
+    Spinorama spin = Sized(factors.Frequencies());
+    std::array<double, DirectionCount> p2{};
+    for (std::size_t i = 0; i < spin.frequencies.size(); ++i) {
+        const circuit::OutputResponse signedOutputs = WithPolarities(electrical[i], polarities);
+        for (std::size_t d = 0; d < DirectionCount; ++d) {
+            p2[d] = std::norm(SumAtListener(signedOutputs, factors.At(d, i)));
         }
+        CurvesAt(p2, rule, i, spin);
     }
-    return SpinoramaOfMeanSquares(factors.Frequencies(), meanSquares, rule);
+    return spin;
+}
+
+std::vector<std::vector<double>>
+NormalisedPlaneLevelsDb(std::span<const circuit::OutputResponse> electrical,
+                        std::span<const double> frequencies, const AcousticWays& ways,
+                        const circuit::Polarities& polarities, Plane plane,
+                        std::span<const double> anglesDeg) {
+    const std::size_t n = frequencies.size();
+    std::vector<std::array<Complex, circuit::OutputCount>> factors(n);
+    std::vector<Complex> way(n);
+    const auto levelsToward = [&](const Direction& direction) {
+        for (std::size_t w = 0; w < circuit::OutputCount; ++w) {
+            ways.of[w].FactorsToward(direction, frequencies, way);
+            for (std::size_t i = 0; i < n; ++i) {
+                factors[i][w] = way[i];
+            }
+        }
+        std::vector<double> levels(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            levels[i] =
+                Db(std::norm(SumAtListener(WithPolarities(electrical[i], polarities), factors[i])));
+        }
+        return levels;
+    };
+    const std::vector<double> onAxis = levelsToward(ReferenceAxis);
+    std::vector<std::vector<double>> result;
+    for (const double angle : anglesDeg) {
+        std::vector<double> levels = levelsToward({plane, angle});
+        for (std::size_t i = 0; i < n; ++i) {
+            levels[i] -= onAxis[i];
+        }
+        result.push_back(std::move(levels));
+    }
+    return result;
 }
 
 } // namespace crossover::acoustic

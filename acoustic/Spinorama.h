@@ -81,12 +81,13 @@ public:
     // The factors of the direction at the point.
     const std::array<Complex, circuit::OutputCount>& At(std::size_t direction,
                                                         std::size_t point) const {
-        return factors_[direction * frequencies_.size() + point];
+        return factors_[point * DirectionCount + direction];
     }
 
 private:
     std::vector<double> frequencies_;
-    std::vector<std::array<Complex, circuit::OutputCount>> factors_;
+    std::vector<std::array<Complex, circuit::OutputCount>>
+        factors_; // a point's directions together
 };
 
 // The curves of the acoustic sum of a circuit whose outputs electrical gives at the factors'
@@ -94,5 +95,14 @@ private:
 Spinorama SpinoramaOf(std::span<const circuit::OutputResponse> electrical,
                       const DirectionalFactors& factors, const circuit::Polarities& polarities,
                       EarlyReflectionsRule rule);
+
+// The level in dB of the acoustic sum toward each angle (degrees) of a plane at each frequency,
+// relative to its level on the reference axis there: levels[angle][point]. What a polar map
+// shows.
+std::vector<std::vector<double>>
+NormalisedPlaneLevelsDb(std::span<const circuit::OutputResponse> electrical,
+                        std::span<const double> frequencies, const AcousticWays& ways,
+                        const circuit::Polarities& polarities, Plane plane,
+                        std::span<const double> anglesDeg);
 
 } // namespace crossover::acoustic
