@@ -180,6 +180,68 @@ Spinorama Sized(std::span<const double> frequencies) {
 
 } // namespace
 
+std::array<double, DirectionCount> CurveWeights(Curve curve, EarlyReflectionsRule rule) {
+    const Groups& g = DirectionGroups();
+    std::array<double, DirectionCount> w{};
+    const auto add = [&w](const std::vector<std::size_t>& group, double share) {
+        for (const std::size_t d : group) {
+            w[d] += share / static_cast<double>(group.size());
+        }
+    };
+    const auto earlyReflections = [&](double share) {
+        const std::vector<std::size_t>* bounces[] = {&g.floor, &g.ceiling, &g.frontWall,
+                                                     &g.sideWall, &g.rearWall};
+        for (const auto* bounce : bounces) {
+            add(*bounce, rule == EarlyReflectionsRule::Pooled
+                             ? share * static_cast<double>(bounce->size()) / 26
+                             : share / 5);
+        }
+    };
+    const auto soundPower = [&](double share) {
+        for (std::size_t d = 0; d < DirectionCount; ++d) {
+            w[d] += share * SoundPowerWeights()[d];
+        }
+    };
+    switch (curve) {
+    case Curve::OnAxis:
+        w[IndexOf(Plane::Horizontal, 0)] = 1;
+        break;
+    case Curve::ListeningWindow:
+        add(g.listeningWindow, 1);
+        break;
+    case Curve::EarlyReflections:
+        earlyReflections(1);
+        break;
+    case Curve::SoundPower:
+        soundPower(1);
+        break;
+    case Curve::PredictedInRoom:
+        add(g.listeningWindow, 0.12);
+        earlyReflections(0.44);
+        soundPower(0.44);
+        break;
+    case Curve::Floor:
+        add(g.floor, 1);
+        break;
+    case Curve::Ceiling:
+        add(g.ceiling, 1);
+        break;
+    case Curve::FrontWall:
+        add(g.frontWall, 1);
+        break;
+    case Curve::SideWall:
+        add(g.sideWall, 1);
+        break;
+    case Curve::RearWall:
+        add(g.rearWall, 1);
+        break;
+    case Curve::SoundPowerDi:
+    case Curve::EarlyReflectionsDi:
+        break; // differences of levels: no mean square of their own
+    }
+    return w;
+}
+
 Spinorama SpinoramaOfMeanSquares(std::span<const double> frequencies,
                                  std::span<const double> meanSquares, EarlyReflectionsRule rule) {
     const std::size_t n = frequencies.size();

@@ -56,6 +56,11 @@ const std::array<Direction, DirectionCount>& SpinDirections();
 // for the angle from the reference axis, divided by the sum of the weights used.
 const std::array<double, DirectionCount>& SoundPowerWeights();
 
+// The weight of each of SpinDirections in the mean square of a level curve (not an index), so
+// that the curve is 10 log10 of the sum of weight times mean square: what a search that aims at
+// the curve sums, once per direction.
+std::array<double, DirectionCount> CurveWeights(Curve curve, EarlyReflectionsRule rule);
+
 // The curves in dB at each frequency.
 struct Spinorama {
     std::vector<double> frequencies;

@@ -124,6 +124,31 @@ SpinoramaFiguresOf(const circuit::CrossoverRational& circuit, const acoustic::Ac
     return figures;
 }
 
+void WriteSpinoramaFiguresTable(const SpinoramaFigures& figures, std::ostream& out) {
+    TextTable table({"curve", "mean_db", "lowest_db", "at_hz", "highest_db", "at_hz", "span_db"});
+    for (const Curve c : Curves) {
+        const auto& f = figures[static_cast<std::size_t>(c)];
+        if (!f) {
+            std::vector<std::string> row(7, std::string(NoFigure));
+            row[0] = acoustic::NameOf(c);
+            table.AddRow(row);
+            continue;
+        }
+        table.AddRow({std::string(acoustic::NameOf(c)), Fixed(f->meanDb, 3), Fixed(f->lowestDb, 3),
+                      Significant(f->lowestHz, 6), Fixed(f->highestDb, 3),
+                      Significant(f->highestHz, 6), Fixed(f->SpanDb(), 3)});
+    }
+    table.WriteAligned(out);
+}
+
+nlohmann::ordered_json SpinoramaFiguresJson(const SpinoramaFigures& figures) {
+    nlohmann::ordered_json curves;
+    for (const Curve c : Curves) {
+        curves[std::string(acoustic::NameOf(c))] = FigureJson(figures[static_cast<std::size_t>(c)]);
+    }
+    return curves;
+}
+
 void WriteSpinorama(const SpinoramaRequest& r, Console& console) {
     WarnOfCoverage(r.ways, r.corners, r.band, console);
     const std::size_t points = static_cast<std::size_t>(circuit::StepCount(r.sweepPoints)) + 1;
@@ -176,12 +201,7 @@ void WriteSpinorama(const SpinoramaRequest& r, Console& console) {
         head["drivers"] = DriversJson(r.ways);
         head["early_reflections"] = acoustic::NameOf(r.rule);
         head["band_hz"] = {r.band.lowHz, r.band.highHz};
-        nlohmann::ordered_json curves;
-        for (const Curve c : Curves) {
-            curves[std::string(acoustic::NameOf(c))] =
-                FigureJson(figures[static_cast<std::size_t>(c)]);
-        }
-        head["figures"] = curves;
+        head["figures"] = SpinoramaFiguresJson(figures);
         // The head as dump(2) lays it out, its closing brace replaced by the streamed sweep.
         std::string text = head.dump(2);
         text.resize(text.rfind('}'));
@@ -208,20 +228,7 @@ void WriteSpinorama(const SpinoramaRequest& r, Console& console) {
     out << r.description << '\n' << DescribeDrivers(r.ways) << '\n' << RuleText(r.rule) << "\n\n";
     out << "curves over " << Significant(r.band.lowHz, 6) << " Hz to "
         << Significant(r.band.highHz, 6) << " Hz:\n";
-    TextTable table({"curve", "mean_db", "lowest_db", "at_hz", "highest_db", "at_hz", "span_db"});
-    for (const Curve c : Curves) {
-        const auto& f = figures[static_cast<std::size_t>(c)];
-        if (!f) {
-            std::vector<std::string> row(7, std::string(NoFigure));
-            row[0] = acoustic::NameOf(c);
-            table.AddRow(row);
-            continue;
-        }
-        table.AddRow({std::string(acoustic::NameOf(c)), Fixed(f->meanDb, 3), Fixed(f->lowestDb, 3),
-                      Significant(f->lowestHz, 6), Fixed(f->highestDb, 3),
-                      Significant(f->highestHz, 6), Fixed(f->SpanDb(), 3)});
-    }
-    table.WriteAligned(out);
+    WriteSpinoramaFiguresTable(figures, out);
     out << '\n';
     // The sweep in fixed columns, each as wide as its name.
     std::string header = "frequency_hz";

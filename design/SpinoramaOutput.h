@@ -8,7 +8,9 @@
 #include "design/OutputFormat.h"
 
 #include <array>
+#include <nlohmann/json.hpp>
 #include <optional>
+#include <ostream>
 #include <string>
 
 namespace crossover::design {
@@ -34,6 +36,12 @@ std::array<std::optional<acoustic::BandFigures>, acoustic::CurveCount>
 SpinoramaFiguresOf(const circuit::CrossoverRational& circuit, const acoustic::AcousticWays& ways,
                    const circuit::Polarities& polarities, acoustic::EarlyReflectionsRule rule,
                    const acoustic::Band& band);
+
+using SpinoramaFigures = std::array<std::optional<acoustic::BandFigures>, acoustic::CurveCount>;
+
+// The figures as a table of one row a curve, and as a JSON object of one member a curve.
+void WriteSpinoramaFiguresTable(const SpinoramaFigures& figures, std::ostream& out);
+nlohmann::ordered_json SpinoramaFiguresJson(const SpinoramaFigures& figures);
 
 // The curves in the request's format, the sweep written as it is computed.
 void WriteSpinorama(const SpinoramaRequest& request, Console& console);

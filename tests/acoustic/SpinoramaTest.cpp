@@ -125,6 +125,30 @@ TEST(SpinoramaDefinitions, EachBounceTakesItsOwnDirections) {
                 1e-12);
 }
 
+// Each level curve's weights over the directions give the curve's mean square, for a set with a
+// different level in every direction.
+TEST(SpinoramaDefinitions, CurveWeightsSumToEachCurve) {
+    std::vector<double> p2;
+    for (std::size_t d = 0; d < DirectionCount; ++d) {
+        p2.push_back(1 + 0.37 * static_cast<double>((d * 29) % 70));
+    }
+    const double f = 1000;
+    for (const auto rule : {EarlyReflectionsRule::Pooled, EarlyReflectionsRule::Bounces}) {
+        const Spinorama spin = SpinoramaOfMeanSquares(std::span(&f, 1), p2, rule);
+        for (const Curve c : Curves) {
+            if (IsIndex(c)) {
+                continue;
+            }
+            const auto w = CurveWeights(c, rule);
+            double sum = 0;
+            for (std::size_t d = 0; d < DirectionCount; ++d) {
+                sum += w[d] * p2[d];
+            }
+            EXPECT_NEAR(Db(sum), spin.Of(c)[0], 1e-12) << NameOf(c) << " " << NameOf(rule);
+        }
+    }
+}
+
 // Third-order Butterworth sections in s = j f / corner: the circuit's outputs, written here.
 Complex LowPass3(double f, double corner) {
     const Complex s(0, f / corner);

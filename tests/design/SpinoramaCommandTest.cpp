@@ -215,6 +215,48 @@ TEST_F(SpinoramaCommand, RefusesWhatCannotGoTogetherInOneLine) {
     EXPECT_NE(without.err.find("--cta2034"), std::string::npos) << without.err;
 }
 
+// The search aimed at the listening window leaves it flatter than the search aimed at the sum on
+// axis, which flattens the curve it is given; both report every curve and the indices.
+TEST_F(SpinoramaCommand, OptimiseAimsAtTheCurveItIsGiven) {
+    const auto optimise = [](const std::string& target, const std::string& slope) {
+        const auto run =
+            RunWith({"optimise", "--polar",      "high=@/tweeter", "--polar",    "mid=@/midrange",
+                     "--polar",  "low=@/woofer", "--level",        "high=-5",    "--level",
+                     "mid=-3",   "--position",   "high=0,120,0",   "--position", "low=0,-180,0",
+                     "--target", target,         "--target-slope", slope,        "--format",
+                     "json"},
+                    Folder());
+        EXPECT_EQ(run.status, 0) << run.err;
+        return nlohmann::json::parse(run.out);
+    };
+    const auto onAxis = optimise("on-axis", "0");
+    const auto window = optimise("listening-window", "0");
+    EXPECT_EQ(window["target"], "listening-window");
+    const auto span = [](const nlohmann::json& j, const char* curve) {
+        return j["curves"][curve]["span_db"].get<double>();
+    };
+    EXPECT_LT(span(window, "listening_window"), span(onAxis, "listening_window"));
+    EXPECT_LT(span(onAxis, "on_axis"), span(window, "on_axis"));
+    EXPECT_LT(span(window, "listening_window"), 0.6);
+    for (const char* curve : {"sound_power_di", "early_reflections_di", "predicted_in_room"}) {
+        EXPECT_TRUE(window["curves"].contains(curve)) << curve;
+    }
+    // A PIR aimed at -1 dB an octave falls about so over the band's six and a half octaves.
+    const auto pir = optimise("pir", "-1");
+    const auto& f = pir["curves"]["predicted_in_room"];
+    EXPECT_LT(f["span_db"].get<double>(), 6.64 + 1.5);
+    EXPECT_GT(f["span_db"].get<double>(), 6.64 - 1.5);
+
+    const auto without =
+        RunWith(WithOrdinaryCorners({"optimise", "--driver", "high=@/tweeter/tweeter hor 0.frd",
+                                     "--target", "pir"}),
+                Folder());
+    EXPECT_EQ(without.status, 2);
+    EXPECT_NE(without.err.find("--target pir: the curve off axis needs the drivers' polar sets"),
+              std::string::npos)
+        << without.err;
+}
+
 TEST_F(SpinoramaCommand, AMissingAngleNamesTheFileExpected) {
     ScratchFolder set;
     test_support::WritePistonPolarSet(set.Path() / "t", test_support::Tweeter(), 0.013);
