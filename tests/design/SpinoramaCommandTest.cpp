@@ -257,6 +257,38 @@ TEST_F(SpinoramaCommand, OptimiseAimsAtTheCurveItIsGiven) {
         << without.err;
 }
 
+// tolerance spreads the curves off axis over its runs; the nominal design's figures are those
+// that response --cta2034 gives.
+TEST_F(SpinoramaCommand, ToleranceSpreadsTheCurves) {
+    const std::vector<std::string> drivers{"--polar",        "high=@/tweeter", "--polar",
+                                           "mid=@/midrange", "--polar",        "low=@/woofer",
+                                           "--position",     "high=0,120,0"};
+    std::vector<std::string> tolerance = WithOrdinaryCorners({"tolerance"}, drivers);
+    tolerance.insert(tolerance.end(), {"--runs", "40", "--format", "json"});
+    const auto spread = RunWith(tolerance, Folder());
+    ASSERT_EQ(spread.status, 0) << spread.err;
+    std::vector<std::string> response = WithOrdinaryCorners({"response", "--cta2034"}, drivers);
+    response.insert(response.end(), {"--format", "json", "--from", "100", "--to", "200"});
+    const auto curves = RunWith(response, Folder());
+    ASSERT_EQ(curves.status, 0) << curves.err;
+    const auto s = nlohmann::json::parse(spread.out);
+    const auto c = nlohmann::json::parse(curves.out)["figures"];
+    const auto& ideal = s["crossovers"][0];
+    ASSERT_EQ(ideal["values"], "ideal");
+    const auto& figures = ideal["figures"];
+    EXPECT_NEAR(figures["listening_window_span_db"]["nominal"].get<double>(),
+                c["listening_window"]["span_db"].get<double>(), 1e-9);
+    EXPECT_NEAR(figures["sound_power_di_mean_db"]["nominal"].get<double>(),
+                c["sound_power_di"]["mean_db"].get<double>(), 1e-9);
+    for (const char* name :
+         {"listening_window_span_db", "early_reflections_span_db", "sound_power_span_db",
+          "predicted_in_room_span_db", "sound_power_di_mean_db", "early_reflections_di_mean_db"}) {
+        const auto& f = figures[name];
+        EXPECT_LE(f["p5"].get<double>(), f["p50"].get<double>()) << name;
+        EXPECT_LT(f["p5"].get<double>(), f["p95"].get<double>()) << name;
+    }
+}
+
 TEST_F(SpinoramaCommand, AMissingAngleNamesTheFileExpected) {
     ScratchFolder set;
     test_support::WritePistonPolarSet(set.Path() / "t", test_support::Tweeter(), 0.013);
