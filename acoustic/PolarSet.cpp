@@ -305,7 +305,8 @@ circuit::Checked<std::vector<PolarMeasurement>> ReadPolarTableText(std::string_v
                 angles = std::move(named);
                 for (std::size_t i = 0; i < angles.size(); ++i) {
                     for (std::size_t j = 0; j < i; ++j) {
-                        if (angles[i] == angles[j]) {
+                        // -180 and 180 are one direction, which the folder's reading keeps once.
+                        if (angles[i] == angles[j] && angles[i] != 180) {
                             return LineFault<Result>(lineNumber, "the angle " +
                                                                      AngleText(angles[i]) +
                                                                      " is named twice");
@@ -402,6 +403,9 @@ circuit::Checked<PolarSetData> ReadPolarFolder(const std::filesystem::path& fold
     const auto add = [&](Plane plane, PolarMeasurement m) -> circuit::Checked<void> {
         const std::size_t p = static_cast<std::size_t>(plane);
         const auto [at, fresh] = seen[p].emplace(m.angleDeg, m.source);
+        if (!fresh && m.angleDeg == 180) {
+            return {}; // -180 and 180 are one direction: the first of them stands
+        }
         if (!fresh) {
             return circuit::Checked<void>::Failure(
                 m.source + ": the " + std::string(NameOf(plane)) + " " + AngleText(m.angleDeg) +

@@ -188,6 +188,23 @@ TEST(PolarSetTest, TakesAPlaneWithoutNegativeAnglesAsSymmetricAndSaysSo) {
     }
 }
 
+// -180 and 180 are one direction: a set that has both reads as one with either, in files and in
+// a table.
+TEST(PolarSetTest, ReadsMinus180And180AsOneDirection) {
+    test_support::ScratchFolder folder;
+    const NameRule name = [](Plane p, double a) {
+        return "w " + std::string(p == Plane::Horizontal ? "hor " : "ver ") + Plain(a) + ".frd";
+    };
+    WriteSet(folder.Path(), name);
+    WriteText(folder.Path() / "w hor -180.frd", FileText(Plane::Horizontal, 180));
+    const auto set = ReadPolarFolder(folder.Path(), PolarNaming::Defaults(), PolarFill::Refuse);
+    ASSERT_TRUE(set) << set.error();
+    ExpectWholeSet(*set);
+    const auto table = ReadPolarTableText(
+        "\"On-Axis\"\t\t\"180\xC2\xB0\"\t\t\"-180\xC2\xB0\"\n100\t80\t100\t70\t100\t70\n", "t");
+    ASSERT_TRUE(table) << table.error();
+}
+
 TEST(PolarSetTest, AMissingAngleIsNamedWithTheFileExpectedOrInterpolated) {
     test_support::ScratchFolder folder;
     const NameRule name = [](Plane p, double a) {
