@@ -238,10 +238,16 @@ TEST(SpinoramaAccuracy, PistonsReadFromTheirFilesMatchTheClosedForm) {
         ways.of[w].polar = std::make_shared<PolarResponse>(*set, PhaseSource::Measured);
         ways.of[w].driver = ways.of[w].polar->OnAxis();
     }
+    // The files' own frequencies and those midway between them, where the level and phase are
+    // interpolated.
     std::vector<double> frequencies;
-    for (const double f : test_support::FileFrequencies()) {
-        if (f >= 20 && f <= 20000 * 1.001) {
-            frequencies.push_back(f);
+    const std::vector<double> files =
+        test_support::FileFrequencies(test_support::PolarPointsPerOctave);
+    for (std::size_t i = 0; i + 1 < files.size(); ++i) {
+        for (const double f : {files[i], std::sqrt(files[i] * files[i + 1])}) {
+            if (f >= 20 && f <= 20000) {
+                frequencies.push_back(f);
+            }
         }
     }
     std::vector<circuit::OutputResponse> electrical;
@@ -259,7 +265,9 @@ TEST(SpinoramaAccuracy, PistonsReadFromTheirFilesMatchTheClosedForm) {
                 ASSERT_LT(error, 0.02) << NameOf(curve) << " at " << frequencies[i] << " Hz";
             }
         }
-        EXPECT_GT(worst, 0); // the files' rounding shows; the comparison is not of one number
+        // Between the files' points the interpolation shows (about 0.01 dB at worst, near the
+        // tweeter's first null off axis at 20 kHz): the comparison is not of one number.
+        EXPECT_GT(worst, 1e-4);
     }
 }
 

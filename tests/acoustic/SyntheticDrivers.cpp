@@ -74,13 +74,13 @@ const SyntheticDriver& Tweeter() {
     return driver;
 }
 
-std::vector<double> FileFrequencies() {
+std::vector<double> FileFrequencies(int pointsPerOctave) {
     std::vector<double> frequencies;
     const int count =
-        static_cast<int>(std::round(std::log2(FileHighestHz / FileLowestHz) * FilePointsPerOctave));
+        static_cast<int>(std::round(std::log2(FileHighestHz / FileLowestHz) * pointsPerOctave));
     for (int k = 0; k <= count; ++k) {
-        frequencies.push_back(
-            k == count ? FileHighestHz : FileLowestHz * std::exp2(k / double(FilePointsPerOctave)));
+        frequencies.push_back(k == count ? FileHighestHz
+                                         : FileLowestHz * std::exp2(k / double(pointsPerOctave)));
     }
     return frequencies;
 }
@@ -137,7 +137,7 @@ void WritePistonPolarSet(const std::filesystem::path& folder, const SyntheticDri
             std::string text = "* synthetic piston of radius " + std::to_string(radiusMetres) +
                                " m: " + driver.name + " at " + std::to_string(k * 10) + "\n";
             char line[96];
-            for (const double f : FileFrequencies()) {
+            for (const double f : FileFrequencies(PolarPointsPerOctave)) {
                 const std::complex<double> p = PistonPressure(driver, radiusMetres, angle, f);
                 // A null written 200 dB down: finite, and far below anything it is summed with.
                 const double level = 20 * std::log10(std::max(std::abs(p), 1e-10));
