@@ -55,6 +55,26 @@ struct AcousticPoint {
     Complex sum;
 };
 
+// The circuit's outputs with each way's polarity applied: what the sum adds up, taken once for a
+// point that many listening directions share.
+inline circuit::OutputResponse WithPolarities(const circuit::OutputResponse& electrical,
+                                              const circuit::Polarities& polarities) {
+    circuit::OutputResponse signedOutputs;
+    for (std::size_t i = 0; i < circuit::OutputCount; ++i) {
+        signedOutputs.outputs[i] = polarities.of[i] == circuit::Polarity::Reversed
+                                       ? -electrical.outputs[i]
+                                       : electrical.outputs[i];
+    }
+    return signedOutputs;
+}
+
+// The pressure of the ways' sum at the listener: each signed output times its way's factor.
+inline Complex SumAtListener(const circuit::OutputResponse& signedOutputs,
+                             const std::array<Complex, circuit::OutputCount>& factors) {
+    return signedOutputs.outputs[0] * factors[0] + signedOutputs.outputs[1] * factors[1] +
+           signedOutputs.outputs[2] * factors[2];
+}
+
 inline AcousticPoint Combine(const circuit::OutputResponse& electrical,
                              const std::array<Complex, circuit::OutputCount>& factors,
                              const circuit::Polarities& polarities) {
@@ -62,7 +82,7 @@ inline AcousticPoint Combine(const circuit::OutputResponse& electrical,
     for (std::size_t i = 0; i < circuit::OutputCount; ++i) {
         p.ways.outputs[i] = electrical.outputs[i] * factors[i];
     }
-    p.sum = circuit::SumOf(p.ways, polarities);
+    p.sum = SumAtListener(WithPolarities(electrical, polarities), factors);
     return p;
 }
 

@@ -193,9 +193,12 @@ circuit::Checked<DriverData> ReadDriverText(std::string_view text) {
     return data;
 }
 
+circuit::Checked<std::string> ReadTextFile(const std::filesystem::path& path) {
+    return circuit::ReadInputFile(path, circuit::MostDriverFileBytes, "a driver file");
+}
+
 circuit::Checked<DriverData> ReadDriverFile(const std::filesystem::path& path) {
-    const circuit::Checked<std::string> text =
-        circuit::ReadInputFile(path, circuit::MostDriverFileBytes, "a driver file");
+    const circuit::Checked<std::string> text = ReadTextFile(path);
     if (!text) {
         return circuit::Checked<DriverData>::Failure(text.error());
     }

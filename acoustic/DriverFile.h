@@ -3,6 +3,7 @@
 #include "circuit/Checked.h"
 
 #include <filesystem>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -35,6 +36,10 @@ inline constexpr double MostDriverPhaseDeg = 1e7;
 // a frequency not above 0, one that does not rise above the line before or too little to tell
 // apart in its logarithm, or a frequency, level or phase beyond the bounds above.
 circuit::Checked<DriverData> ReadDriverText(std::string_view text);
+
+// A regular file's whole text, within the bound of a driver file; a failure names the file:
+// "FILE: why".
+circuit::Checked<std::string> ReadTextFile(const std::filesystem::path& path);
 
 // The file read whole and read as above; a failure names the file: "FILE:N: why", or
 // "FILE: why" when it cannot be read at all.

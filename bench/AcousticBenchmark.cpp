@@ -7,8 +7,15 @@
 //    against FloorElectricalSweepAndMultiplies, the same electrical sweep plus one complex
 //    multiply per point and way. Goal: at most 1.5x. AcousticSweepWithFactors finds the factors
 //    afresh in every sweep, as a single response --sweep does.
+//  - SpinoramaCurves: every curve off axis of three ways with polar sets, 70 directions and 500
+//    frequencies, each way's factor toward each direction found once for the grid, against
+//    FloorSpinoramaSums, the same electrical sweep and the 70 x 500 complex sums of three
+//    products with their squared magnitudes. Goal: at most 2x. SpinoramaWithFactors finds the
+//    factors (the polar sets interpolated at each driver's angle) afresh, as response --cta2034
+//    does once.
 
 #include "acoustic/AcousticSum.h"
+#include "acoustic/Spinorama.h"
 #include "circuit/CrossoverTransfer.h"
 
 #include <benchmark/benchmark.h>
@@ -147,11 +154,105 @@ void FloorElectricalSweepAndMultiplies(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * SweepPoints);
 }
 
+constexpr int SpinPoints = 500;
+
+// Three ways with polar sets: each angle's file the way's smooth curve, lower off axis, with the
+// drivers placed apart on the baffle.
+struct SpinSweep {
+    circuit::CrossoverRational crossover{
+        circuit::NominalValues({3000, 300, 3000, 300}, circuit::ValuePrecision::Displayed),
+        circuit::OpAmpModel::SinglePole};
+    std::vector<double> frequencies;
+    std::vector<circuit::OutputResponse> electrical =
+        std::vector<circuit::OutputResponse>(SpinPoints);
+    acoustic::AcousticWays ways;
+
+    SpinSweep() {
+        for (int i = 0; i < SpinPoints; ++i) {
+            frequencies.push_back(20 * std::pow(1e3, i / double(SpinPoints - 1)));
+        }
+        const std::array<double, 3> centres{8000, 1000, 100};
+        const std::array<double, 3> heights{0.12, 0, -0.18};
+        for (std::size_t w = 0; w < 3; ++w) {
+            const auto data = acoustic::ReadDriverText(DriverText(289, centres[w]));
+            acoustic::PolarSetData set;
+            for (const acoustic::Plane plane : acoustic::Planes) {
+                for (int k = -17; k <= 18; ++k) {
+                    acoustic::PolarMeasurement m{k * 10.0, *data, "synthetic"};
+                    for (double& level : m.data.levelsDb) {
+                        level -= std::abs(k) * (1.0 + static_cast<double>(w));
+                    }
+                    set.planes[static_cast<std::size_t>(plane)].push_back(std::move(m));
+                }
+            }
+            ways.of[w].polar =
+                std::make_shared<acoustic::PolarResponse>(set, acoustic::PhaseSource::Measured);
+            ways.of[w].driver = ways.of[w].polar->OnAxis();
+            ways.of[w].placement.positionMetres = {0, heights[w], 0};
+        }
+    }
+};
+
+void SpinoramaCurves(benchmark::State& state) {
+    SpinSweep s;
+    const acoustic::DirectionalFactors factors(s.ways, s.frequencies);
+    for (auto _ : state) {
+        s.crossover.AtEach(s.frequencies, s.electrical);
+        const acoustic::Spinorama spin =
+            acoustic::SpinoramaOf(s.electrical, factors, circuit::Polarities::AsWired(),
+                                  acoustic::EarlyReflectionsRule::Pooled);
+        benchmark::DoNotOptimize(spin.levelsDb[0].data());
+    }
+    state.SetItemsProcessed(state.iterations() * SpinPoints);
+}
+
+void SpinoramaWithFactors(benchmark::State& state) {
+    SpinSweep s;
+    for (auto _ : state) {
+        s.crossover.AtEach(s.frequencies, s.electrical);
+        const acoustic::DirectionalFactors factors(s.ways, s.frequencies);
+        const acoustic::Spinorama spin =
+            acoustic::SpinoramaOf(s.electrical, factors, circuit::Polarities::AsWired(),
+                                  acoustic::EarlyReflectionsRule::Pooled);
+        benchmark::DoNotOptimize(spin.levelsDb[0].data());
+    }
+    state.SetItemsProcessed(state.iterations() * SpinPoints);
+}
+
+// The floor: the electrical sweep and, for each direction and point, the sum of the three ways'
+// products and its squared magnitude, nothing else.
+void FloorSpinoramaSums(benchmark::State& state) {
+    SpinSweep s;
+    std::vector<std::array<acoustic::Complex, 3>> factors(acoustic::DirectionCount * SpinPoints);
+    for (std::size_t i = 0; i < factors.size(); ++i) {
+        const double x = 1e-3 * static_cast<double>(i % 997);
+        factors[i] = {acoustic::Complex(0.9, x), acoustic::Complex(0.8, -x),
+                      acoustic::Complex(1.1, 0.5 * x)};
+    }
+    std::vector<double> squares(factors.size());
+    for (auto _ : state) {
+        s.crossover.AtEach(s.frequencies, s.electrical);
+        for (std::size_t d = 0; d < acoustic::DirectionCount; ++d) {
+            for (std::size_t i = 0; i < SpinPoints; ++i) {
+                const auto& f = factors[d * SpinPoints + i];
+                const auto& e = s.electrical[i].outputs;
+                squares[d * SpinPoints + i] = std::norm(e[0] * f[0] + e[1] * f[1] + e[2] * f[2]);
+            }
+        }
+        benchmark::DoNotOptimize(squares.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * SpinPoints);
+}
+
 BENCHMARK(ReadDriverText)->Unit(benchmark::kMillisecond);
 BENCHMARK(FloorFromChars)->Unit(benchmark::kMillisecond);
 BENCHMARK(AcousticSweep)->Unit(benchmark::kMicrosecond);
 BENCHMARK(AcousticSweepWithFactors)->Unit(benchmark::kMicrosecond);
 BENCHMARK(FloorElectricalSweepAndMultiplies)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SpinoramaCurves)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SpinoramaWithFactors)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FloorSpinoramaSums)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -53,7 +53,7 @@ void OptimiseFloor(benchmark::State& state, bool standard) {
                                  problem.drivers, problem.model);
     const SectionFrequencies corners{3000, 300, 3000, 300};
     const WayTrims trims{{-1, 0.5, 0}, {}, {}};
-    std::vector<std::array<Complex, OutputCount>> coarseWays, fineWays;
+    std::vector<WayPowers> coarseWays, fineWays;
     coarse.WaysAt(circuit::NominalValues(corners), coarseWays);
     fine.WaysAt(circuit::NominalValues(corners), fineWays);
     const PowerTerms terms(coarseWays, coarse.Grid().targetDb);
@@ -98,7 +98,7 @@ void OneLevelTrial(benchmark::State& state) {
     const OptimiseProblem problem = Problem(false);
     const FlatnessObjective coarse(FlatnessGrid(problem.band, 12, 0), problem.drivers,
                                    problem.model);
-    std::vector<std::array<Complex, OutputCount>> ways;
+    std::vector<WayPowers> ways;
     coarse.WaysAt(circuit::NominalValues({3000, 300, 3000, 300}), ways);
     const PowerTerms terms(ways, coarse.Grid().targetDb);
     for (auto _ : state) {

@@ -162,13 +162,19 @@ nlohmann::ordered_json DriversJson(const acoustic::AcousticWays& ways) {
              way.driver ? nlohmann::ordered_json(way.driverName) : nlohmann::ordered_json(nullptr)},
             {"phase", way.driver ? acoustic::NameOf(way.driver->Phase()) : "flat"},
             {"level_db", way.levelDb},
-            {"delay_s", way.delaySeconds}};
+            {"delay_s", way.delaySeconds},
+            {"polar_set", way.polar != nullptr},
+            {"position_m", way.placement.positionMetres},
+            {"listener_distance_m", way.placement.listenerDistanceMetres}};
     }
     return json;
 }
 
 void WarnOfCoverage(const acoustic::AcousticWays& ways, const circuit::SectionFrequencies& corners,
                     const acoustic::Band& band, Console& console) {
+    for (const acoustic::AcousticWay& way : ways.of) {
+        Warn(way.notes, console.err);
+    }
     Warn(acoustic::CoverageWarnings(ways, corners, band), console.err);
 }
 

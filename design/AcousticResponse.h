@@ -50,7 +50,7 @@ void WriteAcousticResponse(const AcousticResponseRequest& request, Console& cons
 // phase it uses, its level trim and delay.
 nlohmann::ordered_json DriversJson(const acoustic::AcousticWays& ways);
 
-// Each coverage warning as one line on standard error.
+// How each polar set was read, then each coverage warning, one line each on standard error.
 void WarnOfCoverage(const acoustic::AcousticWays& ways, const circuit::SectionFrequencies& corners,
                     const acoustic::Band& band, Console& console);
 

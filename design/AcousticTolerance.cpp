@@ -1,5 +1,6 @@
 #include "design/AcousticTolerance.h"
 
+#include "acoustic/Spinorama.h"
 #include "circuit/CrossoverTransfer.h"
 #include "design/AcousticResponse.h"
 #include "design/ChosenValues.h"
@@ -15,21 +16,43 @@
 #include <cmath>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <vector>
 
 namespace crossover::design {
 namespace {
 
 using circuit::Output;
 
-// The figures spread, in every output in this order.
-constexpr std::array<std::string_view, 8> FigureNames{
+// The figures spread, in every output in this order; with polar sets, those of the curves off
+// axis after them.
+constexpr std::array<std::string_view, 8> SumFigureNames{
     "high_lower_3db_hz", "mid_lower_3db_hz", "mid_upper_3db_hz", "low_lower_3db_hz",
     "low_upper_3db_hz",  "sum_mean_db",      "sum_span_db",      "sum_largest_deviation_db"};
-using Figures = std::array<double, FigureNames.size()>;
+constexpr std::array<std::string_view, 6> CurveFigureNames{
+    "listening_window_span_db",  "early_reflections_span_db", "sound_power_span_db",
+    "predicted_in_room_span_db", "sound_power_di_mean_db",    "early_reflections_di_mean_db"};
+using Figures = std::vector<double>;
 
 constexpr double None = std::numeric_limits<double>::quiet_NaN();
 
-Figures Measure(const circuit::PartValues& values, const AcousticToleranceRequest& r) {
+// What every run shares: the ways' factors toward the 70 directions on the band's figure grid,
+// when a way has a polar set.
+struct OffAxis {
+    std::vector<double> grid;
+    std::optional<acoustic::DirectionalFactors> factors;
+};
+
+std::vector<std::string_view> FigureNamesOf(const OffAxis& offAxis) {
+    std::vector<std::string_view> names(SumFigureNames.begin(), SumFigureNames.end());
+    if (offAxis.factors) {
+        names.insert(names.end(), CurveFigureNames.begin(), CurveFigureNames.end());
+    }
+    return names;
+}
+
+Figures Measure(const circuit::PartValues& values, const AcousticToleranceRequest& r,
+                const OffAxis& offAxis) {
     const circuit::CrossoverRational crossover(values, r.tolerance.model);
     const auto electrical = [&crossover](double f) { return crossover.At(f); };
     const acoustic::AcousticFigures a =
@@ -37,14 +60,35 @@ Figures Measure(const circuit::PartValues& values, const AcousticToleranceReques
     const auto& way = [&](Output o) -> const acoustic::AcousticWayFigures& {
         return a.ways[static_cast<std::size_t>(o)];
     };
-    return {way(Output::High).lowerCornerHz.value_or(None),
-            way(Output::Mid).lowerCornerHz.value_or(None),
-            way(Output::Mid).upperCornerHz.value_or(None),
-            way(Output::Low).lowerCornerHz.value_or(None),
-            way(Output::Low).upperCornerHz.value_or(None),
-            a.sum.meanDb,
-            a.sum.SpanDb(),
-            a.sum.largestDeviationDb};
+    Figures figures{way(Output::High).lowerCornerHz.value_or(None),
+                    way(Output::Mid).lowerCornerHz.value_or(None),
+                    way(Output::Mid).upperCornerHz.value_or(None),
+                    way(Output::Low).lowerCornerHz.value_or(None),
+                    way(Output::Low).upperCornerHz.value_or(None),
+                    a.sum.meanDb,
+                    a.sum.SpanDb(),
+                    a.sum.largestDeviationDb};
+    if (offAxis.factors) {
+        std::vector<circuit::OutputResponse> outputs(offAxis.grid.size());
+        crossover.AtEach(offAxis.grid, outputs);
+        const acoustic::Spinorama spin = acoustic::SpinoramaOf(
+            outputs, *offAxis.factors, r.polarities, acoustic::EarlyReflectionsRule::Pooled);
+        const auto of = [&](acoustic::Curve c) {
+            return acoustic::BandFiguresOf(offAxis.grid, spin.Of(c), r.band);
+        };
+        for (const acoustic::Curve c :
+             {acoustic::Curve::ListeningWindow, acoustic::Curve::EarlyReflections,
+              acoustic::Curve::SoundPower, acoustic::Curve::PredictedInRoom}) {
+            const auto f = of(c);
+            figures.push_back(f ? f->SpanDb() : None);
+        }
+        for (const acoustic::Curve c :
+             {acoustic::Curve::SoundPowerDi, acoustic::Curve::EarlyReflectionsDi}) {
+            const auto f = of(c);
+            figures.push_back(f ? f->meanDb : None);
+        }
+    }
+    return figures;
 }
 
 struct Spread {
@@ -54,20 +98,23 @@ struct Spread {
 
 struct Analysed {
     std::string name, note;
-    std::array<Spread, FigureNames.size()> spreads;
+    std::vector<Spread> spreads;
 };
 
-Analysed Analyse(const ChosenValues& chosen, const AcousticToleranceRequest& r) {
+Analysed Analyse(const ChosenValues& chosen, const AcousticToleranceRequest& r,
+                 const OffAxis& offAxis) {
     std::vector<Figures> runs(r.tolerance.runs);
     parts::ShareOut(
         r.tolerance.runs, r.tolerance.threads, [&](std::size_t first, std::size_t last) {
             for (std::size_t run = first; run < last; ++run) {
-                runs[run] = Measure(parts::VariedValues(chosen.values, r.tolerance, run), r);
+                runs[run] =
+                    Measure(parts::VariedValues(chosen.values, r.tolerance, run), r, offAxis);
             }
         });
-    const Figures nominal = Measure(chosen.values, r);
-    Analysed result{chosen.fit ? "fitted" : "ideal", chosen.note, {}};
-    for (std::size_t k = 0; k < FigureNames.size(); ++k) {
+    const Figures nominal = Measure(chosen.values, r, offAxis);
+    Analysed result{chosen.fit ? "fitted" : "ideal", chosen.note,
+                    std::vector<Spread>(nominal.size())};
+    for (std::size_t k = 0; k < nominal.size(); ++k) {
         std::vector<double> values;
         for (const Figures& run : runs) {
             if (!std::isnan(run[k])) {
@@ -85,11 +132,11 @@ Analysed Analyse(const ChosenValues& chosen, const AcousticToleranceRequest& r) 
     return result;
 }
 
-std::string Reading(double value, std::size_t figure) {
+std::string Reading(double value, std::string_view figure) {
     if (std::isnan(value)) {
         return "-";
     }
-    return FigureNames[figure].ends_with("_db") ? Fixed(value, 3) : Significant(value, 6);
+    return figure.ends_with("_db") ? Fixed(value, 3) : Significant(value, 6);
 }
 
 std::string Exact(double value) {
@@ -110,9 +157,16 @@ void WriteAcousticTolerance(const AcousticToleranceRequest& r, Console& console)
         throw UsageError(checked.error());
     }
     WarnOfCoverage(r.ways, r.corners, r.band, console);
+    OffAxis offAxis;
+    if (std::any_of(r.ways.of.begin(), r.ways.of.end(),
+                    [](const acoustic::AcousticWay& w) { return w.polar != nullptr; })) {
+        offAxis.grid = acoustic::FigureGrid(r.band);
+        offAxis.factors.emplace(r.ways, offAxis.grid);
+    }
+    const std::vector<std::string_view> FigureNames = FigureNamesOf(offAxis);
     std::vector<Analysed> analysed;
     for (const ChosenValues& c : chosen) {
-        analysed.push_back(Analyse(c, r));
+        analysed.push_back(Analyse(c, r, offAxis));
     }
     const OutputFormat format = r.format.Format();
     if (format == OutputFormat::Json) {
@@ -145,7 +199,9 @@ void WriteAcousticTolerance(const AcousticToleranceRequest& r, Console& console)
     for (const Analysed& a : analysed) {
         for (std::size_t k = 0; k < FigureNames.size(); ++k) {
             const Spread& s = a.spreads[k];
-            const auto text = [&](double v) { return forReading ? Reading(v, k) : Exact(v); };
+            const auto text = [&](double v) {
+                return forReading ? Reading(v, FigureNames[k]) : Exact(v);
+            };
             table.AddRow({a.name, std::string(FigureNames[k]), text(s.nominal), text(s.p5),
                           text(s.p50), text(s.p95), std::to_string(s.missing)});
         }

@@ -6,6 +6,7 @@
 #include "design/TextTable.h"
 #include "design/UsageError.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -100,6 +101,26 @@ DriverOptions::DriverOptions(CLI::App& command) {
     command.add_option("--level", levels_,
                        "WAY=DB: the gain trim of the way's amplifier channel in dB, e.g. "
                        "high=-3.5");
+    command.add_option("--polar", polars_,
+                       "WAY=FOLDER: the driver's polar set, one file per angle (any format "
+                       "--driver reads) or a table per plane; its on-axis file is the way's "
+                       "driver, in place of --driver");
+    command.add_option("--polar-names", polarNames_,
+                       "REGEX: how --polar reads a file's angle from its name: named groups "
+                       "plane (h or v) and angle in degrees (default: the common namings)");
+    command
+        .add_option("--polar-fill", polarFill_,
+                    "refuse|interpolate: an angle a polar set lacks refused, or interpolated "
+                    "between its neighbours with a warning")
+        ->check(OneOf({"refuse", "interpolate"}))
+        ->capture_default_str();
+    command.add_option("--position", positions_,
+                       "WAY=X,Y,Z: the driver's acoustic centre in mm, x across the baffle, y up, "
+                       "z toward the listener (default 0,0,0)");
+    command.add_option("--distance", distance_,
+                       "METRES: the listener's distance from the origin on the reference axis "
+                       "(default " +
+                           Significant(acoustic::DefaultListenerDistanceMetres, 6) + ")");
     command.add_option("--band", band_,
                        "LOW-HIGH: the band of the acoustic sum's figures, in Hz (default " +
                            DefaultBand() + ")");
@@ -134,12 +155,79 @@ acoustic::Band DriverOptions::Band() const {
     return band;
 }
 
+namespace {
+
+// The listener's distance: metres, or a distance with its unit; more than 1 cm, at most 1 km.
+double ListenerDistance(const std::string& text) {
+    if (text.empty()) {
+        return acoustic::DefaultListenerDistanceMetres;
+    }
+    double metres = 0;
+    const auto [stop, error] = std::from_chars(text.data(), text.data() + text.size(), metres);
+    if (error != std::errc() || stop != text.data() + text.size()) {
+        const circuit::Checked<double> reading = ReadDistance(text);
+        if (!reading) {
+            throw UsageError("--distance: \"" + Printable(text) + "\" must be metres, e.g. 2");
+        }
+        metres = *reading;
+    }
+    if (!(metres > 0.01 && metres <= 1000)) {
+        throw UsageError("--distance: \"" + Printable(text) +
+                         "\" must be more than 0.01 m and at most 1000 m");
+    }
+    return metres;
+}
+
+// "X,Y,Z" in millimetres, each within 10 m of the origin, into metres.
+std::array<double, 3> Position(Output output, const std::string& text) {
+    std::array<double, 3> metres{};
+    std::string_view rest = text;
+    for (std::size_t i = 0; i < 3; ++i) {
+        const std::size_t comma = rest.find(',');
+        std::string_view field = rest.substr(0, comma);
+        if ((comma == std::string_view::npos) != (i == 2)) {
+            field = {};
+        }
+        if (!field.empty() && field.front() == '+') {
+            field.remove_prefix(1);
+        }
+        double mm = 0;
+        const auto [stop, error] = std::from_chars(field.data(), field.data() + field.size(), mm);
+        if (field.empty() || error != std::errc() || stop != field.data() + field.size() ||
+            !(std::abs(mm) <= 10000)) {
+            throw UsageError("--position " + std::string(circuit::NameOf(output)) + ": \"" +
+                             Printable(text) +
+                             "\" must be X,Y,Z in mm, each from -10000 to 10000, e.g. 0,150,0");
+        }
+        metres[i] = mm / 1000;
+        rest.remove_prefix(comma == std::string_view::npos ? rest.size() : comma + 1);
+    }
+    return metres;
+}
+
+} // namespace
+
 acoustic::AcousticWays DriverOptions::Ways() const {
     if (!Active() && !(phases_.empty() && delays_.empty() && offsets_.empty() && levels_.empty() &&
-                       band_.empty())) {
-        throw UsageError("--phase, --delay, --offset, --level and --band act on the drivers: "
-                         "give at least one --driver");
+                       band_.empty() && positions_.empty() && distance_.empty())) {
+        throw UsageError("--phase, --delay, --offset, --level, --position, --distance and --band "
+                         "act on the drivers: give at least one --driver or --polar");
     }
+    if (polars_.empty() && (!polarNames_.empty() || polarFill_ != "refuse")) {
+        throw UsageError("--polar-names and --polar-fill act on the polar sets: give --polar");
+    }
+    acoustic::PolarNaming naming = acoustic::PolarNaming::Defaults();
+    if (!polarNames_.empty()) {
+        const circuit::Checked<acoustic::PolarNaming> own =
+            acoustic::PolarNaming::FromPattern(polarNames_);
+        if (!own) {
+            throw UsageError("--polar-names: \"" + Printable(polarNames_) + "\": " + own.error());
+        }
+        naming = *own;
+    }
+    const double distance = ListenerDistance(distance_);
+    const auto polars = ByWay("--polar", polars_);
+    const auto positions = ByWay("--position", positions_);
     const auto files = ByWay("--driver", drivers_);
     const auto phases = ByWay("--phase", phases_);
     const auto delays = ByWay("--delay", delays_);
@@ -154,7 +242,53 @@ acoustic::AcousticWays DriverOptions::Ways() const {
             throw UsageError("--phase " + name + ": \"" + Field(*phases[w]) +
                              "\" must be measured or minimum");
         }
-        if (files[w]) {
+        if (files[w] && polars[w]) {
+            throw UsageError("--driver " + name + " and --polar " + name +
+                             ": the polar set's on-axis file is the driver; give one of them");
+        }
+        if (positions[w] && offsets[w]) {
+            throw UsageError("--position " + name + " and --offset " + name +
+                             ": the position's z is the driver's distance toward the listener; "
+                             "give one of them");
+        }
+        way.placement.listenerDistanceMetres = distance;
+        if (positions[w]) {
+            way.placement.positionMetres = Position(output, *positions[w]);
+            const auto& c = way.placement.positionMetres;
+            if (std::sqrt(c[0] * c[0] + c[1] * c[1] + c[2] * c[2]) >= distance / 2) {
+                throw UsageError("--position " + name + ": \"" + Printable(*positions[w]) +
+                                 "\" must lie within half the listener's distance (" +
+                                 Significant(distance, 6) + " m) of the origin");
+            }
+        }
+        if (polars[w]) {
+            const circuit::Checked<acoustic::PolarSetData> set = acoustic::ReadPolarFolder(
+                *polars[w], naming,
+                polarFill_ == "interpolate" ? acoustic::PolarFill::Interpolate
+                                            : acoustic::PolarFill::Refuse);
+            if (!set) {
+                throw UsageError("--polar " + name + ": " + set.error());
+            }
+            const bool minimum = phases[w] && *phases[w] == "minimum";
+            const bool allPhases = std::all_of(
+                acoustic::Planes.begin(), acoustic::Planes.end(), [&](acoustic::Plane plane) {
+                    return std::all_of(
+                        set->Of(plane).begin(), set->Of(plane).end(),
+                        [](const acoustic::PolarMeasurement& m) { return m.data.HasPhase(); });
+                });
+            if (phases[w] && !minimum && !allPhases) {
+                throw UsageError("--phase " + name + "=measured: the polar set " + *polars[w] +
+                                 " has files without a phase column");
+            }
+            way.polar = std::make_shared<const acoustic::PolarResponse>(
+                *set, minimum || !allPhases ? acoustic::PhaseSource::Minimum
+                                            : acoustic::PhaseSource::Measured);
+            way.driver = way.polar->OnAxis();
+            way.driverName = *polars[w];
+            for (const std::string& note : set->notes) {
+                way.notes.push_back("the " + name + " polar set " + *polars[w] + ": " + note);
+            }
+        } else if (files[w]) {
             const circuit::Checked<acoustic::DriverData> data = acoustic::ReadDriverFile(*files[w]);
             if (!data) {
                 throw UsageError(data.error());
@@ -168,7 +302,8 @@ acoustic::AcousticWays DriverOptions::Ways() const {
                                               : acoustic::PhaseSource::Measured);
             way.driverName = *files[w];
         } else if (phases[w]) {
-            throw UsageError("--phase " + name + ": the " + name + " way has no --driver");
+            throw UsageError("--phase " + name + ": the " + name +
+                             " way has no --driver or --polar");
         }
         if (delays[w]) {
             way.delaySeconds += Quantity("--delay", output, *delays[w], ReadTime);
@@ -200,6 +335,14 @@ std::string DescribeDrivers(const acoustic::AcousticWays& ways) {
         }
         if (way.delaySeconds != 0) {
             text += ", delay " + Significant(way.delaySeconds * 1e3, 6) + " ms";
+        }
+        if (way.polar) {
+            text += ", polar set";
+        }
+        const auto& c = way.placement.positionMetres;
+        if (c[0] != 0 || c[1] != 0 || c[2] != 0) {
+            text += ", at " + Significant(c[0] * 1e3, 6) + "," + Significant(c[1] * 1e3, 6) + "," +
+                    Significant(c[2] * 1e3, 6) + " mm";
         }
     }
     return text;

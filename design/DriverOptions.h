@@ -10,14 +10,16 @@ namespace crossover::design {
 
 // The drivers on the circuit's outputs and what stands between each output and the listener:
 // --driver WAY=FILE, --phase WAY=measured|minimum, --delay WAY=TIME, --offset WAY=DIST,
-// --level WAY=DB, each at most once a way, and --band LOW-HIGH for the sum's figures. With at
-// least one driver a command's figures are acoustic; the other options need one.
+// --level WAY=DB, each at most once a way, and --band LOW-HIGH for the sum's figures; a way's
+// polar set --polar WAY=FOLDER (its on-axis file in place of --driver) read by --polar-names
+// and --polar-fill, its acoustic centre --position WAY=X,Y,Z and the listener's --distance. With
+// at least one driver or polar set a command's figures are acoustic; the other options need one.
 class DriverOptions {
 public:
     explicit DriverOptions(CLI::App& command);
 
-    // At least one --driver given.
-    bool Active() const { return !drivers_.empty(); }
+    // At least one --driver or --polar given.
+    bool Active() const { return !drivers_.empty() || !polars_.empty(); }
 
     // The files read and every option checked; throws UsageError naming the option, or the file
     // and line at fault. A way without a driver has a flat one.
@@ -26,8 +28,8 @@ public:
     acoustic::Band Band() const;
 
 private:
-    std::vector<std::string> drivers_, phases_, delays_, offsets_, levels_;
-    std::string band_;
+    std::vector<std::string> drivers_, phases_, delays_, offsets_, levels_, polars_, positions_;
+    std::string band_, polarNames_, polarFill_ = "refuse", distance_;
 };
 
 // One line on the drivers for the head of a command's output: each way's file and the phase it

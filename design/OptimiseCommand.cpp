@@ -10,10 +10,12 @@
 #include "design/DesignOptions.h"
 #include "design/DriverOptions.h"
 #include "design/OutputFormat.h"
+#include "design/SpinoramaOutput.h"
 #include "design/TextTable.h"
 #include "design/UsageError.h"
 #include "optimise/OptimiseCrossover.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <memory>
@@ -60,6 +62,14 @@ struct OptimiseOptions {
                         "DB_PER_OCTAVE: the target's slope over the band, e.g. -0.5 for a gently "
                         "falling response")
             ->capture_default_str();
+        command
+            .add_option("--target", target,
+                        "on-axis|listening-window|pir: the curve made to follow the target: the "
+                        "sum on axis, the listening window or the predicted in-room response "
+                        "(those two need --polar; a PIR is usually aimed at about -1 dB an "
+                        "octave with --target-slope)")
+            ->check(OneOf({"on-axis", "listening-window", "pir"}))
+            ->capture_default_str();
     }
 
     static std::string RangeText(FrequencyRange range) {
@@ -76,7 +86,32 @@ struct OptimiseOptions {
     std::string vary = DefaultVaried;
     std::string protect = "on";
     std::string slope = "0";
+    std::string target = "on-axis";
 };
+
+// The curve that --target names.
+acoustic::Curve TargetCurve(const std::string& target) {
+    return target == "listening-window" ? acoustic::Curve::ListeningWindow
+           : target == "pir"            ? acoustic::Curve::PredictedInRoom
+                                        : acoustic::Curve::OnAxis;
+}
+
+// Whether any way has a polar set or a position: then the curves off axis are reported too.
+bool OffAxis(const acoustic::AcousticWays& ways) {
+    return std::any_of(ways.of.begin(), ways.of.end(), [](const acoustic::AcousticWay& w) {
+        const auto& c = w.placement.positionMetres;
+        return w.polar != nullptr || c[0] != 0 || c[1] != 0 || c[2] != 0;
+    });
+}
+
+// A way as the search takes it: its driver toward the listener without the trim and delay that
+// the search varies.
+acoustic::AcousticWay Untrimmed(const acoustic::AcousticWay& way) {
+    acoustic::AcousticWay untrimmed = way;
+    untrimmed.levelDb = 0;
+    untrimmed.delaySeconds = 0;
+    return untrimmed;
+}
 
 // "LOW-HIGH": the dash between the two frequencies; one after an exponent's e belongs to the
 // number.
@@ -215,7 +250,12 @@ RepeatingLines RepeatingCommandLines(const OptimiseOptions& options, const Reque
         const std::size_t w = static_cast<std::size_t>(output);
         const std::string way(circuit::NameOf(output));
         const acoustic::AcousticWay& given = request.ways[output];
-        if (given.driver) {
+        if (given.polar) {
+            acoustic += " --polar " + ShellWord(way + "=" + given.driverName);
+            if (given.driver->Phase() == acoustic::PhaseSource::Minimum) {
+                acoustic += " --phase " + way + "=minimum";
+            }
+        } else if (given.driver) {
             acoustic += " --driver " + ShellWord(way + "=" + given.driverName);
             if (given.driver->Phase() == acoustic::PhaseSource::Minimum) {
                 acoustic += " --phase " + way + "=minimum";
@@ -230,6 +270,15 @@ RepeatingLines RepeatingCommandLines(const OptimiseOptions& options, const Reque
         if (design.trims.polarities.of[w] == circuit::Polarity::Reversed) {
             acoustic += " --reverse " + way;
         }
+        const auto& c = given.placement.positionMetres;
+        if (c[0] != 0 || c[1] != 0 || c[2] != 0) {
+            acoustic += " --position " + way + "=" + Exact(c[0] * 1e3) + "," + Exact(c[1] * 1e3) +
+                        "," + Exact(c[2] * 1e3);
+        }
+    }
+    if (request.ways.of[0].placement.listenerDistanceMetres !=
+        acoustic::DefaultListenerDistanceMetres) {
+        acoustic += " --distance " + Exact(request.ways.of[0].placement.listenerDistanceMetres);
     }
     if (request.band.lowHz != acoustic::DefaultBandLowHz ||
         request.band.highHz != acoustic::DefaultBandHighHz) {
@@ -314,11 +363,16 @@ std::string SearchedText(const optimise::OptimiseResult& result) {
     return text;
 }
 
-void WriteTable(const Request& request, const optimise::OptimiseResult& result,
-                const RepeatingLines& lines, const std::string& figures, std::ostream& out) {
+void WriteTable(const Request& request, const std::string& target,
+                const optimise::OptimiseResult& result, const RepeatingLines& lines,
+                const std::string& figures, std::ostream& out) {
     const optimise::OptimiseProblem& problem = request.problem;
-    out << "optimise: the flattest acoustic sum over " << Significant(problem.band.lowHz, 6)
-        << " Hz to " << Significant(problem.band.highHz, 6) << " Hz";
+    out << "optimise: the flattest "
+        << (target == "on-axis"            ? "acoustic sum"
+            : target == "listening-window" ? "listening window"
+                                           : "predicted in-room response")
+        << " over " << Significant(problem.band.lowHz, 6) << " Hz to "
+        << Significant(problem.band.highHz, 6) << " Hz";
     if (problem.targetSlopeDbPerOctave != 0) {
         out << " against a target of " << Significant(problem.targetSlopeDbPerOctave, 4)
             << " dB an octave";
@@ -416,9 +470,39 @@ void Run(const OptimiseOptions& options, Console& console) {
         const acoustic::AcousticWay& way = request.ways[output];
         problem.given.levelsDb[w] = way.levelDb;
         problem.given.delaysS[w] = way.delaySeconds;
-        if (way.driver) {
+        if (OffAxis(request.ways)) {
+            auto untrimmed = std::make_shared<const acoustic::AcousticWay>(Untrimmed(way));
+            problem.drivers[w] = [untrimmed](double f) { return untrimmed->FactorAt(f); };
+        } else if (way.driver) {
             const acoustic::DriverResponse& driver = *way.driver;
             problem.drivers[w] = [&driver](double f) { return driver.At(f); };
+        }
+    }
+    const acoustic::Curve target = TargetCurve(options.target);
+    if (target != acoustic::Curve::OnAxis) {
+        if (!std::any_of(request.ways.of.begin(), request.ways.of.end(),
+                         [](const acoustic::AcousticWay& w) { return w.polar != nullptr; })) {
+            throw UsageError("--target " + options.target +
+                             ": the curve off axis needs the drivers' polar sets: give --polar");
+        }
+        const auto weights = acoustic::CurveWeights(target, acoustic::EarlyReflectionsRule::Pooled);
+        for (std::size_t d = 0; d < acoustic::DirectionCount; ++d) {
+            if (weights[d] == 0) {
+                continue;
+            }
+            const acoustic::Direction direction = acoustic::SpinDirections()[d];
+            optimise::WeightedDirection weighted{weights[d], {}};
+            for (std::size_t w = 0; w < circuit::OutputCount; ++w) {
+                auto untrimmed =
+                    std::make_shared<const acoustic::AcousticWay>(Untrimmed(request.ways.of[w]));
+                weighted.drivers[w] = [untrimmed, direction](double f) {
+                    acoustic::Complex factor;
+                    untrimmed->FactorsToward(direction, std::span<const double>(&f, 1),
+                                             std::span<acoustic::Complex>(&factor, 1));
+                    return factor;
+                };
+            }
+            problem.directions.push_back(std::move(weighted));
         }
     }
     const circuit::Checked<optimise::OptimiseResult> result = optimise::OptimiseCrossover(problem);
@@ -427,10 +511,27 @@ void Run(const OptimiseOptions& options, Console& console) {
     }
     const RepeatingLines lines = RepeatingCommandLines(options, request, result->after);
     const std::string figures = ResponseFigures(options, request, result->after, console);
+    // The curves off axis of the answer, with both directivity indices, where the drivers have
+    // polar sets or positions.
+    std::optional<SpinoramaFigures> curves;
+    if (OffAxis(request.ways)) {
+        const ChosenValues chosen =
+            ChooseValues(result->after.corners, options.circuit.Precision(), request.fit);
+        const circuit::CrossoverRational circuit(chosen.values, options.circuit.Model());
+        curves = SpinoramaFiguresOf(circuit, WaysOf(request.ways, result->after),
+                                    result->after.trims.polarities,
+                                    acoustic::EarlyReflectionsRule::Pooled, request.band);
+    }
 
     switch (options.format.Format()) {
     case OutputFormat::Table:
-        WriteTable(request, *result, lines, figures, console.out);
+        WriteTable(request, options.target, *result, lines, figures, console.out);
+        if (curves) {
+            console.out << "\nthe answer's curves off axis over "
+                        << Significant(request.band.lowHz, 6) << " Hz to "
+                        << Significant(request.band.highHz, 6) << " Hz:\n";
+            WriteSpinoramaFiguresTable(*curves, console.out);
+        }
         break;
     case OutputFormat::Csv: {
         // One table of figures and values: the answer's, then those that response gives.
@@ -462,6 +563,10 @@ void Run(const OptimiseOptions& options, Console& console) {
         json["before"] = DesignJson(result->before);
         json["band_hz"] = {problem.band.lowHz, problem.band.highHz};
         json["target_slope_db_per_octave"] = problem.targetSlopeDbPerOctave;
+        json["target"] = options.target;
+        if (curves) {
+            json["curves"] = SpinoramaFiguresJson(*curves);
+        }
         json["varied"] = VariedWords(problem.vary);
         json["search"] = SpaceJson(*result);
         json["figures"] = nlohmann::ordered_json::parse(figures);

@@ -12,8 +12,11 @@
 #include "design/DesignWarnings.h"
 #include "design/DriverOptions.h"
 #include "design/FiguresOutput.h"
+#include "design/MessageText.h"
 #include "design/OutputFormat.h"
+#include "design/SpinoramaOutput.h"
 #include "design/SweepOutput.h"
+#include "design/UsageError.h"
 
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -35,6 +38,23 @@ struct ResponseOptions {
         , drivers(command)
         , frdTrace(command) {
         command.add_flag("--sweep", sweep, "add the level and phase of each output and the sum");
+        command.add_flag("--cta2034", cta2034,
+                         "the curves of the acoustic sum off axis and in a room over the sweep "
+                         "(on axis, listening window, early reflections, sound power, predicted "
+                         "in-room, both directivity indices, each bounce), with each curve's "
+                         "figures over --band");
+        command
+            .add_option("--early-reflections", earlyReflections,
+                        "pooled|bounces: with --cta2034, the early reflections as the mean square "
+                        "of the 26 directions of the bounces pooled (as published curves are), "
+                        "or as the mean of the five bounces' mean squares")
+            ->check(OneOf({"pooled", "bounces"}))
+            ->capture_default_str();
+        command.add_option("--curve", curve,
+                           "NAME: with --cta2034 --format frd, the curve written: on_axis, "
+                           "listening_window, early_reflections, sound_power, predicted_in_room, "
+                           "sound_power_di, early_reflections_di, floor, ceiling, front_wall, "
+                           "side_wall or rear_wall");
     }
 
     SectionFrequencyOptions sections;
@@ -47,7 +67,46 @@ struct ResponseOptions {
     DriverOptions drivers;
     FrdTraceOption frdTrace;
     bool sweep = false;
+    bool cta2034 = false;
+    std::string earlyReflections = "pooled";
+    std::string curve;
 };
+
+void RunSpinorama(const ResponseOptions& options, const circuit::SectionFrequencies& corners,
+                  const ChosenValues& chosen, Console& console) {
+    const acoustic::AcousticWays ways = options.drivers.Ways();
+    if (!options.drivers.Active()) {
+        throw UsageError("--cta2034 needs the drivers: give --polar (or --driver) for a way");
+    }
+    std::optional<acoustic::Curve> curve;
+    if (!options.curve.empty()) {
+        curve = CurveNamed(options.curve);
+        if (!curve) {
+            throw UsageError("--curve: \"" + Printable(options.curve) +
+                             "\" is no curve: on_axis, listening_window, early_reflections, "
+                             "sound_power, predicted_in_room, sound_power_di, "
+                             "early_reflections_di, floor, ceiling, front_wall, side_wall or "
+                             "rear_wall");
+        }
+    }
+    if (options.format.Name() == "frd" && !curve) {
+        throw UsageError("--cta2034 --format frd writes one curve: give --curve NAME");
+    }
+    const auto range = options.range.Range();
+    const circuit::CrossoverRational crossover(chosen.values, options.circuit.Model());
+    WriteSpinorama({crossover,
+                    corners,
+                    DescribeDesign(corners, options.circuit.Model(), chosen.note),
+                    options.reversed.Polarities(),
+                    ways,
+                    options.drivers.Band(),
+                    options.earlyReflections == "bounces" ? acoustic::EarlyReflectionsRule::Bounces
+                                                          : acoustic::EarlyReflectionsRule::Pooled,
+                    {options.density.PointsPerDecade(), range.first, range.second},
+                    options.format,
+                    curve},
+                   console);
+}
 
 void Run(const ResponseOptions& options, Console& console) {
     const circuit::SectionFrequencies corners = options.sections.ReadAll();
@@ -56,6 +115,10 @@ void Run(const ResponseOptions& options, Console& console) {
     const ChosenValues chosen =
         ChooseValues(corners, options.circuit.Precision(), options.standard.Fit());
     Warn(chosen.warnings, options.standard.Strict(), console.err);
+    if (options.cta2034) {
+        RunSpinorama(options, corners, chosen, console);
+        return;
+    }
     if (options.drivers.Active() || options.format.Name() == "frd") {
         WriteAcousticResponse({corners,
                                chosen.values,
@@ -115,11 +178,20 @@ void Run(const ResponseOptions& options, Console& console) {
 // The sweep's options without --sweep, and the parts' beside --standard, would be ignored.
 void RefuseIgnored(const CLI::App& command) {
     RefuseIgnoredPartOptions(command);
+    RefuseWithout(command, "--early-reflections", "--cta2034", "acts on the curves off axis");
+    RefuseWithout(command, "--curve", "--cta2034", "acts on the curves off axis");
+    // The curves off axis are a sweep of their own.
+    if (command.count("--cta2034") != 0) {
+        if (command.count("--way") != 0) {
+            throw UsageError("--way acts on the sweep of the outputs: with --cta2034 give --curve");
+        }
+        return;
+    }
     for (const std::string_view sweepOption : {"--from", "--to", "--points-per-decade"}) {
         RefuseWithout(command, sweepOption, "--sweep", "acts on the sweep only");
     }
     // With drivers the reversal acts on the acoustic sum's figures too.
-    if (command.count("--driver") == 0) {
+    if (command.count("--driver") == 0 && command.count("--polar") == 0) {
         RefuseWithout(command, "--reverse", "--sweep", "acts on the sweep only");
     }
 }

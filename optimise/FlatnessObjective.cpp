@@ -50,31 +50,48 @@ double LargestDeviationDb(std::span<const double> levelsDb, std::span<const doub
 }
 
 FlatnessObjective::FlatnessObjective(FlatnessGrid grid, const Drivers& drivers,
-                                     circuit::OpAmpModel model)
+                                     circuit::OpAmpModel model, const TargetDirections& directions)
     : grid_(std::move(grid))
     , drivers_(grid_.frequencies.size())
     , model_(model) {
+    const TargetDirections onAxis{{1.0, drivers}};
+    const TargetDirections& used = directions.empty() ? onAxis : directions;
     for (std::size_t i = 0; i < grid_.frequencies.size(); ++i) {
-        for (std::size_t w = 0; w < OutputCount; ++w) {
-            drivers_[i][w] = drivers[w] ? drivers[w](grid_.frequencies[i]) : Complex(1.0);
+        WayPowers sum{};
+        for (const WeightedDirection& direction : used) {
+            std::array<Complex, OutputCount> d{};
+            for (std::size_t w = 0; w < OutputCount; ++w) {
+                d[w] = direction.drivers[w] ? direction.drivers[w](grid_.frequencies[i])
+                                            : Complex(1.0);
+                sum.power[w] += direction.weight * std::norm(d[w]);
+            }
+            sum.cross[0] += direction.weight * d[0] * std::conj(d[1]);
+            sum.cross[1] += direction.weight * d[0] * std::conj(d[2]);
+            sum.cross[2] += direction.weight * d[1] * std::conj(d[2]);
         }
+        drivers_[i] = sum;
     }
 }
 
 void FlatnessObjective::WaysAt(const circuit::PartValues& values,
-                               std::vector<std::array<Complex, OutputCount>>& ways) const {
+                               std::vector<WayPowers>& ways) const {
     const circuit::CrossoverRational circuit(values, model_);
     std::vector<circuit::OutputResponse> electrical(Points());
     circuit.AtEach(grid_.frequencies, electrical);
     ways.resize(Points());
     for (std::size_t i = 0; i < Points(); ++i) {
+        const auto& e = electrical[i].outputs;
+        const WayPowers& d = drivers_[i];
         for (std::size_t w = 0; w < OutputCount; ++w) {
-            ways[i][w] = electrical[i].outputs[w] * drivers_[i][w];
+            ways[i].power[w] = std::norm(e[w]) * d.power[w];
         }
+        ways[i].cross[0] = e[0] * std::conj(e[1]) * d.cross[0];
+        ways[i].cross[1] = e[0] * std::conj(e[2]) * d.cross[1];
+        ways[i].cross[2] = e[1] * std::conj(e[2]) * d.cross[2];
     }
 }
 
-double FlatnessObjective::DeviationOf(std::span<const std::array<Complex, OutputCount>> ways,
+double FlatnessObjective::DeviationOf(std::span<const WayPowers> ways,
                                       const WayTrims& trims) const {
     std::array<double, OutputCount> gain{};
     bool delayed = false;
@@ -84,33 +101,39 @@ double FlatnessObjective::DeviationOf(std::span<const std::array<Complex, Output
     }
     std::vector<double> levels(Points());
     for (std::size_t i = 0; i < Points(); ++i) {
-        Complex sum = 0;
+        // |sum of c_w a_w|^2 with c_w = gain times delay: the powers times |c_w|^2 and twice the
+        // real part of c_i conj(c_j) times each cross term.
+        std::array<Complex, OutputCount> c{};
         const double omega = 2 * std::numbers::pi * grid_.frequencies[i];
         for (std::size_t w = 0; w < OutputCount; ++w) {
-            const Complex a = ways[i][w] * gain[w];
-            sum += delayed ? a * std::polar(1.0, -omega * trims.delaysS[w]) : a;
+            c[w] =
+                delayed ? gain[w] * std::polar(1.0, -omega * trims.delaysS[w]) : Complex(gain[w]);
         }
-        levels[i] = LevelDbOfPower(std::norm(sum));
+        const WayPowers& p = ways[i];
+        const double power = gain[0] * gain[0] * p.power[0] + gain[1] * gain[1] * p.power[1] +
+                             gain[2] * gain[2] * p.power[2] +
+                             2 * ((c[0] * std::conj(c[1]) * p.cross[0]).real() +
+                                  (c[0] * std::conj(c[2]) * p.cross[1]).real() +
+                                  (c[1] * std::conj(c[2]) * p.cross[2]).real());
+        levels[i] = LevelDbOfPower(power);
     }
     return LargestDeviationDb(levels, grid_.targetDb);
 }
 
 double FlatnessObjective::DeviationOf(const circuit::PartValues& values,
                                       const WayTrims& trims) const {
-    std::vector<std::array<Complex, OutputCount>> ways;
+    std::vector<WayPowers> ways;
     WaysAt(values, ways);
     return DeviationOf(ways, trims);
 }
 
-PowerTerms::PowerTerms(std::span<const std::array<Complex, OutputCount>> ways,
-                       std::span<const double> targetDb)
+PowerTerms::PowerTerms(std::span<const WayPowers> ways, std::span<const double> targetDb)
     : targetDb_(targetDb.begin(), targetDb.end())
     , levels_(ways.size()) {
     terms_.reserve(ways.size());
-    for (const auto& a : ways) {
-        terms_.push_back({std::norm(a[0]), std::norm(a[1]), std::norm(a[2]),
-                          (a[0] * std::conj(a[1])).real(), (a[0] * std::conj(a[2])).real(),
-                          (a[1] * std::conj(a[2])).real()});
+    for (const WayPowers& p : ways) {
+        terms_.push_back({p.power[0], p.power[1], p.power[2], p.cross[0].real(), p.cross[1].real(),
+                          p.cross[2].real()});
     }
 }
 

@@ -21,6 +21,23 @@ using circuit::OutputCount;
 using DriverFunction = std::function<Complex(double)>;
 using Drivers = std::array<DriverFunction, OutputCount>;
 
+// A target curve that is a weighted mean square over listening directions: each direction's
+// weight and each way's driver toward it (as Drivers). Empty: the drivers' own, on axis.
+struct WeightedDirection {
+    double weight;
+    Drivers drivers;
+};
+using TargetDirections = std::vector<WeightedDirection>;
+
+// What the ways give at one point, for the mean square over the target's directions:
+// sum over directions of weight times a_i conj(a_j), the ways' pressures a, as each way's power
+// (i = j) and the cross terms of high and mid, high and low, mid and low. For one direction of
+// weight 1 it is the ways' a_i conj(a_j) itself.
+struct WayPowers {
+    std::array<double, OutputCount> power;
+    std::array<Complex, OutputCount> cross;
+};
+
 struct FrequencyRange {
     double lowHz, highHz;
 };
@@ -53,26 +70,27 @@ struct WayTrims {
 
 // The acoustic sum's flatness on one grid: each way's driver evaluated once at the grid's
 // frequencies, then for any circuit values the circuit's outputs (by circuit::CrossoverRational,
-// as every command evaluates the circuit) times the drivers, the trims and the polarities.
+// as every command evaluates the circuit) times the drivers, the trims and the polarities. With
+// target directions, the sum's mean square over them (each driver's products over the directions
+// summed once), which is a quadratic form in the trimmed ways as a single sum's power is.
 class FlatnessObjective {
 public:
-    FlatnessObjective(FlatnessGrid grid, const Drivers& drivers, circuit::OpAmpModel model);
+    FlatnessObjective(FlatnessGrid grid, const Drivers& drivers, circuit::OpAmpModel model,
+                      const TargetDirections& directions = {});
 
     const FlatnessGrid& Grid() const { return grid_; }
     std::size_t Points() const { return grid_.frequencies.size(); }
 
-    // Each way's pressure at each point, electrical output times driver, untrimmed: into ways.
-    void WaysAt(const circuit::PartValues& values,
-                std::vector<std::array<Complex, OutputCount>>& ways) const;
+    // What the ways give at each point, electrical outputs through the drivers, untrimmed.
+    void WaysAt(const circuit::PartValues& values, std::vector<WayPowers>& ways) const;
     // The largest deviation of the sum of the ways, trimmed.
-    double DeviationOf(std::span<const std::array<Complex, OutputCount>> ways,
-                       const WayTrims& trims) const;
+    double DeviationOf(std::span<const WayPowers> ways, const WayTrims& trims) const;
     // Both: the largest deviation for the circuit values and the trims.
     double DeviationOf(const circuit::PartValues& values, const WayTrims& trims) const;
 
 private:
     FlatnessGrid grid_;
-    std::vector<std::array<Complex, OutputCount>> drivers_;
+    std::vector<WayPowers> drivers_; // the drivers' own products, summed over the directions
     circuit::OpAmpModel model_;
 };
 
@@ -82,8 +100,7 @@ private:
 // circuit: what makes searching the levels of one circuit cheap.
 class PowerTerms {
 public:
-    PowerTerms(std::span<const std::array<Complex, OutputCount>> ways,
-               std::span<const double> targetDb);
+    PowerTerms(std::span<const WayPowers> ways, std::span<const double> targetDb);
 
     double DeviationOf(const std::array<double, OutputCount>& levelsDb,
                        const circuit::Polarities& polarities) const;

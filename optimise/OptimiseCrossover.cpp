@@ -330,9 +330,9 @@ public:
         , space_(space)
         , encoding_(problem, space)
         , coarse_(FlatnessGrid(problem.band, CoarsePointsPerOctave, problem.targetSlopeDbPerOctave),
-                  problem.drivers, problem.model)
+                  problem.drivers, problem.model, problem.directions)
         , fine_(FlatnessGrid(problem.band, FlatnessPointsPerOctave, problem.targetSlopeDbPerOctave),
-                problem.drivers, problem.model)
+                problem.drivers, problem.model, problem.directions)
         , ideal_(problem.precision, std::nullopt)
         , built_(problem.precision, problem.fit) {}
 
@@ -435,7 +435,7 @@ private:
         }
         const std::vector<Polarities> polarities = PolaritiesTried(problem_);
         std::vector<Candidate> screened;
-        std::vector<std::array<Complex, OutputCount>> ways;
+        std::vector<WayPowers> ways;
         for (const SectionFrequencies& corners : samples) {
             coarse_.WaysAt(ideal_.For(corners), ways);
             ++effort_.coarseCircuits;
@@ -457,8 +457,7 @@ private:
     }
 
     // The levels and delays that flatten the sum of one circuit's ways on the flatness grid.
-    WayTrims BestTrims(std::span<const std::array<Complex, OutputCount>> ways, const WayTrims& from,
-                       double& value) {
+    WayTrims BestTrims(std::span<const WayPowers> ways, const WayTrims& from, double& value) {
         const std::vector<double> steps = encoding_.TrimSteps();
         if (steps.empty()) {
             ++effort_.trimTrials;
@@ -486,7 +485,7 @@ private:
     // get other parts. A compass search over the searched corners, their trims found again for
     // each, finds the corners whose parts do best near the ideal answer.
     CrossoverDesign MoveFittedCorners(CrossoverDesign design) {
-        std::vector<std::array<Complex, OutputCount>> ways;
+        std::vector<WayPowers> ways;
         const auto evaluate = [&](CrossoverDesign& d) {
             fine_.WaysAt(built_.For(d.corners), ways);
             ++effort_.fineCircuits;
@@ -559,7 +558,7 @@ circuit::Checked<Varied> ParseVaried(std::string_view words) {
 double DeviationOf(const OptimiseProblem& problem, const CrossoverDesign& design) {
     const FlatnessObjective objective(
         FlatnessGrid(problem.band, FlatnessPointsPerOctave, problem.targetSlopeDbPerOctave),
-        problem.drivers, problem.model);
+        problem.drivers, problem.model, problem.directions);
     CircuitValues values(problem.precision, problem.fit);
     return objective.DeviationOf(values.For(design.corners), design.trims);
 }

@@ -40,7 +40,9 @@ inline constexpr SectionFrequencies StartCorners{3000, 300, 3000, 300};
 inline constexpr int CornerDigits = 4;
 
 struct OptimiseProblem {
-    Drivers drivers;
+    Drivers drivers; // on axis: what the drivers' protection and the response take
+    // The curve aimed at, as a mean square over listening directions; empty: the sum on axis.
+    TargetDirections directions;
     FrequencyRange band{100, 10e3};
     double targetSlopeDbPerOctave = 0;
     std::array<std::optional<double>, 4> givenCorners;

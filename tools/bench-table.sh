@@ -24,7 +24,7 @@ cmake -S "$source_dir" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_T
     -DVIRIR_BUILD_BENCHMARKS=ON "${launcher[@]}" >"$scratch/configure.log" || { cat "$scratch/configure.log"; exit 1; }
 programs=()
 targets=$(cmake --build "$build" --target help)
-for program in calc_benchmark circuit_benchmark parts_benchmark plot_benchmarks ui_benchmarks designer_benchmark; do
+for program in calc_benchmark circuit_benchmark parts_benchmark acoustic_benchmark plot_benchmarks ui_benchmarks designer_benchmark; do
     if grep -q "^$program:" <<<"$targets"; then
         programs+=("$program")
     fi
@@ -60,6 +60,7 @@ CrossoverResponse (ideal, single-pole)|CrossoverResponse/0|FloorLuSolves
 CrossoverResponse (ideal, single-pole)|CrossoverResponse/1|FloorLuSolves
 FitAllFourSections|FitAllFourSections|FitFloorScoresAndSolves
 ToleranceAnalysisOneThread|ToleranceAnalysisOneThread|ToleranceFloorThirdOrderRationals
+curves off axis, 3 ways x 70 directions x 500 frequencies|SpinoramaCurves|FloorSpinoramaSums
 window construction (OpenFeuille1)|OpenFeuille1|OpenBareWindow
 ScaleDiagramEvenly|ScaleDiagramEvenly|ScaleDiagramWithQt
 PlotToPng, scale 1|PlotToPng/1|FillAndSavePng/1

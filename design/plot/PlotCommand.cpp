@@ -5,6 +5,7 @@
 
 #include "design/plot/PlotCommand.h"
 
+#include "acoustic/Spinorama.h"
 #include "circuit/CrossoverTransfer.h"
 #include "circuit/DesignFigures.h"
 #include "circuit/HalfPower.h"
@@ -18,6 +19,7 @@
 #include "design/UsageError.h"
 #include "design/plot/AcousticPicture.h"
 #include "design/plot/AxisTicks.h"
+#include "design/plot/DirectivityPicture.h"
 #include "design/plot/GuiPlatform.h"
 #include "design/plot/PlotCommandName.h"
 #include "design/plot/PlotFile.h"
@@ -105,7 +107,17 @@ struct PlotOptions {
         , tolerances(command)
         , range(command)
         , reversed(command, "outputs reversed in the sum")
-        , drivers(command) {}
+        , drivers(command) {
+        command.add_flag("--spinorama", spinorama,
+                         "draw the curves off axis instead: on axis, listening window, early "
+                         "reflections, sound power and predicted in-room response, the "
+                         "directivity indices on a second axis (needs --polar)");
+        command
+            .add_option("--polar-map", polarMap,
+                        "horizontal|vertical: draw the level against angle and frequency in the "
+                        "plane instead, relative to the reference axis, as a colour map")
+            ->check(OneOf({"horizontal", "vertical"}));
+    }
 
     SectionFrequencyOptions sections;
     PictureOptions picture;
@@ -116,6 +128,8 @@ struct PlotOptions {
     SweepRangeOptions range;
     ReversedOutputsOption reversed;
     DriverOptions drivers;
+    bool spinorama = false;
+    std::string polarMap;
 };
 
 std::vector<double> CurveFrequencies(plot::Range range) {
@@ -265,6 +279,66 @@ private:
     std::unique_ptr<QGuiApplication> own_;
 };
 
+// The curves off axis, or the polar map of a plane, of the acoustic sum: one picture of the
+// acoustic library's typed curves.
+void WriteDirectivityPicture(const PlotOptions& options,
+                             const circuit::CrossoverRational& crossover,
+                             const acoustic::AcousticWays& ways,
+                             const circuit::Polarities& polarities, const std::string& design,
+                             plot::Range range, plot::PlotSize size) {
+    const std::vector<double> frequencies = CurveFrequencies(range);
+    std::vector<circuit::OutputResponse> electrical(frequencies.size());
+    crossover.AtEach(frequencies, electrical);
+    const ToolkitApplication application;
+    if (options.spinorama) {
+        const acoustic::DirectionalFactors factors(ways, frequencies);
+        const acoustic::Spinorama spin = acoustic::SpinoramaOf(
+            electrical, factors, polarities, acoustic::EarlyReflectionsRule::Pooled);
+        plot::SpinoramaPicture picture;
+        picture.title = "Off axis: " + design;
+        picture.frequencies = frequencies;
+        picture.frequencyHz = range;
+        const struct {
+            acoustic::Curve curve;
+            const char* name;
+            QRgb colour;
+        } drawn[] = {
+            {acoustic::Curve::OnAxis, "on axis", qRgb(0, 0, 0)},
+            {acoustic::Curve::ListeningWindow, "listening window", qRgb(31, 119, 180)},
+            {acoustic::Curve::EarlyReflections, "early reflections", qRgb(255, 127, 14)},
+            {acoustic::Curve::SoundPower, "sound power", qRgb(214, 39, 40)},
+            {acoustic::Curve::PredictedInRoom, "predicted in-room", qRgb(44, 160, 44)},
+            {acoustic::Curve::SoundPowerDi, "sound power DI", qRgb(214, 39, 40)},
+            {acoustic::Curve::EarlyReflectionsDi, "early reflections DI", qRgb(255, 127, 14)},
+        };
+        for (const auto& d : drawn) {
+            picture.curves.push_back(
+                {d.name, d.colour, acoustic::IsIndex(d.curve), spin.Of(d.curve)});
+        }
+        plot::FitRanges(picture);
+        if (const auto written = plot::WriteSpinorama(options.picture.file, picture, size);
+            !written) {
+            throw RunError(written.error());
+        }
+        return;
+    }
+    const acoustic::Plane plane =
+        options.polarMap == "vertical" ? acoustic::Plane::Vertical : acoustic::Plane::Horizontal;
+    plot::PolarMapPicture picture;
+    picture.title = "Polar map, " + options.polarMap + ", dB relative to on axis: " + design;
+    picture.angleAxis = options.polarMap + " angle (\u00b0)";
+    picture.frequencies = frequencies;
+    picture.frequencyHz = range;
+    for (int a = -180; a <= 180; a += 5) {
+        picture.anglesDeg.push_back(a);
+    }
+    picture.levelsDb = acoustic::NormalisedPlaneLevelsDb(electrical, frequencies, ways, polarities,
+                                                         plane, picture.anglesDeg);
+    if (const auto written = plot::WritePolarMap(options.picture.file, picture, size); !written) {
+        throw RunError(written.error());
+    }
+}
+
 void Run(const PlotOptions& options, Console& console) {
     const circuit::SectionFrequencies corners = options.sections.ReadAll();
     const circuit::OpAmpModel model = options.circuit.Model();
@@ -284,6 +358,25 @@ void Run(const PlotOptions& options, Console& console) {
     const ChosenValues chosen = ChooseValues(corners, options.circuit.Precision(), fit);
     Warn(chosen.warnings, options.standard.Strict(), console.err);
     const acoustic::AcousticWays ways = options.drivers.Ways();
+    if (options.spinorama || !options.polarMap.empty()) {
+        if (options.spinorama && !options.polarMap.empty()) {
+            throw UsageError("--spinorama and --polar-map are two pictures: give one of them");
+        }
+        if (!std::any_of(ways.of.begin(), ways.of.end(),
+                         [](const acoustic::AcousticWay& w) { return w.polar != nullptr; })) {
+            throw UsageError(std::string(options.spinorama ? "--spinorama" : "--polar-map") +
+                             " draws the drivers off axis: give --polar for a way");
+        }
+        if (options.band.shaded) {
+            throw UsageError("--tolerance shades the electrical curves: leave it out with " +
+                             std::string(options.spinorama ? "--spinorama" : "--polar-map"));
+        }
+        WarnOfCoverage(ways, corners, options.drivers.Band(), console);
+        const circuit::CrossoverRational crossover(chosen.values, model);
+        WriteDirectivityPicture(options, crossover, ways, polarities,
+                                TitleOf(corners, model, fit, polarities), {from, to}, size);
+        return;
+    }
     if (options.drivers.Active()) {
         if (options.band.shaded) {
             throw UsageError(

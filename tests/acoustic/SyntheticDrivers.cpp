@@ -1,5 +1,6 @@
 #include "tests/acoustic/SyntheticDrivers.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -73,13 +74,13 @@ const SyntheticDriver& Tweeter() {
     return driver;
 }
 
-std::vector<double> FileFrequencies() {
+std::vector<double> FileFrequencies(int pointsPerOctave) {
     std::vector<double> frequencies;
     const int count =
-        static_cast<int>(std::round(std::log2(FileHighestHz / FileLowestHz) * FilePointsPerOctave));
+        static_cast<int>(std::round(std::log2(FileHighestHz / FileLowestHz) * pointsPerOctave));
     for (int k = 0; k <= count; ++k) {
-        frequencies.push_back(
-            k == count ? FileHighestHz : FileLowestHz * std::exp2(k / double(FilePointsPerOctave)));
+        frequencies.push_back(k == count ? FileHighestHz
+                                         : FileLowestHz * std::exp2(k / double(pointsPerOctave)));
     }
     return frequencies;
 }
@@ -111,6 +112,48 @@ std::filesystem::path WriteFrd(const std::filesystem::path& folder, const Synthe
         throw std::runtime_error("cannot write " + path.string());
     }
     return path;
+}
+
+double PistonDirectivity(double radiusMetres, double angleDeg, double frequency) {
+    const double folded = std::abs(angleDeg) > 90 ? 180 - std::abs(angleDeg) : angleDeg;
+    const double x = 2 * std::numbers::pi * frequency / 343.0 * radiusMetres *
+                     std::sin(folded * std::numbers::pi / 180);
+    const double front =
+        std::abs(x) < 1e-8 ? 1.0 : 2 * std::cyl_bessel_j(1.0, std::abs(x)) / std::abs(x);
+    return std::abs(angleDeg) > 90 ? front / 2 : front;
+}
+
+std::complex<double> PistonPressure(const SyntheticDriver& driver, double radiusMetres,
+                                    double angleDeg, double frequency) {
+    return driver.At(frequency) * PistonDirectivity(radiusMetres, angleDeg, frequency);
+}
+
+void WritePistonPolarSet(const std::filesystem::path& folder, const SyntheticDriver& driver,
+                         double radiusMetres) {
+    std::filesystem::create_directories(folder);
+    for (const char* plane : {"hor", "ver"}) {
+        for (int k = -17; k <= 18; ++k) {
+            const double angle = k * 10.0;
+            std::string text = "* synthetic piston of radius " + std::to_string(radiusMetres) +
+                               " m: " + driver.name + " at " + std::to_string(k * 10) + "\n";
+            char line[96];
+            for (const double f : FileFrequencies(PolarPointsPerOctave)) {
+                const std::complex<double> p = PistonPressure(driver, radiusMetres, angle, f);
+                // A null written 200 dB down: finite, and far below anything it is summed with.
+                const double level = 20 * std::log10(std::max(std::abs(p), 1e-10));
+                std::snprintf(line, sizeof line, "%.17g %.17g %.17g\n", f, level,
+                              std::arg(p) * 180 / std::numbers::pi);
+                text += line;
+            }
+            const auto path =
+                folder / (driver.name + " " + plane + " " + std::to_string(k * 10) + ".frd");
+            std::ofstream out(path, std::ios::binary);
+            out << text;
+            if (!out.flush()) {
+                throw std::runtime_error("cannot write " + path.string());
+            }
+        }
+    }
 }
 
 } // namespace crossover::test_support

@@ -50,8 +50,13 @@ inline constexpr double FileLowestHz = 10;
 inline constexpr double FileHighestHz = 40e3;
 inline constexpr int FilePointsPerOctave = 24;
 
-// The frequencies of the files: 1/24 octave from 10 Hz, 40 kHz included.
-std::vector<double> FileFrequencies();
+// The frequencies of the files: 1/24 octave (or as many points an octave as asked) from 10 Hz,
+// 40 kHz included.
+std::vector<double> FileFrequencies(int pointsPerOctave = FilePointsPerOctave);
+
+// The polar sets' density: a piston's nulls off axis come closer together in frequency than a
+// driver's features on axis do.
+inline constexpr int PolarPointsPerOctave = 48;
 
 // The driver as an FRD file's text: header lines, then "frequency level [phase]" with the phase
 // wrapped to (-180, 180] as measurement programs write it.
@@ -60,5 +65,20 @@ std::string FrdText(const SyntheticDriver& driver, bool withPhase);
 // Writes FrdText to folder/name.frd (with phase) or folder/name-level.frd (without); the path.
 std::filesystem::path WriteFrd(const std::filesystem::path& folder, const SyntheticDriver& driver,
                                bool withPhase);
+
+// A rigid circular piston of the radius in metres on a baffle, far field: 2 J1(x) / x with
+// x = k a sin(angle) in front (|angle| up to 90 degrees); behind the baffle, to keep every level
+// finite, the front's mirror image 6 dB down. At the speed of sound of the acoustic library.
+double PistonDirectivity(double radiusMetres, double angleDeg, double frequency);
+
+// The driver's pressure at the angle: its on-axis response times the piston's directivity.
+std::complex<double> PistonPressure(const SyntheticDriver& driver, double radiusMetres,
+                                    double angleDeg, double frequency);
+
+// The driver as a piston, one FRD file with phase for every 10 degrees of both planes at
+// PolarPointsPerOctave, named
+// "<name> hor <angle>.frd" and "<name> ver <angle>.frd" (-170 to 180) into folder, which is made.
+void WritePistonPolarSet(const std::filesystem::path& folder, const SyntheticDriver& driver,
+                         double radiusMetres);
 
 } // namespace crossover::test_support

@@ -107,7 +107,7 @@ TEST(FlatnessObjectiveTest, IsTheLargestDeviationOfTheTrimmedAcousticSumFromItsM
 TEST(FlatnessObjectiveTest, PowerTermsGiveTheDeviationOfTheWaysForAnyLevelsAndPolarities) {
     const FlatnessObjective objective(FlatnessGrid({100, 10e3}, FlatnessPointsPerOctave, 0),
                                       AnalyticDrivers, circuit::OpAmpModel::SinglePole);
-    std::vector<std::array<Complex, OutputCount>> ways;
+    std::vector<WayPowers> ways;
     objective.WaysAt(circuit::NominalValues({3000, 300, 3000, 300}), ways);
     const PowerTerms terms(ways, objective.Grid().targetDb);
     for (const double high : {-6.0, 0.0, 3.0}) {
@@ -127,9 +127,10 @@ TEST(FlatnessObjectiveTest, ATiltedTargetCountsTheDeviationFromItsLine) {
     const FlatnessGrid tilted(band, FlatnessPointsPerOctave, Slope);
     EXPECT_NEAR(tilted.targetDb.back() - tilted.targetDb.front(), 5 * Slope, 1e-12);
     // Ways whose sum falls exactly along the line: the low way alone, 1.5 dB an octave down.
-    std::vector<std::array<Complex, OutputCount>> ways;
+    std::vector<WayPowers> ways;
     for (const double f : tilted.frequencies) {
-        ways.push_back({0.0, 0.0, std::pow(10.0, Slope * std::log2(f / band.lowHz) / 20)});
+        // Its power: the pressure's square.
+        ways.push_back({{0.0, 0.0, std::pow(10.0, Slope * std::log2(f / band.lowHz) / 10)}, {}});
     }
     const FlatnessObjective onTilt(tilted, {}, circuit::OpAmpModel::Ideal);
     const FlatnessObjective onFlat(FlatnessGrid(band, FlatnessPointsPerOctave, 0), {},
@@ -137,6 +138,67 @@ TEST(FlatnessObjectiveTest, ATiltedTargetCountsTheDeviationFromItsLine) {
     EXPECT_NEAR(onTilt.DeviationOf(ways, {}), 0, 1e-9);
     // Against a flat target the line strays half its fall from its mean, at either end.
     EXPECT_NEAR(onFlat.DeviationOf(ways, {}), 5 * std::abs(Slope) / 2, 1e-9);
+}
+
+// A target over listening directions: the deviation of the weighted mean square over them of the
+// trimmed sum, each direction's drivers the analytic ones turned and delayed by a path of their
+// own, written out here from the nodal analysis.
+TEST(FlatnessObjectiveTest, ATargetOverDirectionsIsTheWeightedMeanSquareOfTheirSums) {
+    const auto toward = [](double scale, double delayS) {
+        Drivers d;
+        for (std::size_t w = 0; w < OutputCount; ++w) {
+            const double own = delayS * static_cast<double>(w + 1);
+            d[w] = [w, scale, own](double f) {
+                return scale * AnalyticDrivers[w](f) *
+                       std::exp(Complex(0, -2 * std::numbers::pi * f * own));
+            };
+        }
+        return d;
+    };
+    const TargetDirections directions{
+        {0.5, toward(1.0, 0)}, {0.3, toward(0.7, 40e-6)}, {0.2, toward(0.4, -90e-6)}};
+    const FlatnessGrid grid({100, 10e3}, FlatnessPointsPerOctave, -1);
+    const FlatnessObjective objective(grid, AnalyticDrivers, circuit::OpAmpModel::SinglePole,
+                                      directions);
+    const circuit::PartValues values = circuit::NominalValues({3000, 300, 3000, 300});
+    const WayTrims trims{
+        {-3.0, -1.0, 0.0}, {25e-6, -10e-6, 0}, circuit::Polarities::Reversing(Output::Mid)};
+    const circuit::CrossoverAnalysis analysis(values, circuit::OpAmpModel::SinglePole);
+    std::vector<double> deviations;
+    for (std::size_t i = 0; i < grid.frequencies.size(); ++i) {
+        const double f = grid.frequencies[i];
+        const circuit::OutputResponse electrical = analysis.At(f);
+        double meanSquare = 0;
+        for (const WeightedDirection& d : directions) {
+            Complex sum = 0;
+            for (std::size_t w = 0; w < OutputCount; ++w) {
+                const double sign =
+                    trims.polarities.of[w] == circuit::Polarity::Reversed ? -1.0 : 1.0;
+                sum += sign * std::pow(10.0, trims.levelsDb[w] / 20) *
+                       std::exp(Complex(0, -2 * std::numbers::pi * f * trims.delaysS[w])) *
+                       electrical.outputs[w] * d.drivers[w](f);
+            }
+            meanSquare += d.weight * std::norm(sum);
+        }
+        deviations.push_back(10 * std::log10(meanSquare) - grid.targetDb[i]);
+    }
+    double mean = 0;
+    for (const double d : deviations) {
+        mean += d / static_cast<double>(deviations.size());
+    }
+    double worst = 0;
+    for (const double d : deviations) {
+        worst = std::max(worst, std::abs(d - mean));
+    }
+    EXPECT_NEAR(objective.DeviationOf(values, trims), worst, 1e-7);
+    EXPECT_GT(worst, 0.5);
+    // Without delays the power terms agree with the whole sum.
+    std::vector<WayPowers> ways;
+    objective.WaysAt(values, ways);
+    const PowerTerms terms(ways, grid.targetDb);
+    const WayTrims levelsOnly{trims.levelsDb, {}, trims.polarities};
+    EXPECT_NEAR(terms.DeviationOf(levelsOnly.levelsDb, levelsOnly.polarities),
+                objective.DeviationOf(ways, levelsOnly), 1e-9);
 }
 
 } // namespace
