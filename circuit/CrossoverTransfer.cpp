@@ -199,9 +199,15 @@ std::complex<double> CrossoverRational::OutputAt(Output output, double frequency
     return Divide(r.numerator.AtImaginary(omega), r.denominator.AtImaginary(omega));
 }
 
-void CrossoverRational::AtEach(std::span<const double> frequenciesHz,
-                               std::span<OutputResponse> responses) const {
-    constexpr std::size_t Chunk = 64;
+namespace {
+
+// Evaluates the outputs in chunks of frequencies: store(o, i, value) takes output o at
+// frequenciesHz[i].
+constexpr std::size_t Chunk = 64;
+
+template <class Outputs, class Store>
+void EvaluateEach(const Outputs& outputs, std::span<const std::size_t> which,
+                  std::span<const double> frequenciesHz, const Store& store) {
     std::array<double, Chunk> omega{};
     std::array<Complex, Chunk> numerator{}, denominator{};
     for (std::size_t first = 0; first < frequenciesHz.size(); first += Chunk) {
@@ -210,14 +216,31 @@ void CrossoverRational::AtEach(std::span<const double> frequenciesHz,
             omega[i] = ScaledOmega(frequenciesHz[first + i]);
         }
         const std::span<const double> points(omega.data(), n);
-        for (std::size_t o = 0; o < OutputCount; ++o) {
-            outputs_[o].numerator.AtImaginaryEach(points, numerator);
-            outputs_[o].denominator.AtImaginaryEach(points, denominator);
+        for (const std::size_t o : which) {
+            outputs[o].numerator.AtImaginaryEach(points, numerator);
+            outputs[o].denominator.AtImaginaryEach(points, denominator);
             for (std::size_t i = 0; i < n; ++i) {
-                responses[first + i].outputs[o] = Divide(numerator[i], denominator[i]);
+                store(o, first + i, Divide(numerator[i], denominator[i]));
             }
         }
     }
+}
+
+constexpr std::array<std::size_t, OutputCount> EveryOutput{0, 1, 2};
+
+} // namespace
+
+void CrossoverRational::AtEach(std::span<const double> frequenciesHz,
+                               std::span<OutputResponse> responses) const {
+    EvaluateEach(outputs_, EveryOutput, frequenciesHz,
+                 [&](std::size_t o, std::size_t i, Complex v) { responses[i].outputs[o] = v; });
+}
+
+void CrossoverRational::OutputAtEach(Output output, std::span<const double> frequenciesHz,
+                                     std::span<Complex> values) const {
+    const std::array<std::size_t, 1> one{static_cast<std::size_t>(output)};
+    EvaluateEach(outputs_, one, frequenciesHz,
+                 [&](std::size_t, std::size_t i, Complex v) { values[i] = v; });
 }
 
 } // namespace crossover::circuit

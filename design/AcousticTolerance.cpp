@@ -29,11 +29,9 @@ using Figures = std::array<double, FigureNames.size()>;
 
 constexpr double None = std::numeric_limits<double>::quiet_NaN();
 
-Figures Measure(const circuit::PartValues& values, const AcousticToleranceRequest& r) {
-    const circuit::CrossoverRational crossover(values, r.tolerance.model);
-    const auto electrical = [&crossover](double f) { return crossover.At(f); };
-    const acoustic::AcousticFigures a =
-        acoustic::AcousticFiguresOf(electrical, r.ways, r.polarities, r.corners, r.band);
+Figures Measure(const circuit::CrossoverRational& crossover,
+                const acoustic::AcousticFigurePlan& plan) {
+    const acoustic::AcousticFigures a = plan.Of(crossover);
     const auto& way = [&](Output o) -> const acoustic::AcousticWayFigures& {
         return a.ways[static_cast<std::size_t>(o)];
     };
@@ -58,14 +56,18 @@ struct Analysed {
 };
 
 Analysed Analyse(const ChosenValues& chosen, const AcousticToleranceRequest& r) {
+    const acoustic::AcousticFigurePlan plan(r.ways, r.polarities, r.corners, r.band);
+    const auto measure = [&](const circuit::PartValues& values) {
+        return Measure(circuit::CrossoverRational(values, r.tolerance.model), plan);
+    };
     std::vector<Figures> runs(r.tolerance.runs);
     parts::ShareOut(
         r.tolerance.runs, r.tolerance.threads, [&](std::size_t first, std::size_t last) {
             for (std::size_t run = first; run < last; ++run) {
-                runs[run] = Measure(parts::VariedValues(chosen.values, r.tolerance, run), r);
+                runs[run] = measure(parts::VariedValues(chosen.values, r.tolerance, run));
             }
         });
-    const Figures nominal = Measure(chosen.values, r);
+    const Figures nominal = measure(chosen.values);
     Analysed result{chosen.fit ? "fitted" : "ideal", chosen.note, {}};
     for (std::size_t k = 0; k < FigureNames.size(); ++k) {
         std::vector<double> values;
