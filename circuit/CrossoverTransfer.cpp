@@ -202,7 +202,7 @@ std::complex<double> CrossoverRational::OutputAt(Output output, double frequency
 namespace {
 
 constexpr std::size_t Chunk = 64;
-constexpr std::size_t Lanes = 8;
+constexpr std::size_t Lanes = 16;
 
 // Even and odd parts of a polynomial at s = j omega for Lanes frequencies side by side: the
 // Horner steps of PolynomialOf::AtImaginaryEach.
