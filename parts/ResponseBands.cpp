@@ -42,6 +42,36 @@ double DbOfPower(double power) {
     return 10 * std::log10(power);
 }
 
+// A key that rises with the argument of z over (-180, 180] degrees, for a division where the
+// argument costs an arctangent: the runs' phases are ordered by their keys, and only the order
+// statistics found are turned into degrees (DegreesOfKey), within 1e-12 degree of the argument.
+// t, in [-1, 1], is where z points on the diamond |x| + |y| = 1 on the side x >= 0; the two
+// quarters of x < 0 continue it beyond 1 and below -1.
+double PhaseKey(Complex z) {
+    const double x = z.real(), y = z.imag();
+    if (x == 0 && y == 0) {
+        return 0; // as the argument of 0
+    }
+    const double t = y / (std::abs(x) + std::abs(y));
+    if (x >= 0) {
+        return t;
+    }
+    return y >= 0 ? 2 - t : -2 - t;
+}
+
+double DegreesOfKey(double key) {
+    constexpr double Degrees = 180 / std::numbers::pi;
+    if (key > 1) {
+        const double t = 2 - key;
+        return std::atan2(t, -(1 - t)) * Degrees;
+    }
+    if (key < -1) {
+        const double t = -2 - key;
+        return std::atan2(t, -(1 + t)) * Degrees;
+    }
+    return std::atan2(key, 1 - std::abs(key)) * Degrees;
+}
+
 // Doubles in order as unsigned integers, so that the doubles between two can be searched.
 std::uint64_t KeyOf(double value) {
     const auto bits = std::bit_cast<std::uint64_t>(value);
@@ -83,7 +113,7 @@ public:
                 for (std::size_t t = 0; t < BandTraceCount; ++t) {
                     out[0] = std::norm(traces[t]);
                     // The argument of the quotient, without dividing: the wrapped difference.
-                    out[Block] = circuit::PhaseDegrees(traces[t] * std::conj(reference_[i][t]));
+                    out[Block] = PhaseKey(traces[t] * std::conj(reference_[i][t]));
                     out += Quantities * Block;
                 }
             }
@@ -509,7 +539,8 @@ AnalyseResponseBands(const circuit::PartValues& values, std::span<const double> 
             };
             const auto degrees = [&](const QuantilePosition& at) {
                 return circuit::PhaseDegrees(reference[i][t]) +
-                       at.Between(resultOf(phase, at.below), resultOf(phase, at.above));
+                       at.Between(DegreesOfKey(resultOf(phase, at.below)),
+                                  DegreesOfKey(resultOf(phase, at.above)));
             };
             bands.traces[t][i] = {level(low), level(high), degrees(low), degrees(high)};
         }
