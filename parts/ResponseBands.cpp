@@ -386,19 +386,31 @@ AnalyseResponseBands(const circuit::PartValues& values, std::span<const double> 
                     }
                     const double* series = v.data() + search.series * Block;
                     const double from = search.lowest, to = search.highest;
+                    // Without branches, which the values near a window's edges would mislead:
+                    // a value on the other side counts nothing and leaves each extreme as it is.
                     if (search.bracketed) {
                         Outside& outside = counts.outside[o];
+                        std::size_t below = 0, above = 0;
+                        double lowestBelow = outside.lowestBelow;
+                        double highestBelow = outside.highestBelow;
+                        double lowestAbove = outside.lowestAbove;
+                        double highestAbove = outside.highestAbove;
                         for (std::size_t r = 0; r < count; ++r) {
-                            if (series[r] < from) {
-                                ++outside.below;
-                                outside.lowestBelow = std::min(outside.lowestBelow, series[r]);
-                                outside.highestBelow = std::max(outside.highestBelow, series[r]);
-                            } else if (series[r] > to) {
-                                ++outside.above;
-                                outside.lowestAbove = std::min(outside.lowestAbove, series[r]);
-                                outside.highestAbove = std::max(outside.highestAbove, series[r]);
-                            }
+                            const double v = series[r];
+                            const bool isBelow = v<from, isAbove = v> to;
+                            below += isBelow;
+                            above += isAbove;
+                            lowestBelow = std::min(lowestBelow, isBelow ? v : INFINITY);
+                            highestBelow = std::max(highestBelow, isBelow ? v : -INFINITY);
+                            lowestAbove = std::min(lowestAbove, isAbove ? v : INFINITY);
+                            highestAbove = std::max(highestAbove, isAbove ? v : -INFINITY);
                         }
+                        outside.below += below;
+                        outside.above += above;
+                        outside.lowestBelow = lowestBelow;
+                        outside.highestBelow = highestBelow;
+                        outside.lowestAbove = lowestAbove;
+                        outside.highestAbove = highestAbove;
                     }
                     if (search.keeping) {
                         std::vector<double>& kept = counts.kept[search.slot];
@@ -409,11 +421,12 @@ AnalyseResponseBands(const circuit::PartValues& values, std::span<const double> 
                         }
                         continue;
                     }
+                    // A value outside the window adds 0 to the bin of its nearest edge.
                     std::uint32_t* binsOf = counts.bins.data() + search.slot;
                     for (std::size_t r = 0; r < count; ++r) {
-                        if (series[r] >= from && series[r] <= to) {
-                            ++binsOf[search.BinOf(series[r], bins)];
-                        }
+                        const double v = series[r];
+                        const bool inside = v >= from && v <= to;
+                        binsOf[search.BinOf(std::clamp(v, from, to), bins)] += inside;
                     }
                 }
             },

@@ -245,6 +245,17 @@ circuit::Checked<ToleranceResult> AnalyseTolerances(const circuit::PartValues& v
         for (std::size_t k = 0; k < FigureCount; ++k) {
             if (wanted[k]) {
                 tallies[k] = Tally{0, std::vector<std::size_t>(windows[k].size()), {}};
+                // Room for the share of the pilot's values inside the windows, and a tenth more,
+                // so that the values kept are not copied as they grow.
+                std::size_t inside = 0;
+                for (const CrossoverFigures& f : pilotFigures) {
+                    for (const Window& w : windows[k]) {
+                        inside += f[k] >= w.lowest && f[k] <= w.highest;
+                    }
+                }
+                const double share = static_cast<double>(inside) / static_cast<double>(pilot);
+                tallies[k].kept.reserve(static_cast<std::size_t>(std::min(1.0, share * 1.1 + 0.01) *
+                                                                 static_cast<double>(runs)));
             }
         }
         std::mutex guard;
