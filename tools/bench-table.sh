@@ -87,6 +87,7 @@ AcousticSweep|AcousticSweep|FloorElectricalSweepAndMultiplies|the same electrica
 AcousticSweepWithFactors|AcousticSweepWithFactors|FloorElectricalSweepAndMultiplies|the same electrical sweep and one complex multiply a point and way
 Optimise, ideal values|Optimise/ideal_values|OptimiseFloor/ideal_values|as many objective evaluations of each kind as the search made, of one fixed design: the search'"'"'s overhead
 Optimise, standard parts|Optimise/standard_parts|OptimiseFloor/standard_parts|as many objective evaluations of each kind as the search made, of one fixed design: the search'"'"'s overhead
+optimise, everything varied, standard parts, every processor against one|OptimiseEverythingVaried/0|OptimiseEverythingVaried/1|the same search held to one processor
 window construction (OpenFeuille1)|OpenFeuille1|OpenBareWindow|a bare window with 53 plain child widgets at the same rectangles
 ScaleDiagramEvenly|ScaleDiagramEvenly|ScaleDiagramWithQt|Qt'"'"'s own smooth scaling of the same picture
 PlotToPng, scale 1|PlotToPng/1|FillAndSavePng/1|an image of the same size filled white and saved as PNG
