@@ -230,8 +230,10 @@ inline EvenOdd EvenOddAt(const double* c, int degree, const std::array<double, L
 // numerator / denominator at the n scaled frequencies omega, into values: the same steps as
 // AtImaginaryEach and Divide, in a kernel also compiled for the wider vector units where the
 // processor has them. The source is compiled without fused multiply-adds (CMakeLists), so that
-// every version rounds as the plain one does: the values are the same to the bit.
-#if defined(__GNUC__) && defined(__x86_64__) && !defined(__SANITIZE_ADDRESS__)
+// every version rounds as the plain one does: the values are the same to the bit. g++ builds
+// for x86-64 make the versions; clang's and the sanitizers' builds keep the plain one.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) &&                             \
+    !defined(__SANITIZE_ADDRESS__)
 [[gnu::target_clones("avx512f", "avx2", "default")]]
 #endif
 void RationalEach(const double* numerator, int numeratorDegree, const double* denominator,
