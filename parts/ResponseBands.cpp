@@ -421,12 +421,13 @@ AnalyseResponseBands(const circuit::PartValues& values, std::span<const double> 
                         }
                         continue;
                     }
-                    // A value outside the window adds 0 to the bin of its nearest edge.
+                    // A branch here: most values lie outside, and counting them as 0 into an
+                    // edge's bin would make every step wait for the one before.
                     std::uint32_t* binsOf = counts.bins.data() + search.slot;
                     for (std::size_t r = 0; r < count; ++r) {
-                        const double v = series[r];
-                        const bool inside = v >= from && v <= to;
-                        binsOf[search.BinOf(std::clamp(v, from, to), bins)] += inside;
+                        if (series[r] >= from && series[r] <= to) {
+                            ++binsOf[search.BinOf(series[r], bins)];
+                        }
                     }
                 }
             },
