@@ -144,7 +144,8 @@ public:
 // The acoustic figures of any number of circuits under the same ways, polarities, corners and
 // band: the grids, the walks outward for the -3 dB points and the ways' factors on them are
 // found once, so that a circuit costs only its own evaluation (a tolerance run, an optimiser's
-// step). Of gives what AcousticFiguresOf gives.
+// step). Of gives what AcousticFiguresOf gives. The plan refers to the ways, which must outlive
+// it.
 class AcousticFigurePlan {
 public:
     AcousticFigurePlan(const AcousticWays& ways, const circuit::Polarities& polarities,
