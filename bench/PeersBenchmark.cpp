@@ -3,7 +3,7 @@
 // same grid, and noise against ngspice's .ac and .noise of the deck that spice --noise writes.
 // Each process writes its text to /dev/null. The simulators are the floors here in the sense of
 // peers: what the same answer costs elsewhere. Benchmarks of a simulator that the build did not
-// find are left out.
+// find are left out. And values and plot --tolerance against their own floors as processes.
 //  - SweepResponse: response --sweep, 10 Hz to 100 kHz at 10,000 points a decade (40,001 points),
 //    against SweepNgspice and SweepGnucap on that deck.
 //  - NoiseCommand: noise at 10,000 points a decade, 20 Hz to 20 kHz (30,001 points), every
@@ -11,9 +11,13 @@
 
 #include <benchmark/benchmark.h>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
+#include <spawn.h>
 #include <string>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -73,6 +77,55 @@ void NoiseCommand(benchmark::State& state) {
     Run(state, Quoted(VIRIR_DESIGN_PROGRAM) + " noise" + Design + NoiseGrid + " --format csv");
 }
 BENCHMARK(NoiseCommand)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// values as a whole process, against a program that writes the same bytes with one fwrite (the
+// build makes it from values' own output): what the start costs. Goal: at most 1.2x. Each
+// process is started directly, its output to /dev/null, and waited for: no shell between.
+void Spawn(benchmark::State& state, std::vector<std::string> words) {
+    std::vector<char*> argv;
+    for (std::string& word : words) {
+        argv.push_back(word.data());
+    }
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    for (auto _ : state) {
+        pid_t child = 0;
+        int status = 0;
+        if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ) != 0 ||
+            waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            state.SkipWithError(("failed: " + words[0]).c_str());
+            break;
+        }
+    }
+    posix_spawn_file_actions_destroy(&actions);
+}
+
+void ValuesCommand(benchmark::State& state) {
+    Spawn(state, {VIRIR_DESIGN_PROGRAM, "values", "--high", "3k", "--mid-high", "300", "--mid-low",
+                  "3k", "--low", "300"});
+}
+BENCHMARK(ValuesCommand)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void FloorWriteSameBytes(benchmark::State& state) {
+    Spawn(state, {VALUES_BYTES_FLOOR});
+}
+BENCHMARK(FloorWriteSameBytes)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// plot --tolerance of a million runs against tolerance of as many, whole processes: the band
+// spreads every point of the plot's 401 where tolerance finds five figures, for the ideal and
+// the fitted values. Goal: at most 3x.
+void PlotBandMillionRuns(benchmark::State& state) {
+    Run(state, Quoted(VIRIR_DESIGN_PROGRAM) + " plot" + Design + " --tolerance --runs 1000000 -o " +
+                   Quoted(Scratch() / "band.svg"));
+}
+BENCHMARK(PlotBandMillionRuns)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+void ToleranceMillionRuns(benchmark::State& state) {
+    Run(state, Quoted(VIRIR_DESIGN_PROGRAM) + " tolerance" + Design + " --runs 1000000");
+}
+BENCHMARK(ToleranceMillionRuns)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 #if defined(NGSPICE_PROGRAM)
 void SweepNgspice(benchmark::State& state) {

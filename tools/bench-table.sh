@@ -79,6 +79,8 @@ NoiseAnalysis200Points, its sparse factorisation and solves|SparseLuSolves200|Fl
 response --sweep, 40,001 points, whole process, against ngspice|SweepResponse|SweepNgspice|ngspice -b on the deck spice writes for the same grid: a peer, not a floor
 response --sweep, 40,001 points, whole process, against gnucap|SweepResponse|SweepGnucap|gnucap -b on the deck spice writes for the same grid: a peer, not a floor
 noise, 30,001 points, whole process, against ngspice|NoiseCommand|NoiseNgspice|ngspice -b on the deck spice --noise writes (.ac and one .noise): a peer, not a floor
+values, whole process|ValuesCommand|FloorWriteSameBytes|a C++ program that writes the same bytes with one fwrite: a process'"'"'s start and nothing else
+plot --tolerance of 10^6 runs, whole process|PlotBandMillionRuns|ToleranceMillionRuns|tolerance of as many runs: the same crossovers drawn and evaluated, five figures each
 SweepWriter, CSV|SweepWriter<design::WriteSweepCsv>|FloorEvaluateAndWrite|the same batched evaluation, nine numbers a point by to_chars
 SweepWriter, table|SweepWriter<design::WriteSweepTable>|FloorEvaluateAndWrite|the same batched evaluation, nine numbers a point by to_chars
 SweepWriter, JSON|SweepWriter<design::WriteSweepJson>|FloorEvaluateAndWrite|the same batched evaluation, nine numbers a point by to_chars
