@@ -7,8 +7,7 @@
 #include "design/DriverOptions.h"
 #include "design/TextTable.h"
 #include "design/UsageError.h"
-#include "parts/Quantile.h"
-#include "parts/SharedWork.h"
+#include "parts/RunSpread.h"
 #include "parts/ToleranceAnalysis.h"
 
 #include <algorithm>
@@ -60,29 +59,19 @@ Analysed Analyse(const ChosenValues& chosen, const AcousticToleranceRequest& r) 
     const auto measure = [&](const circuit::PartValues& values) {
         return Measure(circuit::CrossoverRational(values, r.tolerance.model), plan);
     };
-    std::vector<Figures> runs(r.tolerance.runs);
-    parts::ShareOut(
-        r.tolerance.runs, r.tolerance.threads, [&](std::size_t first, std::size_t last) {
-            for (std::size_t run = first; run < last; ++run) {
-                runs[run] = measure(parts::VariedValues(chosen.values, r.tolerance, run));
-            }
-        });
+    // Exact percentiles without keeping every run; a figure that does not exist is NaN.
+    const auto spreads = parts::SpreadOfRuns<FigureNames.size()>(
+        r.tolerance.runs, r.tolerance.threads,
+        [&](std::size_t run) {
+            return measure(parts::VariedValues(chosen.values, r.tolerance, run));
+        },
+        [](double v) { return !std::isnan(v); });
     const Figures nominal = measure(chosen.values);
     Analysed result{chosen.fit ? "fitted" : "ideal", chosen.note, {}};
     for (std::size_t k = 0; k < FigureNames.size(); ++k) {
-        std::vector<double> values;
-        for (const Figures& run : runs) {
-            if (!std::isnan(run[k])) {
-                values.push_back(run[k]);
-            }
-        }
-        std::sort(values.begin(), values.end());
-        Spread& s = result.spreads[k];
-        s.nominal = nominal[k];
-        s.missing = runs.size() - values.size();
-        s.p5 = values.empty() ? None : parts::Quantile(values, 0.05);
-        s.p50 = values.empty() ? None : parts::Quantile(values, 0.5);
-        s.p95 = values.empty() ? None : parts::Quantile(values, 0.95);
+        const parts::RunSpread& spread = spreads[k];
+        result.spreads[k] = {nominal[k], spread.percentiles.p5, spread.percentiles.p50,
+                             spread.percentiles.p95, r.tolerance.runs - spread.counted};
     }
     return result;
 }

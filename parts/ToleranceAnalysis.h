@@ -5,6 +5,7 @@
 #include "circuit/OpAmpModel.h"
 #include "circuit/PartValues.h"
 #include "parts/MonteCarloSettings.h"
+#include "parts/RunSpread.h"
 
 #include <array>
 #include <cstddef>
@@ -31,10 +32,6 @@ using CrossoverFigures = std::array<double, FigureCount>;
 CrossoverFigures MeasureCrossover(const circuit::CrossoverRational& crossover,
                                   const circuit::SectionFrequencies& tunedTo);
 
-struct Percentiles {
-    double p5, p50, p95;
-};
-
 struct FigureSpread {
     double nominal; // with every part at its value
     Percentiles percentiles;
@@ -44,20 +41,6 @@ struct FigureSpread {
 
 struct ToleranceResult {
     std::array<FigureSpread, FigureCount> figures;
-};
-
-// How the percentiles are found without keeping every run, which a million runs would take 40 MB
-// and a sort of each figure for. The first pilotRuns runs (rounded up to a block of runs) are
-// kept: they are all the runs, or they tell about where each percentile lies. Then every run
-// keeps its figures only inside a window around each percentile, and counts those below; a
-// percentile whose order statistic lies outside its window, which the windows' width makes rare,
-// is found by a second pass over every run that keeps all its values. The percentiles are
-// exactly those of all runs' values, whatever the limits. The mean and the standard deviation
-// are summed per block of runs, in block order: the same for any number of threads.
-struct SpreadLimits {
-    std::size_t pilotRuns = 1024;
-    // A window's half-width in standard deviations of the pilot's rank of the percentile.
-    double windowDeviations = 4;
 };
 
 // The settings when they can be run, or why not (a tolerance below 0 or from 100 %, no runs).
