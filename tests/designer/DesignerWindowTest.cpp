@@ -15,6 +15,10 @@
 #include "tests/designer/KeyboardReach.h"
 #include "tests/designer/TablesAgainstCommands.h"
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QAccessibleTableInterface>
@@ -37,6 +41,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -170,6 +175,44 @@ constexpr int MostTicksUnpainted = 5;
 #endif
 
 } // namespace
+
+// Every thread of the process, and those it starts, held to its first processor while this
+// lives; as they were after.
+class OneProcessor {
+public:
+    OneProcessor() {
+#if defined(__linux__)
+        sched_getaffinity(0, sizeof every_, &every_);
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+            if (CPU_ISSET(cpu, &every_)) {
+                CPU_SET(cpu, &one);
+                break;
+            }
+        }
+        SetForEveryThread(one);
+#endif
+    }
+    ~OneProcessor() {
+#if defined(__linux__)
+        SetForEveryThread(every_);
+#endif
+    }
+    OneProcessor(const OneProcessor&) = delete;
+    OneProcessor& operator=(const OneProcessor&) = delete;
+
+private:
+#if defined(__linux__)
+    static void SetForEveryThread(const cpu_set_t& set) {
+        for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+            sched_setaffinity(static_cast<pid_t>(std::stol(task.path().filename().string())),
+                              sizeof set, &set);
+        }
+    }
+    cpu_set_t every_{};
+#endif
+};
 
 class DesignerWindowTest : public QObject {
     Q_OBJECT
@@ -346,8 +389,11 @@ private slots:
     }
 
     // A change while the band runs stops its worker part-way, at once: the old design's band is
-    // never shown, the newest's starts once the old worker has ended and is the one shown.
+    // never shown, the newest's starts once the old worker has ended and is the one shown. The
+    // process is held to one processor meanwhile, so that the band, which takes a few tens of
+    // milliseconds on all of them, is still running when the change comes.
     void AChangeStopsTheRunningBand() {
+        const OneProcessor one;
         DesignerWindow window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
