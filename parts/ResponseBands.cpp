@@ -86,7 +86,7 @@ double ValueOf(std::uint64_t key) {
 // where series (i * BandTraceCount + t) * Quantities + q is quantity q of trace t at
 // frequencies[i]; so that each series' values of the block lie together for the searches. Each
 // thread has its own, with the buffers of one block.
-constexpr std::size_t Block = 32;
+constexpr std::size_t Block = RunsPerBlock;
 
 class BlockEvaluator {
 public:

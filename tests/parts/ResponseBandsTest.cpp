@@ -267,8 +267,8 @@ TEST(ResponseBands, StopSoonAfterAnotherThreadAsksThem) {
     while (progress.Now().done <= limits.pilotRuns && std::chrono::steady_clock::now() < guard) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    const std::size_t seen = progress.Now().done;
     stop.request_stop();
+    const std::size_t seen = progress.Now().done; // counted when the stop had been asked
     analysis.join();
     ASSERT_TRUE(bands.has_value());
     ASSERT_FALSE(bands->ok());
@@ -276,7 +276,10 @@ TEST(ResponseBands, StopSoonAfterAnotherThreadAsksThem) {
     const auto [done, total] = progress.Now();
     EXPECT_GT(seen, limits.pilotRuns);
     EXPECT_GE(total, options.runs);
-    EXPECT_LT(done, total / 20) << done << " of " << total << " runs when stopped after " << seen;
+    // Each worker ends with the block it was in when the stop came: a fixed bound, however fast
+    // the runs go and however late this thread reads the count.
+    EXPECT_LE(done, seen + options.threads * RunsPerBlock)
+        << done << " of " << total << " runs when stopped after " << seen;
 
     RunProgress none;
     const auto early =
