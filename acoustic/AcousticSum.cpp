@@ -113,8 +113,13 @@ std::vector<double> FigureGrid(const Band& band) {
     return grid;
 }
 
-std::optional<BandFigures> BandFiguresOf(std::span<const double> frequencies,
-                                         std::span<const double> levelsDb, const Band& band) {
+namespace {
+
+// BandFiguresOf with the logarithms of the frequencies given, which a plan finds once for any
+// number of curves on the same grid.
+std::optional<BandFigures> BandFiguresOfLogs(std::span<const double> frequencies,
+                                             std::span<const double> logFrequencies,
+                                             std::span<const double> levelsDb, const Band& band) {
     std::vector<double> u;
     std::vector<double> y;
     const auto interpolated = [&](double f) {
@@ -133,7 +138,7 @@ std::optional<BandFigures> BandFiguresOf(std::span<const double> frequencies,
     }
     for (std::size_t i = 0; i < frequencies.size(); ++i) {
         if (frequencies[i] >= band.lowHz && frequencies[i] <= band.highHz) {
-            u.push_back(std::log(frequencies[i]));
+            u.push_back(logFrequencies[i]);
             y.push_back(levelsDb[i]);
         }
     }
@@ -161,6 +166,20 @@ std::optional<BandFigures> BandFiguresOf(std::span<const double> frequencies,
         (aboveIsLarger ? figures.highestDb : figures.lowestDb) - figures.meanDb;
     figures.largestDeviationHz = aboveIsLarger ? figures.highestHz : figures.lowestHz;
     return figures;
+}
+
+std::vector<double> LogsOf(std::span<const double> frequencies) {
+    std::vector<double> logs(frequencies.size());
+    std::transform(frequencies.begin(), frequencies.end(), logs.begin(),
+                   [](double f) { return std::log(f); });
+    return logs;
+}
+
+} // namespace
+
+std::optional<BandFigures> BandFiguresOf(std::span<const double> frequencies,
+                                         std::span<const double> levelsDb, const Band& band) {
+    return BandFiguresOfLogs(frequencies, LogsOf(frequencies), levelsDb, band);
 }
 
 std::optional<BandFigures> SumFiguresOf(std::span<const AcousticPoint> points,
@@ -221,51 +240,169 @@ std::vector<std::string> CoverageWarnings(const AcousticWays& ways,
     return warnings;
 }
 
-AcousticFigures AcousticFiguresOf(circuit::ResponseFunction electrical, const AcousticWays& ways,
-                                  const circuit::Polarities& polarities,
-                                  const circuit::SectionFrequencies& corners, const Band& band) {
-    AcousticFigures figures{};
-    figures.band = band;
+namespace {
+
+// Each way's factor at frequencies.
+std::vector<Complex> FactorsOf(const AcousticWay& way, std::span<const double> frequencies) {
+    std::vector<Complex> factors(frequencies.size());
+    way.FactorsAt(frequencies, factors);
+    return factors;
+}
+
+// The electrical responses of a function of frequency, one point at a time.
+class PointByPoint final : public ElectricalResponses {
+public:
+    explicit PointByPoint(circuit::ResponseFunction electrical)
+        : electrical_(electrical) {}
+    Complex OutputAt(circuit::Output output, double frequency) const override {
+        return electrical_(frequency)[output];
+    }
+    void OutputEach(circuit::Output output, std::span<const double> frequencies,
+                    std::span<Complex> values) const override {
+        for (std::size_t i = 0; i < frequencies.size(); ++i) {
+            values[i] = electrical_(frequencies[i])[output];
+        }
+    }
+    void Each(std::span<const double> frequencies,
+              std::span<circuit::OutputResponse> responses) const override {
+        std::transform(frequencies.begin(), frequencies.end(), responses.begin(), electrical_);
+    }
+
+private:
+    circuit::ResponseFunction electrical_;
+};
+
+// The rational functions' batched evaluation, one output alone where one is asked for.
+class Batched final : public ElectricalResponses {
+public:
+    explicit Batched(const circuit::CrossoverRational& crossover)
+        : crossover_(crossover) {}
+    Complex OutputAt(circuit::Output output, double frequency) const override {
+        return crossover_.OutputAt(output, frequency);
+    }
+    void OutputEach(circuit::Output output, std::span<const double> frequencies,
+                    std::span<Complex> values) const override {
+        crossover_.OutputAtEach(output, frequencies, values);
+    }
+    void Each(std::span<const double> frequencies,
+              std::span<circuit::OutputResponse> responses) const override {
+        crossover_.AtEach(frequencies, responses);
+    }
+
+private:
+    const circuit::CrossoverRational& crossover_;
+};
+
+// How many of a walk's steps are evaluated together: most walks end within a few dozen steps.
+constexpr std::size_t WalkBatch = 16;
+
+} // namespace
+
+AcousticFigurePlan::AcousticFigurePlan(const AcousticWays& ways,
+                                       const circuit::Polarities& polarities,
+                                       const circuit::SectionFrequencies& corners, const Band& band)
+    : ways_(ways)
+    , polarities_(polarities)
+    , band_(band)
+    , sumGrid_(FigureGrid(band))
+    , sumGridLogs_(LogsOf(sumGrid_))
+    , sumFactors_(ways, sumGrid_) {
+    const double step = std::pow(10.0, 1.0 / FigurePointsPerDecade);
     for (const circuit::Output output : circuit::Outputs) {
         const AcousticWay& way = ways[output];
+        WayPlan& plan = plans_[static_cast<std::size_t>(output)];
+        plan.passBand = PassBandOf(output, corners, band);
+        if (plan.passBand.lowHz < plan.passBand.highHz) {
+            plan.passGrid.frequencies = FigureGrid(plan.passBand);
+            plan.passGrid.factors = FactorsOf(way, plan.passGrid.frequencies);
+            plan.passGridLogs = LogsOf(plan.passGrid.frequencies);
+        }
+        for (double above = plan.passBand.lowHz; above > CornerSearchLowestHz; above /= step) {
+            plan.walkDown.frequencies.push_back(std::max(CornerSearchLowestHz, above / step));
+            plan.innerDown.push_back(above);
+        }
+        plan.walkDown.factors = FactorsOf(way, plan.walkDown.frequencies);
+        for (double below = plan.passBand.highHz; below < CornerSearchHighestHz; below *= step) {
+            plan.walkUp.frequencies.push_back(std::min(CornerSearchHighestHz, below * step));
+            plan.innerUp.push_back(below);
+        }
+        plan.walkUp.factors = FactorsOf(way, plan.walkUp.frequencies);
+    }
+}
+
+AcousticFigures AcousticFigurePlan::Of(const circuit::CrossoverRational& crossover) const {
+    return Of(Batched(crossover));
+}
+
+AcousticFigures AcousticFigurePlan::Of(const ElectricalResponses& electrical) const {
+    AcousticFigures figures{};
+    figures.band = band_;
+    std::vector<Complex> values;
+    std::vector<double> levels;
+    for (const circuit::Output output : circuit::Outputs) {
+        const AcousticWay& way = ways_[output];
+        const WayPlan& plan = plans_[static_cast<std::size_t>(output)];
         const auto level = [&](double f) {
-            return circuit::LevelDb(electrical(f)[output] * way.FactorAt(f));
+            return circuit::LevelDb(electrical.OutputAt(output, f) * way.FactorAt(f));
+        };
+        // The levels at points, their factors applied.
+        const auto levelsAt = [&](const Points& points, std::size_t first, std::size_t count) {
+            values.resize(count);
+            levels.resize(count);
+            electrical.OutputEach(output, std::span(points.frequencies).subspan(first, count),
+                                  values);
+            for (std::size_t i = 0; i < count; ++i) {
+                levels[i] = circuit::LevelDb(values[i] * points.factors[first + i]);
+            }
         };
         AcousticWayFigures& w = figures.ways[static_cast<std::size_t>(output)];
         w.output = output;
-        w.passBand = PassBandOf(output, corners, band);
-        if (w.passBand.lowHz < w.passBand.highHz) {
-            const std::vector<double> grid = FigureGrid(w.passBand);
-            std::vector<double> levels(grid.size());
-            std::transform(grid.begin(), grid.end(), levels.begin(), level);
-            w.passBandMeanDb = BandFiguresOf(grid, levels, w.passBand)->meanDb;
+        w.passBand = plan.passBand;
+        if (!plan.passGrid.frequencies.empty()) {
+            levelsAt(plan.passGrid, 0, plan.passGrid.frequencies.size());
+            w.passBandMeanDb =
+                BandFiguresOfLogs(plan.passGrid.frequencies, plan.passGridLogs, levels, w.passBand)
+                    ->meanDb;
         } else {
             w.passBandMeanDb = level(w.passBand.lowHz);
         }
         const double target = w.passBandMeanDb - HalfPowerDb;
-        const double step = std::pow(10.0, 1.0 / FigurePointsPerDecade);
-        for (double above = w.passBand.lowHz; above > CornerSearchLowestHz; above /= step) {
-            const double f = std::max(CornerSearchLowestHz, above / step);
-            if (level(f) < target) {
-                w.lowerCornerHz = circuit::FindCrossing(level, target, f, above);
-                break;
+        // The first step of the walk whose level lies below the target, and the crossing between
+        // it and the step's inner end.
+        const auto walk = [&](const Points& steps, const std::vector<double>& inner,
+                              bool downward) -> std::optional<double> {
+            const std::size_t count = steps.frequencies.size();
+            for (std::size_t first = 0; first < count; first += WalkBatch) {
+                const std::size_t n = std::min(WalkBatch, count - first);
+                levelsAt(steps, first, n);
+                for (std::size_t i = 0; i < n; ++i) {
+                    if (levels[i] < target) {
+                        const double f = steps.frequencies[first + i];
+                        const double edge = inner[first + i];
+                        return downward ? circuit::FindCrossing(level, target, f, edge)
+                                        : circuit::FindCrossing(level, target, edge, f);
+                    }
+                }
             }
-        }
-        for (double below = w.passBand.highHz; below < CornerSearchHighestHz; below *= step) {
-            const double f = std::min(CornerSearchHighestHz, below * step);
-            if (level(f) < target) {
-                w.upperCornerHz = circuit::FindCrossing(level, target, below, f);
-                break;
-            }
-        }
+            return std::nullopt;
+        };
+        w.lowerCornerHz = walk(plan.walkDown, plan.innerDown, true);
+        w.upperCornerHz = walk(plan.walkUp, plan.innerUp, false);
     }
-    const std::vector<double> grid = FigureGrid(band);
-    std::vector<circuit::OutputResponse> responses(grid.size());
-    std::transform(grid.begin(), grid.end(), responses.begin(), electrical);
-    std::vector<AcousticPoint> points(grid.size());
-    CombineEach(responses, AcousticFactors(ways, grid), polarities, points);
-    figures.sum = *SumFiguresOf(points, grid, band);
+    std::vector<circuit::OutputResponse> responses(sumGrid_.size());
+    electrical.Each(sumGrid_, responses);
+    levels.resize(sumGrid_.size());
+    for (std::size_t i = 0; i < sumGrid_.size(); ++i) {
+        levels[i] = circuit::LevelDb(Combine(responses[i], sumFactors_.At(i), polarities_).sum);
+    }
+    figures.sum = *BandFiguresOfLogs(sumGrid_, sumGridLogs_, levels, band_);
     return figures;
+}
+
+AcousticFigures AcousticFiguresOf(circuit::ResponseFunction electrical, const AcousticWays& ways,
+                                  const circuit::Polarities& polarities,
+                                  const circuit::SectionFrequencies& corners, const Band& band) {
+    return AcousticFigurePlan(ways, polarities, corners, band).Of(PointByPoint(electrical));
 }
 
 } // namespace crossover::acoustic

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "acoustic/AcousticWay.h"
+#include "circuit/CrossoverTransfer.h"
 #include "circuit/OutputResponse.h"
 #include "circuit/PartValues.h"
 #include "circuit/ResponseFunction.h"
@@ -152,6 +153,55 @@ Band PlayingRangeOf(circuit::Output output, const circuit::SectionFrequencies& c
 std::vector<std::string> CoverageWarnings(const AcousticWays& ways,
                                           const circuit::SectionFrequencies& corners,
                                           const Band& band);
+
+// The circuit's outputs as the figures ask for them: one output at one frequency, one output at
+// each of a list, or every output at each of a list; the same values whichever way is taken.
+class ElectricalResponses {
+public:
+    virtual ~ElectricalResponses() = default;
+    virtual Complex OutputAt(circuit::Output output, double frequency) const = 0;
+    virtual void OutputEach(circuit::Output output, std::span<const double> frequencies,
+                            std::span<Complex> values) const = 0;
+    virtual void Each(std::span<const double> frequencies,
+                      std::span<circuit::OutputResponse> responses) const = 0;
+};
+
+// The acoustic figures of any number of circuits under the same ways, polarities, corners and
+// band: the grids, the walks outward for the -3 dB points and the ways' factors on them are
+// found once, so that a circuit costs only its own evaluation (a tolerance run, an optimiser's
+// step). Of gives what AcousticFiguresOf gives. The plan refers to the ways, which must outlive
+// it.
+class AcousticFigurePlan {
+public:
+    AcousticFigurePlan(const AcousticWays& ways, const circuit::Polarities& polarities,
+                       const circuit::SectionFrequencies& corners, const Band& band);
+
+    AcousticFigures Of(const ElectricalResponses& electrical) const;
+    AcousticFigures Of(const circuit::CrossoverRational& crossover) const;
+
+private:
+    // Frequencies with each way's factor at them.
+    struct Points {
+        std::vector<double> frequencies;
+        std::vector<Complex> factors;
+    };
+    struct WayPlan {
+        Band passBand;
+        Points passGrid; // empty when the pass band is one frequency
+        std::vector<double> passGridLogs;
+        // The searches' steps outward: at step k the level at walk.frequencies[k] is compared,
+        // and a crossing is looked for between it and inner[k].
+        Points walkDown, walkUp;
+        std::vector<double> innerDown, innerUp;
+    };
+
+    const AcousticWays& ways_;
+    circuit::Polarities polarities_;
+    Band band_;
+    std::array<WayPlan, circuit::OutputCount> plans_;
+    std::vector<double> sumGrid_, sumGridLogs_;
+    AcousticFactors sumFactors_;
+};
 
 // The acoustic figures of a circuit whose outputs electrical gives, with the ways and polarities.
 AcousticFigures AcousticFiguresOf(circuit::ResponseFunction electrical, const AcousticWays& ways,

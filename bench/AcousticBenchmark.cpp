@@ -13,10 +13,13 @@
 //    products with their squared magnitudes. Goal: at most 2x. SpinoramaWithFactors finds the
 //    factors (the polar sets interpolated at each driver's angle) afresh, as response --cta2034
 //    does once.
+//  - ToleranceRunsWithDrivers: tolerance with three drivers, per run, against the electrical
+//    tolerance's run. Goal: at most 2x.
 
 #include "acoustic/AcousticSum.h"
 #include "acoustic/Spinorama.h"
 #include "circuit/CrossoverTransfer.h"
+#include "parts/ToleranceAnalysis.h"
 
 #include <benchmark/benchmark.h>
 #include <charconv>
@@ -245,6 +248,52 @@ void FloorSpinoramaSums(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * SpinPoints);
 }
 
+// tolerance with three drivers against the electrical tolerance, per run on one thread: each run
+// draws its values, builds its rational functions and measures its figures, the acoustic ones
+// (each way's -3 dB points and the sum over the band) through a plan made once, the electrical
+// ones (the corners and the sum's deviation) as the electrical tolerance does. The electrical
+// run is the floor: the acoustic one evaluates the same kind of circuit at about twice as many
+// points. Goal: at most 2x.
+constexpr std::size_t ToleranceRuns = 1000;
+const circuit::SectionFrequencies ToleranceCorners{3000, 300, 3000, 300};
+
+void ToleranceRunsWithDrivers(benchmark::State& state) {
+    Sweep s;
+    const auto values =
+        circuit::NominalValues(ToleranceCorners, circuit::ValuePrecision::Displayed);
+    const parts::MonteCarloSettings options{.runs = ToleranceRuns, .threads = 1};
+    const acoustic::AcousticFigurePlan plan(s.ways, circuit::Polarities::AsWired(),
+                                            ToleranceCorners, {});
+    for (auto _ : state) {
+        double sink = 0;
+        for (std::size_t run = 0; run < ToleranceRuns; ++run) {
+            const circuit::CrossoverRational crossover(parts::VariedValues(values, options, run),
+                                                       options.model);
+            sink += plan.Of(crossover).sum.meanDb;
+        }
+        benchmark::DoNotOptimize(sink);
+    }
+    state.SetItemsProcessed(state.iterations() * ToleranceRuns);
+}
+
+void FloorElectricalToleranceRuns(benchmark::State& state) {
+    const auto values =
+        circuit::NominalValues(ToleranceCorners, circuit::ValuePrecision::Displayed);
+    const parts::MonteCarloSettings options{.runs = ToleranceRuns, .threads = 1};
+    for (auto _ : state) {
+        double sink = 0;
+        for (std::size_t run = 0; run < ToleranceRuns; ++run) {
+            const circuit::CrossoverRational crossover(parts::VariedValues(values, options, run),
+                                                       options.model);
+            sink += parts::MeasureCrossover(crossover, ToleranceCorners)[0];
+        }
+        benchmark::DoNotOptimize(sink);
+    }
+    state.SetItemsProcessed(state.iterations() * ToleranceRuns);
+}
+
+BENCHMARK(ToleranceRunsWithDrivers)->Unit(benchmark::kMillisecond);
+BENCHMARK(FloorElectricalToleranceRuns)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReadDriverText)->Unit(benchmark::kMillisecond);
 BENCHMARK(FloorFromChars)->Unit(benchmark::kMillisecond);
 BENCHMARK(AcousticSweep)->Unit(benchmark::kMicrosecond);

@@ -1,9 +1,12 @@
 // One noise analysis of the whole crossover at 200 log-spaced frequencies, every source at every
 // output and the sum, beside its floor: the 200 LU factorisations and solves of the AC analysis
 // alone, with Eigen, on the same matrix. The adjoint method adds one transposed solve for the
-// three outputs to each factorisation, instead of one solve for each of the 36 sources.
+// three outputs to each factorisation, instead of one solve for each of the 36 sources. Its
+// factorisation is a sparse elimination (SparseLuSolves200), which beats the floor's dense LU.
 
+#include "circuit/OutputPaths.h"
 #include "noise/NoiseAnalysis.h"
+#include "noise/SparseLu.h"
 
 #include <benchmark/benchmark.h>
 
@@ -44,7 +47,29 @@ void FloorAcLuSolves200(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * Frequencies);
 }
 
+// The sparse elimination that the noise analysis solves with, on the same matrix: the
+// factorisation, the forward solve and the three transposed ones, against the dense LU's
+// factorisation and forward solve (the floor above). Goal: several times faster.
+void SparseLuSolves200(benchmark::State& state) {
+    using Vector = noise::SparseLu<circuit::CrossoverUnknowns>::Vector;
+    const circuit::CrossoverAnalysis ac(Ordinary, circuit::OpAmpModel::SinglePole);
+    const auto matrix = ac.System().MatrixAt(1000);
+    for (auto _ : state) {
+        for (int i = 0; i < Frequencies; ++i) {
+            const noise::SparseLu<circuit::CrossoverUnknowns> lu(matrix);
+            benchmark::DoNotOptimize(lu.Solve(ac.System().Excitation()));
+            for (const circuit::Node node : circuit::OutputNodes) {
+                Vector unit = Vector::Zero();
+                unit(ac.System().IndexOf(node)) = 1;
+                benchmark::DoNotOptimize(lu.SolveTransposed(unit));
+            }
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * Frequencies);
+}
+
 BENCHMARK(NoiseAnalysis200Points)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SparseLuSolves200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(FloorAcLuSolves200)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -1,6 +1,7 @@
 // One optimisation of a three-way with the analytic drivers of the tests, beside its floor: the
 // same number of evaluations of the objective as the search used, of each kind, with nothing
-// around them. The ratio is what the search itself costs over its evaluations.
+// around them, both on one processor. The ratio is what the search itself costs over its
+// evaluations. And the search with everything varied on every processor against one.
 
 #include "circuit/PartValues.h"
 #include "optimise/OptimiseCrossover.h"
@@ -8,6 +9,10 @@
 
 #include <benchmark/benchmark.h>
 #include <cmath>
+#include <optional>
+#if defined(__linux__)
+#include <sched.h>
+#endif
 
 namespace {
 
@@ -25,9 +30,39 @@ OptimiseProblem Problem(bool standard) {
     return problem;
 }
 
+#if defined(__linux__)
+// The process held to its first processor while it lives: the search shares its work out over
+// the processors it may use.
+class OneProcessor {
+public:
+    OneProcessor() {
+        sched_getaffinity(0, sizeof every_, &every_);
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+            if (CPU_ISSET(cpu, &every_)) {
+                CPU_SET(cpu, &one);
+                break;
+            }
+        }
+        sched_setaffinity(0, sizeof one, &one);
+    }
+    ~OneProcessor() { sched_setaffinity(0, sizeof every_, &every_); }
+    OneProcessor(const OneProcessor&) = delete;
+    OneProcessor& operator=(const OneProcessor&) = delete;
+
+private:
+    cpu_set_t every_{};
+};
+#else
+struct OneProcessor {};
+#endif
+
+// On one processor, as its floor runs.
 void Optimise(benchmark::State& state, bool standard) {
     const OptimiseProblem problem = Problem(standard);
     SearchEffort effort;
+    const OneProcessor one;
     for (auto _ : state) {
         const auto result = OptimiseCrossover(problem);
         effort = result->effort;
@@ -110,6 +145,22 @@ BENCHMARK_CAPTURE(OneEvaluation, flatness_grid, FlatnessPointsPerOctave)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(OneEvaluation, coarse_grid, 12)->Unit(benchmark::kMicrosecond);
 BENCHMARK(OneLevelTrial)->Unit(benchmark::kMicrosecond);
+// Corners, levels, polarity and delays with standard parts, as optimise --standard --vary
+// corners,levels,polarity,delays runs: on every processor (0) and on one (1), the second the
+// first's floor for the threads. Goal: at most 0.3 s on 15 processors and 1 s on one.
+void OptimiseEverythingVaried(benchmark::State& state) {
+    OptimiseProblem problem = Problem(true);
+    problem.vary = {true, true, true, true};
+    std::optional<OneProcessor> one;
+    if (state.range(0) == 1) {
+        one.emplace();
+    }
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(OptimiseCrossover(problem)->deviationDb);
+    }
+}
+BENCHMARK(OptimiseEverythingVaried)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 BENCHMARK_CAPTURE(Optimise, ideal_values, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(OptimiseFloor, ideal_values, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Optimise, standard_parts, true)->Unit(benchmark::kMillisecond);

@@ -12,6 +12,7 @@
 #include "parts/ToleranceAnalysis.h"
 
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cmath>
 #include <numbers>
 #include <stop_token>
@@ -108,6 +109,33 @@ void ToleranceAnalysisAllThreads(benchmark::State& state) {
     }
 }
 BENCHMARK(ToleranceAnalysisAllThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same analysis on k threads, with the one-thread analysis in the same iterations: the
+// counter efficiency is (one-thread time) / (k x k-thread time), 1 for a perfect share-out.
+// Goal: at least 0.8 at 2 and at 15 threads, on a machine with those processors idle.
+void ToleranceAnalysisEfficiency(benchmark::State& state) {
+    const auto values = circuit::NominalValues(Design);
+    const auto threads = static_cast<unsigned>(state.range(0));
+    const parts::MonteCarloSettings one{.runs = Runs, .threads = 1};
+    const parts::MonteCarloSettings many{.runs = Runs, .threads = threads};
+    double oneSeconds = 0, manySeconds = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(parts::AnalyseTolerances(values, Design, one));
+        const auto middle = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(parts::AnalyseTolerances(values, Design, many));
+        const auto end = std::chrono::steady_clock::now();
+        oneSeconds += std::chrono::duration<double>(middle - start).count();
+        manySeconds += std::chrono::duration<double>(end - middle).count();
+        state.SetIterationTime(std::chrono::duration<double>(end - middle).count());
+    }
+    state.counters["efficiency"] = oneSeconds / (threads * manySeconds);
+}
+BENCHMARK(ToleranceAnalysisEfficiency)
+    ->Arg(2)
+    ->Arg(15)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
 
 // Floor: three third-order rational functions per crossover, their coefficients known,
 // evaluated at the 200 frequencies in the same cheapest way (even and odd parts in -omega^2).

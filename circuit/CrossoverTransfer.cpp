@@ -199,25 +199,100 @@ std::complex<double> CrossoverRational::OutputAt(Output output, double frequency
     return Divide(r.numerator.AtImaginary(omega), r.denominator.AtImaginary(omega));
 }
 
-void CrossoverRational::AtEach(std::span<const double> frequenciesHz,
-                               std::span<OutputResponse> responses) const {
-    constexpr std::size_t Chunk = 64;
+namespace {
+
+constexpr std::size_t Chunk = 64;
+constexpr std::size_t Lanes = 16;
+
+// Even and odd parts of a polynomial at s = j omega for Lanes frequencies side by side: the
+// Horner steps of PolynomialOf::AtImaginaryEach.
+struct EvenOdd {
+    std::array<double, Lanes> even{}, odd{};
+};
+
+inline EvenOdd EvenOddAt(const double* c, int degree, const std::array<double, Lanes>& x) {
+    EvenOdd v;
+    const int topEven = degree - degree % 2;
+    const int topOdd = degree % 2 == 1 ? degree : degree - 1;
+    for (int k = topEven; k >= 0; k -= 2) {
+        for (std::size_t i = 0; i < Lanes; ++i) {
+            v.even[i] = v.even[i] * x[i] + c[k];
+        }
+    }
+    for (int k = topOdd; k >= 1; k -= 2) {
+        for (std::size_t i = 0; i < Lanes; ++i) {
+            v.odd[i] = v.odd[i] * x[i] + c[k];
+        }
+    }
+    return v;
+}
+
+// numerator / denominator at the n scaled frequencies omega, into values: the same steps as
+// AtImaginaryEach and Divide, in a kernel also compiled for the wider vector units where the
+// processor has them. The source is compiled without fused multiply-adds (CMakeLists), so that
+// every version rounds as the plain one does: the values are the same to the bit. g++ builds
+// for x86-64 make the versions; clang's and the sanitizers' builds keep the plain one.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) &&                             \
+    !defined(__SANITIZE_ADDRESS__)
+[[gnu::target_clones("avx512f", "avx2", "default")]]
+#endif
+void RationalEach(const double* numerator, int numeratorDegree, const double* denominator,
+                  int denominatorDegree, const double* omega, std::size_t n, Complex* values) {
+    for (std::size_t first = 0; first < n; first += Lanes) {
+        const std::size_t count = std::min(Lanes, n - first);
+        std::array<double, Lanes> x{};
+        for (std::size_t i = 0; i < count; ++i) {
+            x[i] = -omega[first + i] * omega[first + i];
+        }
+        const EvenOdd top = EvenOddAt(numerator, numeratorDegree, x);
+        const EvenOdd bottom = EvenOddAt(denominator, denominatorDegree, x);
+        for (std::size_t i = 0; i < count; ++i) {
+            const double w = omega[first + i];
+            values[first + i] =
+                Divide({top.even[i], top.odd[i] * w}, {bottom.even[i], bottom.odd[i] * w});
+        }
+    }
+}
+
+// Evaluates the outputs in chunks of frequencies: store(o, i, value) takes output o at
+// frequenciesHz[i].
+template <class Outputs, class Store>
+void EvaluateEach(const Outputs& outputs, std::span<const std::size_t> which,
+                  std::span<const double> frequenciesHz, const Store& store) {
     std::array<double, Chunk> omega{};
-    std::array<Complex, Chunk> numerator{}, denominator{};
+    std::array<Complex, Chunk> values{};
     for (std::size_t first = 0; first < frequenciesHz.size(); first += Chunk) {
         const std::size_t n = std::min(Chunk, frequenciesHz.size() - first);
         for (std::size_t i = 0; i < n; ++i) {
             omega[i] = ScaledOmega(frequenciesHz[first + i]);
         }
-        const std::span<const double> points(omega.data(), n);
-        for (std::size_t o = 0; o < OutputCount; ++o) {
-            outputs_[o].numerator.AtImaginaryEach(points, numerator);
-            outputs_[o].denominator.AtImaginaryEach(points, denominator);
+        for (const std::size_t o : which) {
+            const auto& r = outputs[o];
+            RationalEach(r.numerator.Coefficients(), r.numerator.degree(),
+                         r.denominator.Coefficients(), r.denominator.degree(), omega.data(), n,
+                         values.data());
             for (std::size_t i = 0; i < n; ++i) {
-                responses[first + i].outputs[o] = Divide(numerator[i], denominator[i]);
+                store(o, first + i, values[i]);
             }
         }
     }
+}
+
+constexpr std::array<std::size_t, OutputCount> EveryOutput{0, 1, 2};
+
+} // namespace
+
+void CrossoverRational::AtEach(std::span<const double> frequenciesHz,
+                               std::span<OutputResponse> responses) const {
+    EvaluateEach(outputs_, EveryOutput, frequenciesHz,
+                 [&](std::size_t o, std::size_t i, Complex v) { responses[i].outputs[o] = v; });
+}
+
+void CrossoverRational::OutputAtEach(Output output, std::span<const double> frequenciesHz,
+                                     std::span<Complex> values) const {
+    const std::array<std::size_t, 1> one{static_cast<std::size_t>(output)};
+    EvaluateEach(outputs_, one, frequenciesHz,
+                 [&](std::size_t, std::size_t i, Complex v) { values[i] = v; });
 }
 
 } // namespace crossover::circuit

@@ -30,6 +30,9 @@ public:
     // At at every frequency, into responses (at least as many): the same values, several
     // times faster per frequency for a long list.
     void AtEach(std::span<const double> frequenciesHz, std::span<OutputResponse> responses) const;
+    // OutputAt at every frequency, into values (at least as many), as AtEach gives it.
+    void OutputAtEach(Output output, std::span<const double> frequenciesHz,
+                      std::span<std::complex<double>> values) const;
 
 private:
     struct Rational {

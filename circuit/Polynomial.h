@@ -37,6 +37,8 @@ public:
 
     constexpr int degree() const { return degree_; }
     constexpr double operator[](int power) const { return coefficients_[power]; }
+    // The coefficients from s^0 up, for a kernel that takes them as an array.
+    constexpr const double* Coefficients() const { return coefficients_.data(); }
 
     friend constexpr PolynomialOf operator+(const PolynomialOf& a, const PolynomialOf& b) {
         PolynomialOf sum;

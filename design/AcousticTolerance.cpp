@@ -8,8 +8,7 @@
 #include "design/DriverOptions.h"
 #include "design/TextTable.h"
 #include "design/UsageError.h"
-#include "parts/Quantile.h"
-#include "parts/SharedWork.h"
+#include "parts/RunSpread.h"
 #include "parts/ToleranceAnalysis.h"
 
 #include <algorithm>
@@ -32,8 +31,6 @@ constexpr std::array<std::string_view, 8> SumFigureNames{
 constexpr std::array<std::string_view, 6> CurveFigureNames{
     "listening_window_span_db",  "early_reflections_span_db", "sound_power_span_db",
     "predicted_in_room_span_db", "sound_power_di_mean_db",    "early_reflections_di_mean_db"};
-using Figures = std::vector<double>;
-
 constexpr double None = std::numeric_limits<double>::quiet_NaN();
 
 // What every run shares: the ways' factors toward the 70 directions on the band's figure grid,
@@ -51,24 +48,31 @@ std::vector<std::string_view> FigureNamesOf(const OffAxis& offAxis) {
     return names;
 }
 
-Figures Measure(const circuit::PartValues& values, const AcousticToleranceRequest& r,
-                const OffAxis& offAxis) {
-    const circuit::CrossoverRational crossover(values, r.tolerance.model);
-    const auto electrical = [&crossover](double f) { return crossover.At(f); };
-    const acoustic::AcousticFigures a =
-        acoustic::AcousticFiguresOf(electrical, r.ways, r.polarities, r.corners, r.band);
+// A run's figures: those of the sum, and with polar sets those of the curves off axis.
+constexpr std::size_t SumFigureCount = SumFigureNames.size();
+constexpr std::size_t AllFigureCount = SumFigureCount + CurveFigureNames.size();
+template <std::size_t N> using Figures = std::array<double, N>;
+
+template <std::size_t N>
+Figures<N> Measure(const circuit::CrossoverRational& crossover,
+                   const acoustic::AcousticFigurePlan& plan, const AcousticToleranceRequest& r,
+                   const OffAxis& offAxis) {
+    static_assert(N == SumFigureCount || N == AllFigureCount);
+    const acoustic::AcousticFigures a = plan.Of(crossover);
     const auto& way = [&](Output o) -> const acoustic::AcousticWayFigures& {
         return a.ways[static_cast<std::size_t>(o)];
     };
-    Figures figures{way(Output::High).lowerCornerHz.value_or(None),
-                    way(Output::Mid).lowerCornerHz.value_or(None),
-                    way(Output::Mid).upperCornerHz.value_or(None),
-                    way(Output::Low).lowerCornerHz.value_or(None),
-                    way(Output::Low).upperCornerHz.value_or(None),
-                    a.sum.meanDb,
-                    a.sum.SpanDb(),
-                    a.sum.largestDeviationDb};
-    if (offAxis.factors) {
+    Figures<N> figures;
+    const std::array<double, SumFigureCount> sum{way(Output::High).lowerCornerHz.value_or(None),
+                                                 way(Output::Mid).lowerCornerHz.value_or(None),
+                                                 way(Output::Mid).upperCornerHz.value_or(None),
+                                                 way(Output::Low).lowerCornerHz.value_or(None),
+                                                 way(Output::Low).upperCornerHz.value_or(None),
+                                                 a.sum.meanDb,
+                                                 a.sum.SpanDb(),
+                                                 a.sum.largestDeviationDb};
+    std::copy(sum.begin(), sum.end(), figures.begin());
+    if constexpr (N == AllFigureCount) {
         std::vector<circuit::OutputResponse> outputs(offAxis.grid.size());
         crossover.AtEach(offAxis.grid, outputs);
         const acoustic::Spinorama spin = acoustic::SpinoramaOf(
@@ -76,16 +80,17 @@ Figures Measure(const circuit::PartValues& values, const AcousticToleranceReques
         const auto of = [&](acoustic::Curve c) {
             return acoustic::BandFiguresOf(offAxis.grid, spin.Of(c), r.band);
         };
+        std::size_t k = SumFigureCount;
         for (const acoustic::Curve c :
              {acoustic::Curve::ListeningWindow, acoustic::Curve::EarlyReflections,
               acoustic::Curve::SoundPower, acoustic::Curve::PredictedInRoom}) {
             const auto f = of(c);
-            figures.push_back(f ? f->SpanDb() : None);
+            figures[k++] = f ? f->SpanDb() : None;
         }
         for (const acoustic::Curve c :
              {acoustic::Curve::SoundPowerDi, acoustic::Curve::EarlyReflectionsDi}) {
             const auto f = of(c);
-            figures.push_back(f ? f->meanDb : None);
+            figures[k++] = f ? f->meanDb : None;
         }
     }
     return figures;
@@ -101,35 +106,35 @@ struct Analysed {
     std::vector<Spread> spreads;
 };
 
-Analysed Analyse(const ChosenValues& chosen, const AcousticToleranceRequest& r,
-                 const OffAxis& offAxis) {
-    std::vector<Figures> runs(r.tolerance.runs);
-    parts::ShareOut(
-        r.tolerance.runs, r.tolerance.threads, [&](std::size_t first, std::size_t last) {
-            for (std::size_t run = first; run < last; ++run) {
-                runs[run] =
-                    Measure(parts::VariedValues(chosen.values, r.tolerance, run), r, offAxis);
-            }
-        });
-    const Figures nominal = Measure(chosen.values, r, offAxis);
-    Analysed result{chosen.fit ? "fitted" : "ideal", chosen.note,
-                    std::vector<Spread>(nominal.size())};
-    for (std::size_t k = 0; k < nominal.size(); ++k) {
-        std::vector<double> values;
-        for (const Figures& run : runs) {
-            if (!std::isnan(run[k])) {
-                values.push_back(run[k]);
-            }
-        }
-        std::sort(values.begin(), values.end());
-        Spread& s = result.spreads[k];
-        s.nominal = nominal[k];
-        s.missing = runs.size() - values.size();
-        s.p5 = values.empty() ? None : parts::Quantile(values, 0.05);
-        s.p50 = values.empty() ? None : parts::Quantile(values, 0.5);
-        s.p95 = values.empty() ? None : parts::Quantile(values, 0.95);
+template <std::size_t N>
+Analysed AnalyseFigures(const ChosenValues& chosen, const AcousticToleranceRequest& r,
+                        const OffAxis& offAxis) {
+    const acoustic::AcousticFigurePlan plan(r.ways, r.polarities, r.corners, r.band);
+    const auto measure = [&](const circuit::PartValues& values) {
+        return Measure<N>(circuit::CrossoverRational(values, r.tolerance.model), plan, r, offAxis);
+    };
+    // Exact percentiles without keeping every run; a figure that does not exist is NaN.
+    const auto spreads = parts::SpreadOfRuns<N>(
+        r.tolerance.runs, r.tolerance.threads,
+        [&](std::size_t run) {
+            return measure(parts::VariedValues(chosen.values, r.tolerance, run));
+        },
+        [](double v) { return !std::isnan(v); });
+    const Figures<N> nominal = measure(chosen.values);
+    Analysed result{chosen.fit ? "fitted" : "ideal", chosen.note, std::vector<Spread>(N)};
+    for (std::size_t k = 0; k < N; ++k) {
+        const parts::RunSpread& spread = spreads[k];
+        result.spreads[k] = {nominal[k], spread.percentiles.p5, spread.percentiles.p50,
+                             spread.percentiles.p95, r.tolerance.runs - spread.counted};
     }
     return result;
+}
+
+// The spread of the sum's figures, and with polar sets of the curves' off axis too.
+Analysed Analyse(const ChosenValues& chosen, const AcousticToleranceRequest& r,
+                 const OffAxis& offAxis) {
+    return offAxis.factors ? AnalyseFigures<AllFigureCount>(chosen, r, offAxis)
+                           : AnalyseFigures<SumFigureCount>(chosen, r, offAxis);
 }
 
 std::string Reading(double value, std::string_view figure) {

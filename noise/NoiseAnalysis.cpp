@@ -1,6 +1,7 @@
 #include "noise/NoiseAnalysis.h"
 
 #include "circuit/OutputPaths.h"
+#include "noise/SparseLu.h"
 
 #include <cmath>
 
@@ -84,15 +85,16 @@ NoiseAtFrequency NoiseAnalysis::At(double frequency) const {
     auto matrix = system.MatrixAt(frequency);
     // The source's own impedance in its row: V(IN) - Rs I = Vs.
     matrix(system.SourceRow(), system.SourceRow()) -= conditions_.sourceOhms;
-    const Eigen::PartialPivLU<decltype(matrix)> lu(matrix);
+    const SparseLu<CrossoverUnknowns> lu(matrix);
 
     NoiseAtFrequency result;
-    result.nodes = lu.solve(system.Excitation());
-    Adjoints unitOutputs = Adjoints::Zero();
+    result.nodes = lu.Solve(system.Excitation());
+    Adjoints y;
     for (std::size_t o = 0; o < circuit::OutputCount; ++o) {
-        unitOutputs(outputRows_[o], static_cast<Eigen::Index>(o)) = 1;
+        Vector unit = Vector::Zero();
+        unit(outputRows_[o]) = 1;
+        y.col(static_cast<Eigen::Index>(o)) = lu.SolveTransposed(unit);
     }
-    const Adjoints y = lu.transpose().solve(unitOutputs);
 
     const double flicker = 1 + conditions_.opAmp.flickerCornerHz / frequency;
     for (std::size_t s = 0; s < NoiseSourceCount; ++s) {

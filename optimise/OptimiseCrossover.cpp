@@ -1,6 +1,7 @@
 #include "optimise/OptimiseCrossover.h"
 
 #include "optimise/NelderMead.h"
+#include "parts/SharedWork.h"
 
 #include <algorithm>
 #include <cmath>
@@ -353,13 +354,13 @@ public:
     CrossoverDesign Run() {
         const CrossoverDesign start = Start();
         std::vector<Candidate> starts = ChooseStarts(Screen(start), PolaritiesTried(problem_));
-        for (Candidate& c : starts) {
+        EachStart(starts, [&](Candidate& c, SearchEffort& effort) {
             const LocalMinimum m = RestartedNelderMead(
-                [&](std::span<const double> x) { return Value(coarse_, x, c.design); },
+                [&](std::span<const double> x) { return Value(coarse_, x, c.design, effort); },
                 encoding_.Encode(c.design), encoding_.Steps(), ValueToleranceDb, RefineEvaluations);
             double outside = 0;
             c = {m.value, encoding_.Decode(m.x, c.design, outside)};
-        }
+        });
         std::stable_sort(starts.begin(), starts.end(),
                          [](const Candidate& a, const Candidate& b) { return a.value < b.value; });
         starts.resize(std::min(starts.size(), PolishedCandidates));
@@ -367,13 +368,13 @@ public:
         for (double& s : polishSteps) {
             s /= 4;
         }
-        for (Candidate& c : starts) {
+        EachStart(starts, [&](Candidate& c, SearchEffort& effort) {
             const LocalMinimum m = RestartedNelderMead(
-                [&](std::span<const double> x) { return Value(fine_, x, c.design); },
+                [&](std::span<const double> x) { return Value(fine_, x, c.design, effort); },
                 encoding_.Encode(c.design), polishSteps, ValueToleranceDb, PolishEvaluations);
             double outside = 0;
             c = {m.value, encoding_.Decode(m.x, c.design, outside)};
-        }
+        });
         const Candidate best = *std::min_element(
             starts.begin(), starts.end(),
             [](const Candidate& a, const Candidate& b) { return a.value < b.value; });
@@ -391,15 +392,32 @@ private:
     // The objective of x on a grid with the ideal values: the deviation, or a penalty for a
     // design out of its box or out of order.
     double Value(const FlatnessObjective& objective, std::span<const double> x,
-                 const CrossoverDesign& base) {
+                 const CrossoverDesign& base, SearchEffort& effort) {
         double outside = 0;
         const CrossoverDesign design = encoding_.Decode(x, base, outside);
         if (!InOrder(design.corners)) {
             return OrderPenalty + BoxPenaltyPerUnit * OrderViolationOctaves(design.corners);
         }
-        (&objective == &coarse_ ? effort_.coarseCircuits : effort_.fineCircuits) += 1;
+        (&objective == &coarse_ ? effort.coarseCircuits : effort.fineCircuits) += 1;
         return objective.DeviationOf(ideal_.For(design.corners), design.trims) +
                BoxPenaltyPerUnit * outside;
+    }
+
+    // search(start, its effort) for each start, the starts shared out over the processors: each
+    // start's search depends on it alone, so that the answer is the same on any number of
+    // threads. The searches share only what they read: the grids and the ideal values, which
+    // keep no cache (the fitted values' cache is used after them, on one thread).
+    template <class Search> void EachStart(std::vector<Candidate>& starts, const Search& search) {
+        std::vector<SearchEffort> efforts(starts.size());
+        parts::ShareOut(starts.size(), 0, [&](std::size_t first, std::size_t last) {
+            for (std::size_t i = first; i < last; ++i) {
+                search(starts[i], efforts[i]);
+            }
+        });
+        for (const SearchEffort& e : efforts) {
+            effort_.coarseCircuits += e.coarseCircuits;
+            effort_.fineCircuits += e.fineCircuits;
+        }
     }
 
     std::vector<Candidate> Screen(const CrossoverDesign& start) {
@@ -434,25 +452,31 @@ private:
             samples.push_back(corners);
         }
         const std::vector<Polarities> polarities = PolaritiesTried(problem_);
-        std::vector<Candidate> screened;
-        std::vector<WayPowers> ways;
-        for (const SectionFrequencies& corners : samples) {
-            coarse_.WaysAt(ideal_.For(corners), ways);
-            ++effort_.coarseCircuits;
-            const PowerTerms terms(ways, coarse_.Grid().targetDb);
-            for (const Polarities& p : polarities) {
-                WayTrims trims = start.trims;
-                trims.polarities = p;
-                double value = 0;
-                if (problem_.vary.levels) {
-                    trims = ScreenLevels(terms, trims, value, effort_.levelTrials);
-                } else {
-                    value = coarse_.DeviationOf(ways, trims);
-                    ++effort_.levelTrials;
+        // Each sample's candidates in their place, the samples shared out over the processors.
+        std::vector<Candidate> screened(samples.size() * polarities.size());
+        std::vector<std::size_t> trials(samples.size());
+        parts::ShareOut(samples.size(), 0, [&](std::size_t first, std::size_t last) {
+            std::vector<WayPowers> ways;
+            for (std::size_t i = first; i < last; ++i) {
+                const SectionFrequencies& corners = samples[i];
+                coarse_.WaysAt(ideal_.For(corners), ways);
+                const PowerTerms terms(ways, coarse_.Grid().targetDb);
+                for (std::size_t k = 0; k < polarities.size(); ++k) {
+                    WayTrims trims = start.trims;
+                    trims.polarities = polarities[k];
+                    double value = 0;
+                    if (problem_.vary.levels) {
+                        trims = ScreenLevels(terms, trims, value, trials[i]);
+                    } else {
+                        value = coarse_.DeviationOf(ways, trims);
+                        ++trials[i];
+                    }
+                    screened[i * polarities.size() + k] = {value, {corners, trims}};
                 }
-                screened.push_back({value, {corners, trims}});
             }
-        }
+        });
+        effort_.coarseCircuits += samples.size();
+        effort_.levelTrials += std::accumulate(trials.begin(), trials.end(), std::size_t{0});
         return screened;
     }
 

@@ -42,6 +42,36 @@ double DbOfPower(double power) {
     return 10 * std::log10(power);
 }
 
+// A key that rises with the argument of z over (-180, 180] degrees, for a division where the
+// argument costs an arctangent: the runs' phases are ordered by their keys, and only the order
+// statistics found are turned into degrees (DegreesOfKey), within 1e-12 degree of the argument.
+// t, in [-1, 1], is where z points on the diamond |x| + |y| = 1 on the side x >= 0; the two
+// quarters of x < 0 continue it beyond 1 and below -1.
+double PhaseKey(Complex z) {
+    const double x = z.real(), y = z.imag();
+    if (x == 0 && y == 0) {
+        return 0; // as the argument of 0
+    }
+    const double t = y / (std::abs(x) + std::abs(y));
+    if (x >= 0) {
+        return t;
+    }
+    return y >= 0 ? 2 - t : -2 - t;
+}
+
+double DegreesOfKey(double key) {
+    constexpr double Degrees = 180 / std::numbers::pi;
+    if (key > 1) {
+        const double t = 2 - key;
+        return std::atan2(t, -(1 - t)) * Degrees;
+    }
+    if (key < -1) {
+        const double t = -2 - key;
+        return std::atan2(t, -(1 + t)) * Degrees;
+    }
+    return std::atan2(key, 1 - std::abs(key)) * Degrees;
+}
+
 // Doubles in order as unsigned integers, so that the doubles between two can be searched.
 std::uint64_t KeyOf(double value) {
     const auto bits = std::bit_cast<std::uint64_t>(value);
@@ -56,7 +86,7 @@ double ValueOf(std::uint64_t key) {
 // where series (i * BandTraceCount + t) * Quantities + q is quantity q of trace t at
 // frequencies[i]; so that each series' values of the block lie together for the searches. Each
 // thread has its own, with the buffers of one block.
-constexpr std::size_t Block = 32;
+constexpr std::size_t Block = RunsPerBlock;
 
 class BlockEvaluator {
 public:
@@ -83,7 +113,7 @@ public:
                 for (std::size_t t = 0; t < BandTraceCount; ++t) {
                     out[0] = std::norm(traces[t]);
                     // The argument of the quotient, without dividing: the wrapped difference.
-                    out[Block] = circuit::PhaseDegrees(traces[t] * std::conj(reference_[i][t]));
+                    out[Block] = PhaseKey(traces[t] * std::conj(reference_[i][t]));
                     out += Quantities * Block;
                 }
             }
@@ -356,19 +386,31 @@ AnalyseResponseBands(const circuit::PartValues& values, std::span<const double> 
                     }
                     const double* series = v.data() + search.series * Block;
                     const double from = search.lowest, to = search.highest;
+                    // Without branches, which the values near a window's edges would mislead:
+                    // a value on the other side counts nothing and leaves each extreme as it is.
                     if (search.bracketed) {
                         Outside& outside = counts.outside[o];
+                        std::size_t below = 0, above = 0;
+                        double lowestBelow = outside.lowestBelow;
+                        double highestBelow = outside.highestBelow;
+                        double lowestAbove = outside.lowestAbove;
+                        double highestAbove = outside.highestAbove;
                         for (std::size_t r = 0; r < count; ++r) {
-                            if (series[r] < from) {
-                                ++outside.below;
-                                outside.lowestBelow = std::min(outside.lowestBelow, series[r]);
-                                outside.highestBelow = std::max(outside.highestBelow, series[r]);
-                            } else if (series[r] > to) {
-                                ++outside.above;
-                                outside.lowestAbove = std::min(outside.lowestAbove, series[r]);
-                                outside.highestAbove = std::max(outside.highestAbove, series[r]);
-                            }
+                            const double v = series[r];
+                            const bool isBelow = v<from, isAbove = v> to;
+                            below += isBelow;
+                            above += isAbove;
+                            lowestBelow = std::min(lowestBelow, isBelow ? v : INFINITY);
+                            highestBelow = std::max(highestBelow, isBelow ? v : -INFINITY);
+                            lowestAbove = std::min(lowestAbove, isAbove ? v : INFINITY);
+                            highestAbove = std::max(highestAbove, isAbove ? v : -INFINITY);
                         }
+                        outside.below += below;
+                        outside.above += above;
+                        outside.lowestBelow = lowestBelow;
+                        outside.highestBelow = highestBelow;
+                        outside.lowestAbove = lowestAbove;
+                        outside.highestAbove = highestAbove;
                     }
                     if (search.keeping) {
                         std::vector<double>& kept = counts.kept[search.slot];
@@ -379,6 +421,8 @@ AnalyseResponseBands(const circuit::PartValues& values, std::span<const double> 
                         }
                         continue;
                     }
+                    // A branch here: most values lie outside, and counting them as 0 into an
+                    // edge's bin would make every step wait for the one before.
                     std::uint32_t* binsOf = counts.bins.data() + search.slot;
                     for (std::size_t r = 0; r < count; ++r) {
                         if (series[r] >= from && series[r] <= to) {
@@ -509,7 +553,8 @@ AnalyseResponseBands(const circuit::PartValues& values, std::span<const double> 
             };
             const auto degrees = [&](const QuantilePosition& at) {
                 return circuit::PhaseDegrees(reference[i][t]) +
-                       at.Between(resultOf(phase, at.below), resultOf(phase, at.above));
+                       at.Between(DegreesOfKey(resultOf(phase, at.below)),
+                                  DegreesOfKey(resultOf(phase, at.above)));
             };
             bands.traces[t][i] = {level(low), level(high), degrees(low), degrees(high)};
         }

@@ -7,6 +7,9 @@
 
 namespace crossover::parts {
 
+// The runs that a worker evaluates between two looks at a stop and two counts of its progress.
+inline constexpr std::size_t RunsPerBlock = 32;
+
 // How far one long analysis over the Monte Carlo runs has come, read from any thread while it
 // runs: the runs evaluated so far, and how many it means to evaluate in all. An analysis that
 // passes over the runs more than once counts each pass's runs, and raises the total when it

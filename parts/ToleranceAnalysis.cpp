@@ -3,12 +3,13 @@
 #include "circuit/CircuitLimits.h"
 #include "circuit/DesignFigures.h"
 #include "circuit/HalfPower.h"
-#include "parts/Quantile.h"
-#include "parts/SharedWork.h"
+#include "parts/RunSpread.h"
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <numbers>
+#include <optional>
 #include <random>
 
 namespace crossover::parts {
@@ -68,35 +69,6 @@ double UniformSymmetric(Engine& engine) {
     return static_cast<double>(engine() >> 11) * 0x1.0p-52 - 1.0;
 }
 
-FigureSpread Spread(double nominal, const std::vector<CrossoverFigures>& runs, std::size_t k) {
-    std::vector<double> values;
-    values.reserve(runs.size());
-    for (const CrossoverFigures& r : runs) {
-        if (std::isfinite(r[k])) {
-            values.push_back(r[k]);
-        }
-    }
-    FigureSpread spread{nominal, {NAN, NAN, NAN}, NAN, NAN, runs.size() - values.size()};
-    if (values.empty()) {
-        return spread;
-    }
-    std::sort(values.begin(), values.end());
-    spread.percentiles = {Quantile(values, 0.05), Quantile(values, 0.5), Quantile(values, 0.95)};
-    // Sums of the differences from one of the values: exact when all are equal, and no loss of
-    // digits to a large common part.
-    const double reference = values.front();
-    double sum = 0, squares = 0;
-    for (const double v : values) {
-        sum += v - reference;
-        squares += (v - reference) * (v - reference);
-    }
-    const auto n = static_cast<double>(values.size());
-    spread.mean = reference + sum / n;
-    spread.standardDeviation =
-        values.size() > 1 ? std::sqrt(std::max(0.0, (squares - sum * sum / n) / (n - 1))) : 0.0;
-    return spread;
-}
-
 } // namespace
 
 circuit::Checked<MonteCarloSettings> CheckSettings(const MonteCarloSettings& options) {
@@ -150,26 +122,27 @@ CrossoverFigures MeasureCrossover(const CrossoverRational& crossover,
 
 circuit::Checked<ToleranceResult> AnalyseTolerances(const circuit::PartValues& values,
                                                     const circuit::SectionFrequencies& tunedTo,
-                                                    const MonteCarloSettings& options) {
+                                                    const MonteCarloSettings& options,
+                                                    SpreadLimits limits) {
     if (const auto settings = CheckSettings(options); !settings) {
         return circuit::Checked<ToleranceResult>::Failure(settings.error());
     }
     if (const auto checked = circuit::CheckValues(values, tunedTo); !checked) {
         return circuit::Checked<ToleranceResult>::Failure(checked.error());
     }
-    ToleranceResult result;
-    result.runs.resize(options.runs);
-    ShareOut(options.runs, options.threads, [&](std::size_t first, std::size_t last) {
-        for (std::size_t run = first; run < last; ++run) {
-            const CrossoverRational varied(VariedValues(values, options, run), options.model);
-            result.runs[run] = MeasureCrossover(varied, tunedTo);
-        }
-    });
-
+    const auto measure = [&](std::size_t run) {
+        return MeasureCrossover(
+            CrossoverRational(VariedValues(values, options, run), options.model), tunedTo);
+    };
+    const auto spreads = SpreadOfRuns<FigureCount>(
+        options.runs, options.threads, measure, [](double v) { return std::isfinite(v); }, limits);
     const CrossoverFigures nominal =
         MeasureCrossover(CrossoverRational(values, options.model), tunedTo);
+    ToleranceResult result;
     for (std::size_t k = 0; k < FigureCount; ++k) {
-        result.figures[k] = Spread(nominal[k], result.runs, k);
+        const RunSpread& s = spreads[k];
+        result.figures[k] = {nominal[k], s.percentiles, s.mean, s.standardDeviation,
+                             options.runs - s.counted};
     }
     return result;
 }

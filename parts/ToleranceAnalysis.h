@@ -5,6 +5,7 @@
 #include "circuit/OpAmpModel.h"
 #include "circuit/PartValues.h"
 #include "parts/MonteCarloSettings.h"
+#include "parts/RunSpread.h"
 
 #include <array>
 #include <cstddef>
@@ -31,10 +32,6 @@ using CrossoverFigures = std::array<double, FigureCount>;
 CrossoverFigures MeasureCrossover(const circuit::CrossoverRational& crossover,
                                   const circuit::SectionFrequencies& tunedTo);
 
-struct Percentiles {
-    double p5, p50, p95;
-};
-
 struct FigureSpread {
     double nominal; // with every part at its value
     Percentiles percentiles;
@@ -44,7 +41,6 @@ struct FigureSpread {
 
 struct ToleranceResult {
     std::array<FigureSpread, FigureCount> figures;
-    std::vector<CrossoverFigures> runs; // each run's figures, in run order
 };
 
 // The settings when they can be run, or why not (a tolerance below 0 or from 100 %, no runs).
@@ -63,6 +59,7 @@ circuit::PartValues VariedValues(const circuit::PartValues& values, const MonteC
 // (a tolerance below 0 or from 100 %, no runs) and bad frequencies give a reason instead.
 circuit::Checked<ToleranceResult> AnalyseTolerances(const circuit::PartValues& values,
                                                     const circuit::SectionFrequencies& tunedTo,
-                                                    const MonteCarloSettings& options = {});
+                                                    const MonteCarloSettings& options = {},
+                                                    SpreadLimits limits = {});
 
 } // namespace crossover::parts

@@ -5,6 +5,7 @@
 #include "acoustic/AcousticSum.h"
 
 #include "circuit/CrossoverAnalysis.h"
+#include "circuit/CrossoverTransfer.h"
 #include "circuit/DesignFigures.h"
 #include "tests/acoustic/SyntheticDrivers.h"
 #include "tests/design/ScratchFolder.h"
@@ -176,6 +177,47 @@ INSTANTIATE_TEST_SUITE_P(Polarities, FlatDriversTest, testing::ValuesIn(Polarity
                          CaseName<PolarityCase>);
 
 // Curves in x = log10(f / 1 kHz) over 100 Hz - 10 kHz, whose figures are known in closed form.
+// A plan made once gives each circuit the figures that evaluating it point by point gives, to
+// the bit: the batched single-output evaluation, the factors found ahead on the walks outward and
+// the grids' logarithms change only the work. Drivers on two ways (one flat), a trim, a delay
+// and a reversed way; several circuits under one plan, one of them far off its corners.
+TEST(AcousticFigurePlan, GivesThePointByPointFiguresForEveryCircuit) {
+    test_support::ScratchFolder folder;
+    AcousticWays ways;
+    for (const std::size_t w : {0, 2}) {
+        const auto data =
+            ReadDriverFile(test_support::WriteFrd(folder.Path(), *SyntheticWays()[w], true));
+        ASSERT_TRUE(data) << data.error();
+        ways.of[w] = WayOf(*data, PhaseSource::Measured);
+    }
+    ways.of[0].delaySeconds = 0.1e-3;
+    ways.of[1].levelDb = -1.5;
+    const auto polarities = circuit::Polarities::Reversing(Output::Mid);
+    const AcousticFigurePlan plan(ways, polarities, Ordinary, {});
+    for (const circuit::SectionFrequencies& circuitCorners :
+         {Ordinary, circuit::SectionFrequencies{2700, 330, 3300, 270},
+          circuit::SectionFrequencies{9000, 100, 1000, 900}}) {
+        const circuit::CrossoverRational crossover(
+            circuit::NominalValues(circuitCorners, circuit::ValuePrecision::Displayed),
+            circuit::OpAmpModel::SinglePole);
+        const auto pointByPoint = [&crossover](double f) { return crossover.At(f); };
+        const AcousticFigures expected =
+            AcousticFiguresOf(pointByPoint, ways, polarities, Ordinary, {});
+        const AcousticFigures planned = plan.Of(crossover);
+        for (std::size_t w = 0; w < circuit::OutputCount; ++w) {
+            EXPECT_EQ(planned.ways[w].passBandMeanDb, expected.ways[w].passBandMeanDb) << w;
+            EXPECT_EQ(planned.ways[w].lowerCornerHz, expected.ways[w].lowerCornerHz) << w;
+            EXPECT_EQ(planned.ways[w].upperCornerHz, expected.ways[w].upperCornerHz) << w;
+        }
+        EXPECT_EQ(planned.sum.meanDb, expected.sum.meanDb);
+        EXPECT_EQ(planned.sum.SpanDb(), expected.sum.SpanDb());
+        EXPECT_EQ(planned.sum.largestDeviationDb, expected.sum.largestDeviationDb);
+        EXPECT_EQ(planned.sum.largestDeviationHz, expected.sum.largestDeviationHz);
+        // At least one corner found, so that the walks were taken.
+        EXPECT_TRUE(planned.ways[1].lowerCornerHz.has_value());
+    }
+}
+
 TEST(BandFigures, OfCurvesWithKnownFigures) {
     const Band band{100, 10e3};
     // Wider than the band, so that its ends are interpolated in.

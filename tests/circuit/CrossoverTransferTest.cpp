@@ -104,7 +104,8 @@ PartValues Spread(PartValues values, double spread) {
 class AgainstDenseSolve : public testing::TestWithParam<DesignCase> {};
 
 // The block-by-block evaluation, the rational functions one frequency at a time, one output at
-// a time, and a whole list at once (41 points: the last group of the list is not full).
+// a time, and a whole list at once, of every output or of one (41 points: the last group of the
+// list is not full); the lists to the bit of the single points.
 TEST_P(AgainstDenseSolve, EveryEvaluationMatchesTheWholeNetlist) {
     const DesignCase& c = GetParam();
     const PartValues values = Spread(NominalValues(c.frequencies), c.spread);
@@ -115,6 +116,11 @@ TEST_P(AgainstDenseSolve, EveryEvaluationMatchesTheWholeNetlist) {
     }
     std::vector<OutputResponse> listed(frequencies.size());
     rational.AtEach(frequencies, listed);
+    std::array<std::vector<std::complex<double>>, OutputCount> alone;
+    for (std::size_t o = 0; o < OutputCount; ++o) {
+        alone[o].resize(frequencies.size());
+        rational.OutputAtEach(static_cast<Output>(o), frequencies, alone[o]);
+    }
     for (std::size_t k = 0; k < frequencies.size(); ++k) {
         const double f = frequencies[k];
         const OutputResponse reference = DenseSolve(values, c.model, f);
@@ -128,6 +134,9 @@ TEST_P(AgainstDenseSolve, EveryEvaluationMatchesTheWholeNetlist) {
                 EXPECT_LE(std::abs(value - reference.outputs[o]), 1e-9 * scale)
                     << name << ", output " << o << " at " << f << " Hz";
             }
+            // The lists, whichever vector unit evaluates them, round as one point at a time.
+            EXPECT_EQ(listed[k].outputs[o], fast.outputs[o]) << "output " << o << " at " << f;
+            EXPECT_EQ(alone[o][k], fast.outputs[o]) << "output " << o << " at " << f;
         }
     }
 }

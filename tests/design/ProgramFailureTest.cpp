@@ -181,7 +181,8 @@ std::vector<std::string> WidestAcousticSweep(const char* format) {
 }
 
 const BudgetCase BudgetCases[] = {
-    {"tolerance_of_a_million_runs", {"tolerance"}, {"--runs", "1000000"}, 300 * 1024},
+    // The runs' figures are kept only near the percentiles: 130 MB when every run was kept.
+    {"tolerance_of_a_million_runs", {"tolerance"}, {"--runs", "1000000"}, 32 * 1024},
     // Memory stops growing with the runs once the windows are counted in bins: 100,000 runs
     // took 880 MB when each run kept its values.
     {"plot_band_of_100000_runs",

@@ -6,7 +6,9 @@
 
 #include "circuit/CrossoverAnalysis.h"
 #include "circuit/CrossoverTransfer.h"
+#include "circuit/OutputPaths.h"
 #include "noise/Headroom.h"
+#include "noise/SparseLu.h"
 #include "tests/support/CaseName.h"
 
 #include <algorithm>
@@ -37,6 +39,38 @@ std::size_t SourceImpedanceIndex() {
 // virtual ground of an ideal op-amp): its noise, 4.07 nV/sqrt(Hz), reaches each output through
 // the divider RIN / (RIN + 1k) and the crossover's response. At the sum, its contributions to
 // the three outputs add as voltages, not as powers.
+// The sparse elimination against Eigen's dense LU with partial pivoting on the circuit's own
+// nodal matrices: the forward solve and the transposed one for each output, within rounding,
+// over the band and beyond, for both op-amp models, a wide design and a source impedance.
+TEST(SparseLu, SolvesTheNodalSystemAsTheDenseLuDoes) {
+    using Matrix = SparseLu<circuit::CrossoverUnknowns>::Matrix;
+    using Vector = SparseLu<circuit::CrossoverUnknowns>::Vector;
+    const circuit::PartValues wide =
+        circuit::NominalValues({8000, 80, 500, 5000}, circuit::ValuePrecision::Displayed);
+    for (const OpAmpModel model : {OpAmpModel::Ideal, OpAmpModel::SinglePole}) {
+        for (const circuit::PartValues& values : {Ordinary, wide}) {
+            const circuit::CrossoverAnalysis analysis(values, model);
+            const auto& system = analysis.System();
+            for (const double f : {1.0, 20.0, 300.0, 3e3, 20e3, 1e6}) {
+                Matrix matrix = system.MatrixAt(f);
+                matrix(system.SourceRow(), system.SourceRow()) -= 600.0;
+                const SparseLu<circuit::CrossoverUnknowns> sparse(matrix);
+                const Eigen::PartialPivLU<Matrix> dense(matrix);
+                const Vector x = sparse.Solve(system.Excitation());
+                const Vector expected = dense.solve(system.Excitation());
+                EXPECT_LE((x - expected).norm(), 1e-12 * expected.norm()) << f << " Hz";
+                for (const circuit::Node node : circuit::OutputNodes) {
+                    Vector unit = Vector::Zero();
+                    unit(system.IndexOf(node)) = 1;
+                    const Vector y = sparse.SolveTransposed(unit);
+                    const Vector yExpected = dense.transpose().solve(unit);
+                    EXPECT_LE((y - yExpected).norm(), 1e-12 * yExpected.norm()) << f << " Hz";
+                }
+            }
+        }
+    }
+}
+
 TEST(NoiseAnalysis, OneResistorAtTheSourceIsSqrt4kTR) {
     const double sourceOhms = 1e3, rin = 100e3;
     const NoiseAnalysis noise(Ordinary, OpAmpModel::Ideal, {{0, 0, 0}, sourceOhms});

@@ -13,6 +13,9 @@
 #include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
+#if defined(__linux__)
+#include <sched.h>
+#endif
 #include <numbers>
 #include <string_view>
 
@@ -383,6 +386,37 @@ TEST(OptimiserTest, ATweeterSetBackIsBroughtForwardWhenDelaysAreSearched) {
     EXPECT_NEAR(fine.Deviation(fine.Ways(searched->after.corners), searched->after.trims),
                 searched->deviationDb, 1e-6);
 }
+
+#if defined(__linux__)
+// The search shares its starts and samples out over the processors the process may use; its
+// answer, effort included, is the same to the bit on one processor as on all of them, with
+// everything varied.
+TEST(OptimiserTest, GivesTheSameAnswerOnOneProcessorAsOnAll) {
+    const OptimiseProblem problem = ProblemOf(Ordinary, {true, true, true, true});
+    const auto all = OptimiseCrossover(problem);
+    cpu_set_t everyProcessor, one;
+    ASSERT_EQ(sched_getaffinity(0, sizeof everyProcessor, &everyProcessor), 0);
+    CPU_ZERO(&one);
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+        if (CPU_ISSET(cpu, &everyProcessor)) {
+            CPU_SET(cpu, &one);
+            break;
+        }
+    }
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    const auto single = OptimiseCrossover(problem);
+    ASSERT_EQ(sched_setaffinity(0, sizeof everyProcessor, &everyProcessor), 0);
+    ASSERT_TRUE(all && single);
+    EXPECT_EQ(all->after.corners, single->after.corners);
+    EXPECT_EQ(all->after.trims.levelsDb, single->after.trims.levelsDb);
+    EXPECT_EQ(all->after.trims.delaysS, single->after.trims.delaysS);
+    EXPECT_EQ(all->after.trims.polarities.of, single->after.trims.polarities.of);
+    EXPECT_EQ(all->deviationDb, single->deviationDb);
+    EXPECT_EQ(all->effort.coarseCircuits, single->effort.coarseCircuits);
+    EXPECT_EQ(all->effort.fineCircuits, single->effort.fineCircuits);
+    EXPECT_EQ(all->effort.levelTrials, single->effort.levelTrials);
+}
+#endif
 
 TEST(OptimiserTest, AnInvertedMidRangeIsReversedAndSumsAsFlatAsARightOne) {
     const Varied withPolarity{true, true, true, false};

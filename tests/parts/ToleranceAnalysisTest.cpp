@@ -6,6 +6,7 @@
 #include "circuit/CrossoverAnalysis.h"
 #include "tests/support/CaseName.h"
 
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <string_view>
@@ -20,18 +21,108 @@ using test_support::PrintTo;
 
 const circuit::SectionFrequencies Design{3000, 300, 3000, 300};
 
+// Every run's figures kept and sorted, as a plain loop finds them: what the spread must give.
+struct KeptSpread {
+    std::array<Percentiles, FigureCount> percentiles;
+    std::array<double, FigureCount> mean, standardDeviation;
+    std::array<std::size_t, FigureCount> missing;
+};
+
+KeptSpread KeepEveryRun(const circuit::PartValues& values, const MonteCarloSettings& o) {
+    std::array<std::vector<double>, FigureCount> kept;
+    for (std::size_t run = 0; run < o.runs; ++run) {
+        const CrossoverFigures f = MeasureCrossover(
+            circuit::CrossoverRational(VariedValues(values, o, run), o.model), Design);
+        for (std::size_t k = 0; k < FigureCount; ++k) {
+            if (std::isfinite(f[k])) {
+                kept[k].push_back(f[k]);
+            }
+        }
+    }
+    KeptSpread spread{};
+    for (std::size_t k = 0; k < FigureCount; ++k) {
+        std::vector<double>& v = kept[k];
+        std::sort(v.begin(), v.end());
+        const auto at = [&v](double p) {
+            const double position = p * static_cast<double>(v.size() - 1);
+            const auto below = static_cast<std::size_t>(position);
+            const std::size_t above = std::min(below + 1, v.size() - 1);
+            return v[below] + (v[above] - v[below]) * (position - static_cast<double>(below));
+        };
+        spread.percentiles[k] = {at(0.05), at(0.5), at(0.95)};
+        double sum = 0;
+        for (const double x : v) {
+            sum += x;
+        }
+        spread.mean[k] = sum / static_cast<double>(v.size());
+        double squares = 0;
+        for (const double x : v) {
+            squares += (x - spread.mean[k]) * (x - spread.mean[k]);
+        }
+        spread.standardDeviation[k] = std::sqrt(squares / static_cast<double>(v.size() - 1));
+        spread.missing[k] = o.runs - v.size();
+    }
+    return spread;
+}
+
+struct SpreadCase {
+    std::string_view name;
+    unsigned threads;
+    SpreadLimits limits;
+};
+
+// The percentiles are those of every run kept and sorted, to the bit, and the mean and
+// standard deviation those of the plain two-pass sums within rounding, whatever the number of
+// threads, the pilot's size and the windows' width: all runs in the pilot, windows from a small
+// pilot, and windows so narrow that every percentile is looked for again over all values.
+const SpreadCase SpreadCases[] = {
+    {"one_thread", 1, {}},
+    {"five_threads", 5, {}},
+    {"small_pilot_seven_threads", 7, {.pilotRuns = 64}},
+    {"windows_that_miss", 3, {.pilotRuns = 64, .windowDeviations = 0}},
+    {"whole_pilot", 2, {.pilotRuns = 4000}},
+};
+
+class Spread : public testing::TestWithParam<SpreadCase> {};
+
+TEST_P(Spread, IsThatOfEveryRunKept) {
+    const SpreadCase& c = GetParam();
+    const auto values = circuit::NominalValues(Design);
+    const MonteCarloSettings options{.runs = 3000, .seed = 7, .threads = c.threads};
+    static const KeptSpread expected = KeepEveryRun(values, options);
+    const auto result = AnalyseTolerances(values, Design, options, c.limits);
+    ASSERT_TRUE(result.ok());
+    for (std::size_t k = 0; k < FigureCount; ++k) {
+        const FigureSpread& f = result->figures[k];
+        EXPECT_EQ(f.percentiles.p5, expected.percentiles[k].p5) << "figure " << k;
+        EXPECT_EQ(f.percentiles.p50, expected.percentiles[k].p50) << "figure " << k;
+        EXPECT_EQ(f.percentiles.p95, expected.percentiles[k].p95) << "figure " << k;
+        EXPECT_NEAR(f.mean, expected.mean[k], 1e-12 * std::abs(expected.mean[k]));
+        EXPECT_NEAR(f.standardDeviation, expected.standardDeviation[k],
+                    1e-9 * expected.standardDeviation[k]);
+        EXPECT_EQ(f.missing, expected.missing[k]);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Tolerance, Spread, testing::ValuesIn(SpreadCases), CaseName<SpreadCase>);
+
+// The mean and the standard deviation, summed per block of runs, are the same to the bit on any
+// number of threads; another seed gives other figures.
 TEST(Tolerance, TheSameSeedGivesTheSameFiguresOnAnyNumberOfThreads) {
     const auto values = circuit::NominalValues(Design);
-    MonteCarloSettings one{.runs = 400, .seed = 7, .threads = 1};
-    MonteCarloSettings many = one;
-    many.threads = 5;
+    MonteCarloSettings one{.runs = 1500, .seed = 7, .threads = 1};
     const auto a = AnalyseTolerances(values, Design, one);
-    const auto b = AnalyseTolerances(values, Design, many);
-    ASSERT_TRUE(a.ok() && b.ok());
-    ASSERT_EQ(a->runs.size(), b->runs.size());
-    for (std::size_t r = 0; r < a->runs.size(); ++r) {
+    ASSERT_TRUE(a.ok());
+    for (const unsigned threads : {2u, 5u, 15u}) {
+        MonteCarloSettings many = one;
+        many.threads = threads;
+        const auto b = AnalyseTolerances(values, Design, many);
+        ASSERT_TRUE(b.ok());
         for (std::size_t k = 0; k < FigureCount; ++k) {
-            EXPECT_EQ(a->runs[r][k], b->runs[r][k]) << "run " << r;
+            EXPECT_EQ(a->figures[k].mean, b->figures[k].mean) << threads << " threads";
+            EXPECT_EQ(a->figures[k].standardDeviation, b->figures[k].standardDeviation)
+                << threads << " threads";
+            EXPECT_EQ(a->figures[k].percentiles.p50, b->figures[k].percentiles.p50);
         }
     }
     MonteCarloSettings other = one;
