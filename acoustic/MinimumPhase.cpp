@@ -58,20 +58,17 @@ double KernelIntegral(double x) {
     return Pi * Pi / 4 - 2 * tail;
 }
 
-// The odd extension: integral from 0 to x for x of either sign.
-double SignedKernelIntegral(double x) {
-    return x < 0 ? -KernelIntegral(-x) : KernelIntegral(x);
-}
-
 double SlopeNepersPerUnit(double dbPerOctave) {
     return dbPerOctave * NepersPerDb / std::numbers::ln2;
 }
 
-// The FFT of the kernel of a grid of m points a step h apart, as the correlation below takes
-// it, kept for the last grid asked on each thread: the files of a polar set share their grid.
+// The kernel's integral G(k h) at each of a grid's m points a step h apart, and the FFT of the
+// kernel as the correlation below takes it, kept for the last grid asked on each thread: the
+// files of a polar set share their grid.
 struct GridKernel {
     double step = 0;
     std::size_t points = 0;
+    std::vector<double> integrals;
     std::vector<std::complex<double>> spectrum;
 };
 
@@ -93,14 +90,21 @@ std::vector<double> GridPhaseRadians(double h, std::span<const double> a, double
     thread_local Eigen::FFT<double> fft;
     thread_local GridKernel kernel;
     if (kernel.step != h || kernel.points != m) {
+        kernel.integrals.resize(m);
+        for (std::size_t k = 0; k < m; ++k) {
+            kernel.integrals[k] = KernelIntegral(static_cast<double>(k) * h);
+        }
+        // G(d h) for d from -(m - 1) to m - 1, G being odd.
+        const auto integral = [&](std::ptrdiff_t d) {
+            return d < 0 ? -kernel.integrals[static_cast<std::size_t>(-d)]
+                         : kernel.integrals[static_cast<std::size_t>(d)];
+        };
         // b[k] = K(m - 2 - k) for k from 0 to 2m - 3: d falls from m - 2 to -(m - 1).
         std::vector<double> b(n, 0.0);
-        double above = SignedKernelIntegral(static_cast<double>(m - 1) * h);
-        for (std::size_t k = 0; k + 2 < 2 * m; ++k) {
-            const double d = static_cast<double>(m) - 2 - static_cast<double>(k);
-            const double below = SignedKernelIntegral(d * h);
-            b[k] = above - below;
-            above = below;
+        const auto mm = static_cast<std::ptrdiff_t>(m);
+        for (std::ptrdiff_t k = 0; k + 2 < 2 * mm; ++k) {
+            const std::ptrdiff_t d = mm - 2 - k;
+            b[static_cast<std::size_t>(k)] = integral(d + 1) - integral(d);
         }
         kernel.spectrum.clear();
         fft.fwd(kernel.spectrum, b);
@@ -122,8 +126,8 @@ std::vector<double> GridPhaseRadians(double h, std::span<const double> a, double
     std::vector<double> phase(m);
     for (std::size_t i = 0; i < m; ++i) {
         // Below the data: from minus infinity (-pi^2/4) to u[0]; above: from u[m-1] to infinity.
-        const double first = SignedKernelIntegral(-static_cast<double>(i) * h);
-        const double last = SignedKernelIntegral(static_cast<double>(m - 1 - i) * h);
+        const double first = -kernel.integrals[i];
+        const double last = kernel.integrals[m - 1 - i];
         const double tails = slopeBelow * (first + Pi * Pi / 4) + slopeAbove * (Pi * Pi / 4 - last);
         phase[i] = (tails + correlation[m - 2 + i]) / Pi;
     }

@@ -61,6 +61,7 @@ CrossoverResponse (ideal, single-pole)|CrossoverResponse/1|FloorLuSolves
 FitAllFourSections|FitAllFourSections|FitFloorScoresAndSolves
 ToleranceAnalysisOneThread|ToleranceAnalysisOneThread|ToleranceFloorThirdOrderRationals
 curves off axis, 3 ways x 70 directions x 500 frequencies|SpinoramaCurves|FloorSpinoramaSums
+minimum phase of a polar file, 721 points|MinimumPhaseOfAPolarFile|FloorMinimumPhaseFfts
 window construction (OpenFeuille1)|OpenFeuille1|OpenBareWindow
 ScaleDiagramEvenly|ScaleDiagramEvenly|ScaleDiagramWithQt
 PlotToPng, scale 1|PlotToPng/1|FillAndSavePng/1
