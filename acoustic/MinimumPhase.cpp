@@ -180,6 +180,11 @@ std::vector<double> MinimumPhaseDegrees(std::span<const double> frequencies,
     // too wide for MostGridPoints, they are spread evenly. Compared before any conversion, for
     // the counts may be huge.
     const double span = u.back() - u.front();
+    if (!(span > 0)) {
+        // Frequencies so close that their logarithms are one number: no span to derive a
+        // phase over.
+        return std::vector<double>(n, 0.0);
+    }
     double step = std::numbers::ln2 / GridPointsPerOctave;
     double steps = std::max(1.0, std::ceil(span / step - 1e-6));
     const auto most = static_cast<double>(MostGridPoints - 1);

@@ -303,5 +303,22 @@ TEST(MinimumPhase, AFileAtTheReadersBoundsGivesAFiniteResponse) {
     }
 }
 
+// Closer points than the reader takes, as another caller may give them: points a step of a
+// double apart, whose logarithms may be one number, give a finite phase, and at once.
+TEST(MinimumPhase, PointsADoubleApartGiveAFinitePhase) {
+    for (const auto& [first, count] : {std::pair{1e299, 3}, std::pair{1.0, 1000}}) {
+        std::vector<double> f, level;
+        double at = first;
+        for (int k = 0; k < count; ++k) {
+            f.push_back(at);
+            level.push_back(k % 2 ? 1000 : -1000);
+            at = std::nextafter(at, 2 * at);
+        }
+        for (const double p : MinimumPhaseDegrees(f, level)) {
+            ASSERT_TRUE(std::isfinite(p)) << first;
+        }
+    }
+}
+
 } // namespace
 } // namespace crossover::acoustic
