@@ -8,6 +8,7 @@
 #include "design/DesignOptions.h"
 #include "design/DesignWarnings.h"
 #include "design/DriverOptions.h"
+#include "design/EarlyReflectionsOption.h"
 #include "design/FiguresOutput.h"
 #include "design/OutputFormat.h"
 #include "design/TextTable.h"
@@ -15,6 +16,7 @@
 #include "design/UsageError.h"
 #include "parts/ToleranceAnalysis.h"
 
+#include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
 
@@ -29,7 +31,8 @@ struct ToleranceCommandOptions {
         , format(command)
         , tolerances(command)
         , drivers(command)
-        , reversed(command, "outputs reversed in the acoustic sum (with --driver)") {}
+        , reversed(command, "outputs reversed in the acoustic sum (with --driver)")
+        , earlyReflections(command, "with --polar, in the curves off axis spread") {}
 
     // The fitted crossover's parts are bought at their series' grade; the ideal one is drawn
     // with the same tolerances, so that the two compare.
@@ -42,6 +45,7 @@ struct ToleranceCommandOptions {
     ToleranceArguments tolerances;
     DriverOptions drivers;
     ReversedOutputsOption reversed;
+    EarlyReflectionsOption earlyReflections;
 };
 
 // The figures' names in every output, in the order of parts::Figure.
@@ -135,10 +139,15 @@ void Run(const ToleranceCommandOptions& options, Console& console) {
     const parts::FitOptions fit = options.series.Fit();
     const parts::MonteCarloSettings tolerance = options.Read();
     const acoustic::AcousticWays ways = options.drivers.Ways();
+    if (options.earlyReflections.Given() &&
+        std::none_of(ways.of.begin(), ways.of.end(),
+                     [](const acoustic::AcousticWay& w) { return w.polar != nullptr; })) {
+        throw UsageError("--early-reflections acts on the curves off axis: give --polar");
+    }
     if (options.drivers.Active()) {
         WriteAcousticTolerance({corners, fit, tolerance, Header(tolerance),
                                 options.reversed.Polarities(), ways, options.drivers.Band(),
-                                options.format},
+                                options.earlyReflections.Rule(), options.format},
                                console);
         return;
     }

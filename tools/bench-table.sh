@@ -91,6 +91,7 @@ Optimise, ideal values|Optimise/ideal_values|OptimiseFloor/ideal_values|as many 
 Optimise, standard parts|Optimise/standard_parts|OptimiseFloor/standard_parts|as many objective evaluations of each kind as the search made, of one fixed design: the search'"'"'s overhead
 optimise, everything varied, standard parts, every processor against one|OptimiseEverythingVaried/0|OptimiseEverythingVaried/1|the same search held to one processor
 curves off axis, 3 ways x 70 directions x 500 frequencies|SpinoramaCurves|FloorSpinoramaSums|the same electrical sweep and the 70 x 500 sums of three products with their squared magnitudes
+minimum phase of a polar file, 721 points|MinimumPhaseOfAPolarFile|FloorMinimumPhaseFfts|the forward and inverse real FFTs of 4,096 points that the correlation on its grid takes
 window construction (OpenFeuille1)|OpenFeuille1|OpenBareWindow|a bare window with 53 plain child widgets at the same rectangles
 ScaleDiagramEvenly|ScaleDiagramEvenly|ScaleDiagramWithQt|Qt'"'"'s own smooth scaling of the same picture
 PlotToPng, scale 1|PlotToPng/1|FillAndSavePng/1|an image of the same size filled white and saved as PNG
