@@ -4,6 +4,7 @@
 #include "design/BillOfMaterials.h"
 #include "design/BoardOptions.h"
 #include "design/Command.h"
+#include "design/CommandResults.h"
 #include "design/OutputFormat.h"
 #include "design/TextTable.h"
 
@@ -71,27 +72,30 @@ void Run(const BomOptions& options, Console& console) {
         }
         break;
     }
-    case OutputFormat::Json: {
-        nlohmann::json lines = nlohmann::json::array();
-        for (const BomLine& line : bill) {
-            lines.push_back({{"quantity", line.quantity},
-                             {"kind", line.kind},
-                             {"value", line.value},
-                             {"designators", line.designators},
-                             {"series", line.series},
-                             {"tolerance", line.tolerance},
-                             {"dielectric", line.dielectric},
-                             {"rating", line.rating},
-                             {"package", line.package},
-                             {"note", line.note}});
-        }
-        console.out << nlohmann::json{{"lines", lines}, {"values", chosen.note}}.dump(2) << '\n';
+    case OutputFormat::Json:
+        console.out << BomJson(bill, chosen.note).dump(2) << '\n';
         break;
-    }
     }
 }
 
 } // namespace
+
+nlohmann::json BomJson(const std::vector<BomLine>& bill, const std::string& valuesNote) {
+    nlohmann::json lines = nlohmann::json::array();
+    for (const BomLine& line : bill) {
+        lines.push_back({{"quantity", line.quantity},
+                         {"kind", line.kind},
+                         {"value", line.value},
+                         {"designators", line.designators},
+                         {"series", line.series},
+                         {"tolerance", line.tolerance},
+                         {"dielectric", line.dielectric},
+                         {"rating", line.rating},
+                         {"package", line.package},
+                         {"note", line.note}});
+    }
+    return {{"lines", lines}, {"values", valuesNote}};
+}
 
 Command AddBomCommand(CLI::App& program) {
     return AddCommandOf<BomOptions>(

@@ -51,18 +51,6 @@ double ReadFrequencyOption(std::string_view option, const std::string& text) {
     return *reading;
 }
 
-std::string DescribeDesign(const circuit::SectionFrequencies& corners, circuit::OpAmpModel model,
-                           const std::string& valuesNote) {
-    std::string description = "corners:";
-    for (std::size_t s = 0; s < corners.size(); ++s) {
-        description += std::string(s ? ", " : " ") +
-                       std::string(SectionName(static_cast<SectionKind>(s))) + ' ' +
-                       Significant(corners[s], 10) + " Hz";
-    }
-    description += "; op-amps " + std::string(circuit::NameOf(model));
-    return valuesNote.empty() ? description : description + "; values " + valuesNote;
-}
-
 double ReadPercentOption(std::string_view option, const std::string& text) {
     double percent = 0;
     const char* end = text.data() + text.size();

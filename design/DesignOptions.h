@@ -6,6 +6,7 @@
 #include "circuit/PartValues.h"
 #include "circuit/SectionName.h"
 #include "design/MessageText.h"
+#include "evaluation/DesignDescription.h"
 #include "parts/SectionFit.h"
 
 #include <CLI/CLI.hpp>
@@ -35,10 +36,7 @@ static_assert([] {
     return true;
 }());
 
-// One line that says what a command's figures are of: the corners, the op-amp model and where
-// the values come from (left out when the note is empty).
-std::string DescribeDesign(const circuit::SectionFrequencies& corners, circuit::OpAmpModel model,
-                           const std::string& valuesNote);
+using evaluation::DescribeDesign;
 
 // A frequency read from its option: the text as given, checked by ReadFrequencyOption.
 double ReadFrequencyOption(std::string_view option, const std::string& text);

@@ -4,14 +4,15 @@
 
 #include "circuit/BlockTopology.h"
 #include "design/AcousticResponse.h"
-#include "design/ChosenValues.h"
 #include "design/Command.h"
 #include "design/CornersJson.h"
 #include "design/DesignOptions.h"
+#include "design/DesignWarnings.h"
 #include "design/DriverOptions.h"
 #include "design/OutputFormat.h"
 #include "design/TextTable.h"
 #include "design/UsageError.h"
+#include "evaluation/Response.h"
 #include "optimise/OptimiseCrossover.h"
 
 #include <charconv>
@@ -270,27 +271,35 @@ std::string ReversedText(const circuit::Polarities& polarities) {
     return text.empty() ? "none" : text;
 }
 
-// The answer's figures as response gives them, in the command's format.
-std::string ResponseFigures(const OptimiseOptions& options, const Request& request,
-                            const optimise::CrossoverDesign& design, Console& console) {
-    const ChosenValues chosen =
-        ChooseValues(design.corners, options.circuit.Precision(), request.fit);
-    std::ostringstream figures;
-    Console captured{figures, console.err};
-    WriteAcousticResponse({design.corners,
-                           chosen.values,
-                           options.circuit.Model(),
-                           DescribeDesign(design.corners, options.circuit.Model(), chosen.note),
-                           design.trims.polarities,
-                           WaysOf(request.ways, design),
-                           request.band,
-                           true,
-                           false,
-                           {1, 1, 10}, // no sweep is written
-                           options.format,
-                           std::nullopt},
-                          captured);
-    return figures.str();
+// The answer as response takes it: the design's drivers with the answer's trims, and its
+// corners analysed as the command's options ask.
+evaluation::DesignInputs AnswerInputs(const OptimiseOptions& options, const Request& request,
+                                      const optimise::CrossoverDesign& design) {
+    evaluation::DesignInputs inputs;
+    inputs.corners = design.corners;
+    inputs.model = options.circuit.Model();
+    inputs.precision = options.circuit.Precision();
+    if (request.fit) {
+        inputs.series = *request.fit;
+        inputs.standard = true;
+    }
+    inputs.polarities = design.trims.polarities;
+    inputs.ways = WaysOf(request.ways, design);
+    inputs.band = request.band;
+    inputs.hasDrivers = true;
+    return inputs;
+}
+
+// The answer's figures as response gives them; the drivers' coverage warned of.
+evaluation::AcousticResponse AnswerFigures(const evaluation::DesignInputs& inputs,
+                                           Console& console) {
+    const circuit::Checked<evaluation::AcousticResponse> response =
+        evaluation::EvaluateAcousticResponse(inputs);
+    if (!response) {
+        throw UsageError(response.error());
+    }
+    Warn(response->warnings.design, console.err);
+    return *response;
 }
 
 // The range each corner was searched over, or its value when given; with the protection's limit.
@@ -315,7 +324,8 @@ std::string SearchedText(const optimise::OptimiseResult& result) {
 }
 
 void WriteTable(const Request& request, const optimise::OptimiseResult& result,
-                const RepeatingLines& lines, const std::string& figures, std::ostream& out) {
+                const RepeatingLines& lines, const evaluation::AcousticResponse& figures,
+                const evaluation::DesignInputs& answer, std::ostream& out) {
     const optimise::OptimiseProblem& problem = request.problem;
     out << "optimise: the flattest acoustic sum over " << Significant(problem.band.lowHz, 6)
         << " Hz to " << Significant(problem.band.highHz, 6) << " Hz";
@@ -352,9 +362,10 @@ void WriteTable(const Request& request, const optimise::OptimiseResult& result,
     table.AddRow(
         {"largest_deviation_db", Fixed(result.deviationBeforeDb, 3), Fixed(result.deviationDb, 3)});
     table.WriteAligned(out);
-    out << "\nthe answer, as response gives it:\n"
-        << figures << "\nto repeat it:\n  " << lines.response << "\n  " << lines.parts << "\n  "
-        << lines.plot << '\n';
+    out << "\nthe answer, as response gives it:\n";
+    WriteAcousticFiguresTable(figures, answer, out);
+    out << "\nto repeat it:\n  " << lines.response << "\n  " << lines.parts << "\n  " << lines.plot
+        << '\n';
 }
 
 nlohmann::ordered_json DesignJson(const optimise::CrossoverDesign& design) {
@@ -426,11 +437,12 @@ void Run(const OptimiseOptions& options, Console& console) {
         throw UsageError(result.error());
     }
     const RepeatingLines lines = RepeatingCommandLines(options, request, result->after);
-    const std::string figures = ResponseFigures(options, request, result->after, console);
+    const evaluation::DesignInputs answer = AnswerInputs(options, request, result->after);
+    const evaluation::AcousticResponse figures = AnswerFigures(answer, console);
 
     switch (options.format.Format()) {
     case OutputFormat::Table:
-        WriteTable(request, *result, lines, figures, console.out);
+        WriteTable(request, *result, lines, figures, answer, console.out);
         break;
     case OutputFormat::Csv: {
         // One table of figures and values: the answer's, then those that response gives.
@@ -451,8 +463,8 @@ void Run(const OptimiseOptions& options, Console& console) {
         }
         table.AddRow({"deviation_db", Significant(result->deviationDb, 10)});
         table.AddRow({"deviation_before_db", Significant(result->deviationBeforeDb, 10)});
+        AddAcousticFiguresRows(figures.figures, table);
         table.WriteCsv(console.out);
-        console.out << figures.substr(figures.find('\n') + 1); // without its header
         break;
     }
     case OutputFormat::Json: {
@@ -464,7 +476,7 @@ void Run(const OptimiseOptions& options, Console& console) {
         json["target_slope_db_per_octave"] = problem.targetSlopeDbPerOctave;
         json["varied"] = VariedWords(problem.vary);
         json["search"] = SpaceJson(*result);
-        json["figures"] = nlohmann::ordered_json::parse(figures);
+        json["figures"] = AcousticResponseJson(figures, answer);
         json["commands"] = {
             {"response", lines.response}, {"parts", lines.parts}, {"plot", lines.plot}};
         console.out << json.dump(2) << '\n';

@@ -5,8 +5,8 @@
 #include "circuit/CrossoverTransfer.h"
 #include "circuit/DesignFigures.h"
 #include "design/AcousticResponse.h"
-#include "design/ChosenValues.h"
 #include "design/Command.h"
+#include "design/CommandResults.h"
 #include "design/CornersJson.h"
 #include "design/DesignOptions.h"
 #include "design/DesignWarnings.h"
@@ -14,6 +14,8 @@
 #include "design/FiguresOutput.h"
 #include "design/OutputFormat.h"
 #include "design/SweepOutput.h"
+#include "design/UsageError.h"
+#include "evaluation/Response.h"
 
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -50,42 +52,48 @@ struct ResponseOptions {
 };
 
 void Run(const ResponseOptions& options, Console& console) {
-    const circuit::SectionFrequencies corners = options.sections.ReadAll();
+    evaluation::DesignInputs design;
+    design.corners = options.sections.ReadAll();
     const auto range = options.range.Range();
-    const circuit::Polarities polarities = options.reversed.Polarities();
-    const ChosenValues chosen =
-        ChooseValues(corners, options.circuit.Precision(), options.standard.Fit());
-    Warn(chosen.warnings, options.standard.Strict(), console.err);
-    if (options.drivers.Active() || options.format.Name() == "frd") {
-        WriteAcousticResponse({corners,
-                               chosen.values,
-                               options.circuit.Model(),
-                               DescribeDesign(corners, options.circuit.Model(), chosen.note),
-                               polarities,
-                               options.drivers.Ways(),
-                               options.drivers.Band(),
-                               options.drivers.Active(),
-                               options.sweep,
-                               {options.density.PointsPerDecade(), range.first, range.second},
-                               options.format,
-                               options.frdTrace.Output()},
-                              console);
+    design.polarities = options.reversed.Polarities();
+    design.precision = options.circuit.Precision();
+    design.model = options.circuit.Model();
+    if (const std::optional<parts::FitOptions> fit = options.standard.Fit()) {
+        design.series = *fit;
+        design.standard = true;
+    }
+    // refuses the drivers' other options without a driver
+    design.ways = options.drivers.Ways();
+    design.band = options.drivers.Band();
+    design.hasDrivers = options.drivers.Active();
+    const circuit::AcSweep points{options.density.PointsPerDecade(), range.first, range.second};
+    if (design.hasDrivers || options.format.Name() == "frd") {
+        const circuit::Checked<evaluation::AcousticResponse> response =
+            evaluation::EvaluateAcousticResponse(design);
+        if (!response) {
+            throw UsageError(response.error());
+        }
+        Warn(response->warnings.parts, options.standard.Strict(), console.err);
+        WriteAcousticResponse(
+            {design, *response, options.sweep, points, options.format, options.frdTrace.Output()},
+            console);
         return;
     }
-    options.drivers.Ways(); // refuses the drivers' other options without a driver
-
-    // The rational form of the circuit, which agrees with its nodal analysis to nine digits, for
-    // a fraction of the work at each frequency.
-    const circuit::CrossoverRational crossover(chosen.values, options.circuit.Model());
-    const circuit::DesignFigures figures = circuit::FiguresOf(crossover, corners);
-    Warn(WarningsAbout(corners, options.circuit.Model(), figures), console.err);
-    const Sweep sweep{{options.density.PointsPerDecade(), range.first, range.second}, polarities};
-
-    const std::string description = DescribeDesign(corners, options.circuit.Model(), chosen.note);
+    const circuit::Checked<evaluation::ElectricalResponse> response =
+        evaluation::EvaluateResponse(design);
+    if (!response) {
+        throw UsageError(response.error());
+    }
+    Warn(response->warnings.parts, options.standard.Strict(), console.err);
+    Warn(response->warnings.design, console.err);
+    const Sweep sweep{points, design.polarities};
+    const circuit::CrossoverRational& crossover = response->circuit;
+    const std::string description =
+        DescribeDesign(design.corners, design.model, response->chosen.note);
 
     switch (options.format.Format()) {
     case OutputFormat::Table:
-        WriteFiguresTable(figures, description, console.out);
+        WriteFiguresTable(response->figures, description, console.out);
         if (options.sweep) {
             console.out << '\n';
             WriteSweepTable(crossover, sweep, console.out);
@@ -95,20 +103,17 @@ void Run(const ResponseOptions& options, Console& console) {
         if (options.sweep) {
             WriteSweepCsv(crossover, sweep, console.out);
         } else {
-            WriteFiguresCsv(figures, console.out);
+            WriteFiguresCsv(response->figures, console.out);
         }
         break;
-    case OutputFormat::Json: {
-        nlohmann::ordered_json json = FiguresJson(figures);
-        json["corners_hz"] = CornersJson(corners);
-        json["opamp"] = circuit::NameOf(options.circuit.Model());
+    case OutputFormat::Json:
         if (options.sweep) {
-            WriteJsonWithSweep(json, ElectricalSweep(crossover, polarities), sweep, console.out);
+            WriteJsonWithSweep(ResponseJson(*response, design),
+                               ElectricalSweep(crossover, design.polarities), sweep, console.out);
         } else {
-            console.out << json.dump(2) << '\n';
+            console.out << ResponseJson(*response, design).dump(2) << '\n';
         }
         break;
-    }
     }
 }
 
@@ -125,6 +130,14 @@ void RefuseIgnored(const CLI::App& command) {
 }
 
 } // namespace
+
+nlohmann::ordered_json ResponseJson(const evaluation::ElectricalResponse& response,
+                                    const evaluation::DesignInputs& design) {
+    nlohmann::ordered_json json = FiguresJson(response.figures);
+    json["corners_hz"] = CornersJson(design.corners);
+    json["opamp"] = circuit::NameOf(design.model);
+    return json;
+}
 
 Command AddResponseCommand(CLI::App& program) {
     return AddCommandOf<ResponseOptions>(
