@@ -110,6 +110,17 @@ circuit::Checked<ReadDesign> Read(const designfile::Design& source, const Toggle
         design.ways = parser.drivers.Ways();
         design.band = parser.drivers.Band();
         design.hasDrivers = parser.drivers.Active();
+        evaluation::DesignInputs& inputs = design.inputs;
+        inputs.corners = design.corners;
+        inputs.opAmpType = parser.circuit.OpAmpFigures();
+        inputs.model = design.model;
+        inputs.precision = parser.circuit.Precision();
+        inputs.series = fit;
+        inputs.standard = toggles.standard;
+        inputs.polarities = design.polarities;
+        inputs.ways = design.ways;
+        inputs.band = design.band;
+        inputs.hasDrivers = design.hasDrivers;
         return design;
     } catch (const CLI::Error& error) {
         return circuit::Checked<ReadDesign>::Failure(error.what());

@@ -6,6 +6,7 @@
 #include "circuit/PartValues.h"
 #include "design/plot/PlotData.h"
 #include "designfile/DesignFile.h"
+#include "evaluation/DesignInputs.h"
 #include "parts/MonteCarloSettings.h"
 #include "parts/RunControl.h"
 
@@ -38,6 +39,7 @@ struct ReadDesign {
     bool hasDrivers;
     std::string fitNote;
     std::optional<std::pair<std::string, std::string>> series; // capacitors, resistors when fitted
+    evaluation::DesignInputs inputs;                           // the same, as the analyses take it
 };
 
 // The design's options for a command: DesignArguments of design/, the drivers' paths as the

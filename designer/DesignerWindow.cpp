@@ -547,18 +547,18 @@ void DesignerWindow::TablesFinished() {
     if (finished.generation != generation_) {
         return; // of a design changed since
     }
-    if (result.response.ok()) {
+    if (const CommandJson response = ResponseJsonOf(result); response.ok()) {
         std::vector<QStringList> rows;
-        for (const auto& [name, value] : FigureRows(result.response.value())) {
+        for (const auto& [name, value] : FigureRows(response.value())) {
             rows.push_back({Q(name), Q(value)});
         }
         FillCommandTable(figuresTable_, rows);
     } else {
-        ShowMessage(Q(result.response.error()));
+        ShowMessage(Q(response.error()));
     }
-    if (result.parts.ok()) {
+    if (const CommandJson parts = PartsJsonOf(result); parts.ok()) {
         std::vector<QStringList> rows;
-        for (const auto& row : PartRows(result.parts.value())) {
+        for (const auto& row : PartRows(parts.value())) {
             QStringList cells;
             for (const std::string& cell : row) {
                 cells << Q(cell);
@@ -567,13 +567,13 @@ void DesignerWindow::TablesFinished() {
         }
         FillCommandTable(partsTable_, rows);
     } else {
-        ShowMessage(Q(result.parts.error()));
+        ShowMessage(Q(parts.error()));
     }
-    noisePanel_->Show(result.noise, result.headroom);
-    if (result.bom.ok()) {
-        FillBomTable(bomTable_, result.bom.value());
+    noisePanel_->Show(NoiseJsonOf(result), HeadroomJsonOf(result));
+    if (const CommandJson bom = BomJsonOf(result); bom.ok()) {
+        FillBomTable(bomTable_, bom.value());
     } else {
-        ShowMessage(Q(result.bom.error()));
+        ShowMessage(Q(bom.error()));
     }
 }
 

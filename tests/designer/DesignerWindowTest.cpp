@@ -690,7 +690,8 @@ private slots:
             const char* name;
             const char* corner; // of the high way
         };
-        for (const Case& c : {Case{"not a frequency", "abc"}, Case{"not positive", "0"}}) {
+        for (const Case& c : {Case{"not a frequency", "abc"}, Case{"not positive", "0"},
+                              Case{"no circuit", "1e15"}}) {
             Named<QLineEdit>(window, "High corner")->setText(c.corner);
             const QString refusedPath = WriteDesign(
                 "refused-high.json", false, [&c](auto& design) { design.corners[0] = c.corner; });
@@ -698,30 +699,13 @@ private slots:
                 const ts::Outcome outcome = ts::RunWith(
                     {command, "--design", refusedPath.toStdString(), "--format", "json"});
                 QCOMPARE(outcome.status, 2);
-                QCOMPARE(window.NoisePanel()->Message().toStdString(), MessageOf(outcome));
+                QTRY_COMPARE_WITH_TIMEOUT(window.NoisePanel()->Message().toStdString(),
+                                          MessageOf(outcome), 30000);
             }
             QTRY_VERIFY_WITH_TIMEOUT(!window.TablesRunning(), 30000);
             QCOMPARE(figures->rowCount(), 0);
             QVERIFY2(window.NoisePanel()->isAncestorOf(figures), c.name);
         }
-
-        // Refused on the worker: the commands cannot write the design for themselves.
-        Named<QLineEdit>(window, "High corner")->setText("3k");
-        QTRY_VERIFY_WITH_TIMEOUT(!window.TablesRunning(), 30000);
-        QVERIFY(figures->rowCount() > 0);
-        const std::optional<QByteArray> temporary =
-            qEnvironmentVariableIsSet("TMPDIR") ? std::optional(qgetenv("TMPDIR")) : std::nullopt;
-        qputenv("TMPDIR", QByteArray::fromStdString((folder.Path() / "gone").string()));
-        Named<QLineEdit>(window, "High corner")->setText("3.5k");
-        QTRY_VERIFY_WITH_TIMEOUT(!window.TablesRunning(), 30000);
-        if (temporary) {
-            qputenv("TMPDIR", *temporary);
-        } else {
-            qunsetenv("TMPDIR");
-        }
-        QCOMPARE(window.NoisePanel()->Message(),
-                 QStringLiteral("no temporary file for the design"));
-        QCOMPARE(figures->rowCount(), 0);
 
         Named<QLineEdit>(window, "High corner")->setText("4k");
         QTRY_VERIFY_WITH_TIMEOUT(!window.TablesRunning(), 30000);
