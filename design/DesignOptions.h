@@ -202,7 +202,8 @@ struct Design;
 namespace crossover::design {
 
 // --design FILE: a design file (designfile/) whose corners, series, op-amp, drivers and band
-// stand for the command's options of the same meaning; the command line's own options win.
+// stand for the command's options of the same meaning; the command line's own options win
+// (MergeDesignFile).
 void AddDesignFileOption(CLI::App& command);
 
 // The options a design stands for, each name followed by its value (--high 3k, --driver
@@ -211,10 +212,10 @@ void AddDesignFileOption(CLI::App& command);
 std::vector<std::string> DesignArguments(const designfile::Design& design,
                                          const std::string& designPath);
 
-// The words after the program's name with the options of the file that --design names added
-// after them, those that the command takes and that the words do not give (a way's option is
-// given for that way alone; any --reverse replaces the file's). Unchanged without --design;
-// throws RunError when the file cannot be read.
-std::vector<std::string> WithDesignFile(const CLI::App& program, std::vector<std::string> words);
+// The options of the design file that --design names joined to command's, those that the
+// command takes and that its command line does not give (a way's option is given for that way
+// alone; any --reverse replaces the file's), each checked as if typed. Throws RunError when the
+// file cannot be read, CLI::ParseError when a value of it is refused.
+void MergeDesignFile(CLI::App& command, const std::string& file);
 
 } // namespace crossover::design
