@@ -172,10 +172,24 @@ DesignerWindow::DesignerWindow(QWidget* parent)
     bandProgressTimer_->setInterval(50);
     connect(bandProgressTimer_, &QTimer::timeout, this, &DesignerWindow::ShowBandProgress);
 
-    connect(&bandWatcher_, &QFutureWatcher<BandResult>::finished, this,
-            &DesignerWindow::BandFinished);
-    connect(&tablesWatcher_, &QFutureWatcher<TablesResult>::finished, this,
-            &DesignerWindow::TablesFinished);
+    // The commands' figures search a fine grid and the parts list fits every section: a few
+    // hundred milliseconds.
+    tablesRun_ = std::make_unique<NewestRun<TablesJob, DesignTables>>(
+        this, [](TablesJob job) { return RunDesignTables(job.design, job.standard); },
+        [this](int generation, DesignTables tables) {
+            TablesFinished(generation, std::move(tables));
+        });
+    bandRun_ = std::make_unique<NewestRun<BandJob, BandResult>>(
+        this,
+        [](BandJob job) {
+            const auto outcome = AtBackgroundPriority([&] {
+                return AddToleranceBand(job.picture, job.design, {job.stop, job.progress.get()});
+            });
+            const bool cancelled = !outcome && outcome.error() == parts::CancelledReason;
+            return BandResult{std::move(job.picture), outcome, cancelled, job.progress->Now()};
+        },
+        [this](int generation, BandResult result) { BandFinished(generation, std::move(result)); },
+        [this](BandJob& job) { PrepareBand(job); });
     BuildMenus();
 
     designfile::Design ordinary;
@@ -187,10 +201,8 @@ DesignerWindow::DesignerWindow(QWidget* parent)
 
 DesignerWindow::~DesignerWindow() {
     bandStop_.request_stop();
-    pendingBand_.reset();
-    pendingTables_.reset();
-    bandWatcher_.waitForFinished();
-    tablesWatcher_.waitForFinished();
+    bandRun_->Stop();
+    tablesRun_->Stop();
 }
 
 QWidget* DesignerWindow::BuildFields() {
@@ -432,7 +444,7 @@ void DesignerWindow::Redraw() {
     ++generation_;
     // A band running or waiting is of an older design: stopped at once, its result dropped.
     bandStop_.request_stop();
-    pendingBand_.reset();
+    bandRun_->Drop();
     const Toggles toggles{acoustic_->isChecked(), standard_->isChecked(), tolerance_->isChecked()};
     const circuit::Checked<ReadDesign> read = Read(CurrentDesign(), toggles);
     if (!read) {
@@ -448,7 +460,7 @@ void DesignerWindow::Redraw() {
     if (toggles.band && electrical) {
         StartBand(*read, std::move(picture));
     } else {
-        pendingBand_.reset();
+        bandRun_->Drop();
         progress_->hide();
         statusBar()->clearMessage();
     }
@@ -459,29 +471,17 @@ void DesignerWindow::StartBand(const ReadDesign& design, plot::PlotData picture)
     statusBar()->showMessage(tr("Tolerance band of 10,000 runs\u2026"));
     // A band still running was asked to stop by this change: the newest design's band starts as
     // soon as that worker has ended, within a block of runs.
-    pendingBand_ = PendingBand{generation_, design, std::move(picture)};
-    if (!bandBusy_) {
-        StartPendingBand();
-    }
+    bandRun_->Ask(generation_, BandJob{design, std::move(picture), {}, {}});
 }
 
-void DesignerWindow::StartPendingBand() {
-    bandBusy_ = true;
+void DesignerWindow::PrepareBand(BandJob& job) {
     ++bandsStarted_;
-    PendingBand band = std::move(*pendingBand_);
-    pendingBand_.reset();
     bandStop_ = std::stop_source();
     bandProgress_ = std::make_shared<parts::RunProgress>();
+    job.stop = bandStop_.get_token();
+    job.progress = bandProgress_;
     progress_->setRange(0, 0); // busy until the first runs are counted
     bandProgressTimer_->start();
-    bandWatcher_.setFuture(QtConcurrent::run(
-        [band = std::move(band), stop = bandStop_.get_token(), progress = bandProgress_]() mutable {
-            const auto outcome = AtBackgroundPriority([&] {
-                return AddToleranceBand(band.picture, band.design, {stop, progress.get()});
-            });
-            const bool cancelled = !outcome && outcome.error() == parts::CancelledReason;
-            return BandResult{band.generation, std::move(band.picture), outcome, cancelled};
-        }));
 }
 
 void DesignerWindow::ShowBandProgress() {
@@ -495,20 +495,16 @@ void DesignerWindow::ShowBandProgress() {
     progress_->setValue(static_cast<int>(std::min(done, most)));
 }
 
-void DesignerWindow::BandFinished() {
-    const BandResult result = bandWatcher_.result();
-    bandBusy_ = false;
-    lastBandRuns_ = bandProgress_->Now();
+void DesignerWindow::BandFinished(int generation, BandResult result) {
+    // The run handed back has ended; the newest design's, if one waited, has started.
+    lastBandRuns_ = result.runs;
     bandsCancelled_ += result.cancelled ? 1 : 0;
-    if (pendingBand_) {
-        StartPendingBand();
-    }
-    if (!bandBusy_) {
+    if (!bandRun_->Busy()) {
         bandProgressTimer_->stop();
         progress_->hide();
         statusBar()->clearMessage();
     }
-    if (result.generation != generation_) {
+    if (generation != generation_) {
         return; // of a design changed since, stopped or finished before it saw the stop
     }
     if (!result.outcome) {
@@ -520,31 +516,11 @@ void DesignerWindow::BandFinished() {
 }
 
 void DesignerWindow::StartTables() {
-    // The commands' figures search a fine grid and the parts list fits every section: a few
-    // hundred milliseconds, on a worker, the newest design's run after the one running.
-    pendingTables_ = PendingTables{generation_, CurrentDesign(), standard_->isChecked()};
-    if (!tablesBusy_) {
-        StartPendingTables();
-    }
+    tablesRun_->Ask(generation_, TablesJob{CurrentDesign(), standard_->isChecked()});
 }
 
-void DesignerWindow::StartPendingTables() {
-    tablesBusy_ = true;
-    PendingTables tables = std::move(*pendingTables_);
-    pendingTables_.reset();
-    tablesWatcher_.setFuture(QtConcurrent::run([tables = std::move(tables)] {
-        return TablesResult{tables.generation, RunDesignTables(tables.design, tables.standard)};
-    }));
-}
-
-void DesignerWindow::TablesFinished() {
-    const TablesResult finished = tablesWatcher_.result();
-    const DesignTables& result = finished.tables;
-    tablesBusy_ = false;
-    if (pendingTables_) {
-        StartPendingTables();
-    }
-    if (finished.generation != generation_) {
+void DesignerWindow::TablesFinished(int generation, DesignTables result) {
+    if (generation != generation_) {
         return; // of a design changed since
     }
     if (const CommandJson response = ResponseJsonOf(result); response.ok()) {
