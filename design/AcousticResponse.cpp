@@ -50,10 +50,6 @@ std::string BandName(const acoustic::Band& band) {
     return Significant(band.lowHz, 6) + " Hz to " + Significant(band.highHz, 6) + " Hz";
 }
 
-std::string DescriptionOf(const AcousticResponseRequest& r) {
-    return DescribeDesign(r.design.corners, r.design.model, r.response.chosen.note);
-}
-
 } // namespace
 
 void WriteAcousticFiguresTable(const evaluation::AcousticResponse& response,
@@ -138,19 +134,6 @@ nlohmann::json FiguresJson(const acoustic::AcousticFigures& figures,
               {"largest_deviation_hz", s.largestDeviationHz}}}};
 }
 
-// One trace as an FRD file: header lines that say what it is, then frequency, level, phase.
-void WriteFrdHeader(const AcousticResponseRequest& r, std::ostream& out) {
-    const bool acoustic = r.design.hasDrivers;
-    const std::string trace = r.frdTrace ? std::string(circuit::NameOf(*r.frdTrace)) : "sum";
-    out << "* virir-design response: " << (acoustic ? "acoustic " : "electrical ") << trace
-        << (r.frdTrace ? " output" : " (" + PolarityName(r.design.polarities) + ")") << '\n'
-        << "* " << DescriptionOf(r) << '\n';
-    if (acoustic) {
-        out << "* " << DescribeDrivers(r.design.ways) << '\n';
-    }
-    out << "* Freq(Hz) " << (acoustic ? "SPL(dB)" : "Level(dB)") << " Phase(degrees)\n";
-}
-
 } // namespace
 
 FrdTraceOption::FrdTraceOption(CLI::App& command) {
@@ -187,6 +170,33 @@ void WarnOfCoverage(const acoustic::AcousticWays& ways, const circuit::SectionFr
     Warn(acoustic::CoverageWarnings(ways, corners, band), console.err);
 }
 
+namespace {
+
+// One trace as an FRD file: header lines that say what it is, then frequency, level, phase.
+void WriteAcousticFrdHeader(const evaluation::DesignInputs& design,
+                            const evaluation::AcousticResponse& response,
+                            const std::optional<circuit::Output>& frdTrace, std::ostream& out) {
+    const bool acoustic = design.hasDrivers;
+    const std::string trace = frdTrace ? std::string(circuit::NameOf(*frdTrace)) : "sum";
+    out << "* virir-design response: " << (acoustic ? "acoustic " : "electrical ") << trace
+        << (frdTrace ? " output" : " (" + PolarityName(design.polarities) + ")") << '\n'
+        << "* " << DescribeDesign(design.corners, design.model, response.chosen.note) << '\n';
+    if (acoustic) {
+        out << "* " << DescribeDrivers(design.ways) << '\n';
+    }
+    out << "* Freq(Hz) " << (acoustic ? "SPL(dB)" : "Level(dB)") << " Phase(degrees)\n";
+}
+
+} // namespace
+
+void WriteAcousticFrd(const evaluation::DesignInputs& design,
+                      const evaluation::AcousticResponse& response, const circuit::AcSweep& points,
+                      const std::optional<circuit::Output>& trace, std::ostream& out) {
+    const SweepEvaluator evaluate = AcousticSweep(response.circuit, design.ways, design.polarities);
+    WriteAcousticFrdHeader(design, response, trace, out);
+    WriteSweepFrd(evaluate, {points, design.polarities}, trace, out);
+}
+
 nlohmann::ordered_json AcousticResponseJson(const evaluation::AcousticResponse& response,
                                             const evaluation::DesignInputs& design) {
     nlohmann::ordered_json json = FiguresJson(response.figures, design.polarities);
@@ -208,8 +218,7 @@ void WriteAcousticResponse(const AcousticResponseRequest& r, Console& console) {
     const Sweep sweep{r.sweepPoints, design.polarities};
     Warn(r.response.warnings.design, console.err);
     if (frd) {
-        WriteFrdHeader(r, console.out);
-        WriteSweepFrd(evaluate, sweep, r.frdTrace, console.out);
+        WriteAcousticFrd(design, r.response, r.sweepPoints, r.frdTrace, console.out);
         return;
     }
     const acoustic::AcousticFigures& figures = r.response.figures;

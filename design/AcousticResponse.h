@@ -48,6 +48,12 @@ void WriteAcousticFiguresTable(const evaluation::AcousticResponse& response,
                                const evaluation::DesignInputs& design, std::ostream& out);
 void AddAcousticFiguresRows(const acoustic::AcousticFigures& figures, TextTable& table);
 
+// One trace of the response's sweep (the sum without trace) as an FRD file, as response --sweep
+// --format frd writes it: header lines that say what it is, then frequency, level, phase.
+void WriteAcousticFrd(const evaluation::DesignInputs& design,
+                      const evaluation::AcousticResponse& response, const circuit::AcSweep& points,
+                      const std::optional<circuit::Output>& trace, std::ostream& out);
+
 // The acoustic response as response --format json gives it without a sweep.
 nlohmann::ordered_json AcousticResponseJson(const evaluation::AcousticResponse& response,
                                             const evaluation::DesignInputs& design);

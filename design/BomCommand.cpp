@@ -35,43 +35,11 @@ void Run(const BomOptions& options, Console& console) {
     const Board board = options.board.Read(console.err);
     const ChosenValues& chosen = board.chosen;
     const auto bill = BillOf(chosen.values, board.fit, board.packaging, board.mounting);
-    const std::vector<std::string> columns{"quantity",    "kind",   "value",
-                                           "designators", "series", "tolerance",
-                                           "dielectric",  "rating", "package"};
     switch (options.format.Format()) {
     case OutputFormat::Table:
-    case OutputFormat::Csv: {
-        const bool csv = options.format.Format() == OutputFormat::Csv;
-        std::vector<std::string> header = columns;
-        if (!csv) {
-            header.push_back("note");
-        }
-        TextTable table(header);
-        std::size_t total = 0;
-        for (const BomLine& line : bill) {
-            std::vector<std::string> row{std::to_string(line.quantity),
-                                         line.kind,
-                                         line.value,
-                                         Joined(line.designators),
-                                         line.series,
-                                         line.tolerance,
-                                         line.dielectric,
-                                         line.rating,
-                                         line.package};
-            if (!csv) {
-                row.push_back(line.note);
-            }
-            table.AddRow(row);
-            total += line.quantity;
-        }
-        if (csv) {
-            table.WriteCsv(console.out);
-        } else {
-            table.WriteAligned(console.out);
-            console.out << '\n' << total << " parts; " << chosen.note << '\n';
-        }
+    case OutputFormat::Csv:
+        WriteBom(bill, chosen.note, options.format.Format() == OutputFormat::Csv, console.out);
         break;
-    }
     case OutputFormat::Json:
         console.out << BomJson(bill, chosen.note).dump(2) << '\n';
         break;
@@ -79,6 +47,41 @@ void Run(const BomOptions& options, Console& console) {
 }
 
 } // namespace
+
+void WriteBom(const std::vector<BomLine>& bill, const std::string& valuesNote, bool csv,
+              std::ostream& out) {
+    const std::vector<std::string> columns{"quantity",    "kind",   "value",
+                                           "designators", "series", "tolerance",
+                                           "dielectric",  "rating", "package"};
+    std::vector<std::string> header = columns;
+    if (!csv) {
+        header.push_back("note");
+    }
+    TextTable table(header);
+    std::size_t total = 0;
+    for (const BomLine& line : bill) {
+        std::vector<std::string> row{std::to_string(line.quantity),
+                                     line.kind,
+                                     line.value,
+                                     Joined(line.designators),
+                                     line.series,
+                                     line.tolerance,
+                                     line.dielectric,
+                                     line.rating,
+                                     line.package};
+        if (!csv) {
+            row.push_back(line.note);
+        }
+        table.AddRow(row);
+        total += line.quantity;
+    }
+    if (csv) {
+        table.WriteCsv(out);
+    } else {
+        table.WriteAligned(out);
+        out << '\n' << total << " parts; " << valuesNote << '\n';
+    }
+}
 
 nlohmann::json BomJson(const std::vector<BomLine>& bill, const std::string& valuesNote) {
     nlohmann::json lines = nlohmann::json::array();

@@ -22,6 +22,10 @@ nlohmann::json NoiseJson(const evaluation::NoiseResult& noise,
                          const evaluation::DesignInputs& design);
 nlohmann::json HeadroomJson(const evaluation::HeadroomResult& headroom,
                             const evaluation::DesignInputs& design);
+// The bill of materials as bom writes it: the table for people, with its total and where the
+// values come from, or the csv (without the note column).
+void WriteBom(const std::vector<BomLine>& bill, const std::string& valuesNote, bool csv,
+              std::ostream& out);
 nlohmann::json BomJson(const std::vector<BomLine>& bill, const std::string& valuesNote);
 
 } // namespace crossover::design

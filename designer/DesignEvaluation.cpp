@@ -212,7 +212,9 @@ public:
         }
         ::close(descriptor);
         path_ = pattern;
-        design::WriteWholeFile(path_, designfile::DesignText(design));
+        if (!design::WriteWholeFile(path_, designfile::DesignText(design))) {
+            throw design::RunError(NoScratchFile);
+        }
     }
     ~ScratchDesignFile() {
         std::error_code ignored;

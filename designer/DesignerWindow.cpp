@@ -7,6 +7,7 @@
 #include "designer/BackgroundPriority.h"
 #include "designer/BomTable.h"
 #include "designer/CommandTable.h"
+#include "designer/DesignExports.h"
 #include "designer/FigureRows.h"
 #include "designer/FileDrop.h"
 #include "designer/NoiseHeadroomPanel.h"
@@ -97,23 +98,6 @@ QComboBox* OpAmpTypeBox() {
     box->setToolTip(QObject::tr("The type whose datasheet figures the op-amp model, the noise "
                                 "and the headroom take"));
     return box;
-}
-
-// The command's standard output written whole to path, or its message.
-std::optional<QString> WriteCommandOutput(const std::vector<std::string>& head,
-                                          const designfile::Design& design,
-                                          const std::vector<std::string>& tail,
-                                          const QString& path) {
-    const CommandText text = RunCommand(head, design, tail);
-    if (!text) {
-        return Q(text.error());
-    }
-    try {
-        design::WriteWholeFile(path.toStdString(), *text);
-    } catch (const design::RunError& error) {
-        return Q(error.what());
-    }
-    return std::nullopt;
 }
 
 } // namespace
@@ -644,10 +628,10 @@ std::optional<QString> DesignerWindow::SaveDesign(const QString& path) {
     for (designfile::WayDesign& way : design.ways) {
         way.driver = designfile::RelativeToDesign(way.driver, path.toStdString());
     }
-    try {
-        design::WriteWholeFile(path.toStdString(), designfile::DesignText(design));
-    } catch (const design::RunError& error) {
-        return Q(error.what());
+    if (const auto written =
+            design::WriteWholeFile(path.toStdString(), designfile::DesignText(design));
+        !written) {
+        return Q(written.error());
     }
     SetCurrentFile(path);
     AddRecent(path);
@@ -760,11 +744,7 @@ void DesignerWindow::ExportFromDialog(
 }
 
 std::optional<QString> DesignerWindow::ExportSpice(const QString& path) {
-    const CommandText text = RunCommand(
-        {"spice"}, CurrentDesign(),
-        standard_->isChecked() ? std::vector<std::string>{"--standard", "-o", path.toStdString()}
-                               : std::vector<std::string>{"-o", path.toStdString()});
-    return text.ok() ? std::nullopt : std::optional(Q(text.error()));
+    return ExportText(SpiceDeckOf, path);
 }
 
 std::optional<QString> DesignerWindow::ExportPicture(const QString& path) {
@@ -777,22 +757,35 @@ std::optional<QString> DesignerWindow::ExportPicture(const QString& path) {
 }
 
 std::optional<QString> DesignerWindow::ExportSumFrd(const QString& path) {
-    return WriteCommandOutput(
-        {"response"}, CurrentDesign(),
-        standard_->isChecked()
-            ? std::vector<std::string>{"--standard", "--sweep", "--format", "frd"}
-            : std::vector<std::string>{"--sweep", "--format", "frd"},
-        path);
+    return ExportText(SumFrdOf, path);
 }
 
 std::optional<QString> DesignerWindow::ExportBomCsv(const QString& path) {
-    return WriteCommandOutput({"bom"}, CurrentDesign(), {"--format", "csv"}, path);
+    return ExportText(BomCsvOf, path);
 }
 
 std::optional<QString> DesignerWindow::ExportKicad(const QString& path) {
-    // kicad writes its netlist itself, whole or not at all, as spice writes its deck.
-    const CommandText text = RunCommand({"kicad"}, CurrentDesign(), {"-o", path.toStdString()});
-    return text.ok() ? std::nullopt : std::optional(Q(text.error()));
+    return ExportText(KicadNetlistOf, path);
+}
+
+std::optional<QString>
+DesignerWindow::ExportText(circuit::Checked<std::string> (*text)(const evaluation::DesignInputs&),
+                           const QString& path) {
+    const Toggles toggles{acoustic_->isChecked(), standard_->isChecked(), false};
+    const circuit::Checked<ReadDesign> read = Read(CurrentDesign(), toggles);
+    if (!read) {
+        return Q(read.error());
+    }
+    const circuit::Checked<std::string> contents = text(read->inputs);
+    if (!contents) {
+        return Q(contents.error());
+    }
+    if (const auto written =
+            design::WriteWholeFile(QFile::encodeName(path).toStdString(), *contents);
+        !written) {
+        return Q(written.error());
+    }
+    return std::nullopt;
 }
 
 } // namespace crossover::designer

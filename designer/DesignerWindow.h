@@ -139,6 +139,10 @@ private:
     void SetCurrentFile(const QString& path);
     void OpenFromDialog();
     bool SaveFromDialog();
+    // The export's text for the design as it stands, written whole to path; the reason when not.
+    std::optional<QString>
+    ExportText(circuit::Checked<std::string> (*text)(const evaluation::DesignInputs&),
+               const QString& path);
     void ExportFromDialog(const QString& filter,
                           std::optional<QString> (DesignerWindow::*write)(const QString&));
 

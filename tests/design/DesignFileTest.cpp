@@ -39,7 +39,7 @@ protected:
         midrange =
             test_support::WriteFrd(folder.Path() / "drivers", test_support::MidRange(), true);
         designPath = (folder.Path() / "design.json").string();
-        design::WriteWholeFile(designPath, designfile::DesignText(TwoDriverDesign()));
+        ASSERT_TRUE(design::WriteWholeFile(designPath, designfile::DesignText(TwoDriverDesign())));
     }
 
     // The options of TwoDriverDesign typed out after the words given, those of them the command
@@ -193,7 +193,7 @@ TEST_F(DesignFileTest, AFileThatCannotBeReadIsRefusedInOneLine) {
         const std::string path = (folder.Path() / "broken.json").string();
         std::filesystem::remove(path);
         if (!c.text.empty()) {
-            design::WriteWholeFile(path, c.text);
+            ASSERT_TRUE(design::WriteWholeFile(path, c.text));
         }
         const auto outcome = RunWith({"response", "--design", path});
         EXPECT_EQ(outcome.status, 2);

@@ -409,7 +409,7 @@ private slots:
             const std::filesystem::path path = folder.Path() / "broken.txt";
             std::filesystem::remove(path);
             if (!c.text.empty()) {
-                crossover::design::WriteWholeFile(path.string(), c.text);
+                QVERIFY(crossover::design::WriteWholeFile(path.string(), c.text));
             }
             const QString file = QString::fromStdString(path.string());
             const auto failure = c.driver ? window.SetDriver(1, file) : window.OpenDesign(file);

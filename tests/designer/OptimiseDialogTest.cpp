@@ -88,7 +88,11 @@ private:
 
     QString Write(const std::string& name, const crossover::designfile::Design& design) {
         const std::string path = (folder.Path() / name).string();
-        crossover::design::WriteWholeFile(path, crossover::designfile::DesignText(design));
+        const auto written =
+            crossover::design::WriteWholeFile(path, crossover::designfile::DesignText(design));
+        if (!written) {
+            qFatal("%s", written.error().c_str());
+        }
         return QString::fromStdString(path);
     }
 
