@@ -12,7 +12,7 @@
 #include "design/OutputFormat.h"
 #include "design/TextTable.h"
 #include "design/UsageError.h"
-#include "evaluation/Response.h"
+#include "evaluation/Optimise.h"
 #include "optimise/OptimiseCrossover.h"
 
 #include <charconv>
@@ -174,17 +174,6 @@ struct Request {
     std::optional<parts::FitOptions> fit;
 };
 
-// The ways of the design: the drivers as given, with the design's levels and whole delays.
-acoustic::AcousticWays WaysOf(const acoustic::AcousticWays& given,
-                              const optimise::CrossoverDesign& design) {
-    acoustic::AcousticWays ways = given;
-    for (std::size_t w = 0; w < circuit::OutputCount; ++w) {
-        ways.of[w].levelDb = design.trims.levelsDb[w];
-        ways.of[w].delaySeconds = design.trims.delaysS[w];
-    }
-    return ways;
-}
-
 // The options of response, parts and plot that repeat the design.
 struct RepeatingLines {
     std::string response, parts, plot;
@@ -269,37 +258,6 @@ std::string ReversedText(const circuit::Polarities& polarities) {
         text += (text.empty() ? "" : "+") + way;
     }
     return text.empty() ? "none" : text;
-}
-
-// The answer as response takes it: the design's drivers with the answer's trims, and its
-// corners analysed as the command's options ask.
-evaluation::DesignInputs AnswerInputs(const OptimiseOptions& options, const Request& request,
-                                      const optimise::CrossoverDesign& design) {
-    evaluation::DesignInputs inputs;
-    inputs.corners = design.corners;
-    inputs.model = options.circuit.Model();
-    inputs.precision = options.circuit.Precision();
-    if (request.fit) {
-        inputs.series = *request.fit;
-        inputs.standard = true;
-    }
-    inputs.polarities = design.trims.polarities;
-    inputs.ways = WaysOf(request.ways, design);
-    inputs.band = request.band;
-    inputs.hasDrivers = true;
-    return inputs;
-}
-
-// The answer's figures as response gives them; the drivers' coverage warned of.
-evaluation::AcousticResponse AnswerFigures(const evaluation::DesignInputs& inputs,
-                                           Console& console) {
-    const circuit::Checked<evaluation::AcousticResponse> response =
-        evaluation::EvaluateAcousticResponse(inputs);
-    if (!response) {
-        throw UsageError(response.error());
-    }
-    Warn(response->warnings.design, console.err);
-    return *response;
 }
 
 // The range each corner was searched over, or its value when given; with the protection's limit.
@@ -397,12 +355,12 @@ nlohmann::ordered_json SpaceJson(const optimise::OptimiseResult& result) {
 
 void Run(const OptimiseOptions& options, Console& console) {
     Request request;
-    optimise::OptimiseProblem& problem = request.problem;
+    evaluation::OptimiseSettings settings;
+    evaluation::DesignInputs design;
     const auto given = options.sections.Read();
     request.ways = options.drivers.Ways();
     if (!options.drivers.Active()) {
-        throw UsageError("optimise needs at least one --driver: the electrical sum alone is flat "
-                         "for any corners");
+        throw UsageError(evaluation::NoDriverToOptimise);
     }
     request.band = options.drivers.Band();
     request.fit = options.standard.Fit();
@@ -410,35 +368,37 @@ void Run(const OptimiseOptions& options, Console& console) {
     if (!varied) {
         throw UsageError("--vary: " + Printable(varied.error()));
     }
-    for (std::size_t s = 0; s < 4; ++s) {
-        problem.givenCorners[s] = given[s];
+    settings.givenCorners = given;
+    settings.searchRanges = ReadRanges(options.ranges);
+    settings.vary = *varied;
+    settings.protectDrivers = options.protect == "on";
+    settings.targetSlopeDbPerOctave = ReadSlope(options.slope);
+    design.model = options.circuit.Model();
+    design.precision = options.circuit.Precision();
+    if (request.fit) {
+        design.series = *request.fit;
+        design.standard = true;
     }
-    problem.searchRanges = ReadRanges(options.ranges);
-    problem.vary = *varied;
-    problem.protectDrivers = options.protect == "on";
-    problem.targetSlopeDbPerOctave = ReadSlope(options.slope);
+    design.polarities = options.reversed.Polarities();
+    design.ways = request.ways;
+    design.band = request.band;
+    design.hasDrivers = true;
+    const circuit::Checked<evaluation::OptimiseAnswer> optimised =
+        evaluation::Optimise(design, settings);
+    if (!optimised) {
+        throw UsageError(optimised.error());
+    }
+    const optimise::OptimiseResult* result = &optimised->result;
+    // What was searched, as the header and the json say it.
+    optimise::OptimiseProblem& problem = request.problem;
     problem.band = {request.band.lowHz, request.band.highHz};
-    problem.model = options.circuit.Model();
-    problem.precision = options.circuit.Precision();
-    problem.fit = request.fit;
-    problem.given.polarities = options.reversed.Polarities();
-    for (const Output output : circuit::Outputs) {
-        const std::size_t w = static_cast<std::size_t>(output);
-        const acoustic::AcousticWay& way = request.ways[output];
-        problem.given.levelsDb[w] = way.levelDb;
-        problem.given.delaysS[w] = way.delaySeconds;
-        if (way.driver) {
-            const acoustic::DriverResponse& driver = *way.driver;
-            problem.drivers[w] = [&driver](double f) { return driver.At(f); };
-        }
-    }
-    const circuit::Checked<optimise::OptimiseResult> result = optimise::OptimiseCrossover(problem);
-    if (!result) {
-        throw UsageError(result.error());
-    }
+    problem.targetSlopeDbPerOctave = settings.targetSlopeDbPerOctave;
+    problem.vary = settings.vary;
+    problem.protectDrivers = settings.protectDrivers;
     const RepeatingLines lines = RepeatingCommandLines(options, request, result->after);
-    const evaluation::DesignInputs answer = AnswerInputs(options, request, result->after);
-    const evaluation::AcousticResponse figures = AnswerFigures(answer, console);
+    const evaluation::DesignInputs& answer = optimised->answer;
+    const evaluation::AcousticResponse& figures = optimised->figures;
+    Warn(optimised->warnings.design, console.err);
 
     switch (options.format.Format()) {
     case OutputFormat::Table:

@@ -5,20 +5,13 @@
 #include "design/ChosenValues.h"
 #include "design/DesignOptions.h"
 #include "design/DriverOptions.h"
-#include "design/RunDesign.h"
 #include "design/UsageError.h"
-#include "design/WholeFile.h"
 #include "design/plot/AcousticPicture.h"
 #include "design/plot/AxisTicks.h"
 #include "parts/ResponseBands.h"
 
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
 #include <numbers>
-#include <sstream>
-#include <stdexcept>
-#include <unistd.h>
 
 namespace crossover::designer {
 namespace {
@@ -27,8 +20,9 @@ using circuit::Output;
 
 // The options of the commands that read a design, gathered on one parser.
 struct DesignParser {
-    DesignParser()
-        : sections(app, design::SectionFrequencyOptions::Need::All)
+    explicit DesignParser(
+        design::SectionFrequencyOptions::Need need = design::SectionFrequencyOptions::Need::All)
+        : sections(app, need)
         , circuit(app)
         , series(app)
         , reversed(app, "")
@@ -81,6 +75,33 @@ std::string TitleOf(const ReadDesign& design) {
 
 std::vector<std::string> ArgumentsOf(const designfile::Design& design) {
     return design::DesignArguments(design, {});
+}
+
+circuit::Checked<SearchedInputs> ReadSearched(const designfile::Design& source) {
+    DesignParser parser(design::SectionFrequencyOptions::Need::Any);
+    std::vector<std::string> words = ArgumentsOf(source);
+    std::reverse(words.begin(), words.end());
+    try {
+        parser.app.parse(words);
+        SearchedInputs searched;
+        searched.given = parser.sections.Read();
+        evaluation::DesignInputs& inputs = searched.inputs;
+        inputs.opAmpType = parser.circuit.OpAmpFigures();
+        inputs.model = parser.circuit.Model();
+        inputs.precision = parser.circuit.Precision();
+        inputs.series = parser.series.Fit();
+        inputs.polarities = parser.reversed.Polarities();
+        inputs.ways = parser.drivers.Ways();
+        inputs.band = parser.drivers.Band();
+        inputs.hasDrivers = parser.drivers.Active();
+        return searched;
+    } catch (const CLI::Error& error) {
+        return circuit::Checked<SearchedInputs>::Failure(error.what());
+    } catch (const design::UsageError& error) {
+        return circuit::Checked<SearchedInputs>::Failure(error.what());
+    } catch (const design::RunError& error) {
+        return circuit::Checked<SearchedInputs>::Failure(error.what());
+    }
 }
 
 circuit::Checked<ReadDesign> Read(const designfile::Design& source, const Toggles& toggles) {
@@ -189,91 +210,6 @@ circuit::Checked<void> AddToleranceBand(plot::PlotData& picture, const ReadDesig
     }
     picture.bandLabel = "5\u201395 % band of " + std::to_string(tolerances.runs) + " runs";
     return {};
-}
-
-namespace {
-
-constexpr const char* NoScratchFile = "no temporary file for the design";
-
-// A design file of its own for one run of a command, removed after it.
-class ScratchDesignFile {
-public:
-    explicit ScratchDesignFile(const designfile::Design& design) {
-        // temp_directory_path throws where TMPDIR names no folder: the same refusal as none.
-        std::error_code noFolder;
-        const std::filesystem::path folder = std::filesystem::temp_directory_path(noFolder);
-        if (noFolder) {
-            throw design::RunError(NoScratchFile);
-        }
-        std::string pattern = (folder / "virir-designer-XXXXXX.json").string();
-        const int descriptor = ::mkstemps(pattern.data(), 5);
-        if (descriptor < 0) {
-            throw design::RunError(NoScratchFile);
-        }
-        ::close(descriptor);
-        path_ = pattern;
-        if (!design::WriteWholeFile(path_, designfile::DesignText(design))) {
-            throw design::RunError(NoScratchFile);
-        }
-    }
-    ~ScratchDesignFile() {
-        std::error_code ignored;
-        std::filesystem::remove(path_, ignored);
-    }
-    ScratchDesignFile(const ScratchDesignFile&) = delete;
-    ScratchDesignFile& operator=(const ScratchDesignFile&) = delete;
-
-    const std::string& Path() const { return path_; }
-
-private:
-    std::string path_;
-};
-
-} // namespace
-
-CommandText RunCommand(const std::vector<std::string>& head, const designfile::Design& design,
-                       const std::vector<std::string>& tail) {
-    // The command reads the design as a script reads a saved one, through --design, so that it
-    // takes exactly the options of the design that it has.
-    std::optional<ScratchDesignFile> file;
-    try {
-        file.emplace(design);
-    } catch (const design::RunError& error) {
-        return CommandText::Failure(error.what());
-    }
-    std::vector<std::string> words{"virir-design"};
-    words.insert(words.end(), head.begin(), head.end());
-    words.insert(words.end(), {"--design", file->Path()});
-    words.insert(words.end(), tail.begin(), tail.end());
-    std::vector<const char*> argv;
-    for (const std::string& word : words) {
-        argv.push_back(word.c_str());
-    }
-    std::ostringstream out, err;
-    const int status = design::RunDesign(static_cast<int>(argv.size()), argv.data(), {out, err});
-    if (status == 0) {
-        return out.str(); // what it said on standard error are warnings only
-    }
-    std::string message = err.str();
-    if (const auto prefix = message.find(": "); prefix != std::string::npos) {
-        message = message.substr(prefix + 2);
-    }
-    while (!message.empty() && message.back() == '\n') {
-        message.pop_back();
-    }
-    return CommandText::Failure(
-        message.empty() ? words[1] + " failed with status " + std::to_string(status) : message);
-}
-
-CommandJson RunCommandJson(const std::string& command, const designfile::Design& design,
-                           const std::vector<std::string>& extra) {
-    std::vector<std::string> tail{"--format", "json"};
-    tail.insert(tail.end(), extra.begin(), extra.end());
-    const CommandText text = RunCommand({command}, design, tail);
-    if (!text) {
-        return CommandJson::Failure(text.error());
-    }
-    return nlohmann::ordered_json::parse(*text);
 }
 
 } // namespace crossover::designer

@@ -50,6 +50,13 @@ std::vector<std::string> ArgumentsOf(const designfile::Design& design);
 // few milliseconds.
 circuit::Checked<ReadDesign> Read(const designfile::Design& design, const Toggles& toggles);
 
+// A design as a search takes it: the corners it gives (any may be missing), and the rest of it.
+struct SearchedInputs {
+    std::array<std::optional<double>, 4> given;
+    evaluation::DesignInputs inputs; // its corners unset
+};
+circuit::Checked<SearchedInputs> ReadSearched(const designfile::Design& design);
+
 // The 401 frequencies of the plot command's curves over the picture's four decades.
 const std::vector<double>& CurveFrequencies();
 
@@ -63,17 +70,7 @@ plot::PlotData NominalPicture(const ReadDesign& design, const Toggles& toggles);
 circuit::Checked<void> AddToleranceBand(plot::PlotData& picture, const ReadDesign& design,
                                         const parts::RunControl& control = {});
 
-// A command run on the design: its standard output as text, or its one-line message (without the
-// program's name) when it refuses the design or fails.
-using CommandText = circuit::Checked<std::string>;
-
-// The commands' own output in json for the design (response, parts, noise, ...), or the
-// command's one-line message.
+// A command's --format json document of a result, or the reason there is none.
 using CommandJson = circuit::Checked<nlohmann::ordered_json>;
-CommandJson RunCommandJson(const std::string& command, const designfile::Design& design,
-                           const std::vector<std::string>& extra = {});
-
-CommandText RunCommand(const std::vector<std::string>& head, const designfile::Design& design,
-                       const std::vector<std::string>& tail = {});
 
 } // namespace crossover::designer

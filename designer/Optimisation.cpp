@@ -3,16 +3,13 @@
 #include "calc/ShortestText.h"
 #include "circuit/SectionName.h"
 #include "designer/DesignEvaluation.h"
+#include "evaluation/Optimise.h"
 
 namespace crossover::designer {
 namespace {
 
 // Only the corners: the window's Apply writes them alone.
-const std::vector<std::string> VaryCorners{"--vary", "corners"};
-
-std::string CornerKey(std::size_t s) {
-    return std::string(circuit::SectionName(static_cast<SectionKind>(s)));
-}
+constexpr optimise::Varied CornersOnly{true, false, false, false};
 
 } // namespace
 
@@ -38,22 +35,29 @@ designfile::Design WithCorners(const designfile::Design& design,
 circuit::Checked<Optimisation> Optimise(const designfile::Design& design, const HeldCorners& held) {
     Optimisation answer;
     answer.startText = design.corners;
-    const CommandJson optimised =
-        RunCommandJson("optimise", SearchedDesign(design, held), VaryCorners);
+    const circuit::Checked<SearchedInputs> searched = ReadSearched(SearchedDesign(design, held));
+    if (!searched) {
+        return circuit::Checked<Optimisation>::Failure(searched.error());
+    }
+    evaluation::OptimiseSettings settings;
+    settings.givenCorners = searched->given;
+    settings.vary = CornersOnly;
+    const circuit::Checked<evaluation::OptimiseAnswer> optimised =
+        evaluation::Optimise(searched->inputs, settings);
     if (!optimised) {
         return circuit::Checked<Optimisation>::Failure(optimised.error());
     }
-    for (std::size_t s = 0; s < 4; ++s) {
-        answer.optimisedHz[s] = optimised.value()["corners_hz"][CornerKey(s)].get<double>();
-    }
-    answer.optimisedDeviationDb = optimised.value()["deviation_db"].get<double>();
-    answer.optimisedSpanDb = optimised.value()["figures"]["sum"]["span_db"].get<double>();
+    answer.optimisedHz = optimised->result.after.corners;
+    answer.optimisedDeviationDb = optimised->result.deviationDb;
+    answer.optimisedSpanDb = optimised->figures.figures.sum.SpanDb();
 
     // Every corner given: nothing to search, the design's own deviation on the same grid.
-    const CommandJson start = RunCommandJson("optimise", design, VaryCorners);
-    if (start.ok()) {
-        answer.startDeviationDb = start.value()["deviation_before_db"].get<double>();
-        answer.startSpanDb = start.value()["figures"]["sum"]["span_db"].get<double>();
+    if (const circuit::Checked<SearchedInputs> start = ReadSearched(design); start) {
+        settings.givenCorners = start->given;
+        if (const auto own = evaluation::Optimise(start->inputs, settings); own) {
+            answer.startDeviationDb = own->result.deviationBeforeDb;
+            answer.startSpanDb = own->figures.figures.sum.SpanDb();
+        }
     }
 
     const Toggles acoustic{true, false, false};

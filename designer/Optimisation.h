@@ -17,7 +17,7 @@ using HeldCorners = std::array<bool, 4>;
 // them, as a design file without them would be searched.
 designfile::Design SearchedDesign(const designfile::Design& design, const HeldCorners& held);
 
-// The answer of optimise --format json --vary corners for the design with the corners held, set
+// The answer of optimise --vary corners for the design with the corners held, set
 // beside the design as it stands. Only the corners are searched: the levels, delays and
 // polarities stay the design's, so that the corners alone carry the answer into the window.
 struct Optimisation {
@@ -36,10 +36,10 @@ struct Optimisation {
     std::optional<plot::PlotData> preview;
 };
 
-// Runs optimise through the companion's own entry point: a few tenths of a second to seconds,
-// for a worker thread. The start's figures come from optimise run with every corner held,
-// which searches nothing and reports the design's own deviation.
-// optimise's one-line refusal instead, when it refuses.
+// The evaluation's search, as optimise runs it: a few tenths of a second to seconds, for a
+// worker thread. The start's figures come from the search with every corner held, which
+// searches nothing and reports the design's own deviation. The one-line refusal instead, when
+// the design cannot be read or searched.
 circuit::Checked<Optimisation> Optimise(const designfile::Design& design, const HeldCorners& held);
 
 // The design with the optimised corners, each in its shortest exact text.

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "circuit/Checked.h"
+#include "evaluation/DesignInputs.h"
+#include "evaluation/Response.h"
+#include "optimise/OptimiseCrossover.h"
+
+#include <array>
+#include <optional>
+
+namespace crossover::evaluation {
+
+// What the search may change, beside the design: the corners it holds at given values (the
+// others searched, each within its range), what else it varies and the target it aims at.
+struct OptimiseSettings {
+    std::array<std::optional<double>, 4> givenCorners;
+    std::array<optimise::FrequencyRange, 4> searchRanges{
+        optimise::DefaultSearchRange, optimise::DefaultSearchRange, optimise::DefaultSearchRange,
+        optimise::DefaultSearchRange};
+    optimise::Varied vary;
+    bool protectDrivers = true;
+    double targetSlopeDbPerOctave = 0;
+};
+
+// Why a design without a driver is not searched, in the words of the command that searches.
+inline constexpr const char* NoDriverToOptimise =
+    "optimise needs at least one --driver: the electrical sum alone is flat for any corners";
+
+// The search's answer, and the answer as response takes it and gives its figures.
+struct OptimiseAnswer {
+    optimise::OptimiseResult result;
+    DesignInputs answer; // the design's drivers with the answer's corners, levels and delays
+    AcousticResponse figures;
+    Warnings warnings; // the answer's drivers' coverage
+};
+
+// The design's drivers, band, op-amps and parts (fitted with standard) searched for the
+// flattest acoustic sum; the design's corners are not used, the settings' given ones are. The
+// reason instead without a driver, or when the search or the answer is refused.
+circuit::Checked<OptimiseAnswer> Optimise(const DesignInputs& design,
+                                          const OptimiseSettings& settings);
+
+} // namespace crossover::evaluation
