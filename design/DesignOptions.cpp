@@ -17,22 +17,15 @@ namespace {
 
 // LOWEST-HIGHEST, each a part value, the lowest below the highest.
 parts::ValueRange ReadRangeOption(std::string_view option, const std::string& text) {
-    // The dash that separates the two is the one not inside an exponent (1e-9-1e-6).
-    std::size_t dash = std::string::npos;
-    for (std::size_t i = 1; i < text.size(); ++i) {
-        if (text[i] == '-' && text[i - 1] != 'e' && text[i - 1] != 'E') {
-            dash = i;
-            break;
-        }
-    }
     const auto fail = [&](const std::string& why) {
         throw UsageError(std::string(option) + ": \"" + Printable(text) + "\" " + why);
     };
-    if (dash == std::string::npos) {
+    const auto ends = SplitRange(text);
+    if (!ends) {
         fail("is not a range LOWEST-HIGHEST such as 1k-100k");
     }
-    const auto lowest = ReadPartValue(std::string_view(text).substr(0, dash));
-    const auto highest = ReadPartValue(std::string_view(text).substr(dash + 1));
+    const auto lowest = ReadPartValue(ends->first);
+    const auto highest = ReadPartValue(ends->second);
     if (!lowest || !highest) {
         fail(lowest ? highest.error() : lowest.error());
     }
@@ -43,6 +36,15 @@ parts::ValueRange ReadRangeOption(std::string_view option, const std::string& te
 }
 
 } // namespace
+
+std::optional<std::pair<std::string, std::string>> SplitRange(const std::string& text) {
+    for (std::size_t i = 1; i < text.size(); ++i) {
+        if (text[i] == '-' && text[i - 1] != 'e' && text[i - 1] != 'E') {
+            return std::pair(text.substr(0, i), text.substr(i + 1));
+        }
+    }
+    return std::nullopt;
+}
 
 double ReadFrequencyOption(std::string_view option, const std::string& text) {
     const circuit::Checked<double> reading = ReadCommandLineFrequency(text);

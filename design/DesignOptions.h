@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace crossover::design {
@@ -40,6 +41,10 @@ using evaluation::DescribeDesign;
 
 // A frequency read from its option: the text as given, checked by ReadFrequencyOption.
 double ReadFrequencyOption(std::string_view option, const std::string& text);
+
+// LOW-HIGH split at its dash, the first one not inside an exponent (1e-9-1e-6): the two texts,
+// or nothing without such a dash. Every option that takes a range reads it so.
+std::optional<std::pair<std::string, std::string>> SplitRange(const std::string& text);
 
 // A tolerance in percent read from its option: a number from 0 up to, not including, 100.
 double ReadPercentOption(std::string_view option, const std::string& text);

@@ -2,6 +2,7 @@
 // flattest over the band, with the design before and after, the response figures of the answer
 // and the command lines that repeat it.
 
+#include "calc/ShortestText.h"
 #include "circuit/BlockTopology.h"
 #include "design/AcousticResponse.h"
 #include "design/Command.h"
@@ -79,22 +80,15 @@ struct OptimiseOptions {
     std::string slope = "0";
 };
 
-// "LOW-HIGH": the dash between the two frequencies; one after an exponent's e belongs to the
-// number.
+// "LOW-HIGH", two frequencies.
 FrequencyRange ReadRange(const std::string& whole, const std::string& text) {
-    std::size_t dash = std::string::npos;
-    for (std::size_t i = 1; i < text.size(); ++i) {
-        if (text[i] == '-' && text[i - 1] != 'e' && text[i - 1] != 'E') {
-            dash = i;
-            break;
-        }
-    }
-    if (dash == std::string::npos) {
+    const auto ends = SplitRange(text);
+    if (!ends) {
         throw UsageError("--search-range: \"" + Printable(whole) +
                          "\" must be LOW-HIGH or CORNER=LOW-HIGH, e.g. high=1.5k-8k");
     }
-    const FrequencyRange range{ReadFrequencyOption("--search-range", text.substr(0, dash)),
-                               ReadFrequencyOption("--search-range", text.substr(dash + 1))};
+    const FrequencyRange range{ReadFrequencyOption("--search-range", ends->first),
+                               ReadFrequencyOption("--search-range", ends->second)};
     if (!(range.lowHz < range.highHz)) {
         throw UsageError("--search-range: \"" + Printable(whole) +
                          "\" holds no frequency: LOW must lie below HIGH");
@@ -144,13 +138,6 @@ double ReadSlope(const std::string& text) {
     return slope;
 }
 
-// The shortest text that reads back as the same double: what a command line repeats exactly.
-std::string Exact(double value) {
-    char buffer[32];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
-    return std::string(buffer, end);
-}
-
 // A word for a shell: quoted when it holds anything but the characters of ordinary paths.
 std::string ShellWord(const std::string& word) {
     const bool plain =
@@ -183,7 +170,7 @@ RepeatingLines RepeatingCommandLines(const OptimiseOptions& options, const Reque
                                      const optimise::CrossoverDesign& design) {
     std::string corners;
     for (std::size_t s = 0; s < 4; ++s) {
-        corners += " " + std::string(SectionOptions[s]) + " " + Exact(design.corners[s]);
+        corners += " " + std::string(SectionOptions[s]) + " " + ShortestText(design.corners[s]);
     }
     std::string series;
     if (request.fit) {
@@ -212,10 +199,10 @@ RepeatingLines RepeatingCommandLines(const OptimiseOptions& options, const Reque
             }
         }
         if (design.trims.levelsDb[w] != 0) {
-            acoustic += " --level " + way + "=" + Exact(design.trims.levelsDb[w]);
+            acoustic += " --level " + way + "=" + ShortestText(design.trims.levelsDb[w]);
         }
         if (design.trims.delaysS[w] != 0) {
-            acoustic += " --delay " + way + "=" + Exact(design.trims.delaysS[w]) + "s";
+            acoustic += " --delay " + way + "=" + ShortestText(design.trims.delaysS[w]) + "s";
         }
         if (design.trims.polarities.of[w] == circuit::Polarity::Reversed) {
             acoustic += " --reverse " + way;
@@ -223,7 +210,8 @@ RepeatingLines RepeatingCommandLines(const OptimiseOptions& options, const Reque
     }
     if (request.band.lowHz != acoustic::DefaultBandLowHz ||
         request.band.highHz != acoustic::DefaultBandHighHz) {
-        acoustic += " --band " + Exact(request.band.lowHz) + "-" + Exact(request.band.highHz);
+        acoustic +=
+            " --band " + ShortestText(request.band.lowHz) + "-" + ShortestText(request.band.highHz);
     }
     return {"virir-design response" + corners + circuit + acoustic,
             "virir-design parts" + corners + series,

@@ -1,5 +1,7 @@
 #include "designfile/DesignFile.h"
 
+#include "calc/ShortestText.h"
+
 #include <charconv>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -20,9 +22,7 @@ Checked<std::string> QuantityText(const json& value, const std::string& where) {
         return value.get<std::string>();
     }
     if (value.is_number()) {
-        char buffer[32];
-        const auto end = std::to_chars(buffer, buffer + sizeof buffer, value.get<double>()).ptr;
-        return std::string(buffer, end);
+        return ShortestText(value.get<double>());
     }
     return Checked<std::string>::Failure(where + " must be a number or a text");
 }
