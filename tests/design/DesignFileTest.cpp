@@ -5,8 +5,8 @@
 
 #include "design/WholeFile.h"
 #include "tests/acoustic/SyntheticDrivers.h"
-#include "tests/design/InProcessRun.h"
-#include "tests/design/ScratchFolder.h"
+#include "tests/support/InProcessRun.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

@@ -6,8 +6,8 @@
 #include "design/WholeFile.h"
 
 #include "design/UsageError.h"
-#include "tests/design/ScratchFolder.h"
 #include "tests/support/CaseName.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <algorithm>
 #include <fcntl.h>

@@ -10,10 +10,10 @@
 #include "designer/NoiseHeadroomPanel.h"
 #include "designer/PlotView.h"
 #include "tests/acoustic/SyntheticDrivers.h"
-#include "tests/design/InProcessRun.h"
-#include "tests/design/ScratchFolder.h"
 #include "tests/designer/KeyboardReach.h"
 #include "tests/designer/TablesAgainstCommands.h"
+#include "tests/support/InProcessRun.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <QAbstractButton>
 #include <QAccessible>

@@ -9,9 +9,9 @@
 #include "designer/DesignerWindow.h"
 #include "designer/PlotView.h"
 #include "tests/acoustic/SyntheticDrivers.h"
-#include "tests/design/InProcessRun.h"
-#include "tests/design/ScratchFolder.h"
 #include "tests/designer/KeyboardReach.h"
+#include "tests/support/InProcessRun.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
