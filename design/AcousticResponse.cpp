@@ -221,32 +221,11 @@ void WriteAcousticResponse(const AcousticResponseRequest& r, Console& console) {
         WriteAcousticFrd(design, r.response, r.sweepPoints, r.frdTrace, console.out);
         return;
     }
-    const acoustic::AcousticFigures& figures = r.response.figures;
-    switch (r.format.Format()) {
-    case OutputFormat::Table:
-        WriteAcousticFiguresTable(r.response, design, console.out);
-        if (r.sweep) {
-            console.out << '\n';
-            WriteSweepTable(evaluate, sweep, console.out);
-        }
-        break;
-    case OutputFormat::Csv:
-        if (r.sweep) {
-            WriteSweepCsv(evaluate, sweep, console.out);
-        } else {
-            WriteFiguresCsv(figures, console.out);
-        }
-        break;
-    case OutputFormat::Json: {
-        const nlohmann::ordered_json json = AcousticResponseJson(r.response, design);
-        if (r.sweep) {
-            WriteJsonWithSweep(json, evaluate, sweep, console.out);
-            break;
-        }
-        console.out << json.dump(2) << '\n';
-        break;
-    }
-    }
+    WriteResponse(r.format.Format(),
+                  {[&](std::ostream& out) { WriteAcousticFiguresTable(r.response, design, out); },
+                   [&](std::ostream& out) { WriteFiguresCsv(r.response.figures, out); },
+                   [&] { return AcousticResponseJson(r.response, design); }},
+                  r.sweep, evaluate, sweep, console.out);
 }
 
 } // namespace crossover::design

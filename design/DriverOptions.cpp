@@ -122,7 +122,7 @@ acoustic::Band DriverOptions::Band() const {
     return band;
 }
 
-acoustic::AcousticWays DriverOptions::Ways() const {
+acoustic::AcousticWays DriverOptions::ReadWays() const {
     if (!Active() && !(phases_.empty() && delays_.empty() && offsets_.empty() && levels_.empty() &&
                        band_.empty())) {
         throw UsageError("--phase, --delay, --offset, --level and --band act on the drivers: "

@@ -346,7 +346,7 @@ void Run(const OptimiseOptions& options, Console& console) {
     evaluation::OptimiseSettings settings;
     evaluation::DesignInputs design;
     const auto given = options.sections.Read();
-    request.ways = options.drivers.Ways();
+    request.ways = options.drivers.ReadWays();
     if (!options.drivers.Active()) {
         throw UsageError(evaluation::NoDriverToOptimise);
     }

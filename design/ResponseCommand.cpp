@@ -63,7 +63,7 @@ void Run(const ResponseOptions& options, Console& console) {
         design.standard = true;
     }
     // refuses the drivers' other options without a driver
-    design.ways = options.drivers.Ways();
+    design.ways = options.drivers.ReadWays();
     design.band = options.drivers.Band();
     design.hasDrivers = options.drivers.Active();
     const circuit::AcSweep points{options.density.PointsPerDecade(), range.first, range.second};
@@ -86,35 +86,15 @@ void Run(const ResponseOptions& options, Console& console) {
     }
     Warn(response->warnings.parts, options.standard.Strict(), console.err);
     Warn(response->warnings.design, console.err);
-    const Sweep sweep{points, design.polarities};
-    const circuit::CrossoverRational& crossover = response->circuit;
     const std::string description =
         DescribeDesign(design.corners, design.model, response->chosen.note);
-
-    switch (options.format.Format()) {
-    case OutputFormat::Table:
-        WriteFiguresTable(response->figures, description, console.out);
-        if (options.sweep) {
-            console.out << '\n';
-            WriteSweepTable(crossover, sweep, console.out);
-        }
-        break;
-    case OutputFormat::Csv:
-        if (options.sweep) {
-            WriteSweepCsv(crossover, sweep, console.out);
-        } else {
-            WriteFiguresCsv(response->figures, console.out);
-        }
-        break;
-    case OutputFormat::Json:
-        if (options.sweep) {
-            WriteJsonWithSweep(ResponseJson(*response, design),
-                               ElectricalSweep(crossover, design.polarities), sweep, console.out);
-        } else {
-            console.out << ResponseJson(*response, design).dump(2) << '\n';
-        }
-        break;
-    }
+    const circuit::DesignFigures& figures = response->figures;
+    WriteResponse(options.format.Format(),
+                  {[&](std::ostream& out) { WriteFiguresTable(figures, description, out); },
+                   [&](std::ostream& out) { WriteFiguresCsv(figures, out); },
+                   [&] { return ResponseJson(*response, design); }},
+                  options.sweep, ElectricalSweep(response->circuit, design.polarities),
+                  {points, design.polarities}, console.out);
 }
 
 // The sweep's options without --sweep, and the parts' beside --standard, would be ignored.

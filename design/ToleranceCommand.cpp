@@ -123,7 +123,7 @@ void Run(const ToleranceCommandOptions& options, Console& console) {
     const circuit::SectionFrequencies corners = options.sections.ReadAll();
     const parts::FitOptions fit = options.series.Fit();
     const parts::MonteCarloSettings tolerance = options.Read();
-    const acoustic::AcousticWays ways = options.drivers.Ways();
+    const acoustic::AcousticWays ways = options.drivers.ReadWays();
     if (options.drivers.Active()) {
         WriteAcousticTolerance({corners, fit, tolerance, Header(tolerance),
                                 options.reversed.Polarities(), ways, options.drivers.Band(),

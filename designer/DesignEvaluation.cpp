@@ -91,7 +91,7 @@ circuit::Checked<SearchedInputs> ReadSearched(const designfile::Design& source) 
         inputs.precision = parser.circuit.Precision();
         inputs.series = parser.series.Fit();
         inputs.polarities = parser.reversed.Polarities();
-        inputs.ways = parser.drivers.Ways();
+        inputs.ways = parser.drivers.ReadWays();
         inputs.band = parser.drivers.Band();
         inputs.hasDrivers = parser.drivers.Active();
         return searched;
@@ -128,7 +128,7 @@ circuit::Checked<ReadDesign> Read(const designfile::Design& source, const Toggle
                              std::string(parts::NameOf(fit.resistors))};
         }
         design.polarities = parser.reversed.Polarities();
-        design.ways = parser.drivers.Ways();
+        design.ways = parser.drivers.ReadWays();
         design.band = parser.drivers.Band();
         design.hasDrivers = parser.drivers.Active();
         evaluation::DesignInputs& inputs = design.inputs;

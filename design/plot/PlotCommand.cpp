@@ -283,7 +283,7 @@ void Run(const PlotOptions& options, Console& console) {
 
     const ChosenValues chosen = ChooseValues(corners, options.circuit.Precision(), fit);
     Warn(chosen.warnings, options.standard.Strict(), console.err);
-    const acoustic::AcousticWays ways = options.drivers.Ways();
+    const acoustic::AcousticWays ways = options.drivers.ReadWays();
     if (options.drivers.Active()) {
         if (options.band.shaded) {
             throw UsageError(
