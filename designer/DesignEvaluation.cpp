@@ -77,79 +77,80 @@ std::vector<std::string> ArgumentsOf(const designfile::Design& design) {
     return design::DesignArguments(design, {});
 }
 
-circuit::Checked<SearchedInputs> ReadSearched(const designfile::Design& source) {
-    DesignParser parser(design::SectionFrequencyOptions::Need::Any);
+namespace {
+
+// The design's words parsed by the parser, then read by read; the command's one-line message
+// instead at the first fault.
+template <class T, class Reading>
+circuit::Checked<T> Parsed(const designfile::Design& source,
+                           design::SectionFrequencyOptions::Need need, const Reading& read) {
+    DesignParser parser(need);
     std::vector<std::string> words = ArgumentsOf(source);
     std::reverse(words.begin(), words.end());
     try {
         parser.app.parse(words);
-        SearchedInputs searched;
-        searched.given = parser.sections.Read();
-        evaluation::DesignInputs& inputs = searched.inputs;
-        inputs.opAmpType = parser.circuit.OpAmpFigures();
-        inputs.model = parser.circuit.Model();
-        inputs.precision = parser.circuit.Precision();
-        inputs.series = parser.series.Fit();
-        inputs.polarities = parser.reversed.Polarities();
-        inputs.ways = parser.drivers.ReadWays();
-        inputs.band = parser.drivers.Band();
-        inputs.hasDrivers = parser.drivers.Active();
-        return searched;
+        return read(parser);
     } catch (const CLI::Error& error) {
-        return circuit::Checked<SearchedInputs>::Failure(error.what());
+        return circuit::Checked<T>::Failure(error.what());
     } catch (const design::UsageError& error) {
-        return circuit::Checked<SearchedInputs>::Failure(error.what());
+        return circuit::Checked<T>::Failure(error.what());
     } catch (const design::RunError& error) {
-        return circuit::Checked<SearchedInputs>::Failure(error.what());
+        return circuit::Checked<T>::Failure(error.what());
     }
 }
 
+// Everything of the design but its corners and whether its parts are fitted, the drivers' files
+// read.
+evaluation::DesignInputs InputsOf(const DesignParser& parser) {
+    evaluation::DesignInputs inputs;
+    inputs.opAmpType = parser.circuit.OpAmpFigures();
+    inputs.model = parser.circuit.Model();
+    inputs.precision = parser.circuit.Precision();
+    inputs.series = parser.series.Fit();
+    inputs.polarities = parser.reversed.Polarities();
+    inputs.ways = parser.drivers.ReadWays();
+    inputs.band = parser.drivers.Band();
+    inputs.hasDrivers = parser.drivers.Active();
+    return inputs;
+}
+
+} // namespace
+
+circuit::Checked<SearchedInputs> ReadSearched(const designfile::Design& source) {
+    return Parsed<SearchedInputs>(
+        source, design::SectionFrequencyOptions::Need::Any, [](const DesignParser& parser) {
+            return SearchedInputs{parser.sections.Read(), InputsOf(parser)};
+        });
+}
+
 circuit::Checked<ReadDesign> Read(const designfile::Design& source, const Toggles& toggles) {
-    DesignParser parser;
-    std::vector<std::string> words = ArgumentsOf(source);
-    std::reverse(words.begin(), words.end());
-    try {
-        parser.app.parse(words);
-        ReadDesign design;
-        design.corners = parser.sections.ReadAll();
-        design.model = parser.circuit.Model();
-        const parts::FitOptions fit = parser.series.Fit();
-        const design::ChosenValues chosen =
-            design::ChooseValues(design.corners, parser.circuit.Precision(),
-                                 toggles.standard ? std::optional(fit) : std::nullopt);
-        design.values = chosen.values;
-        design.fitted = chosen.fit.has_value();
-        design.idealValues =
-            design.fitted ? circuit::NominalValues(design.corners, parser.circuit.Precision())
-                          : chosen.values;
-        design.fitNote = chosen.note;
-        if (design.fitted) {
-            design.series = {std::string(parts::NameOf(fit.capacitors)),
-                             std::string(parts::NameOf(fit.resistors))};
-        }
-        design.polarities = parser.reversed.Polarities();
-        design.ways = parser.drivers.ReadWays();
-        design.band = parser.drivers.Band();
-        design.hasDrivers = parser.drivers.Active();
-        evaluation::DesignInputs& inputs = design.inputs;
-        inputs.corners = design.corners;
-        inputs.opAmpType = parser.circuit.OpAmpFigures();
-        inputs.model = design.model;
-        inputs.precision = parser.circuit.Precision();
-        inputs.series = fit;
-        inputs.standard = toggles.standard;
-        inputs.polarities = design.polarities;
-        inputs.ways = design.ways;
-        inputs.band = design.band;
-        inputs.hasDrivers = design.hasDrivers;
-        return design;
-    } catch (const CLI::Error& error) {
-        return circuit::Checked<ReadDesign>::Failure(error.what());
-    } catch (const design::UsageError& error) {
-        return circuit::Checked<ReadDesign>::Failure(error.what());
-    } catch (const design::RunError& error) {
-        return circuit::Checked<ReadDesign>::Failure(error.what());
-    }
+    return Parsed<ReadDesign>(
+        source, design::SectionFrequencyOptions::Need::All, [&toggles](const DesignParser& parser) {
+            ReadDesign design;
+            design.corners = parser.sections.ReadAll();
+            design.inputs = InputsOf(parser);
+            evaluation::DesignInputs& inputs = design.inputs;
+            inputs.corners = design.corners;
+            inputs.standard = toggles.standard;
+            const design::ChosenValues chosen =
+                design::ChooseValues(inputs.corners, inputs.precision, inputs.Fit());
+            design.model = inputs.model;
+            design.values = chosen.values;
+            design.fitted = chosen.fit.has_value();
+            design.idealValues = design.fitted
+                                     ? circuit::NominalValues(design.corners, inputs.precision)
+                                     : chosen.values;
+            design.fitNote = chosen.note;
+            if (design.fitted) {
+                design.series = {std::string(parts::NameOf(inputs.series.capacitors)),
+                                 std::string(parts::NameOf(inputs.series.resistors))};
+            }
+            design.polarities = inputs.polarities;
+            design.ways = inputs.ways;
+            design.band = inputs.band;
+            design.hasDrivers = inputs.hasDrivers;
+            return design;
+        });
 }
 
 const std::vector<double>& CurveFrequencies() {
