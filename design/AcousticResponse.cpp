@@ -78,7 +78,7 @@ void WriteAcousticFiguresTable(const evaluation::AcousticResponse& response,
 
 void AddAcousticFiguresRows(const acoustic::AcousticFigures& figures, TextTable& table) {
     const auto add = [&](const std::string& name, const std::optional<double>& value) {
-        table.AddRow({name, value ? Significant(*value, 10) : ""});
+        table.AddRow({name, OptionalHz(value, 10)});
     };
     for (const acoustic::AcousticWayFigures& w : figures.ways) {
         const std::string name(circuit::NameOf(w.output));
@@ -189,12 +189,13 @@ void WriteAcousticFrdHeader(const evaluation::DesignInputs& design,
 
 } // namespace
 
-void WriteAcousticFrd(const evaluation::DesignInputs& design,
-                      const evaluation::AcousticResponse& response, const circuit::AcSweep& points,
-                      const std::optional<circuit::Output>& trace, std::ostream& out) {
+std::size_t WriteAcousticFrd(const evaluation::DesignInputs& design,
+                             const evaluation::AcousticResponse& response,
+                             const circuit::AcSweep& points,
+                             const std::optional<circuit::Output>& trace, std::ostream& out) {
     const SweepEvaluator evaluate = AcousticSweep(response.circuit, design.ways, design.polarities);
     WriteAcousticFrdHeader(design, response, trace, out);
-    WriteSweepFrd(evaluate, {points, design.polarities}, trace, out);
+    return WriteSweepFrd(evaluate, {points, design.polarities}, trace, out);
 }
 
 nlohmann::ordered_json AcousticResponseJson(const evaluation::AcousticResponse& response,
@@ -218,7 +219,9 @@ void WriteAcousticResponse(const AcousticResponseRequest& r, Console& console) {
     const Sweep sweep{r.sweepPoints, design.polarities};
     Warn(r.response.warnings.design, console.err);
     if (frd) {
-        WriteAcousticFrd(design, r.response, r.sweepPoints, r.frdTrace, console.out);
+        if (WriteAcousticFrd(design, r.response, r.sweepPoints, r.frdTrace, console.out) == 0) {
+            throw RunError(NoFrdPoint);
+        }
         return;
     }
     WriteResponse(r.format.Format(),

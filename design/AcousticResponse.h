@@ -50,9 +50,14 @@ void AddAcousticFiguresRows(const acoustic::AcousticFigures& figures, TextTable&
 
 // One trace of the response's sweep (the sum without trace) as an FRD file, as response --sweep
 // --format frd writes it: header lines that say what it is, then frequency, level, phase.
-void WriteAcousticFrd(const evaluation::DesignInputs& design,
-                      const evaluation::AcousticResponse& response, const circuit::AcSweep& points,
-                      const std::optional<circuit::Output>& trace, std::ostream& out);
+// The points written; none when no level can be computed, which makes no file a reader takes
+// (NoFrdPoint says so).
+inline constexpr const char* NoFrdPoint =
+    "no point of the sweep has a level that can be computed, so there is no FRD file to write";
+std::size_t WriteAcousticFrd(const evaluation::DesignInputs& design,
+                             const evaluation::AcousticResponse& response,
+                             const circuit::AcSweep& points,
+                             const std::optional<circuit::Output>& trace, std::ostream& out);
 
 // The acoustic response as response --format json gives it without a sweep.
 nlohmann::ordered_json AcousticResponseJson(const evaluation::AcousticResponse& response,

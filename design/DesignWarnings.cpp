@@ -1,5 +1,6 @@
 #include "design/DesignWarnings.h"
 
+#include "design/MessageText.h"
 #include "design/RunDesign.h"
 #include "design/UsageError.h"
 
@@ -7,7 +8,7 @@ namespace crossover::design {
 
 void Warn(const std::vector<std::string>& warnings, std::ostream& err) {
     for (const std::string& warning : warnings) {
-        err << ProgramName << ": warning: " << warning << '\n';
+        err << ProgramName << ": warning: " << Printable(warning) << '\n';
     }
 }
 

@@ -84,13 +84,13 @@ struct OptimiseOptions {
 FrequencyRange ReadRange(const std::string& whole, const std::string& text) {
     const auto ends = SplitRange(text);
     if (!ends) {
-        throw UsageError("--search-range: \"" + Printable(whole) +
+        throw UsageError("--search-range: \"" + Field(whole) +
                          "\" must be LOW-HIGH or CORNER=LOW-HIGH, e.g. high=1.5k-8k");
     }
     const FrequencyRange range{ReadFrequencyOption("--search-range", ends->first),
                                ReadFrequencyOption("--search-range", ends->second)};
     if (!(range.lowHz < range.highHz)) {
-        throw UsageError("--search-range: \"" + Printable(whole) +
+        throw UsageError("--search-range: \"" + Field(whole) +
                          "\" holds no frequency: LOW must lie below HIGH");
     }
     return range;
@@ -119,7 +119,7 @@ std::array<FrequencyRange, 4> ReadRanges(const std::vector<std::string>& texts) 
                 }
             }
             if (!known) {
-                throw UsageError("--search-range: \"" + Printable(text) +
+                throw UsageError("--search-range: \"" + Field(text) +
                                  "\": the corner must be high, mid-high, mid-low or low");
             }
         }
@@ -132,7 +132,7 @@ double ReadSlope(const std::string& text) {
     const char* end = text.data() + text.size();
     const auto [stop, fault] = std::from_chars(text.data(), end, slope);
     if (text.empty() || fault != std::errc() || stop != end || !(std::abs(slope) <= 12)) {
-        throw UsageError("--target-slope: \"" + Printable(text) +
+        throw UsageError("--target-slope: \"" + Field(text) +
                          "\" must be a slope in dB per octave from -12 to 12");
     }
     return slope;

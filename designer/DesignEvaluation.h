@@ -70,7 +70,12 @@ plot::PlotData NominalPicture(const ReadDesign& design, const Toggles& toggles);
 circuit::Checked<void> AddToleranceBand(plot::PlotData& picture, const ReadDesign& design,
                                         const parts::RunControl& control = {});
 
-// A command's --format json document of a result, or the reason there is none.
-using CommandJson = circuit::Checked<nlohmann::ordered_json>;
+// A result as its command gives it: the --format json document, and each warning it writes on
+// standard error (without the program's name and that word), taken from the result's own.
+struct CommandReply {
+    nlohmann::ordered_json json;
+    std::vector<std::string> warnings;
+};
+using CheckedReply = circuit::Checked<CommandReply>;
 
 } // namespace crossover::designer

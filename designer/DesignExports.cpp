@@ -38,7 +38,10 @@ Text SumFrdOf(const evaluation::DesignInputs& design) {
         return Text::Failure(response.error());
     }
     std::ostringstream out;
-    design::WriteAcousticFrd(design, *response, {50, SweepFromHz, SweepToHz}, std::nullopt, out);
+    if (design::WriteAcousticFrd(design, *response, {50, SweepFromHz, SweepToHz}, std::nullopt,
+                                 out) == 0) {
+        return Text::Failure(design::NoFrdPoint);
+    }
     return out.str();
 }
 

@@ -3,102 +3,104 @@
 #include "design/AcousticResponse.h"
 #include "design/CommandResults.h"
 
+#include <algorithm>
+
 namespace crossover::designer {
 namespace {
 
-template <class T> circuit::Checked<T> Refused(const std::string& reason) {
-    return circuit::Checked<T>::Failure(reason);
+std::vector<std::string> Joined(const evaluation::Warnings& warnings) {
+    std::vector<std::string> all = warnings.parts;
+    all.insert(all.end(), warnings.design.begin(), warnings.design.end());
+    return all;
 }
 
-circuit::Checked<ResponseResult> ResponseOf(const evaluation::DesignInputs& inputs) {
-    if (inputs.hasDrivers) {
-        auto acoustic = evaluation::EvaluateAcousticResponse(inputs);
-        if (!acoustic) {
-            return Refused<ResponseResult>(acoustic.error());
-        }
-        return ResponseResult(*acoustic);
-    }
-    auto electrical = evaluation::EvaluateResponse(inputs);
-    if (!electrical) {
-        return Refused<ResponseResult>(electrical.error());
-    }
-    return ResponseResult(*electrical);
-}
-
-circuit::Checked<BillResult> BillOf(const circuit::Checked<evaluation::FittedParts>& parts,
-                                    const evaluation::DesignInputs& inputs) {
-    if (!parts) {
-        return Refused<BillResult>(parts.error());
-    }
-    return BillResult{design::BillOf(parts->chosen.values, inputs.series,
-                                     design::OpAmpPackaging::Single, design::Mounting::ThroughHole),
-                      parts->chosen.note};
-}
-
-template <class T, class Render>
-CommandJson JsonOf(const circuit::Checked<T>& result, const Render& render) {
+// The result's document and warnings; the reason instead when there is no result.
+template <class T, class Render, class Warned>
+CheckedReply ReplyOf(const circuit::Checked<T>& result, const Render& render,
+                     const Warned& warned) {
     if (!result) {
-        return CommandJson::Failure(result.error());
+        return CheckedReply::Failure(result.error());
     }
-    return nlohmann::ordered_json(render(*result));
+    return CommandReply{nlohmann::ordered_json(render(*result)), warned(*result)};
+}
+
+CheckedReply ResponseReply(const evaluation::DesignInputs& inputs, bool acoustic) {
+    // The ways' drivers, trims and polarities and the band of the sum's figures are the
+    // acoustic response's alone: the electrical one gives the sum as wired and with the mid
+    // reversed, whatever the ways say.
+    evaluation::DesignInputs electrical = inputs;
+    electrical.polarities = circuit::Polarities::AsWired();
+    electrical.ways = {};
+    electrical.band = {};
+    electrical.hasDrivers = false;
+    CheckedReply response = ReplyOf(
+        evaluation::EvaluateResponse(electrical),
+        [&](const evaluation::ElectricalResponse& r) {
+            return design::ResponseJson(r, electrical);
+        },
+        [](const evaluation::ElectricalResponse& r) { return Joined(r.warnings); });
+    if (!(acoustic && inputs.hasDrivers)) {
+        return response;
+    }
+    // The acoustic figures, with what the electrical response warns of first: crossed corners
+    // or a lost pass band, which the acoustic response does not say.
+    CheckedReply sound = ReplyOf(
+        evaluation::EvaluateAcousticResponse(inputs),
+        [&](const evaluation::AcousticResponse& r) {
+            return design::AcousticResponseJson(r, inputs);
+        },
+        [](const evaluation::AcousticResponse& r) { return Joined(r.warnings); });
+    if (!sound || !response) {
+        return sound;
+    }
+    CommandReply both = *sound;
+    std::vector<std::string> warnings = response->warnings;
+    for (const std::string& warning : both.warnings) {
+        if (std::find(warnings.begin(), warnings.end(), warning) == warnings.end()) {
+            warnings.push_back(warning);
+        }
+    }
+    both.warnings = std::move(warnings);
+    return both;
 }
 
 } // namespace
 
-DesignTables RunDesignTables(const designfile::Design& design, bool standard) {
-    const circuit::Checked<ReadDesign> read = Read(design, {true, standard, false});
+DesignTables RunDesignTables(const designfile::Design& design, bool standard, bool acoustic) {
+    const circuit::Checked<ReadDesign> read = Read(design, {acoustic, standard, false});
     if (!read) {
-        const std::string& why = read.error();
-        return {{},
-                Refused<ResponseResult>(why),
-                Refused<evaluation::FittedParts>(why),
-                Refused<evaluation::NoiseResult>(why),
-                Refused<evaluation::HeadroomResult>(why),
-                Refused<BillResult>(why)};
+        const CheckedReply refused = CheckedReply::Failure(read.error());
+        return {refused, refused, refused, refused, refused};
     }
     const evaluation::DesignInputs& inputs = read->inputs;
-    circuit::Checked<evaluation::FittedParts> parts = evaluation::FitParts(inputs);
-    circuit::Checked<BillResult> bill = BillOf(parts, inputs);
-    return {inputs,
-            ResponseOf(inputs),
-            std::move(parts),
+    const circuit::Checked<evaluation::FittedParts> fitted = evaluation::FitParts(inputs);
+    const auto partsWarnings = [](const evaluation::FittedParts& p) { return p.warnings.parts; };
+    return {
+        ResponseReply(inputs, acoustic),
+        ReplyOf(
+            fitted,
+            [&](const evaluation::FittedParts& p) {
+                return design::FittedPartsJson(p, inputs, design::UnitSigns::Unicode);
+            },
+            [](const evaluation::FittedParts& p) { return Joined(p.warnings); }),
+        ReplyOf(
             evaluation::AnalyseNoise(inputs, {}),
+            [&](const evaluation::NoiseResult& n) { return design::NoiseJson(n, inputs); },
+            [](const evaluation::NoiseResult& n) { return n.warnings.parts; }),
+        ReplyOf(
             evaluation::AnalyseHeadroom(inputs, {}),
-            std::move(bill)};
-}
-
-CommandJson ResponseJsonOf(const DesignTables& tables) {
-    return JsonOf(tables.response, [&tables](const ResponseResult& response) {
-        if (const auto* acoustic = std::get_if<evaluation::AcousticResponse>(&response)) {
-            return design::AcousticResponseJson(*acoustic, tables.inputs);
-        }
-        return design::ResponseJson(std::get<evaluation::ElectricalResponse>(response),
-                                    tables.inputs);
-    });
-}
-
-CommandJson PartsJsonOf(const DesignTables& tables) {
-    return JsonOf(tables.parts, [&tables](const evaluation::FittedParts& parts) {
-        return design::FittedPartsJson(parts, tables.inputs, design::UnitSigns::Unicode);
-    });
-}
-
-CommandJson NoiseJsonOf(const DesignTables& tables) {
-    return JsonOf(tables.noise, [&tables](const evaluation::NoiseResult& noise) {
-        return design::NoiseJson(noise, tables.inputs);
-    });
-}
-
-CommandJson HeadroomJsonOf(const DesignTables& tables) {
-    return JsonOf(tables.headroom, [&tables](const evaluation::HeadroomResult& headroom) {
-        return design::HeadroomJson(headroom, tables.inputs);
-    });
-}
-
-CommandJson BomJsonOf(const DesignTables& tables) {
-    return JsonOf(tables.bom, [](const BillResult& bill) {
-        return design::BomJson(bill.lines, bill.valuesNote);
-    });
+            [&](const evaluation::HeadroomResult& h) { return design::HeadroomJson(h, inputs); },
+            [](const evaluation::HeadroomResult& h) { return h.warnings.parts; }),
+        ReplyOf(
+            fitted,
+            [&](const evaluation::FittedParts& p) {
+                return design::BomJson(design::BillOf(p.chosen.values, inputs.series,
+                                                      design::OpAmpPackaging::Single,
+                                                      design::Mounting::ThroughHole),
+                                       p.chosen.note);
+            },
+            partsWarnings),
+    };
 }
 
 } // namespace crossover::designer

@@ -12,38 +12,22 @@
 
 namespace crossover::designer {
 
-// The response as the window's figures show it: acoustic with drivers, electrical without.
-using ResponseResult = std::variant<evaluation::ElectricalResponse, evaluation::AcousticResponse>;
-
-// The bill of materials of the fitted crossover on single op-amps and through-hole parts, as
-// bom gives it by default.
-struct BillResult {
-    std::vector<design::BomLine> lines;
-    std::string valuesNote;
-};
-
-// What the window's tabs show of a design, each the evaluation's result with its warnings, as
-// the commands print it: response, noise and headroom take the fitted parts with standard;
-// parts and the bill of materials always fit. Each is the reason instead when the design cannot
-// be read or the analysis refuses it.
+// What the window's tabs show of a design, each as its command's json with its warnings: the
+// figures of response, the parts list of parts, noise and headroom, and the bill of materials
+// of bom. response, noise and headroom take the fitted parts with standard; parts and bom always
+// fit. response is acoustic only with acoustic and a driver, as the plot is: electrical
+// otherwise, the ways left out. Its warnings are the electrical response's always, then the
+// acoustic one's.
 struct DesignTables {
-    evaluation::DesignInputs inputs; // as read, when it could be
-    circuit::Checked<ResponseResult> response;
-    circuit::Checked<evaluation::FittedParts> parts;
-    circuit::Checked<evaluation::NoiseResult> noise;
-    circuit::Checked<evaluation::HeadroomResult> headroom;
-    circuit::Checked<BillResult> bom;
+    CheckedReply response;
+    CheckedReply parts;
+    CheckedReply noise;
+    CheckedReply headroom;
+    CheckedReply bom;
 };
 
-// The analyses one after the other: a few hundred milliseconds, for a worker.
-DesignTables RunDesignTables(const designfile::Design& design, bool standard);
-
-// Each table's result as its command's --format json gives it, for the widgets that show that
-// document; the reason instead where there is no result.
-CommandJson ResponseJsonOf(const DesignTables& tables);
-CommandJson PartsJsonOf(const DesignTables& tables);
-CommandJson NoiseJsonOf(const DesignTables& tables);
-CommandJson HeadroomJsonOf(const DesignTables& tables);
-CommandJson BomJsonOf(const DesignTables& tables);
+// The evaluation's analyses one after the other, each result written as its command's json
+// with its warnings: a few hundred milliseconds, for a worker.
+DesignTables RunDesignTables(const designfile::Design& design, bool standard, bool acoustic);
 
 } // namespace crossover::designer

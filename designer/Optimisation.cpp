@@ -2,16 +2,123 @@
 
 #include "calc/ShortestText.h"
 #include "circuit/SectionName.h"
+#include "design/RunDesign.h"
+#include "design/UsageError.h"
+#include "design/WholeFile.h"
 #include "designer/DesignEvaluation.h"
-#include "evaluation/Optimise.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <sstream>
+#include <unistd.h>
 
 namespace crossover::designer {
 namespace {
 
-// Only the corners: the window's Apply writes them alone.
-constexpr optimise::Varied CornersOnly{true, false, false, false};
+// The search still runs through optimise's command line, as its dialog's choices are that
+// command's options: the design written to a scratch file for it, its json read back.
+using CommandJson = circuit::Checked<nlohmann::ordered_json>;
+
+constexpr const char* NoScratchFile = "no temporary file for the design";
+
+// A design file of its own for one run of a command, removed after it.
+class ScratchDesignFile {
+public:
+    explicit ScratchDesignFile(const designfile::Design& design) {
+        // temp_directory_path throws where TMPDIR names no folder: the same refusal as none.
+        std::error_code noFolder;
+        const std::filesystem::path folder = std::filesystem::temp_directory_path(noFolder);
+        if (noFolder) {
+            throw design::RunError(NoScratchFile);
+        }
+        std::string pattern = (folder / "virir-designer-XXXXXX.json").string();
+        const int descriptor = ::mkstemps(pattern.data(), 5);
+        if (descriptor < 0) {
+            throw design::RunError(NoScratchFile);
+        }
+        ::close(descriptor);
+        path_ = pattern;
+        if (!design::WriteWholeFile(path_, designfile::DesignText(design))) {
+            throw design::RunError(NoScratchFile);
+        }
+    }
+    ~ScratchDesignFile() {
+        std::error_code ignored;
+        std::filesystem::remove(path_, ignored);
+    }
+    ScratchDesignFile(const ScratchDesignFile&) = delete;
+    ScratchDesignFile& operator=(const ScratchDesignFile&) = delete;
+
+    const std::string& Path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+CommandJson RunCommandJson(const std::string& command, const designfile::Design& design,
+                           const std::vector<std::string>& extra) {
+    std::optional<ScratchDesignFile> file;
+    try {
+        file.emplace(design);
+    } catch (const design::RunError& error) {
+        return CommandJson::Failure(error.what());
+    }
+    std::vector<std::string> words{"virir-design", command,    "--design",
+                                   file->Path(),   "--format", "json"};
+    words.insert(words.end(), extra.begin(), extra.end());
+    std::vector<const char*> argv;
+    for (const std::string& word : words) {
+        argv.push_back(word.c_str());
+    }
+    std::ostringstream out, err;
+    const int status = design::RunDesign(static_cast<int>(argv.size()), argv.data(), {out, err});
+    if (status == 0) {
+        return nlohmann::ordered_json::parse(out.str());
+    }
+    std::string message = err.str();
+    if (const auto prefix = message.find(": "); prefix != std::string::npos) {
+        message = message.substr(prefix + 2);
+    }
+    while (!message.empty() && message.back() == '\n') {
+        message.pop_back();
+    }
+    return CommandJson::Failure(
+        message.empty() ? command + " failed with status " + std::to_string(status) : message);
+}
+
+constexpr std::array<const char*, 3> WayNames{"high", "mid", "low"};
+
+std::string CornerKey(std::size_t s) {
+    return std::string(circuit::SectionName(static_cast<SectionKind>(s)));
+}
 
 } // namespace
+
+std::vector<std::string> SearchOptions(const SearchChoices& choices) {
+    std::string vary;
+    for (const auto& [chosen, name] :
+         {std::pair{choices.corners, "corners"}, std::pair{choices.levels, "levels"},
+          std::pair{choices.polarity, "polarity"}, std::pair{choices.delays, "delays"}}) {
+        if (chosen) {
+            vary += (vary.empty() ? "" : ",") + std::string(name);
+        }
+    }
+    std::vector<std::string> words{"--vary", vary};
+    std::istringstream ranges(choices.searchRange);
+    for (std::string range; ranges >> range;) {
+        words.insert(words.end(), {"--search-range", range});
+    }
+    if (!choices.targetSlope.empty()) {
+        words.insert(words.end(), {"--target-slope", choices.targetSlope});
+    }
+    if (!choices.protectDrivers) {
+        words.insert(words.end(), {"--protect-drivers", "off"});
+    }
+    if (choices.standard) {
+        words.emplace_back("--standard");
+    }
+    return words;
+}
 
 designfile::Design SearchedDesign(const designfile::Design& design, const HeldCorners& held) {
     designfile::Design searched = design;
@@ -23,51 +130,95 @@ designfile::Design SearchedDesign(const designfile::Design& design, const HeldCo
     return searched;
 }
 
-designfile::Design WithCorners(const designfile::Design& design,
-                               const std::array<double, 4>& cornersHz) {
+designfile::Design WithAnswer(const designfile::Design& design, const Optimisation& answer,
+                              const HeldCorners& held) {
     designfile::Design changed = design;
-    for (std::size_t s = 0; s < cornersHz.size(); ++s) {
-        changed.corners[s] = ShortestText(cornersHz[s]);
+    for (std::size_t s = 0; s < held.size(); ++s) {
+        if (!held[s]) {
+            changed.corners[s] = ShortestText(answer.optimisedHz[s]);
+        }
+    }
+    for (std::size_t w = 0; w < changed.ways.size(); ++w) {
+        designfile::WayDesign& way = changed.ways[w];
+        if (answer.levelsDb) {
+            way.level =
+                (*answer.levelsDb)[w] == 0 ? std::string() : ShortestText((*answer.levelsDb)[w]);
+        }
+        if (answer.reversed) {
+            way.reversed = (*answer.reversed)[w];
+        }
+        if (answer.delaysS) {
+            const double ms = (*answer.delaysS)[w] * 1e3;
+            way.delay = ms == 0 ? std::string() : ShortestText(ms) + "ms";
+            way.offset.clear();
+        }
     }
     return changed;
 }
 
-circuit::Checked<Optimisation> Optimise(const designfile::Design& design, const HeldCorners& held) {
+circuit::Checked<Optimisation> Optimise(const designfile::Design& design,
+                                        const SearchChoices& choices) {
     Optimisation answer;
     answer.startText = design.corners;
-    const circuit::Checked<SearchedInputs> searched = ReadSearched(SearchedDesign(design, held));
-    if (!searched) {
-        return circuit::Checked<Optimisation>::Failure(searched.error());
-    }
-    evaluation::OptimiseSettings settings;
-    settings.givenCorners = searched->given;
-    settings.vary = CornersOnly;
-    const circuit::Checked<evaluation::OptimiseAnswer> optimised =
-        evaluation::Optimise(searched->inputs, settings);
+    const std::vector<std::string> options = SearchOptions(choices);
+    const CommandJson optimised =
+        RunCommandJson("optimise", SearchedDesign(design, choices.held), options);
     if (!optimised) {
         return circuit::Checked<Optimisation>::Failure(optimised.error());
     }
-    answer.optimisedHz = optimised->result.after.corners;
-    answer.optimisedDeviationDb = optimised->result.deviationDb;
-    answer.optimisedSpanDb = optimised->figures.figures.sum.SpanDb();
-
-    // Every corner given: nothing to search, the design's own deviation on the same grid.
-    if (const circuit::Checked<SearchedInputs> start = ReadSearched(design); start) {
-        settings.givenCorners = start->given;
-        if (const auto own = evaluation::Optimise(start->inputs, settings); own) {
-            answer.startDeviationDb = own->result.deviationBeforeDb;
-            answer.startSpanDb = own->figures.figures.sum.SpanDb();
+    const nlohmann::ordered_json& json = optimised.value();
+    for (std::size_t s = 0; s < 4; ++s) {
+        answer.optimisedHz[s] = json["corners_hz"][CornerKey(s)].get<double>();
+    }
+    answer.optimisedObjectiveDb = json["deviation_db"].get<double>();
+    answer.optimisedDeviationDb = json["figures"]["sum"]["largest_deviation_db"].get<double>();
+    answer.optimisedSpanDb = json["figures"]["sum"]["span_db"].get<double>();
+    if (choices.levels) {
+        answer.levelsDb.emplace();
+        for (std::size_t w = 0; w < WayNames.size(); ++w) {
+            (*answer.levelsDb)[w] = json["levels_db"].value(WayNames[w], 0.0);
+        }
+    }
+    if (choices.polarity) {
+        answer.reversed.emplace();
+        for (std::size_t w = 0; w < WayNames.size(); ++w) {
+            const auto& reversed = json["reversed"];
+            (*answer.reversed)[w] =
+                std::find(reversed.begin(), reversed.end(), WayNames[w]) != reversed.end();
+        }
+    }
+    if (choices.delays) {
+        answer.delaysS.emplace();
+        for (std::size_t w = 0; w < WayNames.size(); ++w) {
+            (*answer.delaysS)[w] = json["delays_s"].value(WayNames[w], 0.0);
         }
     }
 
-    const Toggles acoustic{true, false, false};
+    // Every corner given and nothing varied: the design's own objective on the same grid.
+    SearchChoices asGiven = choices;
+    asGiven.corners = true;
+    asGiven.levels = asGiven.polarity = asGiven.delays = false;
+    const CommandJson start = RunCommandJson("optimise", design, SearchOptions(asGiven));
+    if (start.ok()) {
+        answer.startObjectiveDb = start.value()["deviation_before_db"].get<double>();
+    }
+    // The start's sum as response gives it for the same design.
+    const CommandJson response = RunCommandJson(
+        "response", design,
+        choices.standard ? std::vector<std::string>{"--standard"} : std::vector<std::string>{});
+    if (response.ok() && response.value().value("acoustic", false)) {
+        answer.startDeviationDb = response.value()["sum"]["largest_deviation_db"].get<double>();
+        answer.startSpanDb = response.value()["sum"]["span_db"].get<double>();
+    }
+
+    const Toggles acoustic{true, choices.standard, false};
     // A corner mistyped, but searched: the answer stands without the start's curves.
     const circuit::Checked<ReadDesign> before = Read(design, acoustic);
     if (before) {
         answer.startHz = before->corners;
     }
     const circuit::Checked<ReadDesign> after =
-        Read(WithCorners(design, answer.optimisedHz), acoustic);
+        Read(WithAnswer(design, answer, choices.held), acoustic);
     if (!after) {
         return answer; // a way's driver file gone since the search read it
     }

@@ -74,7 +74,7 @@ BENCHMARK(CornerChangeComputationAndPainting)->Unit(benchmark::kMillisecond);
 void CornerChangeTables(benchmark::State& state) {
     std::size_t k = 0;
     for (auto _ : state) {
-        auto tables = designer::RunDesignTables(Changes[k ^= 1], false);
+        auto tables = designer::RunDesignTables(Changes[k ^= 1], false, true);
         benchmark::DoNotOptimize(tables);
     }
 }

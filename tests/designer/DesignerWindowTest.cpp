@@ -7,7 +7,7 @@
 #include "design/WholeFile.h"
 #include "design/plot/PlotLayout.h"
 #include "design/plot/PlotPainter.h"
-#include "designer/NoiseHeadroomPanel.h"
+#include "designer/FigureSheetView.h"
 #include "designer/PlotView.h"
 #include "tests/acoustic/SyntheticDrivers.h"
 #include "tests/designer/KeyboardReach.h"
@@ -532,7 +532,8 @@ private slots:
         QVERIFY(!failure);
         QTRY_VERIFY_WITH_TIMEOUT(!window.TablesRunning(), 30000);
         QVERIFY2(window.Message().isEmpty(), qPrintable(window.Message()));
-        QVERIFY(window.FiguresTable()->rowCount() > 0);
+        QVERIFY(!window.FiguresView()->Tables().empty());
+        QVERIFY(window.FiguresView()->Tables().front()->rowCount() > 0);
         QCOMPARE(window.CurrentDesign().ways[0].driver, tweeter.toStdString());
     }
 
@@ -606,76 +607,6 @@ private slots:
         QCOMPARE(copied[1].split('\t').size(), table->columnCount());
     }
 
-    // The noise and headroom figures are the commands' numbers for the same design file with
-    // the op-amp type of the window's field, and with the fitted parts when they are shown.
-    void TheNoiseAndHeadroomFiguresAreTheCommandsNumbers() {
-        struct Case {
-            const char* name;
-            QString typeField;                // chosen in the window; empty: as the file says
-            std::string inFile;               // the file's opamp-type
-            bool standard;                    // Standard parts checked
-            std::vector<std::string> options; // of noise and headroom beside --design
-            std::string typeShown;
-        };
-        const std::vector<Case> cases{
-            {"type chosen in the field", "NE5534", "", false, {"--opamp-type", "NE5534"}, "NE5534"},
-            {"the file's dual, fitted parts", "", "tl072", true, {"--standard"}, "TL071"},
-        };
-        for (const Case& c : cases) {
-            const QString path = WriteDesign("noise.json", true,
-                                             [&c](auto& design) { design.opAmpType = c.inFile; });
-            DesignerWindow window;
-            QVERIFY(!window.OpenDesign(path));
-            if (!c.typeField.isEmpty()) {
-                Named<QComboBox>(window, "Op-amp type")->setCurrentText(c.typeField);
-            }
-            Named<QCheckBox>(window, "Standard parts")->setChecked(c.standard);
-            QTRY_VERIFY_WITH_TIMEOUT(!window.TablesRunning(), 30000);
-            QVERIFY2(window.NoisePanel()->Message().isEmpty(),
-                     qPrintable(window.NoisePanel()->Message()));
-
-            std::map<std::string, nlohmann::json> json;
-            for (const char* command : {"noise", "headroom"}) {
-                std::vector<std::string> words{command, "--design", path.toStdString(), "--format",
-                                               "json"};
-                words.insert(words.end(), c.options.begin(), c.options.end());
-                const ts::Outcome outcome = ts::RunWith(words);
-                QCOMPARE(outcome.status, 0);
-                json[command] = nlohmann::json::parse(outcome.out);
-            }
-            const auto rows = AccessibleCells(window.NoisePanel()->Table());
-            QVERIFY(rows.size() > 40);
-            std::set<std::string> names;
-            for (const auto& row : rows) {
-                const std::string command = row[0].substr(0, row[0].find('.'));
-                QVERIFY2(json.count(command), row[0].c_str());
-                const nlohmann::json* value =
-                    ts::JsonAt(json[command], row[0].substr(command.size() + 1));
-                QVERIFY2(value != nullptr, row[0].c_str());
-                if (value->is_number()) {
-                    QCOMPARE(std::stod(row[1]), value->get<double>());
-                } else if (value->is_string()) {
-                    QCOMPARE(row[1], value->get<std::string>());
-                }
-                names.insert(row[0]);
-            }
-            for (const char* figure :
-                 {"noise.outputs.sum.snr_db", "noise.outputs.high.a_weighted_uv",
-                  "headroom.first_clip.input_dbu", "headroom.first_clip.opamp",
-                  "headroom.slew_limit.frequency_hz", "headroom.nodes.MID_OUT.largest_gain_db",
-                  "noise.opamp.type"}) {
-                QVERIFY2(names.count(figure), figure);
-            }
-            const std::string loudest =
-                json["noise"]["outputs"]["mid"]["largest_contributors"][0]["designator"];
-            QVERIFY(names.count("noise.outputs.mid.largest_contributors." + loudest + ".uv"));
-            const auto type = std::find_if(rows.begin(), rows.end(), [](const auto& row) {
-                return row[0] == "noise.opamp.type";
-            });
-            QCOMPARE((*type)[1], c.typeShown);
-        }
-    }
-
     // A design the commands refuse shows their one-line message in the noise and headroom tab,
     // and no figure of the design before it; the next design that reads brings them back.
     void ARefusedDesignShowsTheMessageNotStaleFigures() {
@@ -683,8 +614,14 @@ private slots:
         DesignerWindow window;
         QVERIFY(!window.OpenDesign(path));
         QTRY_VERIFY_WITH_TIMEOUT(!window.TablesRunning(), 30000);
-        QTableWidget* figures = window.NoisePanel()->Table();
-        QVERIFY(figures->rowCount() > 0);
+        const auto rowsShown = [&window] {
+            int rows = 0;
+            for (const QTableWidget* table : window.NoiseView()->Tables()) {
+                rows += table->rowCount();
+            }
+            return rows;
+        };
+        QVERIFY(rowsShown() > 0);
 
         struct Case {
             const char* name;
@@ -699,23 +636,22 @@ private slots:
                 const ts::Outcome outcome = ts::RunWith(
                     {command, "--design", refusedPath.toStdString(), "--format", "json"});
                 QCOMPARE(outcome.status, 2);
-                QTRY_COMPARE_WITH_TIMEOUT(window.NoisePanel()->Message().toStdString(),
+                QTRY_COMPARE_WITH_TIMEOUT(window.NoiseView()->Message().toStdString(),
                                           MessageOf(outcome), 30000);
             }
             QTRY_VERIFY_WITH_TIMEOUT(!window.TablesRunning(), 30000);
-            QCOMPARE(figures->rowCount(), 0);
-            QVERIFY2(window.NoisePanel()->isAncestorOf(figures), c.name);
+            QVERIFY2(rowsShown() == 0, c.name);
         }
 
         Named<QLineEdit>(window, "High corner")->setText("4k");
         QTRY_VERIFY_WITH_TIMEOUT(!window.TablesRunning(), 30000);
-        QVERIFY(window.NoisePanel()->Message().isEmpty());
-        QVERIFY(figures->rowCount() > 0);
+        QVERIFY(window.NoiseView()->Message().isEmpty());
+        QVERIFY(rowsShown() > 0);
     }
 
-    // The tables, read as a screen reader reads them, say what the commands say of the same
-    // design file.
-    void TheTablesReadAsTheCommandsOfTheSameFile() {
+    // The parts list, read as a screen reader reads it, says what parts says of the same design
+    // file; the figure tabs are compared with the commands in the sheet tests.
+    void ThePartsListReadsAsPartsOfTheSameFile() {
         const QString path = WriteDesign("tables.json", true);
         DesignerWindow window;
         QVERIFY(!window.OpenDesign(path));
@@ -729,13 +665,6 @@ private slots:
         QCOMPARE(static_cast<int>(rows.size()), window.PartsTable()->rowCount());
         const auto partsDiffer = ts::PartsDisagreement(rows, nlohmann::json::parse(parts.out));
         QVERIFY2(!partsDiffer, partsDiffer ? partsDiffer->c_str() : "");
-
-        const ts::Outcome response =
-            ts::RunWith({"response", "--design", path.toStdString(), "--format", "json"});
-        QCOMPARE(response.status, 0);
-        const auto figuresDiffer = ts::FiguresDisagreement(AccessibleCells(window.FiguresTable()),
-                                                           nlohmann::json::parse(response.out));
-        QVERIFY2(!figuresDiffer, figuresDiffer ? figuresDiffer->c_str() : "");
     }
 };
 
