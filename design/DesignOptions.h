@@ -7,6 +7,7 @@
 #include "circuit/SectionName.h"
 #include "design/MessageText.h"
 #include "evaluation/DesignDescription.h"
+#include "optimise/OptimiseCrossover.h"
 #include "parts/SectionFit.h"
 
 #include <CLI/CLI.hpp>
@@ -45,6 +46,11 @@ double ReadFrequencyOption(std::string_view option, const std::string& text);
 // LOW-HIGH split at its dash, the first one not inside an exponent (1e-9-1e-6): the two texts,
 // or nothing without such a dash. Every option that takes a range reads it so.
 std::optional<std::pair<std::string, std::string>> SplitRange(const std::string& text);
+
+// optimise's --search-range, each LOW-HIGH or CORNER=LOW-HIGH, the whole ranges first: each
+// corner's range; and --target-slope, in dB per octave from -12 to 12. Throw UsageError.
+std::array<optimise::FrequencyRange, 4> ReadSearchRanges(const std::vector<std::string>& texts);
+double ReadTargetSlope(const std::string& text);
 
 // A tolerance in percent read from its option: a number from 0 up to, not including, 100.
 double ReadPercentOption(std::string_view option, const std::string& text);

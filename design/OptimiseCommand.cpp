@@ -23,10 +23,74 @@
 #include <sstream>
 
 namespace crossover::design {
+
+using optimise::FrequencyRange;
+
+// "LOW-HIGH", two frequencies.
+namespace {
+
+FrequencyRange ReadRange(const std::string& whole, const std::string& text) {
+    const auto ends = SplitRange(text);
+    if (!ends) {
+        throw UsageError("--search-range: \"" + Field(whole) +
+                         "\" must be LOW-HIGH or CORNER=LOW-HIGH, e.g. high=1.5k-8k");
+    }
+    const FrequencyRange range{ReadFrequencyOption("--search-range", ends->first),
+                               ReadFrequencyOption("--search-range", ends->second)};
+    if (!(range.lowHz < range.highHz)) {
+        throw UsageError("--search-range: \"" + Field(whole) +
+                         "\" holds no frequency: LOW must lie below HIGH");
+    }
+    return range;
+}
+
+} // namespace
+
+std::array<FrequencyRange, 4> ReadSearchRanges(const std::vector<std::string>& texts) {
+    std::array<FrequencyRange, 4> ranges;
+    ranges.fill(optimise::DefaultSearchRange);
+    // Every corner's range first, then each corner's own, whatever the order given.
+    for (const bool own : {false, true}) {
+        for (const std::string& text : texts) {
+            const std::size_t equals = text.find('=');
+            if ((equals != std::string::npos) != own) {
+                continue;
+            }
+            if (!own) {
+                ranges.fill(ReadRange(text, text));
+                continue;
+            }
+            const std::string corner = text.substr(0, equals);
+            bool known = false;
+            for (std::size_t s = 0; s < 4; ++s) {
+                if (SectionName(static_cast<SectionKind>(s)) == corner) {
+                    ranges[s] = ReadRange(text, text.substr(equals + 1));
+                    known = true;
+                }
+            }
+            if (!known) {
+                throw UsageError("--search-range: \"" + Field(text) +
+                                 "\": the corner must be high, mid-high, mid-low or low");
+            }
+        }
+    }
+    return ranges;
+}
+
+double ReadTargetSlope(const std::string& text) {
+    double slope = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, fault] = std::from_chars(text.data(), end, slope);
+    if (text.empty() || fault != std::errc() || stop != end || !(std::abs(slope) <= 12)) {
+        throw UsageError("--target-slope: \"" + Field(text) +
+                         "\" must be a slope in dB per octave from -12 to 12");
+    }
+    return slope;
+}
+
 namespace {
 
 using circuit::Output;
-using optimise::FrequencyRange;
 
 constexpr const char* DefaultVaried = "corners,levels";
 // The file that the plot command line printed writes.
@@ -79,64 +143,6 @@ struct OptimiseOptions {
     std::string protect = "on";
     std::string slope = "0";
 };
-
-// "LOW-HIGH", two frequencies.
-FrequencyRange ReadRange(const std::string& whole, const std::string& text) {
-    const auto ends = SplitRange(text);
-    if (!ends) {
-        throw UsageError("--search-range: \"" + Field(whole) +
-                         "\" must be LOW-HIGH or CORNER=LOW-HIGH, e.g. high=1.5k-8k");
-    }
-    const FrequencyRange range{ReadFrequencyOption("--search-range", ends->first),
-                               ReadFrequencyOption("--search-range", ends->second)};
-    if (!(range.lowHz < range.highHz)) {
-        throw UsageError("--search-range: \"" + Field(whole) +
-                         "\" holds no frequency: LOW must lie below HIGH");
-    }
-    return range;
-}
-
-std::array<FrequencyRange, 4> ReadRanges(const std::vector<std::string>& texts) {
-    std::array<FrequencyRange, 4> ranges;
-    ranges.fill(optimise::DefaultSearchRange);
-    // Every corner's range first, then each corner's own, whatever the order given.
-    for (const bool own : {false, true}) {
-        for (const std::string& text : texts) {
-            const std::size_t equals = text.find('=');
-            if ((equals != std::string::npos) != own) {
-                continue;
-            }
-            if (!own) {
-                ranges.fill(ReadRange(text, text));
-                continue;
-            }
-            const std::string corner = text.substr(0, equals);
-            bool known = false;
-            for (std::size_t s = 0; s < 4; ++s) {
-                if (SectionName(static_cast<SectionKind>(s)) == corner) {
-                    ranges[s] = ReadRange(text, text.substr(equals + 1));
-                    known = true;
-                }
-            }
-            if (!known) {
-                throw UsageError("--search-range: \"" + Field(text) +
-                                 "\": the corner must be high, mid-high, mid-low or low");
-            }
-        }
-    }
-    return ranges;
-}
-
-double ReadSlope(const std::string& text) {
-    double slope = 0;
-    const char* end = text.data() + text.size();
-    const auto [stop, fault] = std::from_chars(text.data(), end, slope);
-    if (text.empty() || fault != std::errc() || stop != end || !(std::abs(slope) <= 12)) {
-        throw UsageError("--target-slope: \"" + Field(text) +
-                         "\" must be a slope in dB per octave from -12 to 12");
-    }
-    return slope;
-}
 
 // A word for a shell: quoted when it holds anything but the characters of ordinary paths.
 std::string ShellWord(const std::string& word) {
@@ -357,10 +363,10 @@ void Run(const OptimiseOptions& options, Console& console) {
         throw UsageError("--vary: " + Printable(varied.error()));
     }
     settings.givenCorners = given;
-    settings.searchRanges = ReadRanges(options.ranges);
+    settings.searchRanges = ReadSearchRanges(options.ranges);
     settings.vary = *varied;
     settings.protectDrivers = options.protect == "on";
-    settings.targetSlopeDbPerOctave = ReadSlope(options.slope);
+    settings.targetSlopeDbPerOctave = ReadTargetSlope(options.slope);
     design.model = options.circuit.Model();
     design.precision = options.circuit.Precision();
     if (request.fit) {
