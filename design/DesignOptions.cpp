@@ -11,6 +11,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <map>
 
 namespace crossover::design {
 
@@ -18,22 +19,15 @@ namespace {
 
 // LOWEST-HIGHEST, each a part value, the lowest below the highest.
 parts::ValueRange ReadRangeOption(std::string_view option, const std::string& text) {
-    // The dash that separates the two is the one not inside an exponent (1e-9-1e-6).
-    std::size_t dash = std::string::npos;
-    for (std::size_t i = 1; i < text.size(); ++i) {
-        if (text[i] == '-' && text[i - 1] != 'e' && text[i - 1] != 'E') {
-            dash = i;
-            break;
-        }
-    }
     const auto fail = [&](const std::string& why) {
         throw UsageError(std::string(option) + ": \"" + Field(text) + "\" " + why);
     };
-    if (dash == std::string::npos) {
+    const auto ends = SplitRange(text);
+    if (!ends) {
         fail("is not a range LOWEST-HIGHEST such as 1k-100k");
     }
-    const auto lowest = ReadPartValue(std::string_view(text).substr(0, dash));
-    const auto highest = ReadPartValue(std::string_view(text).substr(dash + 1));
+    const auto lowest = ReadPartValue(ends->first);
+    const auto highest = ReadPartValue(ends->second);
     if (!lowest || !highest) {
         fail(lowest ? highest.error() : lowest.error());
     }
@@ -45,24 +39,21 @@ parts::ValueRange ReadRangeOption(std::string_view option, const std::string& te
 
 } // namespace
 
+std::optional<std::pair<std::string, std::string>> SplitRange(const std::string& text) {
+    for (std::size_t i = 1; i < text.size(); ++i) {
+        if (text[i] == '-' && text[i - 1] != 'e' && text[i - 1] != 'E') {
+            return std::pair(text.substr(0, i), text.substr(i + 1));
+        }
+    }
+    return std::nullopt;
+}
+
 double ReadFrequencyOption(std::string_view option, const std::string& text) {
     const circuit::Checked<double> reading = ReadCommandLineFrequency(text);
     if (!reading) {
         throw UsageError(std::string(option) + ": \"" + Field(text) + "\" " + reading.error());
     }
     return *reading;
-}
-
-std::string DescribeDesign(const circuit::SectionFrequencies& corners, circuit::OpAmpModel model,
-                           const std::string& valuesNote) {
-    std::string description = "corners:";
-    for (std::size_t s = 0; s < corners.size(); ++s) {
-        description += std::string(s ? ", " : " ") +
-                       std::string(SectionName(static_cast<SectionKind>(s))) + ' ' +
-                       Significant(corners[s], 10) + " Hz";
-    }
-    description += "; op-amps " + std::string(circuit::NameOf(model));
-    return valuesNote.empty() ? description : description + "; values " + valuesNote;
 }
 
 double ReadPercentOption(std::string_view option, const std::string& text) {
@@ -483,24 +474,6 @@ constexpr std::string_view DesignOption = "--design";
 constexpr std::array<std::string_view, 5> WayOptions{"--driver", "--phase", "--delay", "--offset",
                                                      "--level"};
 
-// Each (option, value) the words give, in either spelling: --option VALUE or --option=VALUE.
-std::vector<std::pair<std::string, std::string>>
-GivenOptions(const std::vector<std::string>& words) {
-    std::vector<std::pair<std::string, std::string>> given;
-    for (std::size_t i = 0; i < words.size(); ++i) {
-        const std::string& word = words[i];
-        if (!word.starts_with("--")) {
-            continue;
-        }
-        if (const auto equals = word.find('='); equals != std::string::npos) {
-            given.emplace_back(word.substr(0, equals), word.substr(equals + 1));
-        } else {
-            given.emplace_back(word, i + 1 < words.size() ? words[i + 1] : std::string());
-        }
-    }
-    return given;
-}
-
 std::string WayOf(const std::string& value) {
     return value.substr(0, value.find('='));
 }
@@ -508,11 +481,15 @@ std::string WayOf(const std::string& value) {
 } // namespace
 
 void AddDesignFileOption(CLI::App& command) {
-    // Read ahead of the parse by WithDesignFile; the option is here for --help and so that the
-    // parse accepts it.
+    // The option's callback runs once the command line is parsed, before the parser checks
+    // that the required options are given: the file's options join the command's as if typed,
+    // each checked by its own validator, and the command line's own stand.
+    CLI::App* app = &command;
     command
-        .add_option(std::string(DesignOption), "a design file, as the designer window saves "
-                                               "it: its options stand unless given here")
+        .add_option_function<std::string>(
+            std::string(DesignOption),
+            [app](const std::string& file) { MergeDesignFile(*app, file); },
+            "a design file, as the designer window saves it: its options stand unless given here")
         ->type_name("FILE");
 }
 
@@ -554,63 +531,53 @@ std::vector<std::string> DesignArguments(const designfile::Design& design,
     return words;
 }
 
-std::vector<std::string> WithDesignFile(const CLI::App& program, std::vector<std::string> words) {
-    const CLI::App* command = nullptr;
-    for (const std::string& word : words) {
-        for (const CLI::App* named : program.get_subcommands({})) {
-            if (command == nullptr && named->get_name() == word) {
-                command = named;
-            }
-        }
-    }
-    const auto given = GivenOptions(words);
-    std::string file;
-    for (const auto& [option, value] : given) {
-        if (option == DesignOption) {
-            file = value;
-        }
-    }
-    if (command == nullptr || file.empty()) {
-        return words;
-    }
+void MergeDesignFile(CLI::App& command, const std::string& file) {
     const circuit::Checked<designfile::Design> design = designfile::ReadDesignFile(file);
     if (!design) {
         throw RunError(Printable(design.error()));
     }
     const auto fromFile = DesignArguments(*design, file);
-    const auto givenHere = [&given](const std::string& option, const std::string& value) {
+    // What the command line gave, before the file adds to it.
+    std::map<std::string, std::vector<std::string>> typed;
+    for (std::size_t i = 0; i < fromFile.size(); i += 2) {
+        if (const CLI::Option* option = command.get_option_no_throw(fromFile[i])) {
+            typed.emplace(fromFile[i], option->results());
+        }
+    }
+    const bool standard = command.get_option_no_throw("--standard") != nullptr;
+    const bool standardTyped = standard && command.count("--standard") > 0;
+    const bool drivers =
+        command.get_option_no_throw("--driver") != nullptr &&
+        (command.count("--driver") > 0 ||
+         std::find(fromFile.begin(), fromFile.end(), "--driver") != fromFile.end());
+    const auto typedHere = [&typed](const std::string& option, const std::string& value) {
         const bool byWay =
             std::find(WayOptions.begin(), WayOptions.end(), option) != WayOptions.end();
-        for (const auto& [o, v] : given) {
-            if (o == option && (!byWay || WayOf(v) == WayOf(value))) {
-                return true;
-            }
-        }
-        return false;
+        const std::vector<std::string>& given = typed.at(option);
+        return std::any_of(given.begin(), given.end(), [&](const std::string& v) {
+            return !byWay || WayOf(v) == WayOf(value);
+        });
     };
-    const auto named = [&](std::string_view option) {
-        return std::any_of(given.begin(), given.end(),
-                           [option](const auto& g) { return g.first == option; });
-    };
-    const bool drivers = named("--driver") ||
-                         std::find(fromFile.begin(), fromFile.end(), "--driver") != fromFile.end();
     // What the command would refuse as ignored stays in the file: the series where they need
     // --standard and it is not given, and the band of an acoustic sum without a driver.
     const auto ignored = [&](const std::string& option) {
         const bool series = option == "--caps" || option == "--resistors";
-        return (series && command->get_option_no_throw("--standard") != nullptr &&
-                !named("--standard")) ||
-               (option == "--band" && !drivers);
+        return (series && standard && !standardTyped) || (option == "--band" && !drivers);
     };
+    std::vector<CLI::Option*> added;
     for (std::size_t i = 0; i + 1 < fromFile.size(); i += 2) {
-        const std::string& option = fromFile[i];
-        if (command->get_option_no_throw(option) != nullptr && !ignored(option) &&
-            !givenHere(option, fromFile[i + 1])) {
-            words.push_back(option);
-            words.push_back(fromFile[i + 1]);
+        const std::string& name = fromFile[i];
+        CLI::Option* option = command.get_option_no_throw(name);
+        if (option != nullptr && !ignored(name) && !typedHere(name, fromFile[i + 1])) {
+            option->add_result(fromFile[i + 1]);
+            if (std::find(added.begin(), added.end(), option) == added.end()) {
+                added.push_back(option);
+            }
         }
     }
-    return words;
+    for (CLI::Option* option : added) {
+        option->run_callback();
+    }
 }
 
 } // namespace crossover::design

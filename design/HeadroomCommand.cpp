@@ -3,14 +3,15 @@
 // slew-rate-limited frequency at that level, and a warning for a stage that peaks.
 
 #include "circuit/PartValues.h"
-#include "design/ChosenValues.h"
 #include "design/Command.h"
+#include "design/CommandResults.h"
 #include "design/DesignOptions.h"
 #include "design/DesignWarnings.h"
 #include "design/NoiseOptions.h"
 #include "design/OutputForms.h"
 #include "design/TextTable.h"
 #include "design/UsageError.h"
+#include "evaluation/Headroom.h"
 #include "noise/Headroom.h"
 
 #include <memory>
@@ -40,30 +41,40 @@ std::string DriverOf(const noise::NodeGain& gain) {
     return gain.opAmp ? circuit::DesignatorOf(*gain.opAmp) : std::string();
 }
 
-void Run(const HeadroomOptions& options, Console& console) {
-    const circuit::SectionFrequencies corners = options.sections.ReadAll();
-    const circuit::OpAmpFigures type = options.circuit.OpAmpFigures();
-    const circuit::OpAmpModel model = options.circuit.Model();
-    const double rails = options.rails.Volts(type);
-    const ChosenValues chosen =
-        ChooseValues(corners, options.circuit.Precision(), options.standard.Fit());
-    Warn(chosen.warnings, options.standard.Strict(), console.err);
-    const noise::NoiseAnalysis analysis(chosen.values, model, {circuit::NoiseOf(type), 0.0});
-    noise::HeadroomConditions conditions;
-    conditions.railVolts = rails;
-    conditions.sweep.pointsPerDecade = options.density.PointsPerDecade();
-    const circuit::Checked<noise::Headroom> found = noise::HeadroomOf(analysis, type, conditions);
-    if (!found) {
-        throw UsageError(found.error());
-    }
-    const noise::Headroom& headroom = *found;
+std::string HeadroomDescription(const evaluation::HeadroomResult& result,
+                                const evaluation::DesignInputs& design) {
+    const circuit::OpAmpFigures& type = design.opAmpType;
+    const double rails = result.conditions.railVolts;
     const double swing = rails - type.swingToRailsVolts;
+    return "headroom, " + DescribeDesign(design.corners, design.model, result.chosen.note) + "; " +
+           std::string(type.name) + " on ±" + Significant(rails, 4) + " V rails, swinging ±" +
+           Significant(swing, 4) + " V, slewing " +
+           Significant(type.slewRateVoltsPerMicrosecond, 4) + " V/µs";
+}
+
+void Run(const HeadroomOptions& options, Console& console) {
+    evaluation::DesignInputs design;
+    design.corners = options.sections.ReadAll();
+    design.opAmpType = options.circuit.OpAmpFigures();
+    design.model = options.circuit.Model();
+    noise::HeadroomConditions conditions;
+    conditions.railVolts = options.rails.Volts(design.opAmpType);
+    conditions.sweep.pointsPerDecade = options.density.PointsPerDecade();
+    design.precision = options.circuit.Precision();
+    if (const std::optional<parts::FitOptions> fit = options.standard.Fit()) {
+        design.series = *fit;
+        design.standard = true;
+    }
+    const circuit::Checked<evaluation::HeadroomResult> result =
+        evaluation::AnalyseHeadroom(design, conditions);
+    if (!result) {
+        throw UsageError(result.error());
+    }
+    Warn(result->warnings.parts, options.standard.Strict(), console.err);
+    const noise::Headroom& headroom = result->headroom;
     const std::string clipDesignator = circuit::DesignatorOf(headroom.firstClip.opAmp);
     const std::string slewDesignator = circuit::DesignatorOf(headroom.slew.opAmp);
-    const std::string description =
-        "headroom, " + DescribeDesign(corners, model, chosen.note) + "; " + std::string(type.name) +
-        " on ±" + Significant(rails, 4) + " V rails, swinging ±" + Significant(swing, 4) +
-        " V, slewing " + Significant(type.slewRateVoltsPerMicrosecond, 4) + " V/µs";
+    const std::string description = HeadroomDescription(*result, design);
 
     const auto asTable = [&](std::ostream& out) {
         out << description << "\n\n";
@@ -94,35 +105,44 @@ void Run(const HeadroomOptions& options, Console& console) {
         }
         table.WriteCsv(out);
     };
-    const auto asJson = [&] {
-        nlohmann::json nodes = nlohmann::json::array();
-        for (const noise::NodeGain& gain : headroom.nodes) {
-            nlohmann::json node{{"node", circuit::NameOf(gain.node)},
-                                {"driven_by", DriverOf(gain)},
-                                {"largest_gain_db", gain.largestGainDb},
-                                {"at_hz", gain.atHz}};
-            if (gain.opAmp) {
-                node["largest_output_ma_per_v"] = gain.largestCurrentPerVolt * 1e3;
-            }
-            nodes.push_back(node);
-        }
-        return nlohmann::json{
-            {"design", description},
-            {"opamp", OpAmpJson(type, model.IsIdeal())},
-            {"rails_v", rails},
-            {"nodes", nodes},
-            {"first_clip",
-             {{"opamp", clipDesignator},
-              {"input_dbu", headroom.firstClip.inputDbu},
-              {"limit", headroom.firstClip.byCurrent ? "current" : "swing"}}},
-            {"slew_limit",
-             {{"opamp", slewDesignator}, {"frequency_hz", headroom.slew.frequencyHz}}},
-            {"warnings", headroom.warnings}};
-    };
+    const auto asJson = [&] { return HeadroomJson(*result, design); };
     WriteAs(options.format.Format(), {asTable, asCsv, asJson}, console.out);
 }
 
 } // namespace
+
+nlohmann::json HeadroomJson(const evaluation::HeadroomResult& result,
+                            const evaluation::DesignInputs& design) {
+    const noise::Headroom& headroom = result.headroom;
+    const circuit::OpAmpFigures& type = design.opAmpType;
+    const circuit::OpAmpModel& model = design.model;
+    const double rails = result.conditions.railVolts;
+    const std::string clipDesignator = circuit::DesignatorOf(headroom.firstClip.opAmp);
+    const std::string slewDesignator = circuit::DesignatorOf(headroom.slew.opAmp);
+    const std::string description = HeadroomDescription(result, design);
+    nlohmann::json nodes = nlohmann::json::array();
+    for (const noise::NodeGain& gain : headroom.nodes) {
+        nlohmann::json node{{"node", circuit::NameOf(gain.node)},
+                            {"driven_by", DriverOf(gain)},
+                            {"largest_gain_db", gain.largestGainDb},
+                            {"at_hz", gain.atHz}};
+        if (gain.opAmp) {
+            node["largest_output_ma_per_v"] = gain.largestCurrentPerVolt * 1e3;
+        }
+        nodes.push_back(node);
+    }
+    return nlohmann::json{
+        {"design", description},
+        {"opamp", OpAmpJson(type, model.IsIdeal())},
+        {"rails_v", rails},
+        {"nodes", nodes},
+        {"first_clip",
+         {{"opamp", clipDesignator},
+          {"input_dbu", headroom.firstClip.inputDbu},
+          {"limit", headroom.firstClip.byCurrent ? "current" : "swing"}}},
+        {"slew_limit", {{"opamp", slewDesignator}, {"frequency_hz", headroom.slew.frequencyHz}}},
+        {"warnings", headroom.warnings}};
+}
 
 Command AddHeadroomCommand(CLI::App& program) {
     return AddCommandOf<HeadroomOptions>(

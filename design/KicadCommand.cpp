@@ -3,6 +3,7 @@
 #include "design/BoardOptions.h"
 #include "design/Command.h"
 #include "design/KicadNetlist.h"
+#include "design/UsageError.h"
 #include "design/WholeFile.h"
 
 #include <memory>
@@ -28,7 +29,10 @@ void Run(const KicadOptions& options, Console& console) {
     if (options.output == "-") {
         console.out << netlist;
     } else {
-        WriteWholeFile(options.output, netlist);
+        if (const circuit::Checked<void> written = WriteWholeFile(options.output, netlist);
+            !written) {
+            throw RunError(written.error());
+        }
     }
 }
 

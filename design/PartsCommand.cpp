@@ -8,14 +8,17 @@
 #include "circuit/DesignFigures.h"
 #include "circuit/DiagramPlace.h"
 #include "circuit/PartUnit.h"
-#include "design/ChosenValues.h"
 #include "design/Command.h"
+#include "design/CommandResults.h"
 #include "design/DesignOptions.h"
 #include "design/DesignWarnings.h"
 #include "design/EngineeringValue.h"
 #include "design/FiguresOutput.h"
 #include "design/OutputFormat.h"
 #include "design/TextTable.h"
+#include "design/UsageError.h"
+#include "evaluation/DesignDescription.h"
+#include "evaluation/PartsList.h"
 #include "parts/MonteCarloSettings.h"
 
 #include <algorithm>
@@ -25,9 +28,8 @@
 namespace crossover::design {
 namespace {
 
-using circuit::Netlist;
-using circuit::PartIndex;
 using circuit::PartKind;
+using evaluation::ListedPart;
 
 struct PartsOptions {
     explicit PartsOptions(CLI::App& command)
@@ -45,76 +47,6 @@ struct PartsOptions {
     OutputFormatOption format;
     bool ascii = false;
 };
-
-// One line of the parts list.
-struct ListedPart {
-    PartIndex index;
-    std::optional<SectionKind> section; // none for the input stage
-    std::string designator;
-    PartKind kind;
-    double value;                           // ohms or farads; 0 for an op-amp
-    std::optional<parts::Series> series;    // none for an op-amp, or a value of no series
-    std::optional<double> tolerancePercent; // none for an op-amp
-    std::string type;                       // an op-amp's type, as named
-};
-
-// The block a part belongs to: its section row's, or the block its op-amp drives; nothing for
-// the input stage.
-std::optional<SectionKind> SectionOfPart(PartIndex part) {
-    const circuit::NetlistPart& p = Netlist[part];
-    if (p.source.form == circuit::ValueSource::Form::SectionRow) {
-        return p.source.section;
-    }
-    for (std::size_t s = 0; s < 4; ++s) {
-        const auto section = static_cast<SectionKind>(s);
-        if (circuit::BlockOf(section).opAmp == part) {
-            return section;
-        }
-    }
-    return std::nullopt;
-}
-
-// A fitted part is a member of the series asked for. A fixed part of the input stage keeps its
-// value: it is listed under the series that holds it (parts::SeriesHolding).
-std::optional<parts::Series> SeriesOf(PartIndex part, double value, parts::Series asked) {
-    if (Netlist[part].source.form == circuit::ValueSource::Form::SectionRow) {
-        return asked;
-    }
-    const parts::Series holding = parts::SeriesHolding(asked, value);
-    return parts::IsMember(holding, value) ? std::optional(holding) : std::nullopt;
-}
-
-std::vector<ListedPart> ListParts(const circuit::PartValues& values, const parts::FitOptions& fit,
-                                  std::string_view opAmpType) {
-    // The grade of each kind's series, as the tolerance analysis assumes it: what the list tells
-    // to buy.
-    std::vector<ListedPart> list;
-    for (PartIndex i = 0; i < circuit::PartCount; ++i) {
-        const PartKind kind = Netlist[i].kind;
-        ListedPart part{i, SectionOfPart(i), circuit::DesignatorOf(i), kind, values[i], {}, {}, {}};
-        if (kind == PartKind::OpAmp) {
-            part.type = opAmpType;
-        }
-        if (kind != PartKind::OpAmp) {
-            const bool capacitor = kind == PartKind::Capacitor;
-            part.series = SeriesOf(i, values[i], capacitor ? fit.capacitors : fit.resistors);
-            // The grade of the series the part is bought from: a fixed part under a series of its
-            // own carries that series' grade, not the fitted parts'.
-            part.tolerancePercent = 100 * parts::ToleranceOf(part.series.value_or(
-                                              capacitor ? fit.capacitors : fit.resistors));
-        }
-        list.push_back(std::move(part));
-    }
-    // The input stage first, then the sections in the circuit's order, as every output gives
-    // them: high, mid-high, mid-low, low; within each, the netlist's order.
-    const auto rank = [](const ListedPart& p) {
-        return p.section ? 1 + static_cast<int>(*p.section) : 0;
-    };
-    std::stable_sort(list.begin(), list.end(), [&rank](const ListedPart& a, const ListedPart& b) {
-        return rank(a) < rank(b);
-    });
-    return list;
-}
 
 std::string_view KindName(PartKind kind) {
     switch (kind) {
@@ -227,45 +159,49 @@ nlohmann::json PartsJson(const std::vector<ListedPart>& list, const parts::Cross
 }
 
 void Run(const PartsOptions& options, Console& console) {
-    const circuit::SectionFrequencies corners = options.sections.ReadAll();
-    const parts::FitOptions fitOptions = options.series.Fit();
-    // The precision does not matter to a fit: the values come from the series.
-    const ChosenValues chosen =
-        ChooseValues(corners, circuit::ValuePrecision::Displayed, fitOptions);
-    Warn(chosen.warnings, options.series.Strict(), console.err);
-    const parts::CrossoverFit& fit = *chosen.fit;
-    const std::vector<ListedPart> list =
-        ListParts(chosen.values, fitOptions, options.opAmp.Figures().name);
-    const circuit::CrossoverRational crossover(chosen.values, options.opAmp.Model());
-    const circuit::DesignFigures figures = circuit::FiguresOf(crossover, corners);
-    Warn(WarningsAbout(corners, options.opAmp.Model(), figures), console.err);
+    evaluation::DesignInputs design;
+    design.corners = options.sections.ReadAll();
+    design.series = options.series.Fit();
+    design.model = options.opAmp.Model();
+    design.opAmpType = options.opAmp.Figures();
+    const circuit::Checked<evaluation::FittedParts> parts = evaluation::FitParts(design);
+    if (!parts) {
+        throw UsageError(parts.error());
+    }
+    Warn(parts->warnings.parts, options.series.Strict(), console.err);
+    Warn(parts->warnings.design, console.err);
     const UnitSigns signs = options.ascii ? UnitSigns::Ascii : UnitSigns::Unicode;
-
     switch (options.format.Format()) {
     case OutputFormat::Table:
-        WritePartsTable(list, signs, console.out);
+        WritePartsTable(parts->list, signs, console.out);
         console.out << '\n';
-        WriteSectionsTable(fit, console.out);
+        WriteSectionsTable(*parts->chosen.fit, console.out);
         console.out << '\n';
-        WriteFiguresTable(figures, DescribeDesign(corners, options.opAmp.Model(), chosen.note),
-                          console.out);
+        WriteFiguresTable(
+            parts->figures,
+            evaluation::DescribeDesign(design.corners, design.model, parts->chosen.note),
+            console.out);
         break;
     case OutputFormat::Csv:
-        WritePartsCsv(list, console.out);
+        WritePartsCsv(parts->list, console.out);
         break;
-    case OutputFormat::Json: {
-        nlohmann::json json = PartsJson(list, fit, signs);
-        json["capacitor_series"] = parts::NameOf(fitOptions.capacitors);
-        json["resistor_series"] = parts::NameOf(fitOptions.resistors);
-        json["opamp"] = circuit::NameOf(options.opAmp.Model());
-        json["crossover"] = FiguresJson(figures);
-        console.out << json.dump(2) << '\n';
+    case OutputFormat::Json:
+        console.out << FittedPartsJson(*parts, design, signs).dump(2) << '\n';
         break;
-    }
     }
 }
 
 } // namespace
+
+nlohmann::json FittedPartsJson(const evaluation::FittedParts& parts,
+                               const evaluation::DesignInputs& design, UnitSigns signs) {
+    nlohmann::json json = PartsJson(parts.list, *parts.chosen.fit, signs);
+    json["capacitor_series"] = parts::NameOf(design.series.capacitors);
+    json["resistor_series"] = parts::NameOf(design.series.resistors);
+    json["opamp"] = circuit::NameOf(design.model);
+    json["crossover"] = FiguresJson(parts.figures);
+    return json;
+}
 
 Command AddPartsCommand(CLI::App& program) {
     return AddCommandOf<PartsOptions>(

@@ -85,7 +85,9 @@ void Run(const SpiceOptions& options, Console& console) {
     if (options.output == "-") {
         console.out << deck;
     } else {
-        WriteWholeFile(options.output, deck);
+        if (const circuit::Checked<void> written = WriteWholeFile(options.output, deck); !written) {
+            throw RunError(written.error());
+        }
     }
 }
 

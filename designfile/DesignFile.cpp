@@ -1,5 +1,6 @@
 #include "designfile/DesignFile.h"
 
+#include "calc/ShortestText.h"
 #include "circuit/Excerpt.h"
 #include "circuit/InputFile.h"
 
@@ -27,9 +28,7 @@ Checked<std::string> QuantityText(const json& value, const std::string& where) {
         return value.get<std::string>();
     }
     if (value.is_number()) {
-        char buffer[32];
-        const auto end = std::to_chars(buffer, buffer + sizeof buffer, value.get<double>()).ptr;
-        return std::string(buffer, end);
+        return ShortestText(value.get<double>());
     }
     return Checked<std::string>::Failure(where + " must be a number or a text");
 }

@@ -357,7 +357,7 @@ void Run(const PlotOptions& options, Console& console) {
 
     const ChosenValues chosen = ChooseValues(corners, options.circuit.Precision(), fit);
     Warn(chosen.warnings, options.standard.Strict(), console.err);
-    const acoustic::AcousticWays ways = options.drivers.Ways();
+    const acoustic::AcousticWays ways = options.drivers.ReadWays();
     if (options.spinorama || !options.polarMap.empty()) {
         if (options.spinorama && !options.polarMap.empty()) {
             throw UsageError("--spinorama and --polar-map are two pictures: give one of them");

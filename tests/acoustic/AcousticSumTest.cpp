@@ -7,8 +7,8 @@
 #include "circuit/CrossoverAnalysis.h"
 #include "circuit/DesignFigures.h"
 #include "tests/acoustic/SyntheticDrivers.h"
-#include "tests/design/ScratchFolder.h"
 #include "tests/support/CaseName.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <cmath>
 #include <fstream>

@@ -4,9 +4,9 @@
 // column of numbers holds only numbers.
 
 #include "tests/acoustic/SyntheticDrivers.h"
-#include "tests/design/InProcessRun.h"
-#include "tests/design/ScratchFolder.h"
 #include "tests/support/CaseName.h"
+#include "tests/support/InProcessRun.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -4,7 +4,7 @@
 #include "circuit/DesignFigures.h"
 #include "circuit/OutputPaths.h"
 #include "circuit/SpiceDeck.h"
-#include "tests/design/ScratchFolder.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <algorithm>
 #include <cctype>

@@ -3,8 +3,8 @@
 // as FRD, and the options that cannot go together refused in one line.
 
 #include "tests/acoustic/SyntheticDrivers.h"
-#include "tests/design/InProcessRun.h"
-#include "tests/design/ScratchFolder.h"
+#include "tests/support/InProcessRun.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

@@ -11,9 +11,9 @@
 #include "designer/OptimiseDialog.h"
 #include "designer/PlotView.h"
 #include "tests/acoustic/SyntheticDrivers.h"
-#include "tests/design/InProcessRun.h"
-#include "tests/design/ScratchFolder.h"
 #include "tests/designer/TablesAgainstCommands.h"
+#include "tests/support/InProcessRun.h"
+#include "tests/support/ScratchFolder.h"
 #include "tests/ui/DesktopPalettes.h"
 #include "ui/Contrast.h"
 

@@ -9,10 +9,10 @@
 #include "designer/DesignerWindow.h"
 #include "designer/PlotView.h"
 #include "tests/acoustic/SyntheticDrivers.h"
-#include "tests/design/InProcessRun.h"
-#include "tests/design/ScratchFolder.h"
 #include "tests/designer/KeyboardReach.h"
+#include "tests/support/InProcessRun.h"
 #include "tests/support/PrivateSettings.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -96,7 +96,11 @@ private:
 
     QString Write(const std::string& name, const crossover::designfile::Design& design) {
         const std::string path = (folder.Path() / name).string();
-        crossover::design::WriteWholeFile(path, crossover::designfile::DesignText(design));
+        const auto written =
+            crossover::design::WriteWholeFile(path, crossover::designfile::DesignText(design));
+        if (!written) {
+            qFatal("%s", written.error().c_str());
+        }
         return QString::fromStdString(path);
     }
 

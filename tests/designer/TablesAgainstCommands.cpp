@@ -34,7 +34,10 @@ std::filesystem::path WriteExampleDesign(const std::filesystem::path& folder,
         adjust(design);
     }
     const std::filesystem::path path = folder / name;
-    design::WriteWholeFile(path.string(), designfile::DesignText(design));
+    if (const auto written = design::WriteWholeFile(path.string(), designfile::DesignText(design));
+        !written) {
+        throw std::runtime_error(written.error());
+    }
     return path;
 }
 

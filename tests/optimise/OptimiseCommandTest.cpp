@@ -3,9 +3,9 @@
 // refused command lines.
 
 #include "tests/acoustic/SyntheticDrivers.h"
-#include "tests/design/InProcessRun.h"
-#include "tests/design/ScratchFolder.h"
 #include "tests/support/CaseName.h"
+#include "tests/support/InProcessRun.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

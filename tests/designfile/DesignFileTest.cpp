@@ -6,8 +6,8 @@
 #include "circuit/InputFile.h"
 #include "design/WholeFile.h"
 #include "tests/acoustic/SyntheticDrivers.h"
-#include "tests/design/InProcessRun.h"
-#include "tests/design/ScratchFolder.h"
+#include "tests/support/InProcessRun.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <algorithm>
 #include <fstream>
@@ -43,7 +43,7 @@ protected:
         midrange =
             test_support::WriteFrd(folder.Path() / "drivers", test_support::MidRange(), true);
         designPath = (folder.Path() / "design.json").string();
-        design::WriteWholeFile(designPath, designfile::DesignText(TwoDriverDesign()));
+        ASSERT_TRUE(design::WriteWholeFile(designPath, designfile::DesignText(TwoDriverDesign())));
     }
 
     // The options of TwoDriverDesign typed out after the words given, those of them the command
@@ -221,7 +221,7 @@ TEST_F(DesignFileTest, AFileThatCannotBeReadIsRefusedInOneLine) {
         const std::string path = (folder.Path() / "broken.json").string();
         std::filesystem::remove(path);
         if (!c.text.empty()) {
-            design::WriteWholeFile(path, c.text);
+            ASSERT_TRUE(design::WriteWholeFile(path, c.text));
         }
         const auto outcome = RunWith({"response", "--design", path});
         EXPECT_EQ(outcome.status, 2);
@@ -244,7 +244,7 @@ TEST_F(DesignFileTest, ARefusalQuotesAHugeFieldShortened) {
           "{\"virir_design\":1,\"corners\":{\"high\":\"3k\",\"mid-high\":300,\"mid-low\":3000,"
           "\"low\":300},\"opamp-type\":\"" +
               digits + "\"}"}) {
-        design::WriteWholeFile(path, text);
+        ASSERT_TRUE(design::WriteWholeFile(path, text));
         const auto outcome = RunWith({"noise", "--design", path});
         EXPECT_EQ(outcome.status, 2);
         EXPECT_LT(outcome.err.size(), path.size() + 300) << outcome.err.substr(0, 300);

@@ -1,0 +1,46 @@
+#include "evaluation/Response.h"
+
+#include "evaluation/DesignWarnings.h"
+
+namespace crossover::evaluation {
+
+circuit::Checked<ElectricalResponse> EvaluateResponse(const DesignInputs& design) {
+    circuit::Checked<ChosenValues> chosen =
+        ChooseValues(design.corners, design.precision, design.Fit());
+    if (!chosen) {
+        return circuit::Checked<ElectricalResponse>::Failure(chosen.error());
+    }
+    // The rational form of the circuit, which agrees with its nodal analysis to nine digits, for
+    // a fraction of the work at each frequency.
+    circuit::CrossoverRational crossover(chosen->values, design.model);
+    circuit::DesignFigures figures = circuit::FiguresOf(crossover, design.corners);
+    Warnings warnings{chosen->warnings, WarningsAbout(design.corners, design.model, figures)};
+    return ElectricalResponse{*chosen, std::move(crossover), std::move(figures),
+                              std::move(warnings)};
+}
+
+circuit::Checked<AcousticResponse> EvaluateAcousticResponse(const DesignInputs& design) {
+    circuit::Checked<ChosenValues> chosen =
+        ChooseValues(design.corners, design.precision, design.Fit());
+    if (!chosen) {
+        return circuit::Checked<AcousticResponse>::Failure(chosen.error());
+    }
+    circuit::CrossoverRational crossover(chosen->values, design.model);
+    const auto electrical = [&crossover](double f) { return crossover.At(f); };
+    acoustic::AcousticFigures figures = acoustic::AcousticFiguresOf(
+        electrical, design.ways, design.polarities, design.corners, design.band);
+    Warnings warnings{chosen->warnings, {}};
+    if (design.hasDrivers) {
+        // How each polar set was read, then what the drivers do not cover.
+        for (const acoustic::AcousticWay& way : design.ways.of) {
+            warnings.design.insert(warnings.design.end(), way.notes.begin(), way.notes.end());
+        }
+        for (std::string& warning :
+             acoustic::CoverageWarnings(design.ways, design.corners, design.band)) {
+            warnings.design.push_back(std::move(warning));
+        }
+    }
+    return AcousticResponse{*chosen, std::move(crossover), std::move(figures), std::move(warnings)};
+}
+
+} // namespace crossover::evaluation
