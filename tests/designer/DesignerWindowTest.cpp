@@ -260,6 +260,17 @@ private slots:
         QVERIFY(!second.OpenDesign(path));
         QVERIFY(second.CurrentDesign() == first.CurrentDesign());
         QCOMPARE(SumLevels(second), SumLevels(first));
+
+        // A file that cannot be written is refused with the writer's reason, the window still
+        // modified and its file the one it had.
+        Named<QLineEdit>(second, "Mid-high corner")->setText("260Hz");
+        const QString nowhere =
+            QString::fromStdString((folder.Path() / "missing" / "round.json").string());
+        const std::optional<QString> refused = second.SaveDesign(nowhere);
+        QVERIFY(refused);
+        QVERIFY2(refused->contains("cannot write " + nowhere), qPrintable(*refused));
+        QVERIFY(second.IsModified());
+        QCOMPARE(second.windowFilePath(), path);
     }
 
     // A dual's part number in a file stays as written, in the field and when saved again.
