@@ -3,6 +3,7 @@
 #include "circuit/AcSweep.h"
 #include "circuit/OpAmpModel.h"
 #include "circuit/OutputResponse.h"
+#include "circuit/OutputStages.h"
 #include "circuit/PartValues.h"
 #include "circuit/SpiceNoiseDeck.h"
 
@@ -21,6 +22,8 @@ struct SpiceDeckContents {
     Polarities polarities = Polarities::AsWired(); // how the sum node adds the outputs
     std::optional<SpiceNoise> noise = {}; // the op-amps' noise and a .noise analysis, on request
     bool printAllNodes = false;           // every node's level and phase, not just the outputs'
+    StageNetlist stages =
+        {}; // after the outputs; the printed outputs are then the ways' last nodes
 };
 
 // The note of the values that NominalValues gives at the precision.
