@@ -192,7 +192,7 @@ CrossoverRational::CrossoverRational(const PartValues& values, OpAmpModel model,
     constexpr int ChunkDegree = 12;
     const Polynomial s = Polynomial::S() * ScaleRadiansPerSecond;
     for (const BuiltStage& stage : stages.stages) {
-        const auto f = SolveStage(stage, stages.parts, model, s, 1.0 / ScaleOhms);
+        const auto f = SolveStage(stage, stages.parts, model, s, ScaleOhms);
         std::vector<Rational>& chunks = stages_[static_cast<std::size_t>(stage.way)];
         const int degree = std::max(f.numerator.degree(), f.denominator.degree());
         if (chunks.empty() ||

@@ -2,6 +2,7 @@
 
 #include "calc/ShortestText.h"
 
+#include <charconv>
 #include <cmath>
 #include <numbers>
 
@@ -15,6 +16,16 @@ constexpr std::array<char, OutputCount> WayLetters{'H', 'M', 'L'};
 
 std::string Text(double value) {
     return ShortestText(value);
+}
+
+// A time in microseconds, to nine digits: what was typed, free of the binary noise of its
+// scaling ("10" for 10us read as 9.999999999999999e-06 s).
+std::string Microseconds(double seconds) {
+    char buffer[32];
+    const auto end =
+        std::to_chars(buffer, buffer + sizeof buffer, seconds * 1e6, std::chars_format::general, 9)
+            .ptr;
+    return std::string(buffer, end);
 }
 
 std::string RangeReason(std::string_view way, std::string_view what, std::string_view asked,
@@ -318,7 +329,7 @@ Checked<StageNetlist> BuildStages(const StageRequests& arranged,
                 if (sections > MaxAllpassSections) {
                     return Checked<StageNetlist>::Failure(
                         std::string(NameOf(way)) + ": an all-pass delay of " +
-                        Text(r.delaySeconds) + " s up to " + Text(edge) + " Hz needs " +
+                        Microseconds(r.delaySeconds) + " us up to " + Text(edge) + " Hz needs " +
                         std::to_string(sections) + " sections, more than the " +
                         std::to_string(MaxAllpassSections) + " a way may hold");
                 }
@@ -414,7 +425,7 @@ std::string DescribeStage(const BuiltStage& stage) {
     case StageKind::Gain:
         return std::string(r.inverted ? "inverting " : "") + "gain " + Text(r.gainDb) + " dB";
     case StageKind::Allpass:
-        return "all-pass " + Text(r.delaySeconds) + " s, section " +
+        return "all-pass " + Microseconds(r.delaySeconds) + " us, section " +
                std::to_string(stage.section + 1) + " of " + std::to_string(stage.sections);
     case StageKind::Shelf:
         return "shelf " + Text(r.gainDb) + " dB above " + Text(r.frequencyHz) + " Hz";

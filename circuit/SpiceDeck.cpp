@@ -256,7 +256,9 @@ std::string SpiceDeck(const SpiceDeckContents& contents) {
     deck += "\n.ac dec " + std::to_string(contents.sweep.pointsPerDecade) + ' ' +
             Number(contents.sweep.fromHz) + ' ' + Number(SpiceSweepEndHz(contents.sweep)) + '\n';
     if (contents.noise) {
-        deck += NoiseAnalysisLines(*contents.noise);
+        const std::size_t way = static_cast<std::size_t>(contents.noise->output);
+        deck += NoiseAnalysisLines(*contents.noise,
+                                   contents.stages.NameOfNode(contents.stages.outputs[way]));
     }
     deck += ".end\n";
     return deck;

@@ -13,6 +13,7 @@
 #include "design/DriverOptions.h"
 #include "design/FiguresOutput.h"
 #include "design/OutputFormat.h"
+#include "design/StageOptions.h"
 #include "design/SweepOutput.h"
 
 #include <memory>
@@ -33,7 +34,8 @@ struct ResponseOptions {
         , reversed(command, "outputs reversed in the sweep's sum")
         , density(command, 50)
         , drivers(command)
-        , frdTrace(command) {
+        , frdTrace(command)
+        , stages(command) {
         command.add_flag("--sweep", sweep, "add the level and phase of each output and the sum");
     }
 
@@ -46,6 +48,7 @@ struct ResponseOptions {
     PointsPerDecadeOption density;
     DriverOptions drivers;
     FrdTraceOption frdTrace;
+    StageOptions stages;
     bool sweep = false;
 };
 
@@ -56,6 +59,10 @@ void Run(const ResponseOptions& options, Console& console) {
     const ChosenValues chosen =
         ChooseValues(corners, options.circuit.Precision(), options.standard.Fit());
     Warn(chosen.warnings, options.standard.Strict(), console.err);
+    std::vector<std::string> stageWarnings;
+    const circuit::StageNetlist stages =
+        options.stages.Build(corners, options.standard.Fit(), &stageWarnings);
+    Warn(stageWarnings, options.standard.Strict(), console.err);
     if (options.drivers.Active() || options.format.Name() == "frd") {
         WriteAcousticResponse({corners,
                                chosen.values,
@@ -68,7 +75,8 @@ void Run(const ResponseOptions& options, Console& console) {
                                options.sweep,
                                {options.density.PointsPerDecade(), range.first, range.second},
                                options.format,
-                               options.frdTrace.Output()},
+                               options.frdTrace.Output(),
+                               stages},
                               console);
         return;
     }
@@ -76,8 +84,17 @@ void Run(const ResponseOptions& options, Console& console) {
 
     // The rational form of the circuit, which agrees with its nodal analysis to nine digits, for
     // a fraction of the work at each frequency.
-    const circuit::CrossoverRational crossover(chosen.values, options.circuit.Model());
-    const circuit::DesignFigures figures = circuit::FiguresOf(crossover, corners);
+    const circuit::CrossoverRational crossover(chosen.values, options.circuit.Model(), stages);
+    circuit::DesignFigures figures = circuit::FiguresOf(crossover, corners);
+    if (!stages.Empty()) {
+        // Each output's figures measure its sections against Butterworth, which a shelf or a gain
+        // after them would spoil by design: they are the sections', before the stages; the sum
+        // and the sweep are the outputs' after them.
+        figures.outputs =
+            circuit::FiguresOf(circuit::CrossoverRational(chosen.values, options.circuit.Model()),
+                               corners)
+                .outputs;
+    }
     Warn(WarningsAbout(corners, options.circuit.Model(), figures), console.err);
     const Sweep sweep{{options.density.PointsPerDecade(), range.first, range.second}, polarities};
 

@@ -98,7 +98,8 @@ TEST(OutputStages, InvertAloneIsAnInvertingStageOfUnityGain) {
 // every part at once. Single-pole op-amps, whose finite gain each stage's closed form must carry.
 TEST(OutputStages, RationalFormAgreesWithTheNodalAnalysisOfEveryPart) {
     StageRequests requests;
-    requests.ways[0] = {Notch(8000, 4, 3), Allpass(30e-6), Gain(3, true)};
+    // 19 sections: more than one fraction of the rational form holds.
+    requests.ways[0] = {Notch(8000, 4, 3), Allpass(100e-6), Gain(3, true)};
     requests.ways[1] = {Shelf(1000, 9), Notch(1800, -12, 4), Allpass(150e-6), Gain(-6)};
     requests.ways[2] = {Shelf(115, -6), Notch(40, -6, 0.5), Allpass(2e-3), Gain(12)};
     const StageNetlist stages = Built(requests);
