@@ -358,9 +358,13 @@ designfile::Design DesignerWindow::CurrentDesign() const {
     design.opAmpType = S(opAmpType_->currentText());
     for (std::size_t w = 0; w < ways_.size(); ++w) {
         const WayFields& way = ways_[w];
-        design.ways[w] = {S(way.driver->text()), S(way.phase->currentData().toString()),
-                          S(way.delay->text()),  S(way.offset->text()),
-                          S(way.level->text()),  way.reversed->isChecked()};
+        design.ways[w] = {S(way.driver->text()),
+                          S(way.phase->currentData().toString()),
+                          S(way.delay->text()),
+                          S(way.offset->text()),
+                          S(way.level->text()),
+                          way.reversed->isChecked(),
+                          way.stages};
     }
     design.band = S(band_->text());
     return design;
@@ -391,6 +395,7 @@ void DesignerWindow::ShowDesign(const designfile::Design& design) {
         way.offset->setText(Q(source.offset));
         way.level->setText(Q(source.level));
         way.reversed->setChecked(source.reversed);
+        way.stages = source.stages;
     }
     band_->setText(Q(design.band));
     showing_ = false;

@@ -10,6 +10,8 @@
 #include <memory>
 #include <optional>
 #include <stop_token>
+#include <string>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -99,6 +101,9 @@ private:
         QLineEdit* offset;
         QLineEdit* level;
         QCheckBox* reversed;
+        // The way's stages as the design file gave them: not edited here yet, but kept, so that
+        // saving the design keeps them.
+        std::vector<std::string> stages;
     };
     struct PendingBand {
         int generation;

@@ -1,5 +1,6 @@
 #include "designfile/DesignFile.h"
 
+#include <algorithm>
 #include <charconv>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -51,6 +52,32 @@ Checked<const json*> ObjectAt(const json& parent, std::string_view key, const st
 
 // The design in root, a design file's object of a version this program reads; a fault names
 // the key, not the file.
+// Each stage a string that begins with its kind: KIND=VALUE, or invert alone.
+Checked<void> ReadStages(const json& way, const std::string& where,
+                         std::vector<std::string>& stages) {
+    const auto found = way.find("stages");
+    if (found == way.end()) {
+        return {};
+    }
+    if (!found->is_array() || found->size() > MaxStagesPerWay) {
+        return Checked<void>::Failure(where + " must be a list of at most " +
+                                      std::to_string(MaxStagesPerWay) + " stages");
+    }
+    for (const json& stage : *found) {
+        const std::string text = stage.is_string() ? stage.get<std::string>() : std::string();
+        const std::string kind = text.substr(0, text.find('='));
+        const bool known =
+            std::find(StageKinds.begin(), StageKinds.end(), kind) != StageKinds.end();
+        const bool valued = text.find('=') != std::string::npos;
+        if (!known || valued == (kind == "invert")) {
+            return Checked<void>::Failure(where + ": each stage must be shelf=, notch=, allpass=, "
+                                                  "gain= with its value, or invert");
+        }
+        stages.push_back(text);
+    }
+    return {};
+}
+
 Checked<Design> DesignOf(const json& root) {
     Design design;
     std::string fault;
@@ -101,6 +128,9 @@ Checked<Design> DesignOf(const json& root) {
                 return Checked<Design>::Failure(where + ".reversed must be true or false");
             }
             w.reversed = reversed->get<bool>();
+        }
+        if (auto stages = ReadStages(**way, where + ".stages", w.stages); !stages) {
+            return Checked<Design>::Failure(stages.error());
         }
     }
     return design;
@@ -165,6 +195,9 @@ std::string DesignText(const Design& design) {
         PutIfGiven(way, "offset", w.offset);
         PutIfGiven(way, "level", w.level);
         way["reversed"] = w.reversed;
+        if (!w.stages.empty()) {
+            way["stages"] = w.stages;
+        }
         ways[std::string(circuit::NameOf(output))] = way;
     }
     root["ways"] = ways;

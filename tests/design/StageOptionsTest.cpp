@@ -1,7 +1,10 @@
 // The stage options on the real command line: the order in which a way's stages are built, the
 // refusals, and the stages' effect on what response reports.
 
+#include "design/WholeFile.h"
+#include "designfile/DesignFile.h"
 #include "tests/design/InProcessRun.h"
+#include "tests/design/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 #include <sstream>
@@ -104,6 +107,49 @@ TEST(StageOptions, AGainStageRaisesItsWayAlone) {
         ++rows;
     }
     EXPECT_EQ(rows, 10);
+}
+
+designfile::Design WithStages() {
+    designfile::Design design;
+    design.corners = {"3k", "300", "3k", "300"};
+    design.ways[0].stages = {"allpass=40us", "gain=-2"};
+    design.ways[1].stages = {"notch=1.8k:-6:2", "invert", "shelf=500:3"};
+    design.ways[2].stages = {"shelf=115:-6"};
+    return design;
+}
+
+// A way's stages in a design file stand for its options in the file's order, and read back as
+// written; a way's stage option on the command line replaces that way's stages of the file.
+TEST(StageOptions, ADesignFilesStagesAreItsWaysOptionsInOrder) {
+    const auto read = designfile::ParseDesign(designfile::DesignText(WithStages()), "f");
+    ASSERT_TRUE(read) << read.error();
+    EXPECT_EQ(*read, WithStages());
+    ScratchFolder folder;
+    const std::string path = (folder.Path() / "design.json").string();
+    design::WriteWholeFile(path, designfile::DesignText(WithStages()));
+    const Outcome fromFile = RunWith({"spice", "-o", "-", "--design", path});
+    const Outcome typed = RunWith(WithOrdinaryCorners(
+        {"spice", "-o", "-"},
+        {"--allpass", "high=40us", "--gain", "high=-2", "--notch", "mid=1.8k:-6:2", "--invert",
+         "mid", "--shelf", "mid=500:3", "--shelf", "low=115:-6"}));
+    ASSERT_EQ(fromFile.status, 0) << fromFile.err;
+    EXPECT_EQ(fromFile.out, typed.out);
+    const Outcome replaced = RunWith({"spice", "-o", "-", "--design", path, "--gain", "mid=4"});
+    ASSERT_EQ(replaced.status, 0) << replaced.err;
+    EXPECT_EQ(StageLines(replaced.out, "mid").size(), 1U);
+    EXPECT_EQ(StageLines(replaced.out, "mid")[0].substr(0, 9), "gain 4 dB");
+    EXPECT_EQ(StageLines(replaced.out, "high"), StageLines(fromFile.out, "high"));
+}
+
+TEST(StageOptions, ADesignFilesUnknownStageIsRefused) {
+    for (const char* stages :
+         {R"(["boost=3"])", R"(["invert=1"])", R"(["gain"])", R"("gain=3")", R"([3])"}) {
+        const std::string text = std::string(R"({"virir_design": 1, "corners": {}, "ways": {)") +
+                                 R"("high": {}, "mid": {"stages": )" + stages + R"(}, "low": {}}})";
+        const auto read = designfile::ParseDesign(text, "f");
+        ASSERT_FALSE(read) << stages;
+        EXPECT_NE(read.error().find("ways.mid.stages"), std::string::npos) << read.error();
+    }
 }
 
 } // namespace

@@ -79,9 +79,9 @@ private:
     crossover::designfile::Design Drivers() const {
         crossover::designfile::Design design;
         design.corners = {"4k", "250", "2.5k", "350"};
-        design.ways[0] = {"tweeter.frd", "", "", "", "-2", false};
-        design.ways[1] = {"midrange.frd", "", "", "", "", true};
-        design.ways[2] = {"woofer.frd", "", "", "", "", false};
+        design.ways[0] = {"tweeter.frd", "", "", "", "-2", false, {}};
+        design.ways[1] = {"midrange.frd", "", "", "", "", true, {}};
+        design.ways[2] = {"woofer.frd", "", "", "", "", false, {}};
         design.band = "100-10k";
         return design;
     }
