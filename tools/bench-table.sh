@@ -58,6 +58,7 @@ SevenDigits, native 128-bit integer|SevenDigits<crossover::NativeUint128>|SevenD
 SevenDigits, portable 128-bit integer|SevenDigits<crossover::PortableUint128>|SevenDigitsFloor
 CrossoverResponse (ideal, single-pole)|CrossoverResponse/0|FloorLuSolves
 CrossoverResponse (ideal, single-pole)|CrossoverResponse/1|FloorLuSolves
+Response with twelve stages after the outputs|ResponseWithTwelveStages|FloorResponseWithoutStages
 FitAllFourSections|FitAllFourSections|FitFloorEvaluateFittedSections
 ToleranceAnalysisOneThread|ToleranceAnalysisOneThread|ToleranceFloorThirdOrderRationals
 window construction (OpenFeuille1)|OpenFeuille1|OpenBareWindow
