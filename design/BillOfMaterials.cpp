@@ -62,11 +62,23 @@ std::string PassivePackage(PartKind kind, const std::string& dielectric, Mountin
 
 } // namespace
 
-std::vector<OpAmpPackage> PackagesOf(OpAmpPackaging packaging) {
-    std::vector<PartIndex> opAmps;
+std::vector<OpAmpPackage> PackagesOf(OpAmpPackaging packaging,
+                                     const circuit::StageNetlist& stages) {
+    std::vector<PackagedOpAmp> opAmps;
     for (PartIndex i = 0; i < circuit::PartCount; ++i) {
         if (Netlist[i].kind == PartKind::OpAmp) {
-            opAmps.push_back(i);
+            const auto& n = Netlist[i].nodes;
+            opAmps.push_back(
+                {circuit::DesignatorOf(i),
+                 {std::string(circuit::NameOf(n[0])), std::string(circuit::NameOf(n[1])),
+                  std::string(circuit::NameOf(n[2]))}});
+        }
+    }
+    for (const circuit::StagePart& p : stages.parts) {
+        if (p.kind == PartKind::OpAmp) {
+            opAmps.push_back({p.designator,
+                              {stages.NameOfNode(p.nodes[0]), stages.NameOfNode(p.nodes[1]),
+                               stages.NameOfNode(p.nodes[2])}});
         }
     }
     std::vector<OpAmpPackage> packages;
@@ -83,22 +95,30 @@ std::vector<OpAmpPackage> PackagesOf(OpAmpPackaging packaging) {
     return packages;
 }
 
-std::vector<std::string> DecouplingDesignators(OpAmpPackaging packaging) {
+std::vector<std::string> DecouplingDesignators(OpAmpPackaging packaging,
+                                               const circuit::StageNetlist& stages) {
     std::vector<std::string> names;
-    for (std::size_t i = 0; i < 2 * PackagesOf(packaging).size(); ++i) {
+    for (std::size_t i = 0; i < 2 * PackagesOf(packaging, stages).size(); ++i) {
         names.push_back("CD" + std::to_string(i + 1));
     }
     return names;
 }
 
 std::vector<BomLine> BillOf(const circuit::PartValues& values, const parts::FitOptions& fit,
-                            OpAmpPackaging packaging, Mounting mounting) {
+                            OpAmpPackaging packaging, Mounting mounting,
+                            const circuit::StageNetlist& stages) {
     std::vector<BomLine> bill;
-    // Resistors first, then capacitors, each by ascending value; parts in the netlist's order.
-    std::map<std::tuple<PartKind, double>, std::vector<PartIndex>> groups;
+    // Resistors first, then capacitors, each by ascending value; parts in the netlist's order,
+    // then the stages'.
+    std::map<std::tuple<PartKind, double>, std::vector<std::string>> groups;
     for (PartIndex i = 0; i < circuit::PartCount; ++i) {
         if (Netlist[i].kind != PartKind::OpAmp) {
-            groups[{Netlist[i].kind, values[i]}].push_back(i);
+            groups[{Netlist[i].kind, values[i]}].push_back(circuit::DesignatorOf(i));
+        }
+    }
+    for (const circuit::StagePart& p : stages.parts) {
+        if (p.kind != PartKind::OpAmp) {
+            groups[{p.kind, p.value}].push_back(p.designator);
         }
     }
     for (const auto& [key, members] : groups) {
@@ -117,9 +137,7 @@ std::vector<BomLine> BillOf(const circuit::PartValues& values, const parts::FitO
                      ""};
         line.rating = capacitor ? CapacitorRating(line.dielectric) : ResistorRating(value);
         line.package = PassivePackage(kind, line.dielectric, mounting);
-        for (const PartIndex part : members) {
-            line.designators.push_back(circuit::DesignatorOf(part));
-        }
+        line.designators = members;
         if (!parts::IsMember(series, value)) {
             // A fixed part of the input stage: under the coarsest series that holds it, as the
             // parts list names it.
@@ -133,7 +151,7 @@ std::vector<BomLine> BillOf(const circuit::PartValues& values, const parts::FitO
         }
         bill.push_back(std::move(line));
     }
-    const auto packages = PackagesOf(packaging);
+    const auto packages = PackagesOf(packaging, stages);
     BomLine amps{packages.size(),
                  "op-amp",
                  packaging == OpAmpPackaging::Dual ? std::string(circuit::OpAmpType) + " dual"
@@ -147,9 +165,9 @@ std::vector<BomLine> BillOf(const circuit::PartValues& values, const parts::FitO
                  ""};
     for (const OpAmpPackage& package : packages) {
         std::string held = package.designator;
-        for (const PartIndex amp : package.opAmps) {
-            amps.designators.push_back(circuit::DesignatorOf(amp));
-            held += ' ' + circuit::DesignatorOf(amp);
+        for (const PackagedOpAmp& amp : package.opAmps) {
+            amps.designators.push_back(amp.designator);
+            held += ' ' + amp.designator;
         }
         if (package.spareHalf) {
             held += " and a spare half wired as a follower with its input grounded";
@@ -160,7 +178,7 @@ std::vector<BomLine> BillOf(const circuit::PartValues& values, const parts::FitO
     bill.push_back(amps);
     bill.push_back({2 * packages.size(), "capacitor",
                     EngineeringValue(DecouplingFarads, PartKind::Capacitor, UnitSigns::Ascii),
-                    DecouplingDesignators(packaging), "E6",
+                    DecouplingDesignators(packaging, stages), "E6",
                     Percent(parts::ToleranceOf(parts::Series::E6)), "X7R", CapacitorRating("X7R"),
                     mounting == Mounting::SurfaceMount ? "0805" : "radial",
                     "decoupling: one from each rail to ground at every op-amp package"});

@@ -3,6 +3,7 @@
 #include "design/BillOfMaterials.h"
 #include "design/ChosenValues.h"
 #include "design/DesignOptions.h"
+#include "design/StageOptions.h"
 
 #include <CLI/CLI.hpp>
 #include <ostream>
@@ -17,6 +18,7 @@ struct Board {
     ChosenValues chosen;
     OpAmpPackaging packaging;
     Mounting mounting;
+    circuit::StageNetlist stages; // after the outputs, fitted as the sections are
 };
 
 // The four corners, the series and the fit's options (--caps, --resistors, --strict ...), and
@@ -31,6 +33,7 @@ public:
 private:
     SectionFrequencyOptions sections_;
     SeriesOptions series_;
+    StageOptions stages_;
     std::string packages_ = "single";
     std::string footprints_ = "tht";
 };
