@@ -12,6 +12,7 @@
 #include "design/OutputFormat.h"
 #include "design/TextTable.h"
 #include "design/UsageError.h"
+#include "optimise/BuiltAnswer.h"
 #include "optimise/OptimiseCrossover.h"
 
 #include <charconv>
@@ -60,6 +61,18 @@ struct OptimiseOptions {
                         "DB_PER_OCTAVE: the target's slope over the band, e.g. -0.5 for a gently "
                         "falling response")
             ->capture_default_str();
+        command
+            .add_option("--levels", levels,
+                        "stages or amplifier: the answer's level changes as gain stages after "
+                        "the outputs, or as trims of the amplifier channels")
+            ->check(OneOf({"stages", "amplifier"}))
+            ->capture_default_str();
+        command
+            .add_option("--polarity", polarity,
+                        "invert or wiring: a way the answer reverses as an inverting stage, or "
+                        "its driver's wires swapped")
+            ->check(OneOf({"invert", "wiring"}))
+            ->capture_default_str();
     }
 
     static std::string RangeText(FrequencyRange range) {
@@ -76,6 +89,8 @@ struct OptimiseOptions {
     std::string vary = DefaultVaried;
     std::string protect = "on";
     std::string slope = "0";
+    std::string levels = "stages";
+    std::string polarity = "invert";
 };
 
 // "LOW-HIGH": the dash between the two frequencies; one after an exponent's e belongs to the
@@ -189,8 +204,40 @@ struct RepeatingLines {
     std::string response, parts, plot;
 };
 
+// The stage options that give the requests, in the circuit's order.
+std::string StageWords(const circuit::StageRequests& requests) {
+    std::string words;
+    for (const Output output : circuit::Outputs) {
+        const std::string way(circuit::NameOf(output));
+        for (const circuit::StageRequest& r : requests.ways[static_cast<std::size_t>(output)]) {
+            switch (r.kind) {
+            case circuit::StageKind::Allpass:
+                words += " --allpass " + way + "=" + Exact(r.delaySeconds) + "s";
+                break;
+            case circuit::StageKind::Gain:
+                if (r.gainDb != 0 || !r.inverted) {
+                    words += " --gain " + way + "=" + Exact(r.gainDb);
+                }
+                if (r.inverted) {
+                    words += " --invert " + way;
+                }
+                break;
+            case circuit::StageKind::Shelf:
+                words += " --shelf " + way + "=" + Exact(r.frequencyHz) + ":" + Exact(r.gainDb);
+                break;
+            case circuit::StageKind::Notch:
+                words += " --notch " + way + "=" + Exact(r.frequencyHz) + ":" + Exact(r.gainDb) +
+                         ":" + Exact(r.q);
+                break;
+            }
+        }
+    }
+    return words;
+}
+
 RepeatingLines RepeatingCommandLines(const OptimiseOptions& options, const Request& request,
-                                     const optimise::CrossoverDesign& design) {
+                                     const optimise::CrossoverDesign& design,
+                                     const circuit::StageRequests& stages) {
     std::string corners;
     for (std::size_t s = 0; s < 4; ++s) {
         corners += " " + std::string(SectionOptions[s]) + " " + Exact(design.corners[s]);
@@ -235,7 +282,7 @@ RepeatingLines RepeatingCommandLines(const OptimiseOptions& options, const Reque
         request.band.highHz != acoustic::DefaultBandHighHz) {
         acoustic += " --band " + Exact(request.band.lowHz) + "-" + Exact(request.band.highHz);
     }
-    return {"virir-design response" + corners + circuit + acoustic,
+    return {"virir-design response" + corners + circuit + acoustic + StageWords(stages),
             "virir-design parts" + corners + series,
             "virir-design plot" + corners + circuit + acoustic + " -o " + PlotFile};
 }
@@ -272,7 +319,8 @@ std::string ReversedText(const circuit::Polarities& polarities) {
 
 // The answer's figures as response gives them, in the command's format.
 std::string ResponseFigures(const OptimiseOptions& options, const Request& request,
-                            const optimise::CrossoverDesign& design, Console& console) {
+                            const optimise::CrossoverDesign& design,
+                            const circuit::StageNetlist& stages, Console& console) {
     const ChosenValues chosen =
         ChooseValues(design.corners, options.circuit.Precision(), request.fit);
     std::ostringstream figures;
@@ -288,7 +336,8 @@ std::string ResponseFigures(const OptimiseOptions& options, const Request& reque
                            false,
                            {1, 1, 10}, // no sweep is written
                            options.format,
-                           std::nullopt},
+                           std::nullopt,
+                           stages},
                           captured);
     return figures.str();
 }
@@ -384,6 +433,59 @@ nlohmann::ordered_json SpaceJson(const optimise::OptimiseResult& result) {
     return space;
 }
 
+// Each way's stages as a design file holds them: "allpass=4.1e-05s", "gain=-1.03", "invert".
+std::vector<std::string> StageTexts(const std::vector<circuit::StageRequest>& way) {
+    std::vector<std::string> texts;
+    for (const circuit::StageRequest& r : way) {
+        if (r.kind == circuit::StageKind::Allpass) {
+            texts.push_back("allpass=" + Exact(r.delaySeconds) + "s");
+        } else if (r.kind == circuit::StageKind::Gain) {
+            if (r.gainDb != 0 || !r.inverted) {
+                texts.push_back("gain=" + Exact(r.gainDb));
+            }
+            if (r.inverted) {
+                texts.emplace_back("invert");
+            }
+        }
+    }
+    return texts;
+}
+
+nlohmann::ordered_json BuiltJson(const optimise::BuiltAnswer& built) {
+    nlohmann::ordered_json stages, wiring = nlohmann::ordered_json::array();
+    for (const Output output : circuit::Outputs) {
+        const std::size_t w = static_cast<std::size_t>(output);
+        stages[std::string(circuit::NameOf(output))] = StageTexts(built.requests.ways[w]);
+        if (built.wiresSwapped[w]) {
+            wiring.push_back(circuit::NameOf(output));
+        }
+    }
+    return {{"stages", stages},
+            {"wires_swapped", wiring},
+            {"deviation_db", built.deviationDb},
+            {"notes", built.notes}};
+}
+
+void WriteBuilt(const optimise::BuiltAnswer& built, std::ostream& out) {
+    out << "\nas built: ";
+    std::string said;
+    for (const Output output : circuit::Outputs) {
+        const std::size_t w = static_cast<std::size_t>(output);
+        for (const std::string& text : StageTexts(built.requests.ways[w])) {
+            said += (said.empty() ? "" : ", ") + std::string(circuit::NameOf(output)) + " " + text;
+        }
+        if (built.wiresSwapped[w]) {
+            said += (said.empty() ? "" : ", ") + std::string("swap the ") +
+                    std::string(circuit::NameOf(output)) + " driver's wires";
+        }
+    }
+    out << (said.empty() ? "no stage" : said) << "; largest deviation "
+        << Fixed(built.deviationDb, 3) << " dB\n";
+    for (const std::string& note : built.notes) {
+        out << "note: " << note << '\n';
+    }
+}
+
 void Run(const OptimiseOptions& options, Console& console) {
     Request request;
     optimise::OptimiseProblem& problem = request.problem;
@@ -425,12 +527,25 @@ void Run(const OptimiseOptions& options, Console& console) {
     if (!result) {
         throw UsageError(result.error());
     }
-    const RepeatingLines lines = RepeatingCommandLines(options, request, result->after);
-    const std::string figures = ResponseFigures(options, request, result->after, console);
+    const circuit::Checked<optimise::BuiltAnswer> built = optimise::BuildAnswer(
+        problem, result->after,
+        options.levels == "stages" ? optimise::LevelRealisation::GainStages
+                                   : optimise::LevelRealisation::AmplifierTrims,
+        options.polarity == "invert" ? optimise::PolarityRealisation::InvertingStages
+                                     : optimise::PolarityRealisation::Wiring);
+    if (!built) {
+        throw UsageError(Printable(built.error()));
+    }
+    // The answer as built: its stages on the board, the rest off it.
+    optimise::CrossoverDesign asBuilt = result->after;
+    asBuilt.trims = built->offBoard;
+    const RepeatingLines lines = RepeatingCommandLines(options, request, asBuilt, built->requests);
+    const std::string figures = ResponseFigures(options, request, asBuilt, built->stages, console);
 
     switch (options.format.Format()) {
     case OutputFormat::Table:
         WriteTable(request, *result, lines, figures, console.out);
+        WriteBuilt(*built, console.out);
         break;
     case OutputFormat::Csv: {
         // One table of figures and values: the answer's, then those that response gives.
@@ -451,6 +566,7 @@ void Run(const OptimiseOptions& options, Console& console) {
         }
         table.AddRow({"deviation_db", Significant(result->deviationDb, 10)});
         table.AddRow({"deviation_before_db", Significant(result->deviationBeforeDb, 10)});
+        table.AddRow({"deviation_built_db", Significant(built->deviationDb, 10)});
         table.WriteCsv(console.out);
         console.out << figures.substr(figures.find('\n') + 1); // without its header
         break;
@@ -465,6 +581,7 @@ void Run(const OptimiseOptions& options, Console& console) {
         json["varied"] = VariedWords(problem.vary);
         json["search"] = SpaceJson(*result);
         json["figures"] = nlohmann::ordered_json::parse(figures);
+        json["built"] = BuiltJson(*built);
         json["commands"] = {
             {"response", lines.response}, {"parts", lines.parts}, {"plot", lines.plot}};
         console.out << json.dump(2) << '\n';

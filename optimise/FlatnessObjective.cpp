@@ -63,7 +63,13 @@ FlatnessObjective::FlatnessObjective(FlatnessGrid grid, const Drivers& drivers,
 
 void FlatnessObjective::WaysAt(const circuit::PartValues& values,
                                std::vector<std::array<Complex, OutputCount>>& ways) const {
-    const circuit::CrossoverRational circuit(values, model_);
+    WaysAt(values, circuit::StageNetlist{}, ways);
+}
+
+void FlatnessObjective::WaysAt(const circuit::PartValues& values,
+                               const circuit::StageNetlist& stages,
+                               std::vector<std::array<Complex, OutputCount>>& ways) const {
+    const circuit::CrossoverRational circuit(values, model_, stages);
     std::vector<circuit::OutputResponse> electrical(Points());
     circuit.AtEach(grid_.frequencies, electrical);
     ways.resize(Points());

@@ -2,6 +2,7 @@
 
 #include "circuit/OpAmpModel.h"
 #include "circuit/OutputResponse.h"
+#include "circuit/OutputStages.h"
 #include "circuit/PartValues.h"
 
 #include <array>
@@ -63,6 +64,9 @@ public:
 
     // Each way's pressure at each point, electrical output times driver, untrimmed: into ways.
     void WaysAt(const circuit::PartValues& values,
+                std::vector<std::array<Complex, OutputCount>>& ways) const;
+    // The same with stages after the outputs, their own phase and all.
+    void WaysAt(const circuit::PartValues& values, const circuit::StageNetlist& stages,
                 std::vector<std::array<Complex, OutputCount>>& ways) const;
     // The largest deviation of the sum of the ways, trimmed.
     double DeviationOf(std::span<const std::array<Complex, OutputCount>> ways,

@@ -395,6 +395,7 @@ public:
     }
 
     const SearchEffort& Effort() const { return effort_; }
+    bool NothingToSearch() const { return encoding_.Size() == 0 && !problem_.vary.polarity; }
 
 private:
     // The objective of x on a grid with the ideal values: the deviation, or a penalty for a
@@ -566,11 +567,18 @@ circuit::Checked<Varied> ParseVaried(std::string_view words) {
 }
 
 double DeviationOf(const OptimiseProblem& problem, const CrossoverDesign& design) {
+    return DeviationOf(problem, design, circuit::StageNetlist{});
+}
+
+double DeviationOf(const OptimiseProblem& problem, const CrossoverDesign& design,
+                   const circuit::StageNetlist& stages) {
     const FlatnessObjective objective(
         FlatnessGrid(problem.band, FlatnessPointsPerOctave, problem.targetSlopeDbPerOctave),
         problem.drivers, problem.model);
     CircuitValues values(problem.precision, problem.fit);
-    return objective.DeviationOf(values.For(design.corners), design.trims);
+    std::vector<std::array<Complex, OutputCount>> ways;
+    objective.WaysAt(values.For(design.corners), stages, ways);
+    return objective.DeviationOf(ways, design.trims);
 }
 
 circuit::Checked<OptimiseResult> OptimiseCrossover(const OptimiseProblem& problem) {
@@ -585,6 +593,11 @@ circuit::Checked<OptimiseResult> OptimiseCrossover(const OptimiseProblem& proble
         return circuit::Checked<OptimiseResult>::Failure(space.error());
     }
     Search search(problem, *space);
+    if (search.NothingToSearch()) {
+        return circuit::Checked<OptimiseResult>::Failure(
+            "nothing to search: every corner is given and neither levels, polarity nor delays "
+            "vary (free a corner, or --vary levels, polarity or delays)");
+    }
     const CrossoverDesign before = search.Start();
     const double deviationBefore = search.Built(before);
     const CrossoverDesign after = search.Run();

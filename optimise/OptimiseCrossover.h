@@ -81,11 +81,14 @@ struct OptimiseResult {
 // refining the best few with restarted Nelder-Mead searches on a coarse grid and the best of
 // those on the full one. With standard parts, the corners are then moved step by step to those
 // whose fitted parts do best. The same problem gives the same answer on every run. Fails when
-// the space of corners is empty (MakeCornerSpace).
+// the space of corners is empty (MakeCornerSpace), or when nothing is searched.
 circuit::Checked<OptimiseResult> OptimiseCrossover(const OptimiseProblem& problem);
 
 // The design's largest deviation, its circuit evaluated with the problem's values (fitted when
 // the problem fits) on the flatness grid.
 double DeviationOf(const OptimiseProblem& problem, const CrossoverDesign& design);
+// The same with stages after the outputs, as built (their parts as the caller built them).
+double DeviationOf(const OptimiseProblem& problem, const CrossoverDesign& design,
+                   const circuit::StageNetlist& stages);
 
 } // namespace crossover::optimise

@@ -85,8 +85,53 @@ TEST_P(RepeatedThroughResponseTest, ThePrintedCommandLineGivesTheSameFigures) {
     EXPECT_EQ(figures["ways"], answer["figures"]["ways"]);
     EXPECT_EQ(figures["sum"], answer["figures"]["sum"]);
     EXPECT_EQ(figures["corners_hz"], answer["corners_hz"]);
-    // response's deviation from its own mean over log frequency, on its own finer grid.
-    EXPECT_NEAR(std::abs(figures["sum"]["largest_deviation_db"].get<double>()), deviation, 0.02);
+    // response's deviation from its own mean over log frequency, on its own finer grid, of the
+    // answer as built: its stages, the all-pass's real phase and the fitted parts.
+    EXPECT_NEAR(std::abs(figures["sum"]["largest_deviation_db"].get<double>()),
+                answer["built"]["deviation_db"].get<double>(), 0.02);
+}
+
+// The searched levels, polarities and delays become stages, or stay amplifier trims and wiring
+// when asked: the repeat command line says which.
+TEST_F(OptimiseCommandTest, TheAnswerIsBuiltFromStagesOrLeftToTheAmplifierAndWiring) {
+    const std::vector<std::string> search{"--vary",    "corners,levels,polarity,delays",
+                                          "--offset",  "high=20mm",
+                                          "--reverse", "mid",
+                                          "--format",  "json"};
+    std::vector<std::string> staged = search, offBoard = search;
+    offBoard.insert(offBoard.end(), {"--levels", "amplifier", "--polarity", "wiring"});
+    const Outcome a = Optimise(staged), b = Optimise(offBoard);
+    ASSERT_EQ(a.status, 0) << a.err;
+    ASSERT_EQ(b.status, 0) << b.err;
+    const auto withStages = nlohmann::json::parse(a.out), without = nlohmann::json::parse(b.out);
+    const std::string line = withStages["commands"]["response"];
+    const std::string plain = without["commands"]["response"];
+    // The same search, the same answer.
+    EXPECT_EQ(withStages["levels_db"], without["levels_db"]);
+    EXPECT_EQ(withStages["reversed"], without["reversed"]);
+    for (const char* way : {"high", "mid"}) {
+        const double change = withStages["levels_db"][way].get<double>() -
+                              withStages["before"]["levels_db"][way].get<double>();
+        const bool gain = line.find(std::string("--gain ") + way + "=") != std::string::npos;
+        EXPECT_EQ(gain, std::abs(change) >= 0.005) << line;
+        EXPECT_EQ(plain.find(std::string("--gain ") + way), std::string::npos) << plain;
+        EXPECT_EQ(line.find(std::string("--level ") + way), std::string::npos) << line;
+    }
+    // A delay is an all-pass on the board, whatever realises the rest; never a --delay trim
+    // beyond the offset's own.
+    EXPECT_NE(line.find("--allpass "), std::string::npos) << line;
+    EXPECT_NE(plain.find("--allpass "), std::string::npos) << plain;
+    // A polarity the search changed is an --invert, or the driver's wires swapped.
+    const auto reversedAfter = withStages["reversed"].get<std::vector<std::string>>();
+    const bool midChanged =
+        std::find(reversedAfter.begin(), reversedAfter.end(), "mid") == reversedAfter.end();
+    if (midChanged) {
+        EXPECT_NE(line.find("--invert mid"), std::string::npos) << line;
+        EXPECT_EQ(plain.find("--invert"), std::string::npos) << plain;
+    }
+    EXPECT_EQ(without["built"]["wires_swapped"].size(),
+              withStages["built"]["stages"].dump().find("invert") != std::string::npos ? 1U : 0U)
+        << without["built"].dump();
 }
 
 const RepeatCase RepeatCases[] = {
@@ -154,6 +199,9 @@ const RefusedCase RefusedCases[] = {
     {"unknown_corner_in_a_range", {"--search-range", "treble=1k-2k"}, "the corner must be"},
     {"target_slope_not_a_number", {"--target-slope", "steep"}, "--target-slope"},
     {"no_driver", {"optimise"}, "at least one --driver"},
+    {"nothing_to_search",
+     {"--high", "3k", "--mid-high", "300", "--mid-low", "3k", "--low", "300", "--vary", "corners"},
+     "nothing to search"},
 };
 INSTANTIATE_TEST_SUITE_P(CommandLines, RefusedOptimiseTest, testing::ValuesIn(RefusedCases),
                          CaseName<RefusedCase>);
