@@ -13,6 +13,7 @@
 #include "design/DesignOptions.h"
 #include "design/DesignWarnings.h"
 #include "design/DriverOptions.h"
+#include "design/StageOptions.h"
 #include "design/TextTable.h"
 #include "design/ToleranceArguments.h"
 #include "design/UsageError.h"
@@ -105,7 +106,8 @@ struct PlotOptions {
         , tolerances(command)
         , range(command)
         , reversed(command, "outputs reversed in the sum")
-        , drivers(command) {}
+        , drivers(command)
+        , stages(command) {}
 
     SectionFrequencyOptions sections;
     PictureOptions picture;
@@ -116,6 +118,7 @@ struct PlotOptions {
     SweepRangeOptions range;
     ReversedOutputsOption reversed;
     DriverOptions drivers;
+    StageOptions stages;
 };
 
 std::vector<double> CurveFrequencies(plot::Range range) {
@@ -283,6 +286,13 @@ void Run(const PlotOptions& options, Console& console) {
 
     const ChosenValues chosen = ChooseValues(corners, options.circuit.Precision(), fit);
     Warn(chosen.warnings, options.standard.Strict(), console.err);
+    std::vector<std::string> stageWarnings;
+    const circuit::StageNetlist stages = options.stages.Build(corners, fit, &stageWarnings);
+    Warn(stageWarnings, options.standard.Strict(), console.err);
+    if (!stages.Empty() && options.band.shaded) {
+        throw UsageError("--tolerance: the spread of the stages' parts is not shaded; leave out "
+                         "--tolerance or the stages");
+    }
     const acoustic::AcousticWays ways = options.drivers.Ways();
     if (options.drivers.Active()) {
         if (options.band.shaded) {
@@ -293,7 +303,7 @@ void Run(const PlotOptions& options, Console& console) {
         WarnOfCoverage(ways, corners, band, console);
         plot::PlotData picture = AcousticPicture({corners, chosen.values, model, polarities, ways,
                                                   band, TitleOf(corners, model, fit, polarities),
-                                                  CurveFrequencies({from, to})});
+                                                  CurveFrequencies({from, to}), stages});
         picture.frequencyHz = {from, to};
         const ToolkitApplication application;
         if (const auto written = plot::WritePlot(file, picture, size); !written) {
@@ -302,15 +312,22 @@ void Run(const PlotOptions& options, Console& console) {
         return;
     }
     // The curves and the marks from one evaluator, so that each mark lies on its curve.
-    const circuit::CrossoverRational crossover(chosen.values, model);
+    const circuit::CrossoverRational crossover(chosen.values, model, stages);
     const circuit::DesignFigures figures = circuit::FiguresOf(crossover, corners);
-    Warn(WarningsAbout(corners, model, figures), console.err);
+    // The warnings are about the sections, before any stage.
+    Warn(WarningsAbout(
+             corners, model,
+             stages.Empty()
+                 ? figures
+                 : circuit::FiguresOf(circuit::CrossoverRational(chosen.values, model), corners)),
+         console.err);
     const std::vector<double> frequencies = CurveFrequencies({from, to});
     const auto curves = Curves(crossover, frequencies, polarities);
     std::optional<std::array<std::vector<plot::ResponsePoint>, 4>> ideal;
     if (chosen.fit) {
         const circuit::CrossoverRational nominal(
-            circuit::NominalValues(corners, options.circuit.Precision()), model);
+            circuit::NominalValues(corners, options.circuit.Precision()), model,
+            options.stages.Build(corners, std::nullopt));
         ideal = Curves(nominal, frequencies, polarities);
     }
 
