@@ -599,7 +599,16 @@ std::vector<std::string> WithDesignFile(const CLI::App& program, std::vector<std
                          std::find(fromFile.begin(), fromFile.end(), "--driver") != fromFile.end();
     // What the command would refuse as ignored stays in the file: the series where they need
     // --standard and it is not given, and the band of an acoustic sum without a driver.
+    // A corner that --search frees is searched rather than taken from the file.
+    const auto freed = [&](const std::string& option) {
+        return std::any_of(given.begin(), given.end(), [&](const auto& g) {
+            return g.first == "--search" && "--" + g.second == option;
+        });
+    };
     const auto ignored = [&](const std::string& option) {
+        if (freed(option)) {
+            return true;
+        }
         const bool series = option == "--caps" || option == "--resistors";
         return (series && command->get_option_no_throw("--standard") != nullptr &&
                 !named("--standard")) ||

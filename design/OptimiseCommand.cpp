@@ -73,6 +73,22 @@ struct OptimiseOptions {
                         "its driver's wires swapped")
             ->check(OneOf({"invert", "wiring"}))
             ->capture_default_str();
+        std::vector<std::string> corners;
+        for (std::size_t s = 0; s < 4; ++s) {
+            corners.emplace_back(SectionName(static_cast<SectionKind>(s)));
+        }
+        command
+            .add_option("--search", searched,
+                        "CORNER: with --design, search this corner (high, mid-high, mid-low or "
+                        "low) instead of taking the file's; may be repeated")
+            ->check(OneOf(corners));
+        command
+            .add_option("--objective", objective,
+                        "rms or max: what the search minimises, the root mean square of the "
+                        "sum's deviation over the band (on a log-frequency grid) or its largest "
+                        "deviation")
+            ->check(OneOf({"rms", "max"}))
+            ->capture_default_str();
     }
 
     static std::string RangeText(FrequencyRange range) {
@@ -91,6 +107,8 @@ struct OptimiseOptions {
     std::string slope = "0";
     std::string levels = "stages";
     std::string polarity = "invert";
+    std::string objective = "rms";
+    std::vector<std::string> searched;
 };
 
 // "LOW-HIGH": the dash between the two frequencies; one after an exponent's e belongs to the
@@ -463,10 +481,12 @@ nlohmann::ordered_json BuiltJson(const optimise::BuiltAnswer& built) {
     return {{"stages", stages},
             {"wires_swapped", wiring},
             {"deviation_db", built.deviationDb},
+            {"objective_db", built.objectiveDb},
             {"notes", built.notes}};
 }
 
-void WriteBuilt(const optimise::BuiltAnswer& built, std::ostream& out) {
+void WriteBuilt(const optimise::BuiltAnswer& built, optimise::DeviationMeasure objective,
+                std::ostream& out) {
     out << "\nas built: ";
     std::string said;
     for (const Output output : circuit::Outputs) {
@@ -480,13 +500,23 @@ void WriteBuilt(const optimise::BuiltAnswer& built, std::ostream& out) {
         }
     }
     out << (said.empty() ? "no stage" : said) << "; largest deviation "
-        << Fixed(built.deviationDb, 3) << " dB\n";
+        << Fixed(built.deviationDb, 3) << " dB, " << NameOf(objective) << " "
+        << Fixed(built.objectiveDb, 3) << " dB\n";
     for (const std::string& note : built.notes) {
         out << "note: " << note << '\n';
     }
 }
 
 void Run(const OptimiseOptions& options, Console& console) {
+    for (const std::string& corner : options.searched) {
+        // WithDesignFile has left the file's corner out; one typed here would not be searched.
+        for (std::size_t s = 0; s < 4; ++s) {
+            if (SectionName(static_cast<SectionKind>(s)) == corner && options.sections.Read()[s]) {
+                throw UsageError("--search " + corner + ": the corner is given as " +
+                                 std::string(SectionOptions[s]) + "; give one or the other");
+            }
+        }
+    }
     Request request;
     optimise::OptimiseProblem& problem = request.problem;
     const auto given = options.sections.Read();
@@ -512,6 +542,8 @@ void Run(const OptimiseOptions& options, Console& console) {
     problem.model = options.circuit.Model();
     problem.precision = options.circuit.Precision();
     problem.fit = request.fit;
+    problem.objective = options.objective == "rms" ? optimise::DeviationMeasure::Rms
+                                                   : optimise::DeviationMeasure::Max;
     problem.given.polarities = options.reversed.Polarities();
     for (const Output output : circuit::Outputs) {
         const std::size_t w = static_cast<std::size_t>(output);
@@ -545,7 +577,7 @@ void Run(const OptimiseOptions& options, Console& console) {
     switch (options.format.Format()) {
     case OutputFormat::Table:
         WriteTable(request, *result, lines, figures, console.out);
-        WriteBuilt(*built, console.out);
+        WriteBuilt(*built, problem.objective, console.out);
         break;
     case OutputFormat::Csv: {
         // One table of figures and values: the answer's, then those that response gives.
@@ -567,6 +599,8 @@ void Run(const OptimiseOptions& options, Console& console) {
         table.AddRow({"deviation_db", Significant(result->deviationDb, 10)});
         table.AddRow({"deviation_before_db", Significant(result->deviationBeforeDb, 10)});
         table.AddRow({"deviation_built_db", Significant(built->deviationDb, 10)});
+        table.AddRow({"objective", std::string(optimise::NameOf(problem.objective))});
+        table.AddRow({"objective_db", Significant(built->objectiveDb, 10)});
         table.WriteCsv(console.out);
         console.out << figures.substr(figures.find('\n') + 1); // without its header
         break;
@@ -575,6 +609,8 @@ void Run(const OptimiseOptions& options, Console& console) {
         nlohmann::ordered_json json = DesignJson(result->after);
         json["deviation_db"] = result->deviationDb;
         json["deviation_before_db"] = result->deviationBeforeDb;
+        json["objective"] = optimise::NameOf(problem.objective);
+        json["objective_db"] = built->objectiveDb;
         json["before"] = DesignJson(result->before);
         json["band_hz"] = {problem.band.lowHz, problem.band.highHz};
         json["target_slope_db_per_octave"] = problem.targetSlopeDbPerOctave;

@@ -94,7 +94,12 @@ circuit::Checked<BuiltAnswer> BuildAnswer(const OptimiseProblem& problem,
     built.stages = problem.fit ? parts::FitStages(*stages, *problem.fit).stages : *stages;
     CrossoverDesign asBuilt = answer;
     asBuilt.trims = built.offBoard;
-    built.deviationDb = DeviationOf(problem, asBuilt, built.stages);
+    built.objectiveDb = DeviationOf(problem, asBuilt, built.stages);
+    OptimiseProblem largest = problem;
+    largest.objective = DeviationMeasure::Max;
+    built.deviationDb = problem.objective == DeviationMeasure::Max
+                            ? built.objectiveDb
+                            : DeviationOf(largest, asBuilt, built.stages);
     return built;
 }
 

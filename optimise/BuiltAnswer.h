@@ -23,8 +23,9 @@ struct BuiltAnswer {
     // that no all-pass of the way could hold; with the stages, the answer.
     WayTrims offBoard;
     std::array<bool, OutputCount> wiresSwapped{}; // a way reversed by its driver's wiring
-    double deviationDb;                           // the answer's, scored as built
-    std::vector<std::string> notes;               // what could not be built as stages, and why
+    double deviationDb;                           // the answer's largest deviation, as built
+    double objectiveDb;             // the answer's value of the problem's objective, as built
+    std::vector<std::string> notes; // what could not be built as stages, and why
 };
 
 // The stages that build the answer: for each way whose level the search changed, a gain stage of

@@ -49,11 +49,34 @@ double LargestDeviationDb(std::span<const double> levelsDb, std::span<const doub
     return std::max(highest - mean, mean - lowest);
 }
 
+std::string_view NameOf(DeviationMeasure objective) {
+    return objective == DeviationMeasure::Rms ? "rms" : "max";
+}
+
+double RmsDeviationDb(std::span<const double> levelsDb, std::span<const double> targetDb) {
+    double sum = 0, squares = 0;
+    for (std::size_t i = 0; i < levelsDb.size(); ++i) {
+        const double d = levelsDb[i] - targetDb[i];
+        sum += d;
+        squares += d * d;
+    }
+    const double n = static_cast<double>(levelsDb.size());
+    const double mean = sum / n;
+    return std::sqrt(std::max(0.0, squares / n - mean * mean));
+}
+
+double DeviationDb(DeviationMeasure objective, std::span<const double> levelsDb,
+                   std::span<const double> targetDb) {
+    return objective == DeviationMeasure::Rms ? RmsDeviationDb(levelsDb, targetDb)
+                                              : LargestDeviationDb(levelsDb, targetDb);
+}
+
 FlatnessObjective::FlatnessObjective(FlatnessGrid grid, const Drivers& drivers,
-                                     circuit::OpAmpModel model)
+                                     circuit::OpAmpModel model, DeviationMeasure objective)
     : grid_(std::move(grid))
     , drivers_(grid_.frequencies.size())
-    , model_(model) {
+    , model_(model)
+    , objective_(objective) {
     for (std::size_t i = 0; i < grid_.frequencies.size(); ++i) {
         for (std::size_t w = 0; w < OutputCount; ++w) {
             drivers_[i][w] = drivers[w] ? drivers[w](grid_.frequencies[i]) : Complex(1.0);
@@ -98,7 +121,7 @@ double FlatnessObjective::DeviationOf(std::span<const std::array<Complex, Output
         }
         levels[i] = LevelDbOfPower(std::norm(sum));
     }
-    return LargestDeviationDb(levels, grid_.targetDb);
+    return DeviationDb(objective_, levels, grid_.targetDb);
 }
 
 double FlatnessObjective::DeviationOf(const circuit::PartValues& values,
@@ -109,9 +132,10 @@ double FlatnessObjective::DeviationOf(const circuit::PartValues& values,
 }
 
 PowerTerms::PowerTerms(std::span<const std::array<Complex, OutputCount>> ways,
-                       std::span<const double> targetDb)
+                       std::span<const double> targetDb, DeviationMeasure objective)
     : targetDb_(targetDb.begin(), targetDb.end())
-    , levels_(ways.size()) {
+    , levels_(ways.size())
+    , objective_(objective) {
     terms_.reserve(ways.size());
     for (const auto& a : ways) {
         terms_.push_back({std::norm(a[0]), std::norm(a[1]), std::norm(a[2]),
@@ -136,7 +160,7 @@ double PowerTerms::DeviationOf(const std::array<double, OutputCount>& levelsDb,
         }
         levels_[i] = LevelDbOfPower(power);
     }
-    return LargestDeviationDb(levels_, targetDb_);
+    return DeviationDb(objective_, levels_, targetDb_);
 }
 
 } // namespace crossover::optimise

@@ -8,6 +8,7 @@
 #include <array>
 #include <functional>
 #include <span>
+#include <string_view>
 #include <vector>
 
 namespace crossover::optimise {
@@ -44,6 +45,17 @@ struct FlatnessGrid {
 // level - target: how far the curve strays from the target shifted to its own level.
 double LargestDeviationDb(std::span<const double> levelsDb, std::span<const double> targetDb);
 
+// What a search minimises: the root mean square of level - target - mean over the points (on a
+// log-spaced grid, over log frequency), which weighs a narrow dip by its width; or the largest
+// deviation, which a single dip decides.
+enum class DeviationMeasure { Rms, Max };
+
+std::string_view NameOf(DeviationMeasure objective);
+
+double RmsDeviationDb(std::span<const double> levelsDb, std::span<const double> targetDb);
+double DeviationDb(DeviationMeasure objective, std::span<const double> levelsDb,
+                   std::span<const double> targetDb);
+
 // What the search varies besides the circuit: each way's level trim in dB, its delay in seconds
 // (positive: later) and its polarity.
 struct WayTrims {
@@ -57,7 +69,8 @@ struct WayTrims {
 // as every command evaluates the circuit) times the drivers, the trims and the polarities.
 class FlatnessObjective {
 public:
-    FlatnessObjective(FlatnessGrid grid, const Drivers& drivers, circuit::OpAmpModel model);
+    FlatnessObjective(FlatnessGrid grid, const Drivers& drivers, circuit::OpAmpModel model,
+                      DeviationMeasure objective = DeviationMeasure::Max);
 
     const FlatnessGrid& Grid() const { return grid_; }
     std::size_t Points() const { return grid_.frequencies.size(); }
@@ -78,6 +91,7 @@ private:
     FlatnessGrid grid_;
     std::vector<std::array<Complex, OutputCount>> drivers_;
     circuit::OpAmpModel model_;
+    DeviationMeasure objective_;
 };
 
 // The sum's power at each point as a quadratic form in the three ways' linear gains, for ways
@@ -87,7 +101,8 @@ private:
 class PowerTerms {
 public:
     PowerTerms(std::span<const std::array<Complex, OutputCount>> ways,
-               std::span<const double> targetDb);
+               std::span<const double> targetDb,
+               DeviationMeasure objective = DeviationMeasure::Max);
 
     double DeviationOf(const std::array<double, OutputCount>& levelsDb,
                        const circuit::Polarities& polarities) const;
@@ -97,6 +112,7 @@ private:
     std::vector<std::array<double, 6>> terms_;
     std::vector<double> targetDb_;
     mutable std::vector<double> levels_;
+    DeviationMeasure objective_;
 };
 
 } // namespace crossover::optimise

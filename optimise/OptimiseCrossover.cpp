@@ -339,9 +339,9 @@ public:
         , space_(space)
         , encoding_(problem, space)
         , coarse_(FlatnessGrid(problem.band, CoarsePointsPerOctave, problem.targetSlopeDbPerOctave),
-                  problem.drivers, problem.model)
+                  problem.drivers, problem.model, problem.objective)
         , fine_(FlatnessGrid(problem.band, FlatnessPointsPerOctave, problem.targetSlopeDbPerOctave),
-                problem.drivers, problem.model)
+                problem.drivers, problem.model, problem.objective)
         , ideal_(problem.precision, std::nullopt)
         , built_(problem.precision, problem.fit) {}
 
@@ -449,7 +449,7 @@ private:
         for (const SectionFrequencies& corners : samples) {
             coarse_.WaysAt(ideal_.For(corners), ways);
             ++effort_.coarseCircuits;
-            const PowerTerms terms(ways, coarse_.Grid().targetDb);
+            const PowerTerms terms(ways, coarse_.Grid().targetDb, problem_.objective);
             for (const Polarities& p : polarities) {
                 WayTrims trims = start.trims;
                 trims.polarities = p;
@@ -574,7 +574,7 @@ double DeviationOf(const OptimiseProblem& problem, const CrossoverDesign& design
                    const circuit::StageNetlist& stages) {
     const FlatnessObjective objective(
         FlatnessGrid(problem.band, FlatnessPointsPerOctave, problem.targetSlopeDbPerOctave),
-        problem.drivers, problem.model);
+        problem.drivers, problem.model, problem.objective);
     CircuitValues values(problem.precision, problem.fit);
     std::vector<std::array<Complex, OutputCount>> ways;
     objective.WaysAt(values.For(design.corners), stages, ways);
@@ -599,10 +599,20 @@ circuit::Checked<OptimiseResult> OptimiseCrossover(const OptimiseProblem& proble
             "vary (free a corner, or --vary levels, polarity or delays)");
     }
     const CrossoverDesign before = search.Start();
-    const double deviationBefore = search.Built(before);
+    const double objectiveBefore = search.Built(before);
     const CrossoverDesign after = search.Run();
-    const double deviation = search.Built(after);
-    return OptimiseResult{before, after, deviationBefore, deviation, *space, search.Effort()};
+    const double objective = search.Built(after);
+    OptimiseProblem largest = problem;
+    largest.objective = DeviationMeasure::Max;
+    const bool max = problem.objective == DeviationMeasure::Max;
+    return OptimiseResult{before,
+                          after,
+                          max ? objectiveBefore : DeviationOf(largest, before),
+                          max ? objective : DeviationOf(largest, after),
+                          objectiveBefore,
+                          objective,
+                          *space,
+                          search.Effort()};
 }
 
 } // namespace crossover::optimise

@@ -52,6 +52,7 @@ struct OptimiseProblem {
     circuit::OpAmpModel model = circuit::OpAmpModel::SinglePole;
     circuit::ValuePrecision precision = circuit::ValuePrecision::Displayed;
     std::optional<parts::FitOptions> fit; // the standard series, or nothing for ideal values
+    DeviationMeasure objective = DeviationMeasure::Max; // what the search minimises
 };
 
 struct CrossoverDesign {
@@ -70,7 +71,10 @@ struct SearchEffort {
 
 struct OptimiseResult {
     CrossoverDesign before, after;
+    // The largest deviations of the design before and after, whatever the objective.
     double deviationBeforeDb, deviationDb;
+    // The objective's values before and after.
+    double objectiveBeforeDb, objectiveDb;
     CornerSpace space;
     SearchEffort effort;
 };
@@ -84,8 +88,8 @@ struct OptimiseResult {
 // the space of corners is empty (MakeCornerSpace), or when nothing is searched.
 circuit::Checked<OptimiseResult> OptimiseCrossover(const OptimiseProblem& problem);
 
-// The design's largest deviation, its circuit evaluated with the problem's values (fitted when
-// the problem fits) on the flatness grid.
+// The design's deviation by the problem's objective, its circuit evaluated with the problem's
+// values (fitted when the problem fits) on the flatness grid.
 double DeviationOf(const OptimiseProblem& problem, const CrossoverDesign& design);
 // The same with stages after the outputs, as built (their parts as the caller built them).
 double DeviationOf(const OptimiseProblem& problem, const CrossoverDesign& design,

@@ -2,6 +2,8 @@
 // command line it prints repeating its figures through response, corners given held, and
 // refused command lines.
 
+#include "design/WholeFile.h"
+#include "designfile/DesignFile.h"
 #include "tests/acoustic/SyntheticDrivers.h"
 #include "tests/design/InProcessRun.h"
 #include "tests/design/ScratchFolder.h"
@@ -74,6 +76,9 @@ TEST_P(RepeatedThroughResponseTest, ThePrintedCommandLineGivesTheSameFigures) {
     EXPECT_EQ(answer["levels_db"].size(), 3u);
     EXPECT_TRUE(answer["reversed"].is_array());
     const double deviation = answer["deviation_db"].get<double>();
+    EXPECT_EQ(answer["objective"], "rms");
+    // The root mean square of a deviation lies below its largest.
+    EXPECT_LT(answer["objective_db"].get<double>(), answer["built"]["deviation_db"].get<double>());
     EXPECT_LE(deviation, 1.0);
     EXPECT_LT(deviation, answer["deviation_before_db"].get<double>());
 
@@ -168,6 +173,27 @@ TEST_F(OptimiseCommandTest, EveryFormatCarriesTheAnswer) {
     EXPECT_NE(csv.out.find("\ndeviation_db,"), std::string::npos);
     EXPECT_NE(csv.out.find("\nsum_largest_deviation_db,"), std::string::npos);
     EXPECT_EQ(csv.out.find("figure,value", 1), std::string::npos); // one header only
+}
+
+// --search frees a corner of the design file: only it is searched; without it a file that gives
+// all four corners leaves nothing for --vary corners, which is refused.
+TEST_F(OptimiseCommandTest, SearchFreesACornerOfTheDesignFile) {
+    designfile::Design design;
+    design.corners = {"3k", "300", "3k", "300"};
+    const std::string path = (folder_.Path() / "design.json").string();
+    design::WriteWholeFile(path, designfile::DesignText(design));
+    const Outcome freed = Optimise(
+        {"--design", path, "--search", "mid-low", "--vary", "corners", "--format", "json"});
+    ASSERT_EQ(freed.status, 0) << freed.err;
+    const auto answer = nlohmann::json::parse(freed.out);
+    for (const char* corner : {"high", "mid-high", "low"}) {
+        EXPECT_TRUE(answer["search"][corner]["given"].get<bool>()) << corner;
+    }
+    EXPECT_FALSE(answer["search"]["mid-low"]["given"].get<bool>());
+    EXPECT_EQ(answer["corners_hz"]["high"].get<double>(), 3000);
+    const Outcome none = Optimise({"--design", path, "--vary", "corners"});
+    EXPECT_EQ(none.status, 2);
+    EXPECT_NE(none.err.find("nothing to search"), std::string::npos) << none.err;
 }
 
 struct RefusedCase {
