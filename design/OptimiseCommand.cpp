@@ -381,6 +381,19 @@ std::string SearchedText(const optimise::OptimiseResult& result) {
     return text;
 }
 
+// Each corner of the answer on an edge of its range, in words.
+std::vector<std::string> EdgeNotes(const optimise::OptimiseResult& result) {
+    std::vector<std::string> notes;
+    for (const optimise::RangeEdge& e : result.edges) {
+        notes.push_back(std::string(SectionName(static_cast<SectionKind>(e.section))) + " at " +
+                        Significant(result.after.corners[e.section], 6) + " Hz lies on the " +
+                        (e.upper ? "upper" : "lower") + " edge of its " +
+                        (e.protection ? "driver's protection" : "search range") + ", " +
+                        Significant(e.hz, 6) + " Hz: the search would have gone further");
+    }
+    return notes;
+}
+
 void WriteTable(const Request& request, const optimise::OptimiseResult& result,
                 const RepeatingLines& lines, const std::string& figures, std::ostream& out) {
     const optimise::OptimiseProblem& problem = request.problem;
@@ -419,6 +432,9 @@ void WriteTable(const Request& request, const optimise::OptimiseResult& result,
     table.AddRow(
         {"largest_deviation_db", Fixed(result.deviationBeforeDb, 3), Fixed(result.deviationDb, 3)});
     table.WriteAligned(out);
+    for (const std::string& note : EdgeNotes(result)) {
+        out << "note: " << note << '\n';
+    }
     out << "\nthe answer, as response gives it:\n"
         << figures << "\nto repeat it:\n  " << lines.response << "\n  " << lines.parts << "\n  "
         << lines.plot << '\n';
@@ -616,6 +632,13 @@ void Run(const OptimiseOptions& options, Console& console) {
         json["target_slope_db_per_octave"] = problem.targetSlopeDbPerOctave;
         json["varied"] = VariedWords(problem.vary);
         json["search"] = SpaceJson(*result);
+        json["edges"] = nlohmann::ordered_json::array();
+        for (const optimise::RangeEdge& e : result->edges) {
+            json["edges"].push_back({{"corner", SectionName(static_cast<SectionKind>(e.section))},
+                                     {"edge", e.upper ? "upper" : "lower"},
+                                     {"limit", e.protection ? "protection" : "range"},
+                                     {"edge_hz", e.hz}});
+        }
         json["figures"] = nlohmann::ordered_json::parse(figures);
         json["built"] = BuiltJson(*built);
         json["commands"] = {

@@ -581,6 +581,24 @@ double DeviationOf(const OptimiseProblem& problem, const CrossoverDesign& design
     return objective.DeviationOf(ways, design.trims);
 }
 
+std::vector<RangeEdge> EdgesReached(const SectionFrequencies& corners, const CornerSpace& space) {
+    std::vector<RangeEdge> edges;
+    for (std::size_t s = 0; s < 4; ++s) {
+        if (space.fixed[s]) {
+            continue;
+        }
+        const FrequencyRange& range = space.ranges[s];
+        for (const bool upper : {false, true}) {
+            const double edge = upper ? range.highHz : range.lowHz;
+            if (std::abs(std::log(corners[s] / edge)) <= EdgeFraction) {
+                const auto& limit = space.protectionLimitsHz[s];
+                edges.push_back({s, upper, limit && *limit == edge, edge});
+            }
+        }
+    }
+    return edges;
+}
+
 circuit::Checked<OptimiseResult> OptimiseCrossover(const OptimiseProblem& problem) {
     if (!(problem.band.lowHz > 0 && problem.band.lowHz < problem.band.highHz)) {
         return circuit::Checked<OptimiseResult>::Failure(
@@ -612,7 +630,8 @@ circuit::Checked<OptimiseResult> OptimiseCrossover(const OptimiseProblem& proble
                           objectiveBefore,
                           objective,
                           *space,
-                          search.Effort()};
+                          search.Effort(),
+                          EdgesReached(after.corners, *space)};
 }
 
 } // namespace crossover::optimise

@@ -9,6 +9,7 @@
 #include <array>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace crossover::optimise {
 
@@ -69,6 +70,20 @@ struct SearchEffort {
     std::size_t sectionFits = 0;    // sections fitted from the standard series
 };
 
+// A searched corner of the answer that lies on an edge of its range: where the range, or the
+// driver's protection, stopped the search.
+struct RangeEdge {
+    std::size_t section; // in the order of SectionKind
+    bool upper;          // the range's upper edge, else its lower
+    bool protection;     // the edge is the driver protection's limit
+    double hz;           // the edge
+};
+
+// The answer's corners within this fraction of an edge of their ranges lie on it.
+inline constexpr double EdgeFraction = 0.005;
+
+std::vector<RangeEdge> EdgesReached(const SectionFrequencies& corners, const CornerSpace& space);
+
 struct OptimiseResult {
     CrossoverDesign before, after;
     // The largest deviations of the design before and after, whatever the objective.
@@ -77,6 +92,7 @@ struct OptimiseResult {
     double objectiveBeforeDb, objectiveDb;
     CornerSpace space;
     SearchEffort effort;
+    std::vector<RangeEdge> edges; // of the answer
 };
 
 // The design whose acoustic sum strays least from the target over the band, by the largest

@@ -196,6 +196,30 @@ TEST_F(OptimiseCommandTest, SearchFreesACornerOfTheDesignFile) {
     EXPECT_NE(none.err.find("nothing to search"), std::string::npos) << none.err;
 }
 
+// A range that stops the search: the answer names the corner and the edge it lies on.
+TEST_F(OptimiseCommandTest, AnAnswerOnTheEdgeOfItsRangeSaysSo) {
+    const Outcome run = Optimise(
+        {"--search-range", "mid-high=100-150", "--protect-drivers", "off", "--format", "json"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto answer = nlohmann::json::parse(run.out);
+    // A range a fraction of an octave wide, far from where the corner belongs: the answer ends
+    // on one of its edges, and says which.
+    ASSERT_EQ(answer["edges"].size(), 1U) << answer["edges"].dump();
+    const auto& edge = answer["edges"][0];
+    EXPECT_EQ(edge["corner"], "mid-high");
+    EXPECT_EQ(edge["limit"], "range");
+    const double hz = edge["edge_hz"].get<double>();
+    EXPECT_EQ(hz, edge["edge"] == "upper" ? 150.0 : 100.0);
+    EXPECT_NEAR(answer["corners_hz"]["mid-high"].get<double>(), hz, 0.005 * hz);
+    const Outcome table =
+        Optimise({"--search-range", "mid-high=100-150", "--protect-drivers", "off"});
+    EXPECT_NE(table.out.find("note: mid-high at "), std::string::npos) << table.out;
+    EXPECT_NE(table.out.find(edge["edge"].get<std::string>() + " edge of its search range, " +
+                             (hz == 150.0 ? "150" : "100") + " Hz"),
+              std::string::npos)
+        << table.out;
+}
+
 struct RefusedCase {
     std::string_view name;
     std::vector<std::string> words;
