@@ -2,6 +2,7 @@
 
 #include "calc/ShortestText.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <numbers>
@@ -365,6 +366,19 @@ Checked<StageNetlist> BuildStages(const StageRequests& arranged,
         netlist.outputs[w] = node;
     }
     return netlist;
+}
+
+std::vector<std::size_t> PartsOf(const BuiltStage& stage) {
+    const StageRoles& r = stage.roles;
+    std::vector<std::size_t> parts;
+    for (const std::size_t p :
+         {r.ri, r.rf, r.rg, r.ra, r.rb, r.r, r.c, r.r1, r.r2, r.r3, r.c1, r.c2, r.amp, r.bandAmp}) {
+        if (p != NoPart) {
+            parts.push_back(p);
+        }
+    }
+    std::sort(parts.begin(), parts.end());
+    return parts;
 }
 
 std::string StageNetlist::NameOfNode(StageNode node) const {

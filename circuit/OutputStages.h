@@ -49,6 +49,9 @@ inline constexpr int MaxAllpassSections = 32;
 // the way's upper band edge.
 inline constexpr double AllpassDelayTolerance = 0.10;
 
+// Every part of a stage, as indices into its StageNetlist's parts: in the order they were added.
+std::vector<std::size_t> PartsOf(const struct BuiltStage& stage);
+
 // Checks the ranges, and puts each way's requests in the order of the circuit: the EQ stages in
 // the order given, then the all-pass, then the gain. A way takes one all-pass delay and one gain
 // stage at most; a refusal names the way and the stage.

@@ -359,9 +359,14 @@ public:
         return fine_.DeviationOf(built_.For(design.corners), design.trims);
     }
 
-    CrossoverDesign Run() {
+    // seed: the answer of a narrower search, which this one starts from too and never ends
+    // worse than.
+    CrossoverDesign Run(const std::optional<CrossoverDesign>& seed = std::nullopt) {
         const CrossoverDesign start = Start();
         std::vector<Candidate> starts = ChooseStarts(Screen(start), PolaritiesTried(problem_));
+        if (seed) {
+            starts.push_back({0.0, *seed});
+        }
         for (Candidate& c : starts) {
             const LocalMinimum m = RestartedNelderMead(
                 [&](std::span<const double> x) { return Value(coarse_, x, c.design); },
@@ -389,6 +394,9 @@ public:
         CrossoverDesign answer = Rounded(best.design, encoding_, problem_);
         if (built_.Fitted()) {
             answer = MoveFittedCorners(answer);
+        }
+        if (seed && Built(*seed) <= Built(answer)) {
+            answer = *seed;
         }
         effort_.sectionFits = built_.Fits();
         return answer;
@@ -618,7 +626,19 @@ circuit::Checked<OptimiseResult> OptimiseCrossover(const OptimiseProblem& proble
     }
     const CrossoverDesign before = search.Start();
     const double objectiveBefore = search.Built(before);
-    const CrossoverDesign after = search.Run();
+    // A search that varies polarity or delays starts from the answer of the one that varies
+    // neither, and ends no worse than it: more freedom never loses what less found.
+    std::optional<CrossoverDesign> narrower;
+    if (problem.vary.polarity || problem.vary.delays) {
+        OptimiseProblem narrow = problem;
+        narrow.vary.polarity = false;
+        narrow.vary.delays = false;
+        Search first(narrow, *space);
+        if (!first.NothingToSearch()) {
+            narrower = first.Run();
+        }
+    }
+    const CrossoverDesign after = search.Run(narrower);
     const double objective = search.Built(after);
     OptimiseProblem largest = problem;
     largest.objective = DeviationMeasure::Max;

@@ -91,6 +91,29 @@ TEST(BoardStages, BillAndBoardHoldEveryPartOfTheDeck) {
         const std::size_t perPackage = std::string(packaging) == "dual" ? 2 : 1;
         EXPECT_EQ(packages, (deck.opAmps.size() + perPackage - 1) / perPackage);
     }
+    // parts lists the stages' parts, each with the value the deck gives it.
+    const Outcome parts = RunWith(With({"parts", "--format", "json"}));
+    ASSERT_EQ(parts.status, 0) << parts.err;
+    std::set<std::string> listed;
+    const nlohmann::json list = nlohmann::json::parse(parts.out);
+    for (const auto& stage : list.at("stages")) {
+        EXPECT_LT(stage.at("worst_deviation_db").get<double>(), 0.1) << stage.at("stage");
+        for (const auto& part : stage.at("parts")) {
+            listed.insert(part.at("designator").get<std::string>());
+        }
+    }
+    std::set<std::string> deckStageParts;
+    for (const auto& [d, nodes] : deck.passives) {
+        if (d.size() > 2 && (d[1] == 'H' || d[1] == 'M' || d[1] == 'L') && std::isdigit(d[2])) {
+            deckStageParts.insert(d);
+        }
+    }
+    for (const std::string& amp : deck.opAmps) {
+        if (amp.size() > 2 && amp[1] != 'U' && !std::isdigit(amp[1])) {
+            deckStageParts.insert(amp);
+        }
+    }
+    EXPECT_EQ(listed, deckStageParts);
     const Outcome kicad = RunWith(With({"kicad", "-o", "-"}));
     ASSERT_EQ(kicad.status, 0) << kicad.err;
     // Each net's name and the (reference, pin) pairs on it.
