@@ -5,6 +5,7 @@
 #include "parts/StageFit.h"
 
 #include "circuit/StagedAnalysis.h"
+#include "parts/ToleranceAnalysis.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -60,6 +61,55 @@ TEST(StageFit, FittedStagesKeepTheirClosedFormsWithinATenthOfADecibel) {
                     << DescribeStage(stage) << " at " << f << " Hz, " << NameOf(options.resistors);
             }
         }
+    }
+}
+
+} // namespace
+} // namespace crossover::parts
+
+namespace crossover::parts {
+namespace {
+
+// The stages' parts vary in the tolerance analysis: each within its tolerance, the crossover's
+// own draws as they are without stages, and each run's sum that of the whole circuit with both
+// sets of varied parts, solved here by the nodal analysis of every part.
+TEST(StageTolerance, TheStagesPartsVaryAndTheSumIsTheWholeCircuits) {
+    const circuit::StageNetlist stages = EveryKind();
+    const circuit::PartValues values = circuit::NominalValues(Corners);
+    MonteCarloSettings settings;
+    settings.runs = 4;
+    settings.threads = 1;
+    const auto with = AnalyseTolerances(values, Corners, settings, stages);
+    const auto without = AnalyseTolerances(values, Corners, settings);
+    ASSERT_TRUE(with && without);
+    constexpr std::size_t Sum = static_cast<std::size_t>(Figure::SumDeviationDb);
+    for (std::size_t run = 0; run < settings.runs; ++run) {
+        for (std::size_t k = 0; k < Sum; ++k) {
+            EXPECT_EQ(with->runs[run][k], without->runs[run][k]) << run << " " << k;
+        }
+        const circuit::StageNetlist varied = VariedStages(stages, settings, run);
+        bool moved = false;
+        for (std::size_t p = 0; p < stages.parts.size(); ++p) {
+            if (stages.parts[p].kind == circuit::PartKind::OpAmp) {
+                continue;
+            }
+            const double t = stages.parts[p].kind == circuit::PartKind::Capacitor
+                                 ? settings.capacitorTolerance
+                                 : settings.resistorTolerance;
+            EXPECT_LE(std::abs(varied.parts[p].value / stages.parts[p].value - 1), t + 1e-15);
+            moved = moved || varied.parts[p].value != stages.parts[p].value;
+        }
+        EXPECT_TRUE(moved);
+        const circuit::StagedAnalysis whole(VariedValues(values, settings, run), settings.model,
+                                            varied);
+        double worst = 0;
+        for (int i = 0; i < 200; ++i) {
+            const double f = 20 * std::pow(1000.0, i / 199.0);
+            const double db =
+                20 * std::log10(std::abs(circuit::SumOf(whole.At(f), circuit::Polarities())));
+            worst = std::max(worst, std::abs(db));
+        }
+        EXPECT_NEAR(with->runs[run][Sum], worst, 1e-6) << run;
     }
 }
 
