@@ -49,11 +49,13 @@ circuit::Checked<Optimisation> Optimise(const designfile::Design& design, const 
     answer.optimisedDeviationDb = optimised.value()["deviation_db"].get<double>();
     answer.optimisedSpanDb = optimised.value()["figures"]["sum"]["span_db"].get<double>();
 
-    // Every corner given: nothing to search, the design's own deviation on the same grid.
-    const CommandJson start = RunCommandJson("optimise", design, VaryCorners);
-    if (start.ok()) {
+    // The design as it stands: its deviation on the search's own grid, where a search of the
+    // levels starts (a search of nothing is refused), and its sum's span as response gives it.
+    const CommandJson start = RunCommandJson("optimise", design, {"--vary", "levels"});
+    const CommandJson startFigures = RunCommandJson("response", design, {});
+    if (start.ok() && startFigures.ok()) {
         answer.startDeviationDb = start.value()["deviation_before_db"].get<double>();
-        answer.startSpanDb = start.value()["figures"]["sum"]["span_db"].get<double>();
+        answer.startSpanDb = startFigures.value()["sum"]["span_db"].get<double>();
     }
 
     const Toggles acoustic{true, false, false};

@@ -92,17 +92,21 @@ private:
         return QString::fromStdString(path);
     }
 
-    // optimise --format json --vary corners of the design file, the corners searched left out.
+    // optimise --format json --vary corners of the design file, the corners searched left out;
+    // with every corner held, which leaves the corners nothing to search, --vary levels, whose
+    // start is the design as it stands.
     nlohmann::json Companion(const std::string& name, crossover::designfile::Design design,
                              const std::array<bool, 4>& held) {
+        bool anySearched = false;
         for (std::size_t s = 0; s < held.size(); ++s) {
             if (!held[s]) {
                 design.corners[s].clear();
+                anySearched = true;
             }
         }
         const ts::Outcome run =
             ts::RunWith({"optimise", "--design", Write(name, design).toStdString(), "--format",
-                         "json", "--vary", "corners"});
+                         "json", "--vary", anySearched ? "corners" : "levels"});
         if (run.status != 0) {
             qFatal("optimise: %s", run.err.c_str());
         }
