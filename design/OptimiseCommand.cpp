@@ -300,9 +300,10 @@ RepeatingLines RepeatingCommandLines(const OptimiseOptions& options, const Reque
         request.band.highHz != acoustic::DefaultBandHighHz) {
         acoustic += " --band " + Exact(request.band.lowHz) + "-" + Exact(request.band.highHz);
     }
-    return {"virir-design response" + corners + circuit + acoustic + StageWords(stages),
-            "virir-design parts" + corners + series,
-            "virir-design plot" + corners + circuit + acoustic + " -o " + PlotFile};
+    const std::string built = StageWords(stages);
+    return {"virir-design response" + corners + circuit + acoustic + built,
+            "virir-design parts" + corners + series + built,
+            "virir-design plot" + corners + circuit + acoustic + built + " -o " + PlotFile};
 }
 
 std::vector<std::string> VariedWords(const optimise::Varied& v) {

@@ -122,6 +122,15 @@ TEST_F(OptimiseCommandTest, TheAnswerIsBuiltFromStagesOrLeftToTheAmplifierAndWir
         EXPECT_EQ(plain.find(std::string("--gain ") + way), std::string::npos) << plain;
         EXPECT_EQ(line.find(std::string("--level ") + way), std::string::npos) << line;
     }
+    // Every command line builds the same board.
+    for (const char* command : {"parts", "plot"}) {
+        const std::string other = withStages["commands"][command];
+        for (const std::string option : {"--gain ", "--invert ", "--allpass "}) {
+            EXPECT_EQ(other.find(option) != std::string::npos,
+                      line.find(option) != std::string::npos)
+                << other;
+        }
+    }
     // A delay is an all-pass on the board, whatever realises the rest; never a --delay trim
     // beyond the offset's own.
     EXPECT_NE(line.find("--allpass "), std::string::npos) << line;
