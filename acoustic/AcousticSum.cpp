@@ -69,9 +69,12 @@ std::string Hz(double f) {
     return text;
 }
 
+// A tenth of a dB for a slope a driver has; a slope too steep for any (a file whose last two
+// points lie close) in significant digits, which stay short where fixed ones run to 300 digits.
 std::string DbPerOctave(double slope) {
     char text[48];
-    std::snprintf(text, sizeof text, "%+.1f dB/octave", slope);
+    std::snprintf(text, sizeof text, std::abs(slope) < 1e6 ? "%+.1f dB/octave" : "%+.6g dB/octave",
+                  slope);
     return text;
 }
 

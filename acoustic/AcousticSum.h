@@ -22,6 +22,11 @@ inline constexpr double DefaultBandHighHz = 10e3;
 // search for the extremes.
 inline constexpr int FigurePointsPerDecade = 200;
 
+// The widest band the figures take: far beyond hearing, yet near enough that the circuit's and
+// the drivers' levels over it stay far from underflow and their grids stay a few thousand points.
+inline constexpr double LowestBandHz = 1e-6;
+inline constexpr double HighestBandHz = 1e12;
+
 struct Band {
     double lowHz = DefaultBandLowHz;
     double highHz = DefaultBandHighHz;

@@ -1,13 +1,13 @@
 #include "acoustic/DriverFile.h"
 
+#include "circuit/Excerpt.h"
+#include "circuit/InputFile.h"
+
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
-#include <memory>
 #include <string>
 
 namespace crossover::acoustic {
@@ -64,9 +64,9 @@ FieldFault ReadField(std::string_view field, bool commaDecimal, double& value) {
     return error == std::errc() ? FieldFault::None : FieldFault::NotANumber;
 }
 
-std::string Shown(double value) {
+std::string Shown(double value, int digits = 10) {
     char text[32];
-    std::snprintf(text, sizeof text, "%.10g", value);
+    std::snprintf(text, sizeof text, "%.*g", digits, value);
     return text;
 }
 
@@ -131,7 +131,7 @@ circuit::Checked<DriverData> ReadDriverText(std::string_view text) {
             }
             const FieldFault fault = ReadField(line.substr(0, length), semicolons, values[found]);
             if (fault == FieldFault::NotFinite) {
-                return Fault(lineNumber, "the number " + std::string(line.substr(0, length)) +
+                return Fault(lineNumber, "the number " + circuit::Excerpt(line.substr(0, length)) +
                                              " is not finite");
             }
             if (fault == FieldFault::NotANumber) {
@@ -157,6 +157,28 @@ circuit::Checked<DriverData> ReadDriverText(std::string_view text) {
                                          " does not rise above the line before's " +
                                          Shown(data.frequencies.back()));
         }
+        if (frequency < LowestDriverHz || frequency > HighestDriverHz) {
+            return Fault(lineNumber, "the frequency " + Shown(frequency) + " Hz lies beyond " +
+                                         Shown(LowestDriverHz) + " to " + Shown(HighestDriverHz) +
+                                         " Hz");
+        }
+        // Points that the logarithm of frequency cannot tell apart would make a step of no
+        // width, and a slope across it of no value.
+        if (!data.frequencies.empty() &&
+            (std::log(frequency) <= std::log(data.frequencies.back()) ||
+             std::log2(frequency) <= std::log2(data.frequencies.back()))) {
+            return Fault(lineNumber, "the frequency " + Shown(frequency, 17) +
+                                         " lies too close to the line before's " +
+                                         Shown(data.frequencies.back(), 17) + " to tell apart");
+        }
+        if (std::abs(values[1]) > MostDriverLevelDb) {
+            return Fault(lineNumber, "the level " + Shown(values[1]) + " dB lies beyond ±" +
+                                         Shown(MostDriverLevelDb) + " dB");
+        }
+        if (columns == 3 && std::abs(values[2]) > MostDriverPhaseDeg) {
+            return Fault(lineNumber, "the phase " + Shown(values[2]) + "° lies beyond ±" +
+                                         Shown(MostDriverPhaseDeg) + "°");
+        }
         data.frequencies.push_back(frequency);
         data.levelsDb.push_back(values[1]);
         if (columns == 3) {
@@ -172,26 +194,16 @@ circuit::Checked<DriverData> ReadDriverText(std::string_view text) {
 }
 
 circuit::Checked<DriverData> ReadDriverFile(const std::filesystem::path& path) {
-    const std::string name = path.string();
-    const auto closer = [](std::FILE* f) { std::fclose(f); };
-    std::unique_ptr<std::FILE, decltype(closer)> file(std::fopen(name.c_str(), "rb"), closer);
-    if (!file) {
-        return circuit::Checked<DriverData>::Failure(name + ": " + std::strerror(errno));
+    const circuit::Checked<std::string> text =
+        circuit::ReadInputFile(path, circuit::MostDriverFileBytes, "a driver file");
+    if (!text) {
+        return circuit::Checked<DriverData>::Failure(text.error());
     }
-    std::string text;
-    std::array<char, 1 << 16> buffer;
-    std::size_t got = 0;
-    while ((got = std::fread(buffer.data(), 1, buffer.size(), file.get())) > 0) {
-        text.append(buffer.data(), got);
-    }
-    if (std::ferror(file.get())) {
-        return circuit::Checked<DriverData>::Failure(name + ": cannot be read");
-    }
-    circuit::Checked<DriverData> data = ReadDriverText(text);
+    circuit::Checked<DriverData> data = ReadDriverText(*text);
     if (!data) {
         // "line N: why" becomes "FILE:N: why".
         const std::string& why = data.error();
-        return circuit::Checked<DriverData>::Failure(name + ":" + why.substr(5));
+        return circuit::Checked<DriverData>::Failure(path.string() + ":" + why.substr(5));
     }
     return data;
 }

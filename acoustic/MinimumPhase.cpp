@@ -13,8 +13,11 @@ constexpr double Pi = std::numbers::pi;
 // dB to nepers: ln |H| = dB ln(10) / 20.
 constexpr double NepersPerDb = std::numbers::ln10 / 20;
 
-// Above this many points the phase is found on a log grid of ResampledPointsPerOctave and
-// interpolated back: the direct sum costs the square of the points.
+// Above this many points the phase is found on a log grid and interpolated back: the direct sum
+// costs the square of the points. The grid has ResampledPointsPerOctave, or, over a span wider
+// than MostDirectPoints of those allow (21 octaves: more than any measurement's), as many
+// points as the direct sum may have, spread evenly: no file costs more than the direct sum's
+// worst.
 constexpr std::size_t MostDirectPoints = 2048;
 constexpr double ResampledPointsPerOctave = 96;
 
@@ -131,8 +134,12 @@ std::vector<double> MinimumPhaseDegrees(std::span<const double> frequencies,
         }
         return degrees;
     }
-    const double step = std::numbers::ln2 / ResampledPointsPerOctave;
-    const auto m = static_cast<std::size_t>(std::ceil((u.back() - u.front()) / step)) + 1;
+    const double span = u.back() - u.front();
+    const double finest = std::numbers::ln2 / ResampledPointsPerOctave;
+    const double steps = std::ceil(span / finest); // compared before any conversion: may be huge
+    const bool fine = steps < static_cast<double>(MostDirectPoints);
+    const std::size_t m = fine ? static_cast<std::size_t>(steps) + 1 : MostDirectPoints;
+    const double step = fine ? finest : span / static_cast<double>(m - 1);
     std::vector<double> gridU(m);
     std::vector<double> gridA(m);
     for (std::size_t k = 0; k < m; ++k) {

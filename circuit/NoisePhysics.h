@@ -15,6 +15,13 @@ inline constexpr double NoiseTemperatureKelvin = 300.0;
 // 4kT: a resistor's thermal noise is 4kTR in V^2/Hz, or 4kT/R in A^2/Hz.
 inline constexpr double FourKT = 4 * Boltzmann * NoiseTemperatureKelvin;
 
+// The most that an op-amp type's noise figures and the source's impedance may be set to: far
+// beyond any part's (a millivolt or microampere per root hertz, a corner at a gigahertz, a
+// teraohm), and low enough that the squares and integrals of the noise stay finite.
+inline constexpr double MostNoiseDensity = 1e6; // nV/sqrt(Hz) for the voltage, pA/sqrt(Hz) current
+inline constexpr double MostFlickerCornerHz = 1e9;
+inline constexpr double MostSourceOhms = 1e12;
+
 // The noise of one op-amp in SI units, all referred to its inputs: a voltage in series with the
 // non-inverting input, white at voltageDensity times (1 + flickerCornerHz / f) in power, and a
 // white current at each input. The sources are uncorrelated.

@@ -75,7 +75,7 @@ void WriteFiguresTable(const acoustic::AcousticFigures& figures, const AcousticR
 void WriteFiguresCsv(const acoustic::AcousticFigures& figures, std::ostream& out) {
     TextTable table({"figure", "value"});
     const auto add = [&](const std::string& name, const std::optional<double>& value) {
-        table.AddRow({name, value ? Significant(*value, 10) : ""});
+        table.AddRow({name, OptionalHz(value, 10)});
     };
     for (const acoustic::AcousticWayFigures& w : figures.ways) {
         const std::string name(circuit::NameOf(w.output));
@@ -185,7 +185,11 @@ void WriteAcousticResponse(const AcousticResponseRequest& r, Console& console) {
     }
     if (frd) {
         WriteFrdHeader(r, console.out);
-        WriteSweepFrd(evaluate, sweep, r.frdTrace, console.out);
+        if (WriteSweepFrd(evaluate, sweep, r.frdTrace, console.out) == 0) {
+            // A file of no points is not one a reader of the format takes.
+            throw RunError("no point of the sweep has a level that can be computed, so there is "
+                           "no FRD file to write");
+        }
         return;
     }
     const auto electrical = [&circuit](double f) { return circuit.At(f); };

@@ -72,7 +72,7 @@ std::string NoCommand(const CLI::App& program, std::span<const char* const> word
     }
     const std::string typed = *first;
     const std::string nearest = NearestName(typed, commands);
-    return "no command \"" + Printable(typed) + "\"" +
+    return "no command \"" + Field(typed) + "\"" +
            (nearest.empty() ? "; the commands are " + ListOf(commands)
                             : " (did you mean " + nearest + "?)");
 }
@@ -84,14 +84,14 @@ std::string LeftOver(const CLI::App& program, const CLI::App& command, const std
     if (word.starts_with('-')) {
         const std::string option = word.substr(0, word.find('='));
         const std::string nearest = NearestName(option, OptionNames(command));
-        return Printable(option) + ": " + name + " has no such option" +
+        return Field(option) + ": " + name + " has no such option" +
                (nearest.empty() || nearest == option ? "" : " (did you mean " + nearest + "?)");
     }
     const std::vector<std::string> commands = CommandNames(program);
     if (std::find(commands.begin(), commands.end(), word) != commands.end()) {
         return "one command at a time: \"" + word + "\" follows " + name;
     }
-    return "\"" + Printable(word) + "\": a value with no option before it (" + name +
+    return "\"" + Field(word) + "\": a value with no option before it (" + name +
            " takes its values after their options' names)";
 }
 
@@ -172,8 +172,8 @@ std::string DescribeRefusal(const CLI::App& program, const CLI::ParseError& erro
         if (!beforeCommand.empty() && beforeCommand.front().starts_with('-')) {
             const std::string option =
                 beforeCommand.front().substr(0, beforeCommand.front().find('='));
-            return Printable(option) + ": options follow the command, as in virir-design " + name +
-                   " " + Printable(option);
+            return Field(option) + ": options follow the command, as in virir-design " + name +
+                   " " + Field(option);
         }
         const std::vector<std::string> left = program.remaining(true);
         if (!left.empty()) {

@@ -1,5 +1,6 @@
 #include "design/DesignOptions.h"
 
+#include "circuit/NoisePhysics.h"
 #include "design/CommandLineFrequency.h"
 #include "design/PartValueText.h"
 #include "design/StageOptions.h"
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 namespace crossover::design {
 
@@ -26,7 +28,7 @@ parts::ValueRange ReadRangeOption(std::string_view option, const std::string& te
         }
     }
     const auto fail = [&](const std::string& why) {
-        throw UsageError(std::string(option) + ": \"" + Printable(text) + "\" " + why);
+        throw UsageError(std::string(option) + ": \"" + Field(text) + "\" " + why);
     };
     if (dash == std::string::npos) {
         fail("is not a range LOWEST-HIGHEST such as 1k-100k");
@@ -47,7 +49,7 @@ parts::ValueRange ReadRangeOption(std::string_view option, const std::string& te
 double ReadFrequencyOption(std::string_view option, const std::string& text) {
     const circuit::Checked<double> reading = ReadCommandLineFrequency(text);
     if (!reading) {
-        throw UsageError(std::string(option) + ": \"" + Printable(text) + "\" " + reading.error());
+        throw UsageError(std::string(option) + ": \"" + Field(text) + "\" " + reading.error());
     }
     return *reading;
 }
@@ -69,11 +71,11 @@ double ReadPercentOption(std::string_view option, const std::string& text) {
     const char* end = text.data() + text.size();
     const auto [stop, fault] = std::from_chars(text.data(), end, percent);
     if (text.empty() || fault != std::errc() || stop != end || !std::isfinite(percent)) {
-        throw UsageError(std::string(option) + ": \"" + Printable(text) +
+        throw UsageError(std::string(option) + ": \"" + Field(text) +
                          "\" is not a number of percent (write it like 1 or 0.5)");
     }
     if (!(percent >= 0 && percent < 100)) {
-        throw UsageError(std::string(option) + ": \"" + Printable(text) +
+        throw UsageError(std::string(option) + ": \"" + Field(text) +
                          "\" must be at least 0 and below 100");
     }
     return percent;
@@ -91,10 +93,10 @@ circuit::Checked<std::uint64_t> ReadWholeNumber(const std::string& text, std::ui
     const std::string range = std::to_string(lowest) + " to " + std::to_string(highest);
     if (text.empty() || stop != end ||
         (fault != std::errc() && fault != std::errc::result_out_of_range)) {
-        return Reading::Failure("\"" + Printable(text) + "\" is not a whole number from " + range);
+        return Reading::Failure("\"" + Field(text) + "\" is not a whole number from " + range);
     }
     if (fault == std::errc::result_out_of_range || number < lowest || number > highest) {
-        return Reading::Failure("\"" + Printable(text) + "\" must lie from " + range);
+        return Reading::Failure("\"" + Field(text) + "\" must lie from " + range);
     }
     return number;
 }
@@ -127,7 +129,7 @@ CLI::Validator OneOf(const std::vector<std::string>& names) {
                 for (std::size_t i = 0; i < names.size(); ++i) {
                     list += (i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + names[i];
                 }
-                return "\"" + Printable(text) + "\" is none of " + list;
+                return "\"" + Field(text) + "\" is none of " + list;
             },
             Braced(names)};
 }
@@ -150,18 +152,18 @@ void RefuseWithout(const CLI::App& command, std::string_view option, std::string
 }
 
 SectionFrequencyOptions::SectionFrequencyOptions(CLI::App& command, Need need) {
-    constexpr std::array<const char*, 4> descriptions{
+    const std::array<std::string, 4> descriptions{
         "corner of the high output's high-pass, in Hz (2500, 2.5k, 2.5kHz, 1e3)",
         "corner of the mid-range high-pass, in Hz",
         "corner of the mid-range low-pass, in Hz",
         "corner of the low output's low-pass, in Hz",
     };
+    // Not marked required for the parser, whose --help would then call them REQUIRED: a design
+    // file can give them. ReadAll refuses a command line that ends without all four.
+    const std::string needed = need == Need::All ? "; required, unless --design gives it" : "";
     for (std::size_t i = 0; i < SectionOptions.size(); ++i) {
         options_[i] =
-            command.add_option(std::string(SectionOptions[i]), texts_[i], descriptions[i]);
-        if (need == Need::All) {
-            options_[i]->required();
-        }
+            command.add_option(std::string(SectionOptions[i]), texts_[i], descriptions[i] + needed);
     }
 }
 
@@ -217,19 +219,24 @@ OpAmpOption::OpAmpOption(CLI::App& command) {
 
 namespace {
 
-// A plain number, at least 0 (or above 0 when zero is not allowed), from its option.
+// A plain number, at least 0 (or above 0 when zero is not allowed) and at most most, from its
+// option.
 double ReadMagnitudeOption(std::string_view option, const std::string& text, std::string_view unit,
-                           bool zeroAllowed) {
+                           bool zeroAllowed, double most = std::numeric_limits<double>::max()) {
     double value = 0;
     const char* end = text.data() + text.size();
     const auto [stop, fault] = std::from_chars(text.data(), end, value);
     if (text.empty() || fault != std::errc() || stop != end || !std::isfinite(value)) {
-        throw UsageError(std::string(option) + ": \"" + Printable(text) + "\" is not a number of " +
+        throw UsageError(std::string(option) + ": \"" + Field(text) + "\" is not a number of " +
                          std::string(unit));
     }
     if (zeroAllowed ? value < 0 : !(value > 0)) {
-        throw UsageError(std::string(option) + ": \"" + Printable(text) + "\" must be " +
+        throw UsageError(std::string(option) + ": \"" + Field(text) + "\" must be " +
                          (zeroAllowed ? "at least 0" : "above 0"));
+    }
+    if (value > most) {
+        throw UsageError(std::string(option) + ": \"" + Field(text) + "\" must be at most " +
+                         Significant(most, 6) + " " + std::string(unit));
     }
     return value;
 }
@@ -251,7 +258,7 @@ double ReadGainOption(std::string_view option, const std::string& text) {
     const double value = ReadMagnitudeOption(option, number, "V/V or dB", true);
     const double ratio = decibels ? std::pow(10, value / 20) : value;
     if (!(ratio > 1 && std::isfinite(ratio))) {
-        throw UsageError(std::string(option) + ": \"" + Printable(text) +
+        throw UsageError(std::string(option) + ": \"" + Field(text) +
                          "\" must be a gain above 1 (0 dB)");
     }
     return ratio;
@@ -266,7 +273,7 @@ circuit::OpAmpFigures OpAmpOption::Figures() const {
         for (const circuit::OpAmpFigures& r : circuit::OpAmpTypes) {
             known += (known.empty() ? "" : ", ") + std::string(r.name);
         }
-        throw UsageError("--opamp-type: \"" + Printable(type_) +
+        throw UsageError("--opamp-type: \"" + Field(type_) +
                          "\" is not an op-amp type this program knows (" + known + ")");
     }
     circuit::OpAmpFigures figures = *row;
@@ -277,17 +284,19 @@ circuit::OpAmpFigures OpAmpOption::Figures() const {
         figures.openLoopGain = ReadGainOption("--a0", a0_);
     }
     if (!en_.empty()) {
-        figures.voltageNoiseNanovolts = ReadMagnitudeOption("--en", en_, "nV/sqrt(Hz)", true);
+        figures.voltageNoiseNanovolts =
+            ReadMagnitudeOption("--en", en_, "nV/sqrt(Hz)", true, circuit::MostNoiseDensity);
     }
     if (!in_.empty()) {
-        figures.currentNoisePicoamps = ReadMagnitudeOption("--in", in_, "pA/sqrt(Hz)", true);
+        figures.currentNoisePicoamps =
+            ReadMagnitudeOption("--in", in_, "pA/sqrt(Hz)", true, circuit::MostNoiseDensity);
     }
     if (!slew_.empty()) {
         figures.slewRateVoltsPerMicrosecond = ReadMagnitudeOption("--slew", slew_, "V/us", false);
     }
     if (!flickerCorner_.empty()) {
-        figures.flickerCornerHz =
-            ReadMagnitudeOption("--flicker-corner", flickerCorner_, "hertz", true);
+        figures.flickerCornerHz = ReadMagnitudeOption("--flicker-corner", flickerCorner_, "hertz",
+                                                      true, circuit::MostFlickerCornerHz);
     }
     return figures;
 }
@@ -360,7 +369,7 @@ parts::FitOptions SeriesOptions::Fit() const {
             }
         }
         if (!section) {
-            throw UsageError("--impedance: \"" + Printable(given) +
+            throw UsageError("--impedance: \"" + Field(given) +
                              "\" is neither calculator nor SECTION=FACTOR with SECTION one of "
                              "high, mid-high, mid-low, low");
         }
@@ -371,7 +380,7 @@ parts::FitOptions SeriesOptions::Fit() const {
         if (factorText.empty() || fault != std::errc() ||
             end != factorText.data() + factorText.size() || !(factor > 0) ||
             !std::isfinite(factor)) {
-            throw UsageError("--impedance: \"" + Printable(given) +
+            throw UsageError("--impedance: \"" + Field(given) +
                              "\" needs a positive number after the =");
         }
         fit.impedance[*section] = factor;
@@ -403,8 +412,8 @@ std::pair<double, double> SweepRangeOptions::Range() const {
     const double from = ReadFrequencyOption("--from", from_);
     const double to = ReadFrequencyOption("--to", to_);
     if (!(from < to)) {
-        throw UsageError("--to: \"" + Printable(to_) + "\" must lie above --from \"" +
-                         Printable(from_) + "\"");
+        throw UsageError("--to: \"" + Field(to_) + "\" must lie above --from \"" + Field(from_) +
+                         "\"");
     }
     return {from, to};
 }

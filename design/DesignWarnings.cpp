@@ -5,6 +5,7 @@
 #include "circuit/OpAmpModel.h"
 #include "design/DesignOptions.h"
 #include "design/EngineeringValue.h"
+#include "design/MessageText.h"
 #include "design/RunDesign.h"
 #include "design/TextTable.h"
 #include "design/UsageError.h"
@@ -108,7 +109,7 @@ std::vector<std::string> WarningsAboutParts(const circuit::PartValues& values,
 
 void Warn(const std::vector<std::string>& warnings, std::ostream& err) {
     for (const std::string& warning : warnings) {
-        err << ProgramName << ": warning: " << warning << '\n';
+        err << ProgramName << ": warning: " << Printable(warning) << '\n';
     }
 }
 

@@ -40,7 +40,7 @@ ByWay(std::string_view option, const std::vector<std::string>& given) {
             }
         }
         if (equals == std::string::npos || !output) {
-            throw UsageError(std::string(option) + ": \"" + Printable(text) +
+            throw UsageError(std::string(option) + ": \"" + Field(text) +
                              "\" must be WAY=VALUE, WAY high, mid or low");
         }
         auto& slot = byWay[static_cast<std::size_t>(*output)];
@@ -57,7 +57,7 @@ double Quantity(std::string_view option, Output output, const std::string& text,
     const circuit::Checked<double> reading = read(text);
     if (!reading) {
         throw UsageError(std::string(option) + " " + std::string(circuit::NameOf(output)) + ": \"" +
-                         Printable(text) + "\" " + reading.error());
+                         Field(text) + "\" " + reading.error());
     }
     return *reading;
 }
@@ -74,8 +74,8 @@ double Decibels(Output output, const std::string& text) {
     const auto [stop, error] = std::from_chars(number.data(), number.data() + number.size(), value);
     if (error != std::errc() || stop != number.data() + number.size() || !std::isfinite(value) ||
         std::abs(value) > 100) {
-        throw UsageError("--level " + std::string(circuit::NameOf(output)) + ": \"" +
-                         Printable(text) + "\" must be a gain in dB from -100 to 100");
+        throw UsageError("--level " + std::string(circuit::NameOf(output)) + ": \"" + Field(text) +
+                         "\" must be a gain in dB from -100 to 100");
     }
     return value;
 }
@@ -118,13 +118,18 @@ acoustic::Band DriverOptions::Band() const {
         }
     }
     if (dash == std::string::npos) {
-        throw UsageError("--band: \"" + Printable(band_) + "\" must be LOW-HIGH, e.g. " +
+        throw UsageError("--band: \"" + Field(band_) + "\" must be LOW-HIGH, e.g. " +
                          DefaultBand());
     }
     const acoustic::Band band{ReadFrequencyOption("--band", band_.substr(0, dash)),
                               ReadFrequencyOption("--band", band_.substr(dash + 1))};
     if (!(band.lowHz < band.highHz)) {
-        throw UsageError("--band: \"" + Printable(band_) + "\" must rise from LOW to HIGH");
+        throw UsageError("--band: \"" + Field(band_) + "\" must rise from LOW to HIGH");
+    }
+    if (band.lowHz < acoustic::LowestBandHz || band.highHz > acoustic::HighestBandHz) {
+        throw UsageError("--band: \"" + Field(band_) + "\" must lie within " +
+                         Significant(acoustic::LowestBandHz, 6) + " to " +
+                         Significant(acoustic::HighestBandHz, 6) + " Hz");
     }
     return band;
 }
@@ -146,7 +151,7 @@ acoustic::AcousticWays DriverOptions::Ways() const {
         const std::string name(circuit::NameOf(output));
         acoustic::AcousticWay& way = ways.of[w];
         if (phases[w] && *phases[w] != "measured" && *phases[w] != "minimum") {
-            throw UsageError("--phase " + name + ": \"" + Printable(*phases[w]) +
+            throw UsageError("--phase " + name + ": \"" + Field(*phases[w]) +
                              "\" must be measured or minimum");
         }
         if (files[w]) {
@@ -185,7 +190,9 @@ std::string DescribeDrivers(const acoustic::AcousticWays& ways) {
         const acoustic::AcousticWay& way = ways[output];
         text += std::string(output == Output::High ? " " : "; ") +
                 std::string(circuit::NameOf(output)) + " ";
-        text += way.driver ? way.driverName + " (" +
+        // The name as typed may hold a line break, which would end a comment line of an FRD
+        // file early and turn the rest into a data line.
+        text += way.driver ? Printable(way.driverName) + " (" +
                                  std::string(acoustic::NameOf(way.driver->Phase())) + " phase)"
                            : std::string("flat driver");
         if (way.levelDb != 0) {

@@ -2,6 +2,7 @@
 
 #include "circuit/DesignFigures.h"
 #include "circuit/OpAmpModel.h"
+#include "design/TextTable.h"
 
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -13,10 +14,6 @@ namespace crossover::design {
 
 // The figures of a whole crossover in each output format, written the same way by every command
 // that reports them (response, parts).
-
-// What every table and CSV file writes for a figure that does not exist or cannot be computed;
-// JSON writes null.
-inline constexpr std::string_view NoFigure = "none";
 
 // The description, then a table of the outputs and one of the sum, for reading, and a note for
 // each output whose pass band is inverted.

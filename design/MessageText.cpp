@@ -1,5 +1,7 @@
 #include "design/MessageText.h"
 
+#include "circuit/Excerpt.h"
+
 #include <algorithm>
 #include <cstdint>
 
@@ -82,6 +84,10 @@ std::string Printable(std::string_view text) {
         text.remove_prefix(length);
     }
     return out;
+}
+
+std::string Field(std::string_view text) {
+    return Printable(circuit::Excerpt(text));
 }
 
 } // namespace crossover::design

@@ -13,4 +13,9 @@ namespace crossover::design {
 // applying it twice changes nothing more.
 std::string Printable(std::string_view text);
 
+// A field that a message quotes (an option's value, a word typed): printable as above, and cut
+// to its first circuit::MostQuotedBytes bytes with an ellipsis, so that the refusal of a field of
+// megabytes is still a short line.
+std::string Field(std::string_view text);
+
 } // namespace crossover::design

@@ -1,5 +1,6 @@
 #include "design/NoiseOptions.h"
 
+#include "circuit/NoisePhysics.h"
 #include "design/MessageText.h"
 #include "design/TextTable.h"
 #include "design/UsageError.h"
@@ -45,8 +46,12 @@ double SourceImpedanceOption::Ohms() const {
     }
     const std::optional<double> ohms = ReadScaled(text);
     if (!ohms || *ohms < 0) {
-        throw UsageError("--source-impedance: \"" + Printable(text_) +
+        throw UsageError("--source-impedance: \"" + Field(text_) +
                          "\" is not a resistance of at least 0 ohms (write it like 600 or 1k)");
+    }
+    if (*ohms > circuit::MostSourceOhms) {
+        throw UsageError("--source-impedance: \"" + Field(text_) + "\" must be at most " +
+                         Significant(circuit::MostSourceOhms, 6) + " ohms");
     }
     return *ohms;
 }
@@ -69,11 +74,11 @@ double RailsOption::Volts(const circuit::OpAmpFigures& type) const {
     }
     const std::optional<double> volts = ReadScaled(text);
     if (!volts || !(*volts > 0)) {
-        throw UsageError("--rails: \"" + Printable(text_) +
+        throw UsageError("--rails: \"" + Field(text_) +
                          "\" is not a supply voltage (write it like ±15V or 15)");
     }
     if (!(*volts > type.swingToRailsVolts)) {
-        throw UsageError("--rails: \"" + Printable(text_) + "\" must lie above the " +
+        throw UsageError("--rails: \"" + Field(text_) + "\" must lie above the " +
                          std::string(type.name) + "'s output swing to the rails, " +
                          Significant(type.swingToRailsVolts, 3) + " V");
     }

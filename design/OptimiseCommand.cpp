@@ -122,13 +122,13 @@ FrequencyRange ReadRange(const std::string& whole, const std::string& text) {
         }
     }
     if (dash == std::string::npos) {
-        throw UsageError("--search-range: \"" + Printable(whole) +
+        throw UsageError("--search-range: \"" + Field(whole) +
                          "\" must be LOW-HIGH or CORNER=LOW-HIGH, e.g. high=1.5k-8k");
     }
     const FrequencyRange range{ReadFrequencyOption("--search-range", text.substr(0, dash)),
                                ReadFrequencyOption("--search-range", text.substr(dash + 1))};
     if (!(range.lowHz < range.highHz)) {
-        throw UsageError("--search-range: \"" + Printable(whole) +
+        throw UsageError("--search-range: \"" + Field(whole) +
                          "\" holds no frequency: LOW must lie below HIGH");
     }
     return range;
@@ -157,7 +157,7 @@ std::array<FrequencyRange, 4> ReadRanges(const std::vector<std::string>& texts) 
                 }
             }
             if (!known) {
-                throw UsageError("--search-range: \"" + Printable(text) +
+                throw UsageError("--search-range: \"" + Field(text) +
                                  "\": the corner must be high, mid-high, mid-low or low");
             }
         }
@@ -170,7 +170,7 @@ double ReadSlope(const std::string& text) {
     const char* end = text.data() + text.size();
     const auto [stop, fault] = std::from_chars(text.data(), end, slope);
     if (text.empty() || fault != std::errc() || stop != end || !(std::abs(slope) <= 12)) {
-        throw UsageError("--target-slope: \"" + Printable(text) +
+        throw UsageError("--target-slope: \"" + Field(text) +
                          "\" must be a slope in dB per octave from -12 to 12");
     }
     return slope;

@@ -1,5 +1,6 @@
 #include "design/SweepOutput.h"
 
+#include "acoustic/DriverFile.h"
 #include "circuit/DesignFigures.h"
 #include "design/FiguresOutput.h"
 #include "design/TextTable.h"
@@ -192,19 +193,26 @@ void WriteSweepJson(const SweepEvaluator& evaluate, const Sweep& sweep, std::ost
     out << (first ? "]" : "\n  ]");
 }
 
-void WriteSweepFrd(const SweepEvaluator& evaluate, const Sweep& sweep,
-                   std::optional<circuit::Output> trace, std::ostream& out) {
+std::size_t WriteSweepFrd(const SweepEvaluator& evaluate, const Sweep& sweep,
+                          std::optional<circuit::Output> trace, std::ostream& out) {
+    std::size_t written = 0;
     // The row's level and phase of the trace: the sum's are its last two columns.
     const std::size_t level = trace ? 1 + 2 * static_cast<std::size_t>(*trace) : ColumnCount - 2;
     ForEachRow(evaluate, sweep, [&](const Row& row) {
         // The format has no word for a level that cannot be computed (an underflow near 0 Hz):
         // such a point is left out, so that every line is one a reader of the format can take.
-        if (!std::isfinite(row[level]) || !std::isfinite(row[level + 1])) {
+        // So is a point beyond what a driver file may hold, so that the file reads back as one.
+        if (!std::isfinite(row[level]) || !std::isfinite(row[level + 1]) ||
+            std::abs(row[level]) > acoustic::MostDriverLevelDb ||
+            std::abs(row[level + 1]) > acoustic::MostDriverPhaseDeg ||
+            row[0] < acoustic::LowestDriverHz || row[0] > acoustic::HighestDriverHz) {
             return;
         }
         out << Significant(row[0], 10) << ' ' << Fixed(row[level], 6) << ' '
             << Fixed(row[level + 1], 6) << '\n';
+        ++written;
     });
+    return written;
 }
 
 void WriteJsonWithSweep(const nlohmann::ordered_json& head, const SweepEvaluator& evaluate,

@@ -59,9 +59,10 @@ void WriteSweepCsv(const SweepEvaluator& evaluate, const Sweep& sweep, std::ostr
 void WriteSweepJson(const SweepEvaluator& evaluate, const Sweep& sweep, std::ostream& out);
 
 // One trace, an output or the sum when none is given, as the lines of an FRD file: frequency,
-// level in dB and phase in degrees; a point whose level cannot be computed is left out.
-void WriteSweepFrd(const SweepEvaluator& evaluate, const Sweep& sweep,
-                   std::optional<circuit::Output> trace, std::ostream& out);
+// level in dB and phase in degrees; a point whose level cannot be computed is left out. The
+// points written.
+std::size_t WriteSweepFrd(const SweepEvaluator& evaluate, const Sweep& sweep,
+                          std::optional<circuit::Output> trace, std::ostream& out);
 
 // The object head, indented by two spaces as nlohmann's dump(2) lays it out, with the sweep
 // streamed as its last member "sweep": the points are never held all at once.

@@ -71,6 +71,12 @@ std::size_t LongestName(const fs::path&) {
 std::optional<int> DescriptorOf(const fs::path&) {
     return std::nullopt;
 }
+bool MayFollow(const fs::path&) {
+    return true;
+}
+bool OwnedByCaller(const fs::path&) {
+    return true;
+}
 void RefuseUnwritable(const fs::path& path, fs::perms perms) {
     if ((perms & fs::perms::owner_write) == fs::perms::none) {
         Fail(path, "the file is read-only");
@@ -138,6 +144,27 @@ std::optional<int> DescriptorOf(const fs::path& path) {
         }
     }
     return std::nullopt;
+}
+
+// As the kernel's protected-symlinks rule has it: a symlink in a folder that anybody may write
+// to, whose sticky bit keeps each name to its owner (/tmp), is followed only when the caller or
+// the folder's owner made it. Another user's link there would turn root's write to any file.
+bool MayFollow(const fs::path& link) {
+    struct stat own {};
+    struct stat folder {};
+    const fs::path parent = link.parent_path();
+    if (::lstat(link.c_str(), &own) != 0 ||
+        ::stat(parent.empty() ? "." : parent.c_str(), &folder) != 0) {
+        return true; // reading the link reports what is wrong
+    }
+    const bool shared = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
+    return !shared || own.st_uid == ::geteuid() || own.st_uid == folder.st_uid;
+}
+
+// Whether the entry itself, not what it may point to, is the caller's.
+bool OwnedByCaller(const fs::path& path) {
+    struct stat entry {};
+    return ::lstat(path.c_str(), &entry) == 0 && entry.st_uid == ::geteuid();
 }
 
 void RefuseUnwritable(const fs::path& path, fs::perms perms) {
@@ -234,6 +261,9 @@ Destination Follow(const fs::path& given) {
         if (hops == MostLinks) {
             Fail(given, ELOOP);
         }
+        if (!MayFollow(path)) {
+            Fail(given, "a symlink of another user in a folder shared by all is not followed");
+        }
         const fs::path next = fs::read_symlink(path, error);
         if (error) {
             Fail(given, error.value());
@@ -254,6 +284,7 @@ std::string NameTag(const std::string& name, std::size_t longest) {
 }
 
 // Temporaries of this target whose process has ended: a run killed while writing left them.
+// Only the caller's own: another user's file of the same name in a shared folder is theirs.
 void RemoveStale(const fs::path& folder, const std::string& start) {
     std::error_code error;
     fs::directory_iterator entries(folder.empty() ? fs::path(".") : folder, error);
@@ -269,7 +300,8 @@ void RemoveStale(const fs::path& folder, const std::string& start) {
             wrong == std::errc{} &&
             rest.size() == static_cast<std::size_t>(end - rest.data()) + 1 + TagLength &&
             *end == '.';
-        if (ours && process != OwnProcess() && !IsRunning(process)) {
+        if (ours && process != OwnProcess() && !IsRunning(process) &&
+            OwnedByCaller(entries->path())) {
             std::error_code ignored;
             fs::remove(entries->path(), ignored);
         }

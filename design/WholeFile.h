@@ -13,9 +13,11 @@ inline constexpr std::string_view TemporaryPrefix = ".virir-design.";
 // - a regular file, or none yet, gets a temporary file beside it (TemporaryPrefix, the target's
 //   name, shortened with a hash of it when the whole would be too long for the folder, the
 //   process id and a random tag), which then replaces it in one rename; an existing file keeps
-//   its mode, and temporaries of the same target left by a process that no longer runs (killed
-//   while writing) are removed first;
-// - a symlink stays, and the file it ends at is replaced so, or made when it is dangling;
+//   its mode, and the caller's temporaries of the same target left by a process that no longer
+//   runs (killed while writing) are removed first;
+// - a symlink stays, and the file it ends at is replaced so, or made when it is dangling; one
+//   that another user made in a folder that anybody may write to and whose sticky bit is set
+//   (/tmp) is refused, unless the folder is theirs, as the kernel's protected symlinks are;
 // - a character or block device, a FIFO, a socket or a descriptor (/dev/stdout, /dev/fd/N,
 //   /proc/self/fd/N) is written through, as it is: nothing to rename;
 // - a file with no write permission for anybody, or one the user may not write, is refused,

@@ -22,6 +22,12 @@ std::optional<double> NumberIn(const QString& text) {
                                                                 : std::nullopt;
 }
 
+// The cell's full figure where it holds one, else the number its text reads as.
+std::optional<double> NumberOf(const QTableWidgetItem& item) {
+    const QVariant figure = item.data(FigureValueRole);
+    return figure.isValid() ? std::optional(figure.toDouble()) : NumberIn(item.text());
+}
+
 // A cell that sorts by its number where both cells are numbers (2 before 10), numbers before
 // texts, and texts by their text: one order over a column that holds both.
 class CommandCell : public QTableWidgetItem {
@@ -29,8 +35,8 @@ public:
     using QTableWidgetItem::QTableWidgetItem;
 
     bool operator<(const QTableWidgetItem& other) const override {
-        const auto mine = NumberIn(text());
-        const auto theirs = NumberIn(other.text());
+        const auto mine = NumberOf(*this);
+        const auto theirs = NumberOf(other);
         if (mine && theirs) {
             return *mine < *theirs;
         }
@@ -54,7 +60,8 @@ void CopyTable(QTableWidget* table) {
         bool selected = all;
         for (int c = 0; c < table->columnCount(); ++c) {
             const QTableWidgetItem* item = table->item(r, c);
-            cells << (item ? item->text() : QString());
+            const QVariant full = item ? item->data(FullTextRole) : QVariant();
+            cells << (full.isValid() ? full.toString() : item ? item->text() : QString());
             selected = selected || (item && item->isSelected());
         }
         if (selected) {
@@ -84,6 +91,10 @@ QTableWidget* MakeCommandTable(const QString& name, const QStringList& headings)
     table->addAction(copy);
     table->setContextMenuPolicy(Qt::ActionsContextMenu);
     return table;
+}
+
+QTableWidgetItem* MakeCommandCell(const QString& text) {
+    return new CommandCell(text);
 }
 
 void FillCommandTable(QTableWidget* table, const std::vector<QStringList>& rows) {

@@ -18,6 +18,7 @@
 #include <numbers>
 #include <sstream>
 #include <stdexcept>
+#include <string_view>
 #include <unistd.h>
 
 namespace crossover::designer {
@@ -218,15 +219,36 @@ private:
 
 } // namespace
 
-CommandText RunCommand(const std::vector<std::string>& head, const designfile::Design& design,
-                       const std::vector<std::string>& tail) {
+namespace {
+
+struct CommandRun {
+    std::string out;
+    std::vector<std::string> warnings;
+};
+
+// The warnings among what a command wrote on standard error, one a line.
+std::vector<std::string> WarningsIn(const std::string& err) {
+    constexpr std::string_view Mark = ": warning: ";
+    std::vector<std::string> warnings;
+    std::istringstream lines(err);
+    for (std::string line; std::getline(lines, line);) {
+        if (const auto at = line.find(Mark); at != std::string::npos) {
+            warnings.push_back(line.substr(at + Mark.size()));
+        }
+    }
+    return warnings;
+}
+
+circuit::Checked<CommandRun> Run(const std::vector<std::string>& head,
+                                 const designfile::Design& design,
+                                 const std::vector<std::string>& tail) {
     // The command reads the design as a script reads a saved one, through --design, so that it
     // takes exactly the options of the design that it has.
     std::optional<ScratchDesignFile> file;
     try {
         file.emplace(design);
     } catch (const design::RunError& error) {
-        return CommandText::Failure(error.what());
+        return circuit::Checked<CommandRun>::Failure(error.what());
     }
     std::vector<std::string> words{"virir-design"};
     words.insert(words.end(), head.begin(), head.end());
@@ -239,7 +261,7 @@ CommandText RunCommand(const std::vector<std::string>& head, const designfile::D
     std::ostringstream out, err;
     const int status = design::RunDesign(static_cast<int>(argv.size()), argv.data(), {out, err});
     if (status == 0) {
-        return out.str(); // what it said on standard error are warnings only
+        return CommandRun{out.str(), WarningsIn(err.str())};
     }
     std::string message = err.str();
     if (const auto prefix = message.find(": "); prefix != std::string::npos) {
@@ -248,19 +270,33 @@ CommandText RunCommand(const std::vector<std::string>& head, const designfile::D
     while (!message.empty() && message.back() == '\n') {
         message.pop_back();
     }
-    return CommandText::Failure(
+    return circuit::Checked<CommandRun>::Failure(
         message.empty() ? words[1] + " failed with status " + std::to_string(status) : message);
+}
+
+} // namespace
+
+CommandText RunCommand(const std::vector<std::string>& head, const designfile::Design& design,
+                       const std::vector<std::string>& tail) {
+    const auto run = Run(head, design, tail);
+    return run ? CommandText(run->out) : CommandText::Failure(run.error());
+}
+
+CheckedReply RunCommandReply(const std::string& command, const designfile::Design& design,
+                             const std::vector<std::string>& extra) {
+    std::vector<std::string> tail{"--format", "json"};
+    tail.insert(tail.end(), extra.begin(), extra.end());
+    const auto run = Run({command}, design, tail);
+    if (!run) {
+        return CheckedReply::Failure(run.error());
+    }
+    return CommandReply{nlohmann::ordered_json::parse(run->out), run->warnings};
 }
 
 CommandJson RunCommandJson(const std::string& command, const designfile::Design& design,
                            const std::vector<std::string>& extra) {
-    std::vector<std::string> tail{"--format", "json"};
-    tail.insert(tail.end(), extra.begin(), extra.end());
-    const CommandText text = RunCommand({command}, design, tail);
-    if (!text) {
-        return CommandJson::Failure(text.error());
-    }
-    return nlohmann::ordered_json::parse(*text);
+    const CheckedReply reply = RunCommandReply(command, design, extra);
+    return reply ? CommandJson(reply->json) : CommandJson::Failure(reply.error());
 }
 
 } // namespace crossover::designer

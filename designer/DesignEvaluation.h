@@ -74,4 +74,15 @@ CommandJson RunCommandJson(const std::string& command, const designfile::Design&
 CommandText RunCommand(const std::vector<std::string>& head, const designfile::Design& design,
                        const std::vector<std::string>& tail = {});
 
+// A command's answer with what it warned of the design: each "warning:" line it wrote on
+// standard error, without the program's name and that word. The one place where the designer
+// takes the commands' warnings; a typed evaluation that gives them as data replaces it.
+struct CommandReply {
+    nlohmann::ordered_json json;
+    std::vector<std::string> warnings;
+};
+using CheckedReply = circuit::Checked<CommandReply>;
+CheckedReply RunCommandReply(const std::string& command, const designfile::Design& design,
+                             const std::vector<std::string>& extra = {});
+
 } // namespace crossover::designer

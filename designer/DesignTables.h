@@ -4,18 +4,21 @@
 
 namespace crossover::designer {
 
-// What the window's tabs show of a design, each from its command's json: the figures of
-// response, the parts list of parts, noise and headroom, and the bill of materials of bom.
-// response, noise and headroom take the fitted parts with standard; parts and bom always fit.
+// What the window's tabs show of a design, each from its command's json with its warnings: the
+// figures of response, the parts list of parts, noise and headroom, and the bill of materials
+// of bom. response, noise and headroom take the fitted parts with standard; parts and bom always
+// fit. response is acoustic only with acoustic and a driver, as the plot is: electrical
+// otherwise, the ways left out. Its warnings are the electrical response's always, then the
+// acoustic one's.
 struct DesignTables {
-    CommandJson response;
-    CommandJson parts;
-    CommandJson noise;
-    CommandJson headroom;
-    CommandJson bom;
+    CheckedReply response;
+    CheckedReply parts;
+    CheckedReply noise;
+    CheckedReply headroom;
+    CheckedReply bom;
 };
 
 // The commands run one after the other, in-process: a few hundred milliseconds, for a worker.
-DesignTables RunDesignTables(const designfile::Design& design, bool standard);
+DesignTables RunDesignTables(const designfile::Design& design, bool standard, bool acoustic);
 
 } // namespace crossover::designer

@@ -1,41 +1,33 @@
 #include "designer/DesignerWindow.h"
 
-#include "circuit/OpAmpTypes.h"
 #include "design/UsageError.h"
 #include "design/WholeFile.h"
 #include "design/plot/PlotFile.h"
 #include "designer/BackgroundPriority.h"
 #include "designer/BomTable.h"
+#include "designer/CommandFigures.h"
 #include "designer/CommandTable.h"
-#include "designer/FigureRows.h"
-#include "designer/FileDrop.h"
-#include "designer/NoiseHeadroomPanel.h"
+#include "designer/DesignFields.h"
+#include "designer/DesignFiles.h"
+#include "designer/FigureSheetView.h"
 #include "designer/OptimiseDialog.h"
 #include "designer/PartRows.h"
 #include "designer/PlotView.h"
-#include "parts/SectionFit.h"
-#include "parts/StandardSeries.h"
+#include "designer/ReadableLabel.h"
 #include "ui/Contrast.h"
 
 #include <QAction>
-#include <QCheckBox>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QFormLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QProgressBar>
-#include <QPushButton>
 #include <QScrollArea>
 #include <QSettings>
-#include <QShortcut>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -44,19 +36,13 @@
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrent>
 #include <algorithm>
-#include <charconv>
-#include <filesystem>
 #include <limits>
 
 namespace crossover::designer {
 namespace {
 
-constexpr std::array<const char*, 4> CornerLabels{"&High corner", "Mid-high c&orner",
-                                                  "Mid-lo&w corner", "&Low corner"};
-constexpr std::array<const char*, 3> WayTitles{"Tweeter (high way)", "Mid-range (mid way)",
-                                               "Woofer (low way)"};
-constexpr int MostRecentFiles = 8;
-const QString RecentKey = QStringLiteral("recentDesigns");
+const QString TablesSplitKey = QStringLiteral("layout/plotAndTables");
+const QString FieldsSplitKey = QStringLiteral("layout/fieldsAndPlot");
 
 QString Q(const std::string& text) {
     return QString::fromStdString(text);
@@ -64,39 +50,6 @@ QString Q(const std::string& text) {
 
 std::string S(const QString& text) {
     return text.trimmed().toStdString();
-}
-
-// A line edit that takes a driver file dropped onto it.
-class DriverEdit : public FileDrop<QLineEdit> {
-public:
-    explicit DriverEdit(std::function<void(const QString&)> dropped)
-        : FileDrop(std::move(dropped)) {
-        setPlaceholderText(QObject::tr("no driver: flat"));
-    }
-};
-
-// A way's box, which takes a driver file dropped anywhere on it.
-using WayBox = FileDrop<QGroupBox>;
-
-QComboBox* SeriesBox(const QString& name) {
-    auto* box = new QComboBox;
-    for (const parts::Series series : parts::AllSeries) {
-        box->addItem(Q(std::string(parts::NameOf(series))));
-    }
-    box->setAccessibleName(name);
-    return box;
-}
-
-// The op-amp types of the analyses, by the name their row goes by.
-QComboBox* OpAmpTypeBox() {
-    auto* box = new QComboBox;
-    for (const circuit::OpAmpFigures& type : circuit::OpAmpTypes) {
-        box->addItem(Q(std::string(type.name)));
-    }
-    box->setAccessibleName(QObject::tr("Op-amp type"));
-    box->setToolTip(QObject::tr("The type whose datasheet figures the op-amp model, the noise "
-                                "and the headroom take"));
-    return box;
 }
 
 // The command's standard output written whole to path, or its message.
@@ -127,40 +80,75 @@ DesignerWindow::DesignerWindow(QWidget* parent)
     cursor_->setAccessibleName(tr("Cursor reading"));
     cursor_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     connect(plot_, &PlotView::CursorMoved, cursor_, &QLabel::setText);
-    figuresTable_ = MakeCommandTable(tr("Figures"), {tr("Figure"), tr("Value")});
+    figuresView_ = new FigureSheetView(tr("Figures"));
     partsTable_ = MakeCommandTable(tr("Parts list"), {tr("Section"), tr("Designator"), tr("Kind"),
                                                       tr("Value"), tr("Series"), tr("Tolerance")});
-    noisePanel_ = new NoiseHeadroomPanel;
+    auto* partsTab = new QWidget;
+    auto* partsLayout = new QVBoxLayout(partsTab);
+    partsLayout->setContentsMargins(0, 0, 0, 0);
+    partsWarnings_ = new ReadableLabel(tr("Parts warnings"), partsTab);
+    partsWarnings_->SetHiddenWhenEmpty(true);
+    partsWarnings_->hide();
+    partsLayout->addWidget(partsWarnings_);
+    partsLayout->addWidget(partsTable_, 1);
+    noiseView_ = new FigureSheetView(tr("Noise and headroom"));
     bomTable_ = MakeBomTable();
     auto* tabs = new QTabWidget;
-    tabs->addTab(figuresTable_, tr("&Figures"));
-    tabs->addTab(partsTable_, tr("&Parts"));
-    tabs->addTab(noisePanel_, tr("&Noise && headroom"));
+    tabs->addTab(figuresView_, tr("&Figures"));
+    tabs->addTab(partsTab, tr("&Parts"));
+    tabs->addTab(noiseView_, tr("&Noise && headroom"));
     tabs->addTab(bomTable_, tr("BO&M"));
     tabs->setAccessibleName(tr("Figures and parts"));
 
-    auto* right = new QSplitter(Qt::Vertical);
+    tablesSplit_ = new QSplitter(Qt::Vertical);
     auto* plotArea = new QWidget;
     auto* plotLayout = new QVBoxLayout(plotArea);
     plotLayout->setContentsMargins(0, 0, 0, 0);
     plotLayout->addWidget(plot_, 1);
     plotLayout->addWidget(cursor_);
-    right->addWidget(plotArea);
-    right->addWidget(tabs);
-    right->setStretchFactor(0, 2);
-    right->setStretchFactor(1, 1);
+    plot_->setMinimumHeight(200);
+    tablesSplit_->addWidget(plotArea);
+    tablesSplit_->addWidget(tabs);
+    tablesSplit_->setChildrenCollapsible(false);
+    tablesSplit_->setStretchFactor(0, 3);
+    tablesSplit_->setStretchFactor(1, 2);
+    tablesSplit_->setAccessibleName(tr("Plot and tables"));
 
+    // The fields scroll; the message about them stays in view beneath, whatever the height.
     auto* scroll = new QScrollArea;
-    scroll->setWidget(BuildFields());
+    fields_ = new DesignFields;
+    connect(fields_, &DesignFields::Changed, this, &DesignerWindow::Changed);
+    connect(fields_, &DesignFields::ShownChanged, this, [this] { Redraw(); });
+    connect(fields_, &DesignFields::DriverChosen, this,
+            [this](std::size_t way, const QString& path) {
+                if (const auto failure = SetDriver(way, path)) {
+                    QMessageBox::warning(this, tr("Driver file"), *failure);
+                }
+            });
+    scroll->setWidget(fields_);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setMinimumWidth(scroll->widget()->sizeHint().width() + 24);
+    // Only its fields take the focus, the first of them at start.
+    scroll->setFocusPolicy(Qt::NoFocus);
+    scroll->setAccessibleName(tr("Design fields"));
+    auto* left = new QWidget;
+    auto* leftLayout = new QVBoxLayout(left);
+    leftLayout->setContentsMargins(0, 0, 0, 0);
+    leftLayout->addWidget(scroll, 1);
+    message_ = new ReadableLabel(tr("Design message"), left);
+    message_->setContentsMargins(6, 2, 6, 4);
+    leftLayout->addWidget(message_);
 
-    auto* split = new QSplitter(Qt::Horizontal);
-    split->addWidget(scroll);
-    split->addWidget(right);
-    split->setStretchFactor(1, 1);
-    setCentralWidget(split);
+    fieldsSplit_ = new QSplitter(Qt::Horizontal);
+    fieldsSplit_->addWidget(left);
+    fieldsSplit_->addWidget(tablesSplit_);
+    fieldsSplit_->setStretchFactor(1, 1);
+    fieldsSplit_->setChildrenCollapsible(false);
+    setCentralWidget(fieldsSplit_);
+    for (QSplitter* split : {tablesSplit_, fieldsSplit_}) {
+        connect(split, &QSplitter::splitterMoved, this, &DesignerWindow::SaveLayout);
+    }
 
     progress_ = new QProgressBar;
     progress_->setRange(0, 0);
@@ -176,6 +164,10 @@ DesignerWindow::DesignerWindow(QWidget* parent)
             &DesignerWindow::BandFinished);
     connect(&tablesWatcher_, &QFutureWatcher<TablesResult>::finished, this,
             &DesignerWindow::TablesFinished);
+    files_ = new DesignFiles(
+        *this, {[this] { return CurrentDesign(); },
+                [this](const designfile::Design& design) { return fields_->UnknownChoice(design); },
+                [this](const designfile::Design& design) { ShowDesign(design); }});
     BuildMenus();
 
     designfile::Design ordinary;
@@ -183,6 +175,19 @@ DesignerWindow::DesignerWindow(QWidget* parent)
     ShowDesign(ordinary);
     setWindowModified(false);
     resize(1400, 900);
+    const QSettings settings;
+    // The plot three fifths of the height, the tables the rest, until the user moves the
+    // handle; from then on as the user left it.
+    tablesSplit_->setSizes({3000, 2000});
+    tablesSplit_->restoreState(settings.value(TablesSplitKey).toByteArray());
+    fieldsSplit_->restoreState(settings.value(FieldsSplitKey).toByteArray());
+    fields_->FirstField()->setFocus();
+}
+
+void DesignerWindow::SaveLayout() {
+    QSettings settings;
+    settings.setValue(TablesSplitKey, tablesSplit_->saveState());
+    settings.setValue(FieldsSplitKey, fieldsSplit_->saveState());
 }
 
 DesignerWindow::~DesignerWindow() {
@@ -193,136 +198,9 @@ DesignerWindow::~DesignerWindow() {
     tablesWatcher_.waitForFinished();
 }
 
-QWidget* DesignerWindow::BuildFields() {
-    auto* fields = new QWidget;
-    auto* column = new QVBoxLayout(fields);
-
-    auto* circuitBox = new QGroupBox(tr("Crossover"));
-    auto* form = new QFormLayout(circuitBox);
-    for (std::size_t s = 0; s < corners_.size(); ++s) {
-        corners_[s] = new QLineEdit;
-        corners_[s]->setAccessibleName(tr(CornerLabels[s]).remove('&'));
-        corners_[s]->setToolTip(tr("A frequency as the companion reads it: 2500, 2.5k, 2.5kHz"));
-        form->addRow(tr(CornerLabels[s]), corners_[s]);
-        connect(corners_[s], &QLineEdit::textChanged, this, &DesignerWindow::Changed);
-    }
-    capacitors_ = SeriesBox(tr("Capacitor series"));
-    resistors_ = SeriesBox(tr("Resistor series"));
-    opAmp_ = new QComboBox;
-    opAmp_->addItems({QStringLiteral("single-pole"), QStringLiteral("ideal")});
-    opAmp_->setAccessibleName(tr("Op-amp model"));
-    form->addRow(tr("&Capacitors"), capacitors_);
-    form->addRow(tr("&Resistors"), resistors_);
-    opAmpType_ = OpAmpTypeBox();
-    form->addRow(tr("Op-&amps"), opAmp_);
-    form->addRow(tr("Op-amp t&ype"), opAmpType_);
-    for (QComboBox* box : {capacitors_, resistors_, opAmp_, opAmpType_}) {
-        connect(box, &QComboBox::currentIndexChanged, this, &DesignerWindow::Changed);
-    }
-    column->addWidget(circuitBox);
-
-    for (std::size_t w = 0; w < ways_.size(); ++w) {
-        const auto dropped = [this, w](const QString& path) {
-            if (const auto failure = SetDriver(w, path)) {
-                QMessageBox::warning(this, tr("Driver file"), *failure);
-            }
-        };
-        auto* box = new WayBox(dropped, tr(WayTitles[w]));
-        box->setAccessibleName(tr(WayTitles[w]));
-        auto* wayForm = new QFormLayout(box);
-        WayFields& way = ways_[w];
-        way.driver = new DriverEdit(dropped);
-        way.driver->setAccessibleName(tr("%1 driver file").arg(tr(WayTitles[w])));
-        way.driver->setReadOnly(true);
-        auto* browse = new QPushButton(tr("Open…"));
-        browse->setAccessibleName(tr("Open the %1 driver file").arg(tr(WayTitles[w])));
-        auto* clear = new QPushButton(tr("None"));
-        clear->setAccessibleName(tr("No %1 driver").arg(tr(WayTitles[w])));
-        connect(browse, &QPushButton::clicked, this, [this, dropped] {
-            const QString path = QFileDialog::getOpenFileName(
-                this, tr("Driver response"), {}, tr("Driver responses (*.frd *.txt);;All (*)"));
-            if (!path.isEmpty()) {
-                dropped(path);
-            }
-        });
-        connect(clear, &QPushButton::clicked, this, [this, w] { ways_[w].driver->clear(); });
-        auto* driverRow = new QHBoxLayout;
-        driverRow->addWidget(way.driver, 1);
-        driverRow->addWidget(browse);
-        driverRow->addWidget(clear);
-        wayForm->addRow(tr("Driver"), driverRow);
-        way.phase = new QComboBox;
-        // The design's word is the item's data; the empty word, the commands' default, is
-        // shown as what it does rather than as a blank.
-        way.phase->addItem(tr("automatic"), QString());
-        for (const char* phase : {"measured", "minimum"}) {
-            way.phase->addItem(QString::fromLatin1(phase), QString::fromLatin1(phase));
-        }
-        way.phase->setAccessibleName(tr("%1 phase used").arg(tr(WayTitles[w])));
-        way.phase->setToolTip(tr("automatic: the file's phase when it has one, else minimum"));
-        wayForm->addRow(tr("Phase"), way.phase);
-        way.delay = new QLineEdit;
-        way.delay->setPlaceholderText(QStringLiteral("e.g. 0.1ms"));
-        way.delay->setAccessibleName(tr("%1 delay").arg(tr(WayTitles[w])));
-        wayForm->addRow(tr("Delay"), way.delay);
-        way.offset = new QLineEdit;
-        way.offset->setPlaceholderText(QStringLiteral("e.g. 30mm"));
-        way.offset->setAccessibleName(tr("%1 offset").arg(tr(WayTitles[w])));
-        wayForm->addRow(tr("Offset"), way.offset);
-        way.level = new QLineEdit;
-        way.level->setPlaceholderText(QStringLiteral("dB, e.g. -2"));
-        way.level->setAccessibleName(tr("%1 level trim").arg(tr(WayTitles[w])));
-        wayForm->addRow(tr("Level"), way.level);
-        way.reversed = new QCheckBox(tr("Reversed polarity"));
-        way.reversed->setAccessibleName(tr("%1 reversed polarity").arg(tr(WayTitles[w])));
-        wayForm->addRow(way.reversed);
-        for (QLineEdit* edit : {way.driver, way.delay, way.offset, way.level}) {
-            connect(edit, &QLineEdit::textChanged, this, &DesignerWindow::Changed);
-        }
-        connect(way.phase, &QComboBox::currentIndexChanged, this, &DesignerWindow::Changed);
-        connect(way.reversed, &QCheckBox::toggled, this, &DesignerWindow::Changed);
-        column->addWidget(box);
-    }
-
-    auto* viewBox = new QGroupBox(tr("Shown"));
-    auto* viewForm = new QFormLayout(viewBox);
-    band_ = new QLineEdit;
-    band_->setPlaceholderText(QStringLiteral("LOW-HIGH, e.g. 200-10k"));
-    band_->setAccessibleName(tr("Band of the sum's figures"));
-    viewForm->addRow(tr("&Band"), band_);
-    connect(band_, &QLineEdit::textChanged, this, &DesignerWindow::Changed);
-    acoustic_ = new QCheckBox(tr("A&coustic (with drivers)"));
-    acoustic_->setChecked(true);
-    standard_ = new QCheckBox(tr("&Standard parts"));
-    tolerance_ = new QCheckBox(tr("&Tolerance band"));
-    for (QCheckBox* box : {acoustic_, standard_, tolerance_}) {
-        box->setAccessibleName(box->text().remove('&'));
-        viewForm->addRow(box);
-        connect(box, &QCheckBox::toggled, this, [this] { Redraw(); });
-    }
-    column->addWidget(viewBox);
-
-    message_ = new QLabel;
-    message_->setWordWrap(true);
-    message_->setAccessibleName(tr("Design message"));
-    column->addWidget(message_);
-    column->addStretch(1);
-    return fields;
-}
-
 void DesignerWindow::BuildMenus() {
     QMenu* file = menuBar()->addMenu(tr("&File"));
-    file->addAction(tr("&Open…"), QKeySequence::Open, this, &DesignerWindow::OpenFromDialog);
-    recentMenu_ = file->addMenu(tr("Open &Recent"));
-    FillRecentMenu();
-    file->addAction(tr("&Save"), QKeySequence::Save, this, [this] {
-        if (currentFile_.isEmpty()) {
-            SaveFromDialog();
-        } else if (const auto failure = SaveDesign(currentFile_)) {
-            QMessageBox::warning(this, tr("Save"), *failure);
-        }
-    });
-    file->addAction(tr("Save &As…"), QKeySequence::SaveAs, this, [this] { SaveFromDialog(); });
+    files_->AddActions(file);
     file->addSeparator();
     file->addAction(tr("&Quit"), QKeySequence::Quit, this, &QWidget::close);
 
@@ -348,70 +226,33 @@ void DesignerWindow::BuildMenus() {
 }
 
 designfile::Design DesignerWindow::CurrentDesign() const {
-    designfile::Design design;
-    for (std::size_t s = 0; s < corners_.size(); ++s) {
-        design.corners[s] = S(corners_[s]->text());
-    }
-    design.capacitors = S(capacitors_->currentText());
-    design.resistors = S(resistors_->currentText());
-    design.opAmp = S(opAmp_->currentText());
-    design.opAmpType = S(opAmpType_->currentText());
-    for (std::size_t w = 0; w < ways_.size(); ++w) {
-        const WayFields& way = ways_[w];
-        design.ways[w] = {S(way.driver->text()),
-                          S(way.phase->currentData().toString()),
-                          S(way.delay->text()),
-                          S(way.offset->text()),
-                          S(way.level->text()),
-                          way.reversed->isChecked(),
-                          way.stages};
-    }
-    design.band = S(band_->text());
-    return design;
+    return fields_->Design();
 }
 
 void DesignerWindow::ShowDesign(const designfile::Design& design) {
-    showing_ = true;
-    for (std::size_t s = 0; s < corners_.size(); ++s) {
-        corners_[s]->setText(Q(design.corners[s]));
-    }
-    const parts::FitOptions defaults;
-    const auto choose = [](QComboBox* box, const std::string& name, std::string_view fallback) {
-        const int index = box->findText(Q(name.empty() ? std::string(fallback) : name));
-        box->setCurrentIndex(index < 0 ? 0 : index);
-    };
-    choose(capacitors_, design.capacitors, parts::NameOf(defaults.capacitors));
-    choose(resistors_, design.resistors, parts::NameOf(defaults.resistors));
-    choose(opAmp_, design.opAmp, "single-pole");
-    // A type by its dual's name or in any case stands under its row's name.
-    const auto type = circuit::FindOpAmpType(design.opAmpType);
-    choose(opAmpType_, type ? std::string(type->name) : std::string(), circuit::DiagramOpAmp.name);
-    for (std::size_t w = 0; w < ways_.size(); ++w) {
-        const designfile::WayDesign& source = design.ways[w];
-        WayFields& way = ways_[w];
-        way.driver->setText(Q(source.driver));
-        way.phase->setCurrentIndex(std::max(0, way.phase->findData(Q(source.phase))));
-        way.delay->setText(Q(source.delay));
-        way.offset->setText(Q(source.offset));
-        way.level->setText(Q(source.level));
-        way.reversed->setChecked(source.reversed);
-        way.stages = source.stages;
-    }
-    band_->setText(Q(design.band));
-    showing_ = false;
-    Redraw();
+    fields_->Show(design);
+    Redraw(true);
     emit DesignChanged();
 }
 
-void DesignerWindow::SetCorners(const std::array<std::string, 4>& corners) {
-    showing_ = true;
-    for (std::size_t s = 0; s < corners_.size(); ++s) {
-        corners_[s]->setText(Q(corners[s]));
-    }
-    showing_ = false;
+void DesignerWindow::ShowRefusalEverywhere(const QString& message) {
+    plot::PlotData nothing;
+    nothing.title = message.toStdString();
+    plot_->SetPicture(std::move(nothing));
+    figuresView_->ShowRefusal(message);
+    noiseView_->ShowRefusal(message);
+    FillCommandTable(partsTable_, {});
+    partsWarnings_->SetMessage({});
+    bomTable_->setRowCount(0);
+}
+
+QString DesignerWindow::PartsWarnings() const {
+    return partsWarnings_->text();
+}
+
+void DesignerWindow::ApplyDesign(const designfile::Design& design) {
     setWindowModified(true);
-    Redraw();
-    emit DesignChanged();
+    ShowDesign(design);
 }
 
 OptimiseDialog* DesignerWindow::OpenOptimiseDialog() {
@@ -425,25 +266,28 @@ OptimiseDialog* DesignerWindow::OpenOptimiseDialog() {
 }
 
 void DesignerWindow::Changed() {
-    if (showing_) {
-        return;
-    }
     setWindowModified(true);
     Redraw();
     emit DesignChanged();
 }
 
-void DesignerWindow::Redraw() {
+void DesignerWindow::Redraw(bool opened) {
     ++generation_;
     // A band running or waiting is of an older design: stopped at once, its result dropped.
     bandStop_.request_stop();
     pendingBand_.reset();
-    const Toggles toggles{acoustic_->isChecked(), standard_->isChecked(), tolerance_->isChecked()};
+    const Toggles toggles = fields_->Shown();
     const circuit::Checked<ReadDesign> read = Read(CurrentDesign(), toggles);
     if (!read) {
         ShowMessage(Q(read.error()));
-        noisePanel_->ShowRefusal(Q(read.error()));
-        return; // the curves, figures and parts of the last design that read stay
+        if (opened) {
+            ShowRefusalEverywhere(Q(read.error()));
+        } else {
+            noiseView_->ShowRefusal(Q(read.error()));
+        }
+        progress_->hide();
+        statusBar()->clearMessage();
+        return; // typed: the curves, figures and parts of the last design that read stay
     }
     ShowMessage({});
     plot::PlotData picture = NominalPicture(*read, toggles);
@@ -479,9 +323,13 @@ void DesignerWindow::StartPendingBand() {
     bandProgress_ = std::make_shared<parts::RunProgress>();
     progress_->setRange(0, 0); // busy until the first runs are counted
     bandProgressTimer_->start();
-    bandWatcher_.setFuture(QtConcurrent::run(
-        [band = std::move(band), stop = bandStop_.get_token(), progress = bandProgress_]() mutable {
+    bandWatcher_.setFuture(
+        QtConcurrent::run([band = std::move(band), stop = bandStop_.get_token(),
+                           progress = bandProgress_, probe = bandStartProbe_]() mutable {
             const auto outcome = AtBackgroundPriority([&] {
+                if (probe) {
+                    probe();
+                }
                 return AddToleranceBand(band.picture, band.design, {stop, progress.get()});
             });
             const bool cancelled = !outcome && outcome.error() == parts::CancelledReason;
@@ -527,7 +375,9 @@ void DesignerWindow::BandFinished() {
 void DesignerWindow::StartTables() {
     // The commands' figures search a fine grid and the parts list fits every section: a few
     // hundred milliseconds, on a worker, the newest design's run after the one running.
-    pendingTables_ = PendingTables{generation_, CurrentDesign(), standard_->isChecked()};
+    const Toggles toggles = fields_->Shown();
+    pendingTables_ =
+        PendingTables{generation_, CurrentDesign(), toggles.standard, toggles.acoustic};
     if (!tablesBusy_) {
         StartPendingTables();
     }
@@ -538,7 +388,8 @@ void DesignerWindow::StartPendingTables() {
     PendingTables tables = std::move(*pendingTables_);
     pendingTables_.reset();
     tablesWatcher_.setFuture(QtConcurrent::run([tables = std::move(tables)] {
-        return TablesResult{tables.generation, RunDesignTables(tables.design, tables.standard)};
+        return TablesResult{tables.generation,
+                            RunDesignTables(tables.design, tables.standard, tables.acoustic)};
     }));
 }
 
@@ -553,17 +404,14 @@ void DesignerWindow::TablesFinished() {
         return; // of a design changed since
     }
     if (result.response.ok()) {
-        std::vector<QStringList> rows;
-        for (const auto& [name, value] : FigureRows(result.response.value())) {
-            rows.push_back({Q(name), Q(value)});
-        }
-        FillCommandTable(figuresTable_, rows);
+        figuresView_->Show(ResponseSheet(result.response->json, result.response->warnings));
     } else {
         ShowMessage(Q(result.response.error()));
+        figuresView_->ShowRefusal(Q(result.response.error()));
     }
     if (result.parts.ok()) {
         std::vector<QStringList> rows;
-        for (const auto& row : PartRows(result.parts.value())) {
+        for (const auto& row : PartRows(result.parts->json)) {
             QStringList cells;
             for (const std::string& cell : row) {
                 cells << Q(cell);
@@ -571,29 +419,51 @@ void DesignerWindow::TablesFinished() {
             rows.push_back(cells);
         }
         FillCommandTable(partsTable_, rows);
+        QStringList warnings;
+        for (const std::string& warning : result.parts->warnings) {
+            warnings << tr("Warning: %1").arg(Q(warning));
+        }
+        partsWarnings_->SetMessage(warnings.join('\n'));
     } else {
         ShowMessage(Q(result.parts.error()));
     }
-    noisePanel_->Show(result.noise, result.headroom);
+    QStringList refusals;
+    for (const CheckedReply* reply : {&result.noise, &result.headroom}) {
+        if (!reply->ok() && !refusals.contains(Q(reply->error()))) {
+            refusals << Q(reply->error());
+        }
+    }
+    if (refusals.isEmpty()) {
+        noiseView_->Show(NoiseHeadroomSheet(result.noise->json, result.noise->warnings,
+                                            result.headroom->json, result.headroom->warnings));
+    } else {
+        noiseView_->ShowRefusal(refusals.join('\n'));
+    }
     if (result.bom.ok()) {
-        FillBomTable(bomTable_, result.bom.value());
+        FillBomTable(bomTable_, result.bom->json);
     } else {
         ShowMessage(Q(result.bom.error()));
     }
 }
 
 void DesignerWindow::ShowMessage(const QString& message) {
-    message_->setText(message);
+    message_->SetMessage(message);
     ColourMessage();
 }
 
 void DesignerWindow::ColourMessage() {
+    if (message_ == nullptr) {
+        return; // a palette change while the window is being built
+    }
     // A fault in red where red reads on the theme's background, as the calculator's window
     // colours its marks; else black or white.
-    QPalette palette = message_->palette();
-    palette.setColor(QPalette::WindowText, ReadableOn(this->palette().color(QPalette::Window),
-                                                      QColor(0xb0, 0x00, 0x20), TextContrast));
-    message_->setPalette(palette);
+    const QColor alarm =
+        ReadableOn(this->palette().color(QPalette::Window), QColor(0xb0, 0x00, 0x20), TextContrast);
+    for (QWidget* label : std::initializer_list<QWidget*>{message_, partsWarnings_}) {
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, alarm);
+        label->setPalette(palette);
+    }
 }
 
 void DesignerWindow::changeEvent(QEvent* event) {
@@ -607,80 +477,12 @@ QString DesignerWindow::Message() const {
     return message_->text();
 }
 
-// A choice the window's lists do not hold would be shown as their first item and saved as that:
-// the file is refused instead, as the commands refuse it, naming its key and what it may be.
-QString DesignerWindow::UnknownChoice(const designfile::Design& design) const {
-    const auto offered = [](const QComboBox* box, bool byData) {
-        QStringList items;
-        for (int i = 0; i < box->count(); ++i) {
-            const QString item = byData ? box->itemData(i).toString() : box->itemText(i);
-            if (!item.isEmpty()) {
-                items << item;
-            }
-        }
-        return items;
-    };
-    const auto check = [&](const char* key, const std::string& value, const QComboBox* box,
-                           bool byData) -> QString {
-        const QString text = Q(value);
-        if (value.empty() || (byData ? box->findData(text) : box->findText(text)) >= 0) {
-            return {};
-        }
-        return QStringLiteral("%1 \"%2\" is none of %3")
-            .arg(QString::fromLatin1(key), text, offered(box, byData).join(QStringLiteral(", ")));
-    };
-    QString unknown = check("capacitors", design.capacitors, capacitors_, false);
-    unknown = unknown.isEmpty() ? check("resistors", design.resistors, resistors_, false) : unknown;
-    unknown = unknown.isEmpty() ? check("opamp", design.opAmp, opAmp_, false) : unknown;
-    if (unknown.isEmpty() && !design.opAmpType.empty() &&
-        !circuit::FindOpAmpType(design.opAmpType)) {
-        unknown = check("opamp-type", design.opAmpType, opAmpType_, false);
-    }
-    for (std::size_t w = 0; w < ways_.size() && unknown.isEmpty(); ++w) {
-        const std::string key =
-            "ways." + std::string(circuit::NameOf(static_cast<circuit::Output>(w))) + ".phase";
-        unknown = check(key.c_str(), design.ways[w].phase, ways_[w].phase, true);
-    }
-    return unknown;
-}
-
 std::optional<QString> DesignerWindow::OpenDesign(const QString& path) {
-    auto read = designfile::ReadDesignFile(path.toStdString());
-    if (!read) {
-        return Q(read.error());
-    }
-    designfile::Design design = *read;
-    if (const QString unknown = UnknownChoice(design); !unknown.isEmpty()) {
-        return path + QStringLiteral(": ") + unknown;
-    }
-    for (designfile::WayDesign& way : design.ways) {
-        // Absolute, as the commands read the design from a file of their own elsewhere.
-        if (!way.driver.empty()) {
-            way.driver = std::filesystem::absolute(
-                             designfile::ResolvedFromDesign(way.driver, path.toStdString()))
-                             .lexically_normal()
-                             .string();
-        }
-    }
-    ShowDesign(design);
-    SetCurrentFile(path);
-    AddRecent(path);
-    return std::nullopt;
+    return files_->Open(path);
 }
 
 std::optional<QString> DesignerWindow::SaveDesign(const QString& path) {
-    designfile::Design design = CurrentDesign();
-    for (designfile::WayDesign& way : design.ways) {
-        way.driver = designfile::RelativeToDesign(way.driver, path.toStdString());
-    }
-    try {
-        design::WriteWholeFile(path.toStdString(), designfile::DesignText(design));
-    } catch (const design::RunError& error) {
-        return Q(error.what());
-    }
-    SetCurrentFile(path);
-    AddRecent(path);
-    return std::nullopt;
+    return files_->Save(path);
 }
 
 std::optional<QString> DesignerWindow::SetDriver(std::size_t way, const QString& path) {
@@ -689,92 +491,16 @@ std::optional<QString> DesignerWindow::SetDriver(std::size_t way, const QString&
     if (const auto read = Read(trial, {}); !read) {
         return Q(read.error());
     }
-    ways_[way].driver->setText(QFileInfo(path).absoluteFilePath());
+    fields_->SetDriverPath(way, QFileInfo(path).absoluteFilePath());
     return std::nullopt;
 }
 
-void DesignerWindow::SetCurrentFile(const QString& path) {
-    currentFile_ = path;
-    setWindowModified(false);
-    setWindowFilePath(path);
-    setWindowTitle(tr("%1[*] \u2014 VIRir designer").arg(QFileInfo(path).fileName()));
-}
-
-void DesignerWindow::AddRecent(const QString& path) {
-    QSettings settings;
-    QStringList recent = settings.value(RecentKey).toStringList();
-    const QString absolute = QFileInfo(path).absoluteFilePath();
-    recent.removeAll(absolute);
-    recent.prepend(absolute);
-    while (recent.size() > MostRecentFiles) {
-        recent.removeLast();
-    }
-    settings.setValue(RecentKey, recent);
-    FillRecentMenu();
-}
-
-void DesignerWindow::FillRecentMenu() {
-    recentMenu_->clear();
-    const QStringList recent = QSettings().value(RecentKey).toStringList();
-    for (const QString& path : recent) {
-        recentMenu_->addAction(path, this, [this, path] {
-            if (!ConfirmDiscard()) {
-                return;
-            }
-            if (const auto failure = OpenDesign(path)) {
-                QMessageBox::warning(this, tr("Open design"), *failure);
-            }
-        });
-    }
-    recentMenu_->setEnabled(!recent.isEmpty());
-}
-
-bool DesignerWindow::ConfirmDiscard() {
-    if (!isWindowModified()) {
-        return true;
-    }
-    const auto answer = QMessageBox::question(
-        this, tr("Unsaved changes"), tr("The design has changes that are not saved."),
-        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
-    if (answer == QMessageBox::Save) {
-        return currentFile_.isEmpty() ? SaveFromDialog() : !SaveDesign(currentFile_);
-    }
-    return answer == QMessageBox::Discard;
-}
-
 void DesignerWindow::closeEvent(QCloseEvent* event) {
-    if (ConfirmDiscard()) {
+    if (files_->ConfirmDiscard()) {
         event->accept();
     } else {
         event->ignore();
     }
-}
-
-void DesignerWindow::OpenFromDialog() {
-    if (!ConfirmDiscard()) {
-        return;
-    }
-    const QString path =
-        QFileDialog::getOpenFileName(this, tr("Open design"), {}, tr("Designs (*.json);;All (*)"));
-    if (path.isEmpty()) {
-        return;
-    }
-    if (const auto failure = OpenDesign(path)) {
-        QMessageBox::warning(this, tr("Open design"), *failure);
-    }
-}
-
-bool DesignerWindow::SaveFromDialog() {
-    const QString path =
-        QFileDialog::getSaveFileName(this, tr("Save design"), currentFile_, tr("Designs (*.json)"));
-    if (path.isEmpty()) {
-        return false;
-    }
-    if (const auto failure = SaveDesign(path)) {
-        QMessageBox::warning(this, tr("Save design"), *failure);
-        return false;
-    }
-    return true;
 }
 
 void DesignerWindow::ExportFromDialog(
@@ -791,8 +517,8 @@ void DesignerWindow::ExportFromDialog(
 std::optional<QString> DesignerWindow::ExportSpice(const QString& path) {
     const CommandText text = RunCommand(
         {"spice"}, CurrentDesign(),
-        standard_->isChecked() ? std::vector<std::string>{"--standard", "-o", path.toStdString()}
-                               : std::vector<std::string>{"-o", path.toStdString()});
+        fields_->Shown().standard ? std::vector<std::string>{"--standard", "-o", path.toStdString()}
+                                  : std::vector<std::string>{"-o", path.toStdString()});
     return text.ok() ? std::nullopt : std::optional(Q(text.error()));
 }
 
@@ -808,7 +534,7 @@ std::optional<QString> DesignerWindow::ExportPicture(const QString& path) {
 std::optional<QString> DesignerWindow::ExportSumFrd(const QString& path) {
     return WriteCommandOutput(
         {"response"}, CurrentDesign(),
-        standard_->isChecked()
+        fields_->Shown().standard
             ? std::vector<std::string>{"--standard", "--sweep", "--format", "frd"}
             : std::vector<std::string>{"--sweep", "--format", "frd"},
         path);

@@ -7,26 +7,27 @@
 #include <QFutureWatcher>
 #include <QMainWindow>
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stop_token>
-#include <string>
-#include <vector>
 
-class QCheckBox;
-class QComboBox;
 class QLabel;
-class QLineEdit;
 class QMenu;
 class QProgressBar;
+class QSplitter;
+class QStyle;
 class QTableWidget;
 class QTimer;
 
 namespace crossover::designer {
 
+class DesignFields;
+class DesignFiles;
+class FigureSheetView;
 class OptimiseDialog;
-class NoiseHeadroomPanel;
 class PlotView;
+class ReadableLabel;
 
 // The whole crossover on one screen: the design's fields on the left, the response plot, and
 // the figures and parts below it. Every number comes from the companion's commands and
@@ -55,8 +56,11 @@ public:
     QString Message() const;
     PlotView* Plot() const { return plot_; }
     QTableWidget* PartsTable() const { return partsTable_; }
-    QTableWidget* FiguresTable() const { return figuresTable_; }
-    NoiseHeadroomPanel* NoisePanel() const { return noisePanel_; }
+    // The figures of response, and those of noise and headroom, as tables people read.
+    FigureSheetView* FiguresView() const { return figuresView_; }
+    FigureSheetView* NoiseView() const { return noiseView_; }
+    // What the commands warned of the design's parts, shown above the parts list.
+    QString PartsWarnings() const;
     QTableWidget* BomTable() const { return bomTable_; }
     // Until the newest band is shown or dropped.
     bool BandRunning() const { return bandBusy_; }
@@ -70,6 +74,9 @@ public:
     // worker has ended, done of total: short of the total when it was stopped.
     int BandsCancelled() const { return bandsCancelled_; }
     parts::RunProgress::Count LastBandRuns() const { return lastBandRuns_; }
+    // Called on the band's worker, where the band's runs are about to start: where it runs and
+    // at which priority can be seen from there, and holding it there holds the band.
+    void SetBandStartProbe(std::function<void()> probe) { bandStartProbe_ = std::move(probe); }
     bool IsModified() const { return isWindowModified(); }
 
     // Export, as the commands write: the deck of spice, the picture of plot, an FRD of the sum.
@@ -82,8 +89,9 @@ public:
 
     // The optimiser's dialog beside the window, shown; one for the window's life.
     OptimiseDialog* OpenOptimiseDialog();
-    // The corners' fields set at once, as typed: the design modified, the curves redrawn.
-    void SetCorners(const std::array<std::string, 4>& corners);
+    // The fields set at once to the design, as from the optimiser's answer: the design
+    // modified, the curves redrawn.
+    void ApplyDesign(const designfile::Design& design);
 
 signals:
     // Any change of the design the fields hold, typed or opened.
@@ -94,17 +102,6 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    struct WayFields {
-        QLineEdit* driver;
-        QComboBox* phase;
-        QLineEdit* delay;
-        QLineEdit* offset;
-        QLineEdit* level;
-        QCheckBox* reversed;
-        // The way's stages as the design file gave them: not edited here yet, but kept, so that
-        // saving the design keeps them.
-        std::vector<std::string> stages;
-    };
     struct PendingBand {
         int generation;
         ReadDesign design;
@@ -114,6 +111,7 @@ private:
         int generation;
         designfile::Design design;
         bool standard;
+        bool acoustic;
     };
     struct TablesResult {
         int generation;
@@ -126,13 +124,14 @@ private:
         bool cancelled;
     };
 
-    QWidget* BuildFields();
-    // The first of the design's series, op-amp and phase choices that the window does not
-    // offer, as "key \"value\" is none of ..."; empty when it offers them all.
-    QString UnknownChoice(const designfile::Design& design) const;
     void BuildMenus();
     void Changed(); // a field changed: redraw now, tables and band after
-    void Redraw();  // the nominal curves, the figures, the parts, the band when asked
+    // The nominal curves, the figures, the parts, the band when asked. A design just opened that
+    // is refused clears the curves and the tables, which would otherwise show the design before
+    // it; a field being typed keeps the last design's until it reads again.
+    void Redraw(bool opened = false);
+    void ShowRefusalEverywhere(const QString& message);
+    void SaveLayout();
     void StartBand(const ReadDesign& design, plot::PlotData picture);
     void StartPendingBand();
     void BandFinished();
@@ -142,37 +141,23 @@ private:
     void TablesFinished();
     void ShowMessage(const QString& message);
     void ColourMessage();
-    void AddRecent(const QString& path);
-    void FillRecentMenu();
-    bool ConfirmDiscard();
-    void SetCurrentFile(const QString& path);
-    void OpenFromDialog();
-    bool SaveFromDialog();
     void ExportFromDialog(const QString& filter,
                           std::optional<QString> (DesignerWindow::*write)(const QString&));
 
-    std::array<QLineEdit*, 4> corners_{};
-    QComboBox* capacitors_ = nullptr;
-    QComboBox* resistors_ = nullptr;
-    QComboBox* opAmp_ = nullptr;
-    QComboBox* opAmpType_ = nullptr;
-    std::array<WayFields, 3> ways_{};
-    QLineEdit* band_ = nullptr;
-    QCheckBox* acoustic_ = nullptr;
-    QCheckBox* standard_ = nullptr;
-    QCheckBox* tolerance_ = nullptr;
+    DesignFields* fields_ = nullptr;
     PlotView* plot_ = nullptr;
     QLabel* cursor_ = nullptr;
-    QLabel* message_ = nullptr;
+    ReadableLabel* message_ = nullptr;
+    ReadableLabel* partsWarnings_ = nullptr;
+    QSplitter* tablesSplit_ = nullptr;
+    QSplitter* fieldsSplit_ = nullptr;
     QProgressBar* progress_ = nullptr;
-    QTableWidget* figuresTable_ = nullptr;
+    FigureSheetView* figuresView_ = nullptr;
     QTableWidget* partsTable_ = nullptr;
-    NoiseHeadroomPanel* noisePanel_ = nullptr;
+    FigureSheetView* noiseView_ = nullptr;
     QTableWidget* bomTable_ = nullptr;
-    QMenu* recentMenu_ = nullptr;
+    DesignFiles* files_ = nullptr;
     OptimiseDialog* optimiseDialog_ = nullptr;
-    QString currentFile_;
-    bool showing_ = false; // fields being filled from a design: no change to react to
     int generation_ = 0;
     int bandsStarted_ = 0;
     int bandsShown_ = 0;
@@ -189,6 +174,7 @@ private:
     QTimer* bandProgressTimer_ = nullptr;
     int bandsCancelled_ = 0;
     parts::RunProgress::Count lastBandRuns_{0, 0};
+    std::function<void()> bandStartProbe_;
 };
 
 } // namespace crossover::designer

@@ -9,6 +9,7 @@
 
 class QCheckBox;
 class QLabel;
+class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QTableWidget;
@@ -59,10 +60,18 @@ private:
     void ShowAnswer(const Optimisation* answer); // nothing: the cells emptied
     void SetRunning(bool running);
     void UpdateHeldLabels();
-    HeldCorners Held() const;
+    SearchChoices Choices() const;
 
     DesignerWindow& window_;
     std::array<QCheckBox*, 4> held_{};
+    QCheckBox* varyCorners_ = nullptr;
+    QCheckBox* varyLevels_ = nullptr;
+    QCheckBox* varyPolarity_ = nullptr;
+    QCheckBox* varyDelays_ = nullptr;
+    QLineEdit* searchRange_ = nullptr;
+    QLineEdit* targetSlope_ = nullptr;
+    QCheckBox* protectDrivers_ = nullptr;
+    QCheckBox* standard_ = nullptr;
     QPushButton* start_ = nullptr;
     QPushButton* apply_ = nullptr;
     QPushButton* discard_ = nullptr;
@@ -74,7 +83,7 @@ private:
     bool running_ = false;
     int generation_ = 0; // a run's answer is shown only while its generation is the newest
     std::optional<Optimisation> answer_;
-    HeldCorners answerHeld_{}; // as checked when the answer's run started
+    SearchChoices answerChoices_{}; // as chosen when the answer's run started
     QFutureWatcher<Run> watcher_;
 };
 

@@ -1,10 +1,16 @@
 #include "designfile/DesignFile.h"
 
+#include "circuit/Excerpt.h"
+#include "circuit/InputFile.h"
+
 #include <algorithm>
+#include <array>
 #include <charconv>
-#include <fstream>
+#include <cstdint>
 #include <nlohmann/json.hpp>
-#include <sstream>
+#include <set>
+#include <span>
+#include <vector>
 
 namespace crossover::designfile {
 namespace {
@@ -48,6 +54,94 @@ Checked<const json*> ObjectAt(const json& parent, std::string_view key, const st
         return Checked<const json*>::Failure(where + " must be an object");
     }
     return &*found;
+}
+
+// The reader's message without its code and position, its quoted text shortened: a number too
+// large for a double or a broken token may be megabytes long.
+std::string ReaderMessage(const json::exception& error) {
+    std::string what = error.what();
+    if (const auto code = what.find("] "); what.starts_with('[') && code != std::string::npos) {
+        what.erase(0, code + 2);
+    }
+    // "parse error at line 1, column 21: why": only why is of use here.
+    if (const auto colon = what.find(": ");
+        what.starts_with("parse error") && colon != std::string::npos) {
+        what.erase(0, colon + 2);
+    }
+    const auto open = what.find('\'');
+    const auto close = what.rfind('\'');
+    if (open != std::string::npos && close > open) {
+        what = what.substr(0, open + 1) +
+               circuit::Excerpt(std::string_view(what).substr(open + 1, close - open - 1)) +
+               what.substr(close);
+    }
+    return what;
+}
+
+// The edits that turn a into b: insertions, deletions and substitutions.
+std::size_t EditDistance(std::string_view a, std::string_view b) {
+    std::vector<std::size_t> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j) {
+        row[j] = j;
+    }
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] != b[j - 1])});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+// A key not among known, in the object at where: a word that names the key and the known key
+// nearest it, so that a misspelt "drivr" is not a driver silently left out. Empty when every
+// key is known.
+std::string UnknownKeyIn(const json& object, std::string_view where,
+                         std::span<const std::string_view> known) {
+    for (const auto& [key, value] : object.items()) {
+        if (std::find(known.begin(), known.end(), key) != known.end()) {
+            continue;
+        }
+        const std::string_view shortKey = std::string_view(key).substr(0, 64);
+        const auto nearest = std::min_element(
+            known.begin(), known.end(), [&](std::string_view a, std::string_view b) {
+                return EditDistance(shortKey, a) < EditDistance(shortKey, b);
+            });
+        return "the key \"" + circuit::Excerpt(key) + "\"" +
+               (where.empty() ? "" : " in " + std::string(where)) +
+               " is not one a design file has; the nearest is \"" + std::string(*nearest) + "\"";
+    }
+    return {};
+}
+
+std::string UnknownKey(const json& root) {
+    constexpr std::array<std::string_view, 8> RootKeys{
+        VersionKey, "corners", "capacitors", "resistors", "opamp", "opamp-type", "ways", "band"};
+    constexpr std::array<std::string_view, 6> WayKeys{"driver", "phase", "delay",
+                                                      "offset", "level", "reversed"};
+    std::array<std::string_view, circuit::OutputCount> wayNames{};
+    for (std::size_t w = 0; w < circuit::OutputCount; ++w) {
+        wayNames[w] = circuit::NameOf(circuit::Outputs[w]);
+    }
+    std::string fault = UnknownKeyIn(root, "", RootKeys);
+    if (const auto corners = root.find("corners");
+        fault.empty() && corners != root.end() && corners->is_object()) {
+        fault = UnknownKeyIn(*corners, "corners", CornerKeys);
+    }
+    if (const auto ways = root.find("ways");
+        fault.empty() && ways != root.end() && ways->is_object()) {
+        fault = UnknownKeyIn(*ways, "ways", wayNames);
+        for (const std::string_view name : wayNames) {
+            if (const auto way = ways->find(name);
+                fault.empty() && way != ways->end() && way->is_object()) {
+                fault = UnknownKeyIn(*way, "ways." + std::string(name), WayKeys);
+            }
+        }
+    }
+    return fault;
 }
 
 // The design in root, a design file's object of a version this program reads; a fault names
@@ -145,26 +239,47 @@ void PutIfGiven(json& object, std::string_view key, const std::string& text) {
 } // namespace
 
 Checked<Design> ParseDesign(std::string_view text, const std::string& file) {
+    // The parser keeps the last of a key given twice; a file that says two things of one key
+    // is refused instead, since either reading could be the one its writer meant.
+    std::vector<std::set<std::string>> keysOfOpenObjects;
+    std::string duplicate;
+    const json::parser_callback_t noteKeys = [&](int, json::parse_event_t event, json& parsed) {
+        if (event == json::parse_event_t::object_start) {
+            keysOfOpenObjects.emplace_back();
+        } else if (event == json::parse_event_t::object_end && !keysOfOpenObjects.empty()) {
+            keysOfOpenObjects.pop_back();
+        } else if (event == json::parse_event_t::key && !keysOfOpenObjects.empty() &&
+                   !keysOfOpenObjects.back().insert(parsed.get<std::string>()).second &&
+                   duplicate.empty()) {
+            duplicate = parsed.get<std::string>();
+        }
+        return true;
+    };
     json root;
     try {
-        root = json::parse(text);
-    } catch (const json::parse_error& error) { // the reader's only way to say why
-        // nlohmann's message names the line and column; only its last part is of use here.
-        std::string what = error.what();
-        if (const auto colon = what.find(": "); colon != std::string::npos) {
-            what = what.substr(colon + 2);
-        }
-        return Checked<Design>::Failure(file + ": not a design file: " + what);
+        root = json::parse(text, noteKeys);
+    } catch (const json::exception& error) { // the reader's only way to say why
+        return Checked<Design>::Failure(file + ": not a design file: " + ReaderMessage(error));
+    }
+    if (!duplicate.empty()) {
+        return Checked<Design>::Failure(file + ": the key \"" + circuit::Excerpt(duplicate) +
+                                        "\" stands twice in one object");
     }
     if (!root.is_object() || !root.contains(VersionKey)) {
         return Checked<Design>::Failure(file + ": not a design file: no \"" +
                                         std::string(VersionKey) + "\" version");
     }
-    if (!root[VersionKey].is_number_integer() || root[VersionKey].get<int>() < 1 ||
-        root[VersionKey].get<int>() > FormatVersion) {
-        return Checked<Design>::Failure(file + ": design file version " + root[VersionKey].dump() +
-                                        " is not one this program reads (1 to " +
-                                        std::to_string(FormatVersion) + ")");
+    // A whole number of any size, read as itself: a version beyond int is not truncated to one
+    // this program reads.
+    const json& version = root.at(VersionKey);
+    if (!version.is_number_unsigned() || version.get<std::uint64_t>() < 1 ||
+        version.get<std::uint64_t>() > static_cast<std::uint64_t>(FormatVersion)) {
+        return Checked<Design>::Failure(
+            file + ": design file version " + circuit::Excerpt(version.dump()) +
+            " is not one this program reads (1 to " + std::to_string(FormatVersion) + ")");
+    }
+    if (const std::string unknown = UnknownKey(root); !unknown.empty()) {
+        return Checked<Design>::Failure(file + ": " + unknown);
     }
     Checked<Design> design = DesignOf(root);
     if (!design) {
@@ -206,16 +321,12 @@ std::string DesignText(const Design& design) {
 }
 
 Checked<Design> ReadDesignFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return Checked<Design>::Failure(path.string() + ": cannot be opened");
+    const Checked<std::string> text =
+        circuit::ReadInputFile(path, circuit::MostDesignFileBytes, "a design file");
+    if (!text) {
+        return Checked<Design>::Failure(text.error());
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) {
-        return Checked<Design>::Failure(path.string() + ": cannot be read");
-    }
-    return ParseDesign(text.str(), path.string());
+    return ParseDesign(*text, path.string());
 }
 
 std::string RelativeToDesign(const std::filesystem::path& driver,

@@ -1,11 +1,13 @@
 // Any text must be read as a driver file without a crash, a hang or undefined behaviour. What it
-// reads must obey the file's rules (finite numbers, frequencies above 0 that rise strictly, a
-// phase on every point or none), read back to the same points when written out again, and give
-// a response with a finite level and phase at any frequency, with either phase. A refusal is one
-// line that names its line.
+// reads must obey the file's rules (numbers within the file's bounds, frequencies that rise
+// strictly in their logarithm, a phase on every point or none), read back to the same points
+// when written out again, and give a response with a finite level and phase at any frequency,
+// with either phase. A refusal is one line that names its line.
 
+#include "acoustic/DriverFile.h"
 #include "acoustic/DriverResponse.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -29,10 +31,10 @@ void CheckRules(const DriverData& data) {
     Require(data.levelsDb.size() == data.frequencies.size());
     Require(data.phasesDeg.empty() || data.phasesDeg.size() == data.frequencies.size());
     for (std::size_t i = 0; i < data.frequencies.size(); ++i) {
-        Require(std::isfinite(data.frequencies[i]) && data.frequencies[i] > 0);
-        Require(i == 0 || data.frequencies[i] > data.frequencies[i - 1]);
-        Require(std::isfinite(data.levelsDb[i]));
-        Require(data.phasesDeg.empty() || std::isfinite(data.phasesDeg[i]));
+        Require(data.frequencies[i] >= LowestDriverHz && data.frequencies[i] <= HighestDriverHz);
+        Require(i == 0 || std::log(data.frequencies[i]) > std::log(data.frequencies[i - 1]));
+        Require(std::abs(data.levelsDb[i]) <= MostDriverLevelDb);
+        Require(data.phasesDeg.empty() || std::abs(data.phasesDeg[i]) <= MostDriverPhaseDeg);
     }
 }
 
@@ -55,19 +57,6 @@ void CheckRoundTrip(const DriverData& data) {
             again->phasesDeg == data.phasesDeg);
 }
 
-// Levels and frequencies of a size that measurements have: their response is finite.
-bool Ordinary(const DriverData& data) {
-    for (std::size_t i = 0; i < data.frequencies.size(); ++i) {
-        if (std::abs(data.levelsDb[i]) > 200 || data.frequencies[i] < 1e-3 ||
-            data.frequencies[i] > 1e7 ||
-            (i > 0 && data.frequencies[i] < data.frequencies[i - 1] * (1 + 1e-6)) ||
-            (data.HasPhase() && std::abs(data.phasesDeg[i]) > 1e6)) {
-            return false;
-        }
-    }
-    return true;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
@@ -80,14 +69,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     }
     CheckRules(*data);
     CheckRoundTrip(*data);
-    if (Ordinary(*data)) {
-        for (const PhaseSource phase : {PhaseSource::Measured, PhaseSource::Minimum}) {
-            const DriverResponse response(*data, phase);
-            for (const double f :
-                 {1e-2, data->frequencies.front(), 1000.0, data->frequencies.back() * 1.5, 1e6}) {
-                const auto value = response.LevelAndPhaseAt(f);
-                Require(std::isfinite(value.levelDb) && std::isfinite(value.phaseDeg));
-            }
+    // Every file the reader takes, however wide its span, steep its slopes or close its points.
+    for (const PhaseSource phase : {PhaseSource::Measured, PhaseSource::Minimum}) {
+        const DriverResponse response(*data, phase);
+        for (const double f :
+             {LowestDriverHz, 1e-2, data->frequencies.front(), 1000.0,
+              std::min(data->frequencies.back() * 1.5, HighestDriverHz), 1e6, HighestDriverHz}) {
+            const auto value = response.LevelAndPhaseAt(f);
+            Require(std::isfinite(value.levelDb) && std::isfinite(value.phaseDeg));
         }
     }
     return 0;

@@ -551,9 +551,27 @@ circuit::Checked<CrossoverFit> FitCrossover(const SectionFrequencies& frequencie
     if (const auto checked = circuit::CheckValues(fit.values, frequencies); !checked) {
         return circuit::Checked<CrossoverFit>::Failure(checked.error());
     }
+    // A factor given for a section scales its parts before the fit: they must still be parts a
+    // circuit can have, or the fit searches series far beyond any part for a long time.
+    PartValues scaled = fit.values;
+    for (std::size_t s = 0; s < frequencies.size(); ++s) {
+        if (const auto& factor = options.impedance[s]) {
+            for (const PartIndex part : PartsOf(static_cast<SectionKind>(s)).all) {
+                scaled[part] *= Netlist[part].kind == PartKind::Capacitor ? 1 / *factor : *factor;
+            }
+        }
+    }
+    if (const auto checked = circuit::CheckValues(scaled, frequencies); !checked) {
+        return circuit::Checked<CrossoverFit>::Failure("with the impedance factors given, " +
+                                                       checked.error());
+    }
     for (std::size_t s = 0; s < frequencies.size(); ++s) {
         fit.sections[s] =
             FitSection(static_cast<SectionKind>(s), frequencies[s], options, fit.values, work);
+    }
+    // The fitted parts too: a series' nearest member of a value beyond every part is no part.
+    if (const auto checked = circuit::CheckValues(fit.values, frequencies); !checked) {
+        return circuit::Checked<CrossoverFit>::Failure(checked.error());
     }
     return fit;
 }

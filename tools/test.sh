@@ -2,7 +2,8 @@
 # Installs what is missing, then builds and runs every test: the whole program with g++; the
 # whole program again with clang under AddressSanitizer and UndefinedBehaviorSanitizer, its
 # rendering on the 128-bit integer written in standard C++, with the window's tests and the fuzz
-# targets for a bounded number of inputs; then the formatting check.
+# targets for a bounded number of inputs; then the formatting check. Each test run closes on what
+# did not run and why, one line each (tools/run-ctest.sh).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 jobs=$(nproc)
@@ -29,7 +30,7 @@ configure() { # build dir, then cmake options; configures again only when the op
 
 configure "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$root/build"
-ctest --test-dir "$root/build" --output-on-failure -j "$jobs"
+"$root/tools/run-ctest.sh" "$root/build" -j "$jobs"
 
 # Every target with the second compiler. The package is made from the first build only: these
 # binaries carry the sanitizers' runtime, so the packaging tests do not run here. Assertions stay
@@ -39,6 +40,6 @@ configure "$root/build-sanitize" -DCMAKE_CXX_COMPILER=clang++ \
     -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g -O1" -DVIRIR_BUILD_UI=ON -DVIRIR_BUILD_BENCHMARKS=ON \
     -DVIRIR_BUILD_FUZZERS=ON -DVIRIR_SANITIZERS=address,undefined -DVIRIR_PORTABLE_INT128=ON
 cmake --build "$root/build-sanitize"
-ctest --test-dir "$root/build-sanitize" --output-on-failure -j "$jobs" --exclude-regex '^packaging\.'
+"$root/tools/run-ctest.sh" "$root/build-sanitize" -j "$jobs" --exclude-regex '^packaging\.'
 
 "$root/tools/check-format.sh"

@@ -91,7 +91,8 @@ plot::PlotData AcousticPicture(const AcousticPictureRequest& r) {
         picture.curves.push_back(std::move(curve));
     }
     plot::Curve sum{plot::Output::Sum, {}, {}, {}};
-    const double raise = figures.sum.meanDb;
+    // Raised to the acoustic sum's mean, when it has one.
+    const double raise = std::isfinite(figures.sum.meanDb) ? figures.sum.meanDb : 0;
     for (std::size_t i = 0; i < r.frequencies.size(); ++i) {
         sum.points.push_back(PointOf(r.frequencies[i], points[i].sum));
         plot::ResponsePoint e =
@@ -100,8 +101,10 @@ plot::PlotData AcousticPicture(const AcousticPictureRequest& r) {
         sum.ideal.push_back(e);
     }
     picture.curves.push_back(std::move(sum));
-    picture.idealLabel = "electrical sum " + std::string(raise < 0 ? "\u2212 " : "+ ") +
-                         Fixed(std::abs(raise), 1) + " dB";
+    picture.idealLabel = raise == 0
+                             ? std::string("electrical sum")
+                             : "electrical sum " + std::string(raise < 0 ? "\u2212 " : "+ ") +
+                                   Fixed(std::abs(raise), 1) + " dB";
     for (const acoustic::AcousticWayFigures& w : figures.ways) {
         for (const auto& corner : {w.lowerCornerHz, w.upperCornerHz}) {
             if (corner) {

@@ -90,7 +90,24 @@ const BrokenCase BrokenCases[] = {
     {"NegativeFrequency", "-5 85\n", 1, "not above 0"},
     {"PhaseOnlyOnSomeLines", "20 85 10\n1000 90\n", 2, "no phase"},
     {"CountsLinesAfterMarkAndCrLf", "\xEF\xBB\xBF* h\r\n20 85\r\n10 80\r\n", 3, "does not rise"},
+    // Beyond these bounds a level, a slope or a tail's octave overflows or underflows.
+    {"LevelBeyondAnySound", "20 85\n1000 1e308\n", 2, "the level 1e+308 dB lies beyond"},
+    {"LevelBeyondAnySilence", "20 -1e308\n", 1, "the level -1e+308 dB lies beyond"},
+    {"PhaseOfHugeTurns", "20 85 0\n1000 90 1e308\n", 2, "the phase 1e+308° lies beyond"},
+    {"LowestDoubleFrequency", "5e-324 85\n1000 90\n", 1, "lies beyond 1e-300 to 1e+300 Hz"},
+    {"HighestDoubleFrequency", "1000 90\n1.7e308 85\n", 2, "lies beyond 1e-300 to 1e+300 Hz"},
+    {"PointsTooCloseToTellApart", "1000 90\n1000.0000000000001 91\n2000 85\n", 2,
+     "too close to the line before's 1000 to tell apart"},
 };
+
+// A number of a megabyte is quoted in a short line.
+TEST(DriverFile, QuotesAHugeNumberShortened) {
+    const std::string number = "1" + std::string(1 << 20, '0') + "e999";
+    const circuit::Checked<DriverData> data = ReadDriverText("20 85\n1000 " + number + "\n");
+    ASSERT_FALSE(data);
+    EXPECT_NE(data.error().find("the number 100000"), std::string::npos) << data.error();
+    EXPECT_LT(data.error().size(), 120u);
+}
 
 INSTANTIATE_TEST_SUITE_P(Files, DriverFileBrokenTest, testing::ValuesIn(BrokenCases),
                          CaseName<BrokenCase>);

@@ -3,12 +3,17 @@
 
 #include "acoustic/MinimumPhase.h"
 
+#include "acoustic/DriverFile.h"
 #include "acoustic/DriverResponse.h"
 #include "tests/acoustic/SyntheticDrivers.h"
 #include "tests/support/CaseName.h"
 
 #include <cmath>
+#include <cstdio>
 #include <gtest/gtest.h>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace crossover::acoustic {
 namespace {
@@ -87,6 +92,54 @@ TEST(MinimumPhase, DenseFileKeepsItsAccuracy) {
         }
     }
     EXPECT_LT(worst, 0.5);
+}
+
+// A file over the widest span a driver file may hold, with more points than the direct sum
+// takes, is found on a grid of bounded points (it took minutes on one of 96 points an octave):
+// still exact for a constant slope, whose phase the grid's spacing does not change.
+TEST(MinimumPhase, WidestSpanKeepsTheClosedFormOnABoundedGrid) {
+    const double firstOrder = 20 * std::log10(2.0);
+    std::vector<double> f, level;
+    const int points = 3000;
+    for (int k = 0; k < points; ++k) {
+        const double decades = -300 + 600.0 * k / (points - 1);
+        f.push_back(std::pow(10.0, decades));
+        level.push_back(-0.1 * firstOrder * decades / std::log10(2.0));
+    }
+    const std::vector<double> phase = MinimumPhaseDegrees(f, level);
+    for (const double p : phase) {
+        ASSERT_NEAR(p, -0.1 * 90, 1e-6);
+    }
+}
+
+// Every file the reader takes, up to its bounds, gives a finite level and phase anywhere.
+TEST(MinimumPhase, AFileAtTheReadersBoundsGivesAFiniteResponse) {
+    std::string rough;
+    for (int k = 0; k < 3000; ++k) {
+        char line[64];
+        std::snprintf(line, sizeof line, "%.17g %s\n", std::pow(10.0, -300 + 600.0 * k / 2999),
+                      k % 2 ? "1000 1e7" : "-1000 -1e7");
+        rough += line;
+    }
+    const std::vector<std::pair<const char*, std::string>> files{
+        {"the widest span", "1e-300 1000 1e7\n1e300 -1000 -1e7\n"},
+        {"many rough points over the widest span", rough},
+        {"two points barely apart", "1000 -1000 0\n1000.000000000001 1000 0\n"},
+        {"one point", "1e300 1000 1e7\n"},
+    };
+    for (const auto& [name, text] : files) {
+        SCOPED_TRACE(name);
+        const auto data = ReadDriverText(text);
+        ASSERT_TRUE(data) << data.error();
+        for (const PhaseSource source : {PhaseSource::Measured, PhaseSource::Minimum}) {
+            const DriverResponse response(*data, source);
+            for (const double at : {1e-300, 1e-2, 1000.0, 1e6, 1e300, data->frequencies.front(),
+                                    data->frequencies.back()}) {
+                const auto value = response.LevelAndPhaseAt(at);
+                EXPECT_TRUE(std::isfinite(value.levelDb) && std::isfinite(value.phaseDeg)) << at;
+            }
+        }
+    }
 }
 
 } // namespace

@@ -3,13 +3,17 @@
 
 #include "designfile/DesignFile.h"
 
+#include "circuit/InputFile.h"
 #include "design/WholeFile.h"
 #include "tests/acoustic/SyntheticDrivers.h"
 #include "tests/design/InProcessRun.h"
 #include "tests/design/ScratchFolder.h"
 
 #include <algorithm>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <regex>
+#include <sys/stat.h>
 
 namespace crossover {
 namespace {
@@ -187,6 +191,30 @@ TEST_F(DesignFileTest, AFileThatCannotBeReadIsRefusedInOneLine) {
          "ways.low.delay must be a number or a text"},
         {"a way not an object", "{ \"virir_design\": 1, \"ways\": {\"high\": \"tweeter\"} }",
          "ways.high must be an object"},
+        // A number beyond a double stops the JSON reader with an exception of its own.
+        {"a number beyond a double under an unknown key", "{\"virir_design\":1,\"x\":1e309}",
+         "not a design file: number overflow parsing '1e309'"},
+        {"a number beyond a double as a corner",
+         "{\"virir_design\":1,\"corners\":{\"high\":-1e400}}", "number overflow"},
+        // A version of 2^32 + 1 is not version 1 cut to an int.
+        {"a version beyond int", "{ \"virir_design\": 4294967297 }", "version 4294967297"},
+        {"a version beyond any integer", "{ \"virir_design\": 18446744073709551617 }",
+         "is not one this program reads"},
+        {"a negative version", "{ \"virir_design\": -1 }", "version -1"},
+        {"a key given twice", "{ \"virir_design\": 1, \"band\": \"1-2\", \"band\": \"3-4\" }",
+         "the key \"band\" stands twice"},
+        {"a way's key given twice",
+         "{\"virir_design\":1,\"ways\":{\"low\":{\"level\":1,\"level\":2}}}",
+         "the key \"level\" stands twice"},
+        {"a misspelt driver", "{\"virir_design\":1,\"ways\":{\"high\":{\"drivr\":\"t.frd\"}}}",
+         "the key \"drivr\" in ways.high is not one a design file has; the nearest is "
+         "\"driver\""},
+        {"a misspelt corner", "{\"virir_design\":1,\"corners\":{\"mid_high\":300}}",
+         "the nearest is \"mid-high\""},
+        {"a misspelt way", "{\"virir_design\":1,\"ways\":{\"midrange\":{}}}",
+         "the nearest is \"mid\""},
+        {"a misspelt key at the top", "{\"virir_design\":1,\"opamp_type\":\"NE5534\"}",
+         "the nearest is \"opamp-type\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -201,6 +229,72 @@ TEST_F(DesignFileTest, AFileThatCannotBeReadIsRefusedInOneLine) {
         EXPECT_EQ(outcome.err.find("virir-design: " + path + ": "), 0u) << outcome.err;
         EXPECT_NE(outcome.err.find(c.message), std::string::npos) << outcome.err;
         EXPECT_EQ(outcome.err.find('\n'), outcome.err.size() - 1);
+    }
+}
+
+// A quoted field is cut short: a refusal of a field of megabytes is still a short line.
+TEST_F(DesignFileTest, ARefusalQuotesAHugeFieldShortened) {
+    const std::string path = (folder.Path() / "huge.json").string();
+    const std::string digits(500000, '9');
+    for (const std::string& text :
+         {"{\"virir_design\":1,\"x\":" + digits + "e999}",
+          "{\"virir_design\":1,\"" + digits + "\":1}", "{\"virir_design\":\"" + digits + "\"}",
+          "{\"virir_design\":1,\"corners\":{\"high\":" + digits + "x}}",
+          "{\"virir_design\":1,\"corners\":{\"high\":\"" + digits + "x\"}}",
+          "{\"virir_design\":1,\"corners\":{\"high\":\"3k\",\"mid-high\":300,\"mid-low\":3000,"
+          "\"low\":300},\"opamp-type\":\"" +
+              digits + "\"}"}) {
+        design::WriteWholeFile(path, text);
+        const auto outcome = RunWith({"noise", "--design", path});
+        EXPECT_EQ(outcome.status, 2);
+        EXPECT_LT(outcome.err.size(), path.size() + 300) << outcome.err.substr(0, 300);
+        EXPECT_EQ(outcome.err.find('\n'), outcome.err.size() - 1);
+    }
+    // As long a field as a command line takes.
+    const auto typed = RunWith({"values", "--high", std::string(100000, '7') + "x"});
+    EXPECT_EQ(typed.status, 2);
+    EXPECT_LT(typed.err.size(), 300u) << typed.err.substr(0, 300);
+}
+
+// A folder, a device or a FIFO is refused before it is read: a device never ends and a FIFO
+// without a writer never opens. So is a file beyond the bound, before it is read whole.
+TEST_F(DesignFileTest, OnlyARegularFileOfBoundedSizeIsRead) {
+    const std::filesystem::path fifo = folder.Path() / "fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::filesystem::path large = folder.Path() / "large.json";
+    {
+        std::ofstream out(large);
+        out << "{\"virir_design\":1,\"band\":\"" << std::string(circuit::MostDesignFileBytes, ' ')
+            << "\"}";
+    }
+    struct Case {
+        std::string path;
+        std::string message;
+    };
+    const std::vector<Case> cases{
+        {folder.Path().string(), "is a folder, not a design file"},
+        {fifo.string(), "is not a regular file"},
+        {"/dev/zero", "is not a regular file"},
+        {"/dev/urandom", "is not a regular file"},
+        {large.string(), "is larger than 1 MiB, the most a design file may hold"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        for (const auto& command : {std::vector<std::string>{"values", "--design", c.path},
+                                    {"response", "--high", "3k", "--mid-high", "300", "--mid-low",
+                                     "3k", "--low", "300", "--driver", "high=" + c.path}}) {
+            const auto outcome = RunWith(command);
+            EXPECT_EQ(outcome.status, 2);
+            EXPECT_NE(outcome.err.find(c.path + ":"), std::string::npos) << outcome.err;
+            const std::string expected =
+                command[1] == "--design"
+                    ? c.message
+                    : std::regex_replace(c.message, std::regex("design"), "driver");
+            const bool ownBound = command[1] != "--design" && c.path == large.string();
+            if (!ownBound) { // the driver file's bound is its own, far larger
+                EXPECT_NE(outcome.err.find(expected), std::string::npos) << outcome.err;
+            }
+        }
     }
 }
 

@@ -173,6 +173,7 @@ TEST_P(DriverRefusalTest, IsOneLineWithStatusTwoAndNothingWritten) {
     test_support::WriteFrd(folder.Path(), test_support::Tweeter(), false);
     std::ofstream(folder.Path() / "falling.frd") << "* a header\n100 80 0\n200 81 0\n150 82 0\n";
     std::ofstream(folder.Path() / "empty.frd") << "* nothing but a header\n";
+    std::ofstream(folder.Path() / "loud.frd") << "20 90\n1000 1e308\n";
     auto words = c.words;
     words.insert(words.end(), {"--sweep", "--format", "frd"});
     const auto run = RunWith(WithOrdinaryCorners({"response"}, words), folder.Path().string());
@@ -199,6 +200,9 @@ const RefusalCase RefusalCases[] = {
     {"LevelNotANumber", {"--driver", "high=@/tweeter-level.frd", "--level", "low=loud"}, "--level"},
     {"FallingBand", {"--driver", "high=@/tweeter-level.frd", "--band", "10k-100"}, "--band"},
     {"DelayWithoutDriver", {"--delay", "high=1ms"}, "give at least one --driver"},
+    {"FolderAsDriver", {"--driver", "high=@"}, "is a folder, not a driver file"},
+    {"DeviceAsDriver", {"--driver", "high=/dev/zero"}, "is not a regular file"},
+    {"LevelOfAnyDouble", {"--driver", "high=@/loud.frd"}, "loud.frd:2: the level 1e+308 dB"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Refusals, DriverRefusalTest, testing::ValuesIn(RefusalCases),

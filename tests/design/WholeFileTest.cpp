@@ -266,6 +266,89 @@ TEST(WholeFile, RefusesAnotherUsersFileInAFolderOpenToAll) {
     EXPECT_EQ(folder.Entries(), std::vector<std::string>{"deck.cir"});
 }
 
+// Root writing through a symlink in a folder shared by all, whose sticky bit is set (/tmp): the
+// link is followed only where the kernel's protected-symlinks rule would follow it, when the
+// caller or the folder's owner made it; another user's link would have root replace any file.
+struct SharedLinkCase {
+    std::string_view name;
+    fs::perms folderMode;
+    uid_t folderOwner, linkOwner;
+    bool followed;
+};
+
+constexpr uid_t Nobody = 65534;
+
+const SharedLinkCase SharedLinkCases[] = {
+    {"another_users_link_in_a_sticky_folder", fs::perms(01777), 0, Nobody, false},
+    {"the_callers_own_link_in_a_sticky_folder", fs::perms(01777), 0, 0, true},
+    {"the_folder_owners_link_in_their_sticky_folder", fs::perms(01777), Nobody, Nobody, true},
+    {"another_users_link_in_a_folder_without_the_sticky_bit", fs::perms(0777), 0, Nobody, true},
+};
+
+class SharedFolderLink : public testing::TestWithParam<SharedLinkCase> {};
+
+TEST_P(SharedFolderLink, IsFollowedOnlyAsTheKernelWould) {
+    const SharedLinkCase& c = GetParam();
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root, to give a link to another user";
+    }
+    const ScratchFolder root;
+    const fs::path shared = root.Path() / "shared";
+    fs::create_directory(shared);
+    ASSERT_EQ(::chown(shared.c_str(), c.folderOwner, c.folderOwner), 0);
+    fs::permissions(shared, c.folderMode);
+    const fs::path secret = root.Path() / "secret";
+    Make(secret, "root's own", fs::perms(0600));
+    const fs::path link = shared / "deck.cir";
+    fs::create_symlink(secret, link);
+    ASSERT_EQ(::lchown(link.c_str(), c.linkOwner, c.linkOwner), 0);
+
+    if (c.followed) {
+        WriteWholeFile(link, Contents);
+        EXPECT_EQ(Read(secret), Contents);
+    } else {
+        try {
+            WriteWholeFile(link, Contents);
+            ADD_FAILURE() << "followed";
+        } catch (const RunError& error) {
+            const std::string message = error.what();
+            EXPECT_NE(message.find("symlink of another user"), std::string::npos) << message;
+            EXPECT_NE(message.find(link.string()), std::string::npos) << message;
+        }
+        EXPECT_EQ(Read(secret), "root's own");
+    }
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(Sorted(ScratchFolder::EntriesOf(shared)), std::vector<std::string>{"deck.cir"});
+}
+
+INSTANTIATE_TEST_SUITE_P(WholeFile, SharedFolderLink, testing::ValuesIn(SharedLinkCases),
+                         CaseName<SharedLinkCase>);
+
+// A stale temporary's name is no proof of whose it is: in a folder shared by all, the clearing
+// removes the caller's own and leaves another user's file of the same kind of name.
+TEST(WholeFile, ClearsOnlyTheCallersOwnStaleTemporaries) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root, to give a file to another user";
+    }
+    const ScratchFolder folder;
+    fs::permissions(folder.Path(), fs::perms(01777));
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::_exit(0);
+    }
+    ASSERT_GT(child, 0);
+    ASSERT_EQ(::waitpid(child, nullptr, 0), child); // a process id that no longer runs
+    const std::string prefix = std::string(TemporaryPrefix) + "deck.cir." + std::to_string(child);
+    const std::string own = prefix + ".aB3xY9";
+    const std::string theirs = prefix + ".Qr7tU2";
+    Make(folder.Path() / own, "half a deck");
+    Make(folder.Path() / theirs, "another user's file");
+    ASSERT_EQ(::chown((folder.Path() / theirs).c_str(), Nobody, Nobody), 0);
+    WriteWholeFile(folder.Path() / "deck.cir", Contents);
+    EXPECT_EQ(Sorted(folder.Entries()), Sorted({"deck.cir", theirs}));
+    EXPECT_EQ(Read(folder.Path() / theirs), "another user's file");
+}
+
 // A process that was killed while writing left its temporary; the next run of the same target
 // removes it, but not one of a process still running, nor one of another target.
 TEST(WholeFile, ClearsTheTemporariesOfAKilledRun) {

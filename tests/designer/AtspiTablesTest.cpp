@@ -1,6 +1,7 @@
 // The installed program as a screen reader meets it: virir-designer opens a design file given on
 // its command line, and another process reads its Parts list and Figures tables over the
-// accessibility bus (AT-SPI), cell by cell, against the commands' output for the same file.
+// accessibility bus (AT-SPI), cell by cell, against the commands' output for the same file, and
+// the warnings of response beside the figures, as text.
 // Runs inside atspi-session.sh, which provides the X server, the session bus and the
 // accessibility bus.
 
@@ -14,6 +15,7 @@
 #include <csignal>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sstream>
 #include <thread>
 
 namespace ts = crossover::test_support;
@@ -43,6 +45,38 @@ public:
         lastFailure = error->message;
         g_error_free(error);
         return true;
+    }
+
+    std::optional<std::string> Description(AtspiAccessible* accessible) {
+        GError* error = nullptr;
+        gchar* text = atspi_accessible_get_description(accessible, &error);
+        if (Failed(error) || text == nullptr) {
+            return std::nullopt;
+        }
+        std::string description(text);
+        g_free(text);
+        return description;
+    }
+
+    // The whole text through the Text interface, as a screen reader reads a label's text.
+    std::optional<std::string> Text(AtspiAccessible* accessible) {
+        Held<AtspiText> text(atspi_accessible_get_text_iface(accessible));
+        if (text == nullptr) {
+            lastFailure = "no Text interface";
+            return std::nullopt;
+        }
+        GError* error = nullptr;
+        const gint count = atspi_text_get_character_count(text.get(), &error);
+        if (Failed(error)) {
+            return std::nullopt;
+        }
+        gchar* whole = atspi_text_get_text(text.get(), 0, count, &error);
+        if (Failed(error) || whole == nullptr) {
+            return std::nullopt;
+        }
+        std::string read(whole);
+        g_free(whole);
+        return read;
     }
 
     std::optional<std::string> Name(AtspiAccessible* accessible) {
@@ -80,8 +114,8 @@ public:
         return nullptr;
     }
 
-    // The control of the role and name under accessible, depth first; the cells of tables are
-    // not searched.
+    // The control of the role (any, for ATSPI_ROLE_INVALID) and name under accessible, depth
+    // first; the cells of tables are not searched.
     Held<AtspiAccessible> Find(AtspiAccessible* accessible, AtspiRole wanted,
                                const std::string& name) {
         GError* error = nullptr;
@@ -89,7 +123,7 @@ public:
         if (Failed(error)) {
             return nullptr;
         }
-        if (role == wanted && Name(accessible) == name) {
+        if ((wanted == ATSPI_ROLE_INVALID || role == wanted) && Name(accessible) == name) {
             return Held<AtspiAccessible>(static_cast<AtspiAccessible*>(g_object_ref(accessible)));
         }
         if (role == ATSPI_ROLE_TABLE) {
@@ -111,8 +145,9 @@ public:
         return nullptr;
     }
 
-    // Every cell of the table through its Table interface, row by row.
-    std::optional<ts::TableCells> Cells(AtspiAccessible* accessible) {
+    // Every cell of the table through its Table interface, row by row: its name and
+    // description.
+    std::optional<ts::ShownTable> Cells(AtspiAccessible* accessible) {
         Held<AtspiTable> table(atspi_accessible_get_table_iface(accessible));
         if (table == nullptr) {
             lastFailure = "the table has no Table interface";
@@ -127,7 +162,7 @@ public:
         if (Failed(error)) {
             return std::nullopt;
         }
-        ts::TableCells cells(static_cast<std::size_t>(rows));
+        ts::ShownTable cells(static_cast<std::size_t>(rows));
         for (gint r = 0; r < rows; ++r) {
             for (gint c = 0; c < columns; ++c) {
                 Held<AtspiAccessible> cell(
@@ -136,10 +171,11 @@ public:
                     return std::nullopt;
                 }
                 auto text = Name(cell.get());
-                if (!text) {
+                auto description = Description(cell.get());
+                if (!text || !description) {
                     return std::nullopt;
                 }
-                cells[r].push_back(*text);
+                cells[r].push_back({*text, *description});
             }
         }
         return cells;
@@ -206,11 +242,24 @@ private:
     int status_ = 0; // waitpid's, once ended_
 };
 
-nlohmann::json CommandJson(const std::vector<std::string>& arguments,
-                           const std::filesystem::path& folder) {
+ts::ChildOutcome CommandRun(const std::vector<std::string>& arguments,
+                            const std::filesystem::path& folder) {
     const ts::ChildOutcome outcome = ts::RunChild(VIRIR_DESIGN, arguments, folder.string());
     EXPECT_TRUE(outcome.exited && outcome.status == 0) << outcome.err;
-    return nlohmann::json::parse(outcome.out);
+    return outcome;
+}
+
+// The window's text of a command's warnings: "Warning: " and each of its "warning:" lines.
+std::string WarningsShown(const std::string& err) {
+    std::string shown;
+    std::istringstream lines(err);
+    const std::string mark = "virir-design: warning: ";
+    for (std::string line; std::getline(lines, line);) {
+        if (line.starts_with(mark)) {
+            shown += (shown.empty() ? "" : "\n") + ("Warning: " + line.substr(mark.size()));
+        }
+    }
+    return shown;
 }
 
 } // namespace
@@ -220,24 +269,33 @@ TEST(DesignerOverAtspi, TheTablesReadOverTheBusAsTheCommandsOfTheSameFile) {
     for (const auto* driver : {&ts::Tweeter(), &ts::MidRange(), &ts::Woofer()}) {
         ts::WriteFrd(folder.Path(), *driver, true);
     }
-    const std::string design = ts::WriteExampleDesign(folder.Path(), "design.json", true).string();
-    const nlohmann::json parts =
-        CommandJson({"parts", "--design", design, "--format", "json"}, folder.Path());
-    const nlohmann::json response =
-        CommandJson({"response", "--design", design, "--format", "json"}, folder.Path());
+    // A band beyond both ends of the drivers' files: response warns of it, and still gives its
+    // figures.
+    const std::string design =
+        ts::WriteExampleDesign(folder.Path(), "design.json", true, [](auto& d) {
+            d.band = "5-50k";
+        }).string();
+    const nlohmann::json parts = nlohmann::json::parse(
+        CommandRun({"parts", "--design", design, "--format", "json"}, folder.Path()).out);
+    const ts::ChildOutcome response = CommandRun({"response", "--design", design}, folder.Path());
+    const std::string warnings = WarningsShown(response.err);
+    ASSERT_FALSE(warnings.empty()) << response.err;
 
     // Qt's bridge onto the accessibility bus, which it otherwise opens only when the desktop
-    // says a screen reader is running.
+    // says a screen reader is running; the program's settings in the scratch folder.
     ::setenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1", 1);
+    ::setenv("XDG_CONFIG_HOME", (folder.Path() / "settings").c_str(), 1);
     RunningProgram designer(VIRIR_DESIGNER, {design}, folder.Path());
     ASSERT_EQ(atspi_init(), 0);
     // Replies may be slow while the window opens under the sanitizers; a late one is no failure.
     atspi_set_timeout(10000, 60000);
 
     Reader reader;
-    std::optional<std::string> partsDiffer = "not read", figuresDiffer = "not read";
+    std::optional<std::string> partsDiffer = "not read", figuresDiffer = "not read",
+                               warningsDiffer = "not read";
     const auto deadline = std::chrono::steady_clock::now() + TablesGuard;
-    while ((partsDiffer || figuresDiffer) && std::chrono::steady_clock::now() < deadline) {
+    while ((partsDiffer || figuresDiffer || warningsDiffer) &&
+           std::chrono::steady_clock::now() < deadline) {
         ASSERT_TRUE(designer.Running()) << "virir-designer ended: " << designer.Errors();
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         Held<AtspiAccessible> application = reader.Application(designer.Pid());
@@ -247,20 +305,40 @@ TEST(DesignerOverAtspi, TheTablesReadOverTheBusAsTheCommandsOfTheSameFile) {
         // Each look asks the program again: the cells change while the worker fills them.
         atspi_accessible_set_cache_mask(application.get(), ATSPI_CACHE_NONE);
         atspi_accessible_clear_cache(application.get());
-        for (auto [name, differ, check, expected] :
-             {std::tuple{"Parts list", &partsDiffer, &ts::PartsDisagreement, &parts},
-              std::tuple{"Figures", &figuresDiffer, &ts::FiguresDisagreement, &response}}) {
+        const auto cellsOf = [&](const char* name) -> std::optional<ts::ShownTable> {
             Held<AtspiAccessible> table = reader.Find(application.get(), ATSPI_ROLE_TABLE, name);
-            std::optional<ts::TableCells> cells;
-            if (table != nullptr && (cells = reader.Cells(table.get()))) {
-                *differ = check(*cells, *expected);
-            } else {
-                *differ = std::string(name) + ": " + reader.lastFailure;
+            if (table == nullptr) {
+                reader.lastFailure = std::string(name) + ": not found";
+                return std::nullopt;
             }
+            return reader.Cells(table.get());
+        };
+        if (const auto rows = cellsOf("Parts list")) {
+            ts::TableCells names;
+            for (const auto& row : *rows) {
+                names.emplace_back();
+                for (const ts::ShownCell& cell : row) {
+                    names.back().push_back(cell.text);
+                }
+            }
+            partsDiffer = ts::PartsDisagreement(names, parts);
+        } else {
+            partsDiffer = reader.lastFailure;
         }
+        const auto ways = cellsOf("Ways");
+        const auto sum = ways ? cellsOf("Sum") : std::nullopt;
+        figuresDiffer = sum ? ts::SheetDisagreement({*ways, *sum}, response.out)
+                            : std::optional(reader.lastFailure);
+        Held<AtspiAccessible> label =
+            reader.Find(application.get(), ATSPI_ROLE_INVALID, "Figures warnings");
+        const auto read = label ? reader.Text(label.get()) : std::nullopt;
+        warningsDiffer = !read ? std::optional("Figures warnings: " + reader.lastFailure)
+                         : *read != warnings ? std::optional("read \"" + *read + "\"")
+                                             : std::nullopt;
     }
     EXPECT_FALSE(partsDiffer) << *partsDiffer;
     EXPECT_FALSE(figuresDiffer) << *figuresDiffer;
+    EXPECT_FALSE(warningsDiffer) << *warningsDiffer << ", response warned:\n" << warnings;
 
     // File, Quit, as a screen reader's user chooses it: the program ends on its own and whole,
     // which lets the sanitizers' leak check run in it.

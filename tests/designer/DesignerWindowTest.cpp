@@ -7,13 +7,15 @@
 #include "design/WholeFile.h"
 #include "design/plot/PlotLayout.h"
 #include "design/plot/PlotPainter.h"
-#include "designer/NoiseHeadroomPanel.h"
+#include "designer/BackgroundPriority.h"
+#include "designer/FigureSheetView.h"
 #include "designer/PlotView.h"
 #include "tests/acoustic/SyntheticDrivers.h"
 #include "tests/design/InProcessRun.h"
 #include "tests/design/ScratchFolder.h"
 #include "tests/designer/KeyboardReach.h"
 #include "tests/designer/TablesAgainstCommands.h"
+#include "tests/support/PrivateSettings.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -24,10 +26,14 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QProgressBar>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QSet>
+#include <QSettings>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTest>
@@ -36,14 +42,20 @@
 #include <QUrl>
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cmath>
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <set>
+#include <thread>
 
 using crossover::designer::DesignerWindow;
 namespace ts = crossover::test_support;
+
+// Before the application starts: the window remembers its recent files in these settings.
+const ts::PrivateSettings privateSettings;
 
 namespace {
 
@@ -98,76 +110,42 @@ std::string MessageOf(const ts::Outcome& outcome) {
     }
     return message;
 }
-// Repaint requests from a 10 ms timer on a thread of its own, which ticks on however busy the
-// window's thread is; at each of the widget's paints, the ticks since the paint before. The
-// longest run of ticks without a paint is how many repaints the window missed in a row.
-class RepaintWatch : public QObject {
+// The nice value of the calling thread, as the scheduler weighs it; none where it cannot be read.
+std::optional<int> ThreadNice() {
+#if defined(__linux__)
+    errno = 0;
+    const int nice = ::getpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()));
+    if (errno == 0) {
+        return nice;
+    }
+#endif
+    return std::nullopt;
+}
+// The lowest priority a thread can be given.
+constexpr int MostNice = 19;
+
+// The paints a widget receives while it is watched.
+class PaintCount : public QObject {
 public:
-    explicit RepaintWatch(QWidget& widget)
+    explicit PaintCount(QWidget& widget)
         : widget_(widget) {
         widget.installEventFilter(this);
-        auto* ticker = new QTimer;
-        ticker->setInterval(10);
-        ticker->setTimerType(Qt::PreciseTimer);
-        ticker->moveToThread(&thread_);
-        connect(ticker, &QTimer::timeout, ticker, [this, target = &widget] {
-            ticks_.fetch_add(1);
-            QMetaObject::invokeMethod(
-                target, [target] { target->update(); }, Qt::QueuedConnection);
-        });
-        connect(&thread_, &QThread::finished, ticker, &QObject::deleteLater);
-        thread_.start();
-        QMetaObject::invokeMethod(
-            ticker, [ticker] { ticker->start(); }, Qt::QueuedConnection);
     }
-    ~RepaintWatch() override { Stop(); }
-
-    struct Gaps {
-        int ticks, longest;
-    };
-    // The ticks in all, and the most without a paint, the last paint's to the end included.
-    Gaps Stop() {
-        if (thread_.isRunning()) {
-            thread_.quit();
-            thread_.wait();
-            widget_.removeEventFilter(this);
-            longest_ = std::max(longest_, ticks_.load() - lastPaint_);
-        }
-        return {ticks_.load(), longest_};
-    }
+    ~PaintCount() override { widget_.removeEventFilter(this); }
+    int Count() const { return paints_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched == &widget_ && event->type() == QEvent::Paint) {
-            const int now = ticks_.load();
-            longest_ = std::max(longest_, now - lastPaint_);
-            lastPaint_ = now;
+            ++paints_;
         }
         return false;
     }
 
 private:
     QWidget& widget_;
-    QThread thread_;
-    std::atomic<int> ticks_{0};
-    int lastPaint_ = 0;
-    int longest_ = 0;
+    int paints_ = 0;
 };
-
-// The most ticks of 10 ms that the window may go without a paint: 50 ms. The sanitizers' build
-// paints several times slower, and on a loaded machine its paints alone pass 50 ms: there the
-// watch checks only that the window is never held up for long, a small part of the band's time.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr int MostTicksUnpainted = 25;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr int MostTicksUnpainted = 25;
-#else
-constexpr int MostTicksUnpainted = 5;
-#endif
-#else
-constexpr int MostTicksUnpainted = 5;
-#endif
 
 } // namespace
 
@@ -304,61 +282,111 @@ private slots:
         QVERIFY(drawn);
     }
 
-    // A band of 10,000 runs appears while the window paints on: never more than five repaint
-    // requests of 10 ms without a paint; the bar counts the runs to their total.
-    void ABandAppearsWhileTheWindowKeepsPainting() {
+    // The band runs on a worker of its own, below the window's priority, and the window's event
+    // loop goes on while it runs: held at the start of its runs, the band leaves the window
+    // painting and answering; let go, it is shown whole. How long the window waits for a paint
+    // while a band runs is measured by designer_benchmark.
+    void ABandRunsBesideTheWindowBelowItsPriority() {
         DesignerWindow window;
+        struct Worker {
+            std::atomic<bool> reached{false};
+            std::thread::id thread;
+            std::optional<int> nice;
+            QSemaphore letGo;
+        } worker;
+        window.SetBandStartProbe([&worker] {
+            if (worker.reached.exchange(true)) {
+                return; // only the first band is held
+            }
+            worker.thread = std::this_thread::get_id();
+            worker.nice = ThreadNice();
+            worker.letGo.acquire();
+        });
+        // Let go however the test ends, before the window waits for its worker.
+        const auto release = qScopeGuard([&worker] { worker.letGo.release(); });
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         Named<QCheckBox>(window, "Tolerance band")->setChecked(true);
         auto* bar = Named<QProgressBar>(window, "Tolerance band in progress");
+        QTRY_VERIFY_WITH_TIMEOUT(worker.reached.load(), 900000); // a guard only
+
+        QVERIFY(worker.thread != std::this_thread::get_id());
+        const std::optional<int> windowNice = ThreadNice();
+        QVERIFY(worker.nice && windowNice);
+        QCOMPARE(*worker.nice,
+                 std::min(*windowNice + crossover::designer::BackgroundNiceness, MostNice));
+        QVERIFY(window.BandRunning());
         QVERIFY(bar->isVisible());
-        // The change fills the tables too, on the window's thread, a cost of their own: watched
-        // from when they are filled, while the band, which takes many times longer, runs on.
+        // The band cannot end while held: whatever the window does now, it does beside it.
+        PaintCount paints(*window.Plot());
+        bool timerFired = false;
+        QTimer::singleShot(0, &window, [&timerFired] { timerFired = true; });
+        window.Plot()->update();
+        QTRY_VERIFY_WITH_TIMEOUT(timerFired && paints.Count() > 0, 900000);
         QTRY_VERIFY_WITH_TIMEOUT(!window.TablesRunning(), 900000);
         QVERIFY(window.BandRunning());
-        int mostRuns = 0;
-        {
-            RepaintWatch watch(*window.Plot());
-            QTimer reader; // what the bar said last while the band ran
-            connect(&reader, &QTimer::timeout,
-                    [&] { mostRuns = std::max(mostRuns, bar->maximum()); });
-            reader.start(10);
-            // A guard only: a band of 10,000 runs takes a minute under the sanitizers.
-            QTRY_VERIFY_WITH_TIMEOUT(!window.BandRunning(), 900000);
-            const auto [ticks, longest] = watch.Stop();
-            QVERIFY2(ticks > 0 && longest <= MostTicksUnpainted,
-                     qPrintable(QStringLiteral("%1 ticks of 10 ms without a paint, of %2")
-                                    .arg(longest)
-                                    .arg(ticks)));
-        }
+        QCOMPARE(window.BandsShown(), 0);
+
+        worker.letGo.release();
+        QTRY_VERIFY_WITH_TIMEOUT(!window.BandRunning(), 900000); // a guard only
         QCOMPARE(window.BandsStarted(), 1);
         QCOMPARE(window.BandsShown(), 1);
         QCOMPARE(window.BandsCancelled(), 0);
         const auto [done, total] = window.LastBandRuns();
         QCOMPARE(done, total);
         QVERIFY(total >= 10000);
-        QVERIFY(mostRuns > 0 && static_cast<std::size_t>(mostRuns) <= total);
         QVERIFY(!bar->isVisible());
         for (const auto& curve : window.Plot()->Picture().curves) {
             QCOMPARE(curve.band.size(), curve.points.size());
         }
     }
 
-    // A change while the band runs stops its worker part-way, at once: the old design's band is
-    // never shown, the newest's starts once the old worker has ended and is the one shown.
+    // Opening a design puts it first among the recent files, in the test's own settings; the
+    // user's settings file is left as it was.
+    void RecentFilesGoToTheTestsOwnSettings() {
+        const QString path = WriteDesign("recent.json", false);
+        QString userFile = QSettings().fileName();
+        QVERIFY2(userFile.startsWith(privateSettings.Folder() + '/'), qPrintable(userFile));
+        userFile.replace(0, privateSettings.Folder().size(), privateSettings.UserFolder());
+        const auto contents = [](const QString& file) -> std::optional<QByteArray> {
+            QFile f(file);
+            return f.open(QIODevice::ReadOnly) ? std::optional(f.readAll()) : std::nullopt;
+        };
+        const std::optional<QByteArray> before = contents(userFile);
+        {
+            DesignerWindow window;
+            QVERIFY(!window.OpenDesign(path));
+        }
+        const QStringList recent =
+            QSettings().value(QStringLiteral("recentDesigns")).toStringList();
+        QVERIFY(!recent.isEmpty());
+        QCOMPARE(recent.front(), QFileInfo(path).absoluteFilePath());
+        QCOMPARE(contents(userFile), before);
+    }
+
+    // A change while the band runs stops its worker short of its runs, at once: the old design's
+    // band is never shown, the newest's starts once the old worker has ended and is the one
+    // shown. The first band is held at its start until the changes are made, so that it is
+    // still running then however fast the machine.
     void AChangeStopsTheRunningBand() {
         DesignerWindow window;
+        std::atomic<bool> reached{false};
+        QSemaphore letGo;
+        window.SetBandStartProbe([&] {
+            if (!reached.exchange(true)) {
+                letGo.acquire();
+            }
+        });
+        const auto release = qScopeGuard([&letGo] { letGo.release(); });
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         Named<QCheckBox>(window, "Tolerance band")->setChecked(true);
-        auto* bar = Named<QProgressBar>(window, "Tolerance band in progress");
-        // Under way: the bar shows runs done of its total. A guard only.
-        QTRY_VERIFY_WITH_TIMEOUT(bar->value() > 0, 900000);
-        QVERIFY(bar->maximum() >= 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(reached.load(), 900000); // a guard only
         QVERIFY(window.BandRunning());
         Named<QLineEdit>(window, "High corner")->setText("4k");
         Named<QLineEdit>(window, "High corner")->setText("5k");
+        QCOMPARE(window.BandsStarted(), 1);
+        letGo.release();
         QTRY_VERIFY_WITH_TIMEOUT(window.BandsStarted() == 2, 900000);
         QCOMPARE(window.BandsCancelled(), 1);
         const auto stopped = window.LastBandRuns();
@@ -532,7 +560,8 @@ private slots:
         QVERIFY(!failure);
         QTRY_VERIFY_WITH_TIMEOUT(!window.TablesRunning(), 30000);
         QVERIFY2(window.Message().isEmpty(), qPrintable(window.Message()));
-        QVERIFY(window.FiguresTable()->rowCount() > 0);
+        QVERIFY(!window.FiguresView()->Tables().empty());
+        QVERIFY(window.FiguresView()->Tables().front()->rowCount() > 0);
         QCOMPARE(window.CurrentDesign().ways[0].driver, tweeter.toStdString());
     }
 
@@ -606,76 +635,6 @@ private slots:
         QCOMPARE(copied[1].split('\t').size(), table->columnCount());
     }
 
-    // The noise and headroom figures are the commands' numbers for the same design file with
-    // the op-amp type of the window's field, and with the fitted parts when they are shown.
-    void TheNoiseAndHeadroomFiguresAreTheCommandsNumbers() {
-        struct Case {
-            const char* name;
-            QString typeField;                // chosen in the window; empty: as the file says
-            std::string inFile;               // the file's opamp-type
-            bool standard;                    // Standard parts checked
-            std::vector<std::string> options; // of noise and headroom beside --design
-            std::string typeShown;
-        };
-        const std::vector<Case> cases{
-            {"type chosen in the field", "NE5534", "", false, {"--opamp-type", "NE5534"}, "NE5534"},
-            {"the file's dual, fitted parts", "", "tl072", true, {"--standard"}, "TL071"},
-        };
-        for (const Case& c : cases) {
-            const QString path = WriteDesign("noise.json", true,
-                                             [&c](auto& design) { design.opAmpType = c.inFile; });
-            DesignerWindow window;
-            QVERIFY(!window.OpenDesign(path));
-            if (!c.typeField.isEmpty()) {
-                Named<QComboBox>(window, "Op-amp type")->setCurrentText(c.typeField);
-            }
-            Named<QCheckBox>(window, "Standard parts")->setChecked(c.standard);
-            QTRY_VERIFY_WITH_TIMEOUT(!window.TablesRunning(), 30000);
-            QVERIFY2(window.NoisePanel()->Message().isEmpty(),
-                     qPrintable(window.NoisePanel()->Message()));
-
-            std::map<std::string, nlohmann::json> json;
-            for (const char* command : {"noise", "headroom"}) {
-                std::vector<std::string> words{command, "--design", path.toStdString(), "--format",
-                                               "json"};
-                words.insert(words.end(), c.options.begin(), c.options.end());
-                const ts::Outcome outcome = ts::RunWith(words);
-                QCOMPARE(outcome.status, 0);
-                json[command] = nlohmann::json::parse(outcome.out);
-            }
-            const auto rows = AccessibleCells(window.NoisePanel()->Table());
-            QVERIFY(rows.size() > 40);
-            std::set<std::string> names;
-            for (const auto& row : rows) {
-                const std::string command = row[0].substr(0, row[0].find('.'));
-                QVERIFY2(json.count(command), row[0].c_str());
-                const nlohmann::json* value =
-                    ts::JsonAt(json[command], row[0].substr(command.size() + 1));
-                QVERIFY2(value != nullptr, row[0].c_str());
-                if (value->is_number()) {
-                    QCOMPARE(std::stod(row[1]), value->get<double>());
-                } else if (value->is_string()) {
-                    QCOMPARE(row[1], value->get<std::string>());
-                }
-                names.insert(row[0]);
-            }
-            for (const char* figure :
-                 {"noise.outputs.sum.snr_db", "noise.outputs.high.a_weighted_uv",
-                  "headroom.first_clip.input_dbu", "headroom.first_clip.opamp",
-                  "headroom.slew_limit.frequency_hz", "headroom.nodes.MID_OUT.largest_gain_db",
-                  "noise.opamp.type"}) {
-                QVERIFY2(names.count(figure), figure);
-            }
-            const std::string loudest =
-                json["noise"]["outputs"]["mid"]["largest_contributors"][0]["designator"];
-            QVERIFY(names.count("noise.outputs.mid.largest_contributors." + loudest + ".uv"));
-            const auto type = std::find_if(rows.begin(), rows.end(), [](const auto& row) {
-                return row[0] == "noise.opamp.type";
-            });
-            QCOMPARE((*type)[1], c.typeShown);
-        }
-    }
-
     // A design the commands refuse shows their one-line message in the noise and headroom tab,
     // and no figure of the design before it; the next design that reads brings them back.
     void ARefusedDesignShowsTheMessageNotStaleFigures() {
@@ -683,8 +642,14 @@ private slots:
         DesignerWindow window;
         QVERIFY(!window.OpenDesign(path));
         QTRY_VERIFY_WITH_TIMEOUT(!window.TablesRunning(), 30000);
-        QTableWidget* figures = window.NoisePanel()->Table();
-        QVERIFY(figures->rowCount() > 0);
+        const auto rowsShown = [&window] {
+            int rows = 0;
+            for (const QTableWidget* table : window.NoiseView()->Tables()) {
+                rows += table->rowCount();
+            }
+            return rows;
+        };
+        QVERIFY(rowsShown() > 0);
 
         struct Case {
             const char* name;
@@ -698,17 +663,16 @@ private slots:
                 const ts::Outcome outcome = ts::RunWith(
                     {command, "--design", refusedPath.toStdString(), "--format", "json"});
                 QCOMPARE(outcome.status, 2);
-                QCOMPARE(window.NoisePanel()->Message().toStdString(), MessageOf(outcome));
+                QCOMPARE(window.NoiseView()->Message().toStdString(), MessageOf(outcome));
             }
             QTRY_VERIFY_WITH_TIMEOUT(!window.TablesRunning(), 30000);
-            QCOMPARE(figures->rowCount(), 0);
-            QVERIFY2(window.NoisePanel()->isAncestorOf(figures), c.name);
+            QVERIFY2(rowsShown() == 0, c.name);
         }
 
         // Refused on the worker: the commands cannot write the design for themselves.
         Named<QLineEdit>(window, "High corner")->setText("3k");
         QTRY_VERIFY_WITH_TIMEOUT(!window.TablesRunning(), 30000);
-        QVERIFY(figures->rowCount() > 0);
+        QVERIFY(rowsShown() > 0);
         const std::optional<QByteArray> temporary =
             qEnvironmentVariableIsSet("TMPDIR") ? std::optional(qgetenv("TMPDIR")) : std::nullopt;
         qputenv("TMPDIR", QByteArray::fromStdString((folder.Path() / "gone").string()));
@@ -719,19 +683,18 @@ private slots:
         } else {
             qunsetenv("TMPDIR");
         }
-        QCOMPARE(window.NoisePanel()->Message(),
-                 QStringLiteral("no temporary file for the design"));
-        QCOMPARE(figures->rowCount(), 0);
+        QCOMPARE(window.NoiseView()->Message(), QStringLiteral("no temporary file for the design"));
+        QCOMPARE(rowsShown(), 0);
 
         Named<QLineEdit>(window, "High corner")->setText("4k");
         QTRY_VERIFY_WITH_TIMEOUT(!window.TablesRunning(), 30000);
-        QVERIFY(window.NoisePanel()->Message().isEmpty());
-        QVERIFY(figures->rowCount() > 0);
+        QVERIFY(window.NoiseView()->Message().isEmpty());
+        QVERIFY(rowsShown() > 0);
     }
 
-    // The tables, read as a screen reader reads them, say what the commands say of the same
-    // design file.
-    void TheTablesReadAsTheCommandsOfTheSameFile() {
+    // The parts list, read as a screen reader reads it, says what parts says of the same design
+    // file; the figure tabs are compared with the commands in the sheet tests.
+    void ThePartsListReadsAsPartsOfTheSameFile() {
         const QString path = WriteDesign("tables.json", true);
         DesignerWindow window;
         QVERIFY(!window.OpenDesign(path));
@@ -745,13 +708,6 @@ private slots:
         QCOMPARE(static_cast<int>(rows.size()), window.PartsTable()->rowCount());
         const auto partsDiffer = ts::PartsDisagreement(rows, nlohmann::json::parse(parts.out));
         QVERIFY2(!partsDiffer, partsDiffer ? partsDiffer->c_str() : "");
-
-        const ts::Outcome response =
-            ts::RunWith({"response", "--design", path.toStdString(), "--format", "json"});
-        QCOMPARE(response.status, 0);
-        const auto figuresDiffer = ts::FiguresDisagreement(AccessibleCells(window.FiguresTable()),
-                                                           nlohmann::json::parse(response.out));
-        QVERIFY2(!figuresDiffer, figuresDiffer ? figuresDiffer->c_str() : "");
     }
 };
 

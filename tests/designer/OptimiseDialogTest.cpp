@@ -12,18 +12,24 @@
 #include "tests/design/InProcessRun.h"
 #include "tests/design/ScratchFolder.h"
 #include "tests/designer/KeyboardReach.h"
+#include "tests/support/PrivateSettings.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <nlohmann/json.hpp>
 
 using crossover::designer::DesignerWindow;
 using crossover::designer::OptimiseDialog;
 namespace ts = crossover::test_support;
+
+// Before the application starts: the window remembers its recent files in these settings.
+const ts::PrivateSettings privateSettings;
 
 namespace {
 
@@ -33,6 +39,8 @@ constexpr std::array<const char*, 4> CornerFields{"High corner", "Mid-high corne
 constexpr int OptimisedColumn = 2;
 constexpr int StartColumn = 1;
 constexpr int DeviationRow = 4;
+constexpr int SpanRow = 5;
+constexpr int ObjectiveRow = 6;
 
 template <typename Widget> Widget* Named(QWidget& parent, const QString& name) {
     for (Widget* widget : parent.findChildren<Widget*>()) {
@@ -92,21 +100,20 @@ private:
         return QString::fromStdString(path);
     }
 
-    // optimise --format json --vary corners of the design file, the corners searched left out;
-    // with every corner held, which leaves the corners nothing to search, --vary levels, whose
-    // start is the design as it stands.
+    // optimise --format json of the design file, the corners searched left out, with the
+    // options given (--vary corners when none).
     nlohmann::json Companion(const std::string& name, crossover::designfile::Design design,
-                             const std::array<bool, 4>& held) {
-        bool anySearched = false;
+                             const std::array<bool, 4>& held,
+                             std::vector<std::string> options = {"--vary", "corners"}) {
         for (std::size_t s = 0; s < held.size(); ++s) {
             if (!held[s]) {
                 design.corners[s].clear();
-                anySearched = true;
             }
         }
-        const ts::Outcome run =
-            ts::RunWith({"optimise", "--design", Write(name, design).toStdString(), "--format",
-                         "json", "--vary", anySearched ? "corners" : "levels"});
+        std::vector<std::string> words{"optimise", "--design", Write(name, design).toStdString(),
+                                       "--format", "json"};
+        words.insert(words.end(), options.begin(), options.end());
+        const ts::Outcome run = ts::RunWith(words);
         if (run.status != 0) {
             qFatal("optimise: %s", run.err.c_str());
         }
@@ -120,29 +127,72 @@ private slots:
         }
     }
 
-    // The corners shown and applied are optimise's for the same file, to the last digit; the
-    // corners held stay as typed; Apply modifies the design and redraws it, Discard leaves both.
+    // The corners shown and applied are optimise's for the same file, to the last digit, with
+    // the dialog's search options as optimise's; the corners held stay as typed, and the levels
+    // and polarities varied are applied too. The start's deviation and span are response's for
+    // the same file, the objective optimise's. Apply modifies the design and redraws it,
+    // Discard leaves both.
     void TheAnswerIsOptimisesAndOnlyApplyWritesIt() {
         struct Case {
             const char* name;
             std::array<bool, 4> held;
             bool apply;
+            std::function<void(OptimiseDialog&)> choose;
+            std::vector<std::string> options; // optimise's for the same choices
+            bool levelsAndPolarity;
         };
         const std::vector<Case> cases{
-            {"every corner searched, applied", {false, false, false, false}, true},
-            {"outer corners held, applied", {true, false, false, true}, true},
-            {"mid-range held, discarded", {false, true, true, false}, false},
+            {"every corner searched, applied",
+             {false, false, false, false},
+             true,
+             {},
+             {"--vary", "corners"},
+             false},
+            {"outer corners held, applied", {true, false, false, true}, true, {}, {}, false},
+            {"mid-range held, discarded", {false, true, true, false}, false, {}, {}, false},
+            {"levels and polarity, a range, a slope, standard parts",
+             {true, false, false, true},
+             true,
+             [](OptimiseDialog& dialog) {
+                 Named<QCheckBox>(dialog, "Vary the levels")->setChecked(true);
+                 Named<QCheckBox>(dialog, "Vary the polarity")->setChecked(true);
+                 Named<QLineEdit>(dialog, "Search range")->setText("100-8k");
+                 Named<QLineEdit>(dialog, "Target slope in dB per octave")->setText("-0.5");
+                 Named<QCheckBox>(dialog, "Search with standard parts")->setChecked(true);
+             },
+             {"--vary", "corners,levels,polarity", "--search-range", "100-8k", "--target-slope",
+              "-0.5", "--standard"},
+             true},
         };
         const crossover::designfile::Design design = Drivers();
         const QString path = Write("design.json", design);
-        const nlohmann::json asGiven = Companion("given.json", design, {true, true, true, true});
         for (const Case& c : cases) {
-            const nlohmann::json expected = Companion("searched.json", design, c.held);
+            const std::vector<std::string> options =
+                c.options.empty() ? std::vector<std::string>{"--vary", "corners"} : c.options;
+            const nlohmann::json expected = Companion("searched.json", design, c.held, options);
+            std::vector<std::string> heldOptions(options.begin() + 2, options.end());
+            // Every corner held leaves the corners nothing to search: the levels are searched,
+            // from the design as it stands, as the dialog does for the start.
+            heldOptions.insert(heldOptions.begin(), {"--vary", "corners,levels"});
+            const nlohmann::json asGiven =
+                Companion("given.json", design, {true, true, true, true}, heldOptions);
+            std::vector<std::string> responseWords{"response", "--design", path.toStdString(),
+                                                   "--format", "json"};
+            if (std::find(options.begin(), options.end(), "--standard") != options.end()) {
+                responseWords.emplace_back("--standard");
+            }
+            const ts::Outcome response = ts::RunWith(responseWords);
+            QCOMPARE(response.status, 0);
+            const nlohmann::json startSum = nlohmann::json::parse(response.out)["sum"];
+
             DesignerWindow window;
             QVERIFY(!window.OpenDesign(path));
             QVERIFY(!window.IsModified());
             OptimiseDialog& dialog = *window.OpenOptimiseDialog();
             Hold(dialog, c.held);
+            if (c.choose) {
+                c.choose(dialog);
+            }
             Click(dialog, "Start optimising");
             QVERIFY(dialog.Running());
             QTRY_VERIFY_WITH_TIMEOUT(!dialog.Running(), 120000); // a guard: a second or less
@@ -156,12 +206,20 @@ private slots:
                 QCOMPARE(Hz(Cell(dialog, row, StartColumn)),
                          Hz(QString::fromStdString(design.corners[s])));
             }
-            // The deviations: the window's design's own, and the answer's, as optimise reports
-            // them to the shown millidecibel.
-            QVERIFY(std::abs(Cell(dialog, DeviationRow, StartColumn).toDouble() -
-                             asGiven["deviation_before_db"].get<double>()) <= 5e-4);
-            QVERIFY(std::abs(Cell(dialog, DeviationRow, OptimisedColumn).toDouble() -
-                             expected["deviation_db"].get<double>()) <= 5e-4);
+            // To the shown millidecibel: the start's deviation and span as response gives them
+            // for the same file, the answer's as optimise's figures of it; the objective of
+            // both as optimise reports it.
+            const auto near = [&](int row, int column, double expectedDb) {
+                return std::abs(Cell(dialog, row, column).toDouble() - expectedDb) <= 5e-4;
+            };
+            QVERIFY2(near(DeviationRow, StartColumn, startSum["largest_deviation_db"]), c.name);
+            QVERIFY2(near(SpanRow, StartColumn, startSum["span_db"]), c.name);
+            QVERIFY2(near(DeviationRow, OptimisedColumn,
+                          expected["figures"]["sum"]["largest_deviation_db"]),
+                     c.name);
+            QVERIFY2(near(SpanRow, OptimisedColumn, expected["figures"]["sum"]["span_db"]), c.name);
+            QVERIFY2(near(ObjectiveRow, StartColumn, asGiven["deviation_before_db"]), c.name);
+            QVERIFY2(near(ObjectiveRow, OptimisedColumn, expected["deviation_db"]), c.name);
             // The preview: the answer's curves, the start's dashed beneath each.
             QVERIFY(dialog.Preview()->isVisibleTo(&dialog));
             QCOMPARE(dialog.Preview()->Picture().curves.size(), std::size_t{4});
@@ -180,6 +238,18 @@ private slots:
                     QCOMPARE(Hz(text), optimised[s]);
                 } else {
                     QCOMPARE(text, QString::fromStdString(design.corners[s]));
+                }
+            }
+            if (c.levelsAndPolarity) {
+                const crossover::designfile::Design applied = window.CurrentDesign();
+                const auto& reversed = expected["reversed"];
+                for (std::size_t w = 0; w < 3; ++w) {
+                    const char* way = std::array{"high", "mid", "low"}[w];
+                    const double level = expected["levels_db"][way].get<double>();
+                    const std::string& text = applied.ways[w].level;
+                    QCOMPARE(text.empty() ? 0.0 : std::stod(text), level);
+                    QCOMPARE(applied.ways[w].reversed,
+                             std::find(reversed.begin(), reversed.end(), way) != reversed.end());
                 }
             }
             QVERIFY2((window.Plot()->Picture().title != before) == c.apply, c.name);

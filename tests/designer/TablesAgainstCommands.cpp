@@ -4,7 +4,9 @@
 #include "designfile/DesignFile.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <sstream>
 
 namespace crossover::test_support {
 namespace {
@@ -14,35 +16,6 @@ std::string Quoted(const std::string& text) {
 }
 
 } // namespace
-
-const nlohmann::json* JsonAt(const nlohmann::json& json, const std::string& path) {
-    const nlohmann::json* here = &json;
-    std::size_t start = 0;
-    while (start <= path.size()) {
-        const std::size_t dot = std::min(path.find('.', start), path.size());
-        const std::string key = path.substr(start, dot - start);
-        start = dot + 1;
-        if (here->is_array()) {
-            const nlohmann::json* found = nullptr;
-            for (const auto& item : *here) {
-                for (const char* name : {"output", "node", "designator"}) {
-                    if (item.is_object() && item.value(name, "") == key) {
-                        found = &item;
-                    }
-                }
-            }
-            if (found == nullptr) {
-                return nullptr;
-            }
-            here = found;
-        } else if (here->contains(key)) {
-            here = &(*here)[key];
-        } else {
-            return nullptr;
-        }
-    }
-    return here;
-}
 
 std::filesystem::path WriteExampleDesign(const std::filesystem::path& folder,
                                          const std::string& name, bool withDrivers,
@@ -117,34 +90,107 @@ std::optional<std::string> PartsDisagreement(const TableCells& rows, const nlohm
     return std::nullopt;
 }
 
-std::optional<std::string> FiguresDisagreement(const TableCells& rows,
-                                               const nlohmann::json& response) {
-    if (rows.size() <= 20) {
-        return std::to_string(rows.size()) + " figures, fewer than response gives";
+namespace {
+
+std::vector<std::string> Words(const std::string& text) {
+    std::vector<std::string> words;
+    std::istringstream in(text);
+    for (std::string word; in >> word;) {
+        words.push_back(word);
     }
-    bool sawSpan = false;
-    for (const auto& row : rows) {
-        if (row.size() < 2) {
-            return "a figure row of " + std::to_string(row.size()) + " cells";
+    return words;
+}
+
+// The number a word is in whole, and half a unit of its last digit: the interval any figure
+// shown as that word lies in.
+struct Rounded {
+    double value;
+    double half;
+};
+
+std::optional<Rounded> RoundedIn(const std::string& word) {
+    char* end = nullptr;
+    const double value = std::strtod(word.c_str(), &end);
+    if (word.empty() || *end != '\0' || word.find_first_of("eE") != std::string::npos) {
+        return std::nullopt;
+    }
+    const auto point = word.find('.');
+    const int decimals = point == std::string::npos ? 0 : static_cast<int>(word.size() - point - 1);
+    return Rounded{value, 0.5 * std::pow(10.0, -decimals)};
+}
+
+// A shown word and the command's: both figures that agree at their digits (with the full figure
+// where there is one), a range "LOW-HIGH" of such figures, or the same text.
+bool WordsAgree(const std::string& shown, const std::optional<double>& full,
+                const std::string& printed) {
+    const auto a = RoundedIn(shown);
+    const auto b = RoundedIn(printed);
+    if (a && b) {
+        // A relative margin for the rounding of the decimal texts themselves.
+        const double slack = 1e-9 * std::max(1.0, std::fabs(b->value));
+        const bool overlap = std::fabs(a->value - b->value) <= a->half + b->half + slack;
+        const bool fullRounds = !full || std::fabs(*full - b->value) <= b->half + slack;
+        return overlap && fullRounds;
+    }
+    const auto dash = shown.find('-', 1);
+    const auto printedDash = printed.find('-', 1);
+    if (!a && !b && dash != std::string::npos && printedDash != std::string::npos) {
+        return WordsAgree(shown.substr(0, dash), std::nullopt, printed.substr(0, printedDash)) &&
+               WordsAgree(shown.substr(dash + 1), std::nullopt, printed.substr(printedDash + 1));
+    }
+    return shown == printed;
+}
+
+} // namespace
+
+std::optional<std::string> SheetDisagreement(const std::vector<ShownTable>& tables,
+                                             const std::string& commandOutput) {
+    std::vector<std::vector<std::string>> lines;
+    std::istringstream in(commandOutput);
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(Words(line));
+    }
+    std::vector<bool> taken(lines.size(), false);
+    if (tables.empty()) {
+        return std::string("no table shown");
+    }
+    for (std::size_t t = 0; t < tables.size(); ++t) {
+        if (tables[t].empty()) {
+            return "table " + std::to_string(t + 1) + " has no rows";
         }
-        const nlohmann::json* value = JsonAt(response, row[0]);
-        if (value == nullptr) {
-            return "no figure " + Quoted(row[0]) + " in response";
-        }
-        if (value->is_number()) {
-            char* end = nullptr;
-            const double shown = std::strtod(row[1].c_str(), &end);
-            if (row[1].empty() || *end != '\0' || shown != value->get<double>()) {
-                return row[0] + ": the table shows " + Quoted(row[1]) + ", response " +
-                       value->dump();
+        for (const auto& row : tables[t]) {
+            std::vector<std::pair<std::string, std::optional<double>>> shown;
+            std::string rowText;
+            for (const ShownCell& cell : row) {
+                const std::vector<std::string> words = Words(cell.text);
+                std::optional<double> full;
+                if (!cell.description.empty()) {
+                    full = std::strtod(cell.description.c_str(), nullptr);
+                }
+                for (const std::string& word : words) {
+                    shown.emplace_back(word, words.size() == 1 ? full : std::nullopt);
+                }
+                rowText += (rowText.empty() ? "" : " | ") + cell.text;
             }
-        } else if (value->is_null() && row[1] != "-") {
-            return row[0] + ": the table shows " + Quoted(row[1]) + " for response's null";
+            bool found = false;
+            for (std::size_t l = 0; l < lines.size() && !found; ++l) {
+                if (taken[l] || lines[l].size() != shown.size()) {
+                    continue;
+                }
+                bool agree = true;
+                for (std::size_t w = 0; w < shown.size() && agree; ++w) {
+                    agree = WordsAgree(shown[w].first, shown[w].second, lines[l][w]);
+                }
+                if (agree) {
+                    taken[l] = true;
+                    found = true;
+                }
+            }
+            if (!found) {
+                return "no line of the command's table agrees with the row " + Quoted(rowText) +
+                       " in:\n" + commandOutput;
+            }
         }
-        sawSpan = sawSpan || row[0] == "sum.span_db";
-    }
-    if (!sawSpan) {
-        return std::string("no figure sum.span_db");
     }
     return std::nullopt;
 }

@@ -21,18 +21,24 @@ std::filesystem::path
 WriteExampleDesign(const std::filesystem::path& folder, const std::string& name, bool withDrivers,
                    const std::function<void(designfile::Design&)>& adjust = {});
 
-// The value at a dotted path of a command's json, as the window's figure rows name it: a list's
-// entry named by its "output", its "node" (headroom) or its "designator" (noise's contributors);
-// nullptr where there is none.
-const nlohmann::json* JsonAt(const nlohmann::json& json, const std::string& path);
-
 // How the parts table's rows (section, designator, kind, value, series, ...) differ from
 // `parts --format json` of the same design: the first difference, or nothing when they agree.
 std::optional<std::string> PartsDisagreement(const TableCells& rows, const nlohmann::json& parts);
 
-// How the figures table's rows (a dotted path into response's json, its value) differ from
-// `response --format json` of the same design: the first difference, or nothing.
-std::optional<std::string> FiguresDisagreement(const TableCells& rows,
-                                               const nlohmann::json& response);
+// A cell of a figure table as a screen reader reads it: its text, and its description, which
+// for a figure is the full figure and its unit ("-0.05335611357 dB"), else empty.
+struct ShownCell {
+    std::string text;
+    std::string description;
+};
+using ShownTable = std::vector<std::vector<ShownCell>>;
+
+// How figure tables differ from the table a command prints for the same design: each row's
+// words and figures, in order, must be those of a line of its own of the command's output,
+// text for text; a shown figure must agree with the command's at the digits of both (the two
+// roundings overlap), and the full figure must round to the command's. The first difference,
+// or nothing when every row has its line. A table without rows is a difference.
+std::optional<std::string> SheetDisagreement(const std::vector<ShownTable>& tables,
+                                             const std::string& commandOutput);
 
 } // namespace crossover::test_support

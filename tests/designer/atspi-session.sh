@@ -1,14 +1,14 @@
 #!/bin/sh
 # atspi-session.sh BUS-LAUNCHER COMMAND...: runs COMMAND as on a desktop that a screen reader
 # reads: a virtual X server, a session bus of its own, and the accessibility bus started on it.
-# Exits 77, which CTest counts as skipped, when one of the programs is not installed.
+# Fails when one of the programs is not installed: tools/debian-packages.txt names them all.
 set -u
 launcher=$1
 shift
 for program in Xvfb dbus-run-session dbus-daemon "$launcher"; do
     if ! command -v "$program" >/dev/null 2>&1; then
-        echo "skipped: $program is not installed" >&2
-        exit 77
+        echo "atspi-session.sh: $program is not installed" >&2
+        exit 1
     fi
 done
 
@@ -18,9 +18,12 @@ done
 # bus's address on the root window) would otherwise reset it as it leaves, refusing the window
 # that connects in that moment and taking the address with it.
 display_file=$(mktemp)
+# The programs' settings (the designer's recent files) in a folder of the session's own.
+XDG_CONFIG_HOME=$(mktemp -d)
+export XDG_CONFIG_HOME
 Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp -noreset 3>"$display_file" &
 xvfb=$!
-trap 'kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null; rm -f "$display_file"' EXIT
+trap 'kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null; rm -rf "$display_file" "$XDG_CONFIG_HOME"' EXIT
 waited=0
 while [ ! -s "$display_file" ]; do
     if ! kill -0 "$xvfb" 2>/dev/null || [ "$waited" -ge 300 ]; then

@@ -267,8 +267,10 @@ TEST(ResponseBands, StopSoonAfterAnotherThreadAsksThem) {
     while (progress.Now().done <= limits.pilotRuns && std::chrono::steady_clock::now() < guard) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    const std::size_t seen = progress.Now().done;
+    // Counted once the stop is asked for, so that what follows is only the workers' last blocks,
+    // however long this thread took to see the pass begin on a loaded machine.
     stop.request_stop();
+    const std::size_t seen = progress.Now().done;
     analysis.join();
     ASSERT_TRUE(bands.has_value());
     ASSERT_FALSE(bands->ok());
@@ -276,7 +278,8 @@ TEST(ResponseBands, StopSoonAfterAnotherThreadAsksThem) {
     const auto [done, total] = progress.Now();
     EXPECT_GT(seen, limits.pilotRuns);
     EXPECT_GE(total, options.runs);
-    EXPECT_LT(done, total / 20) << done << " of " << total << " runs when stopped after " << seen;
+    EXPECT_LT(done - seen, total / 100)
+        << done << " of " << total << " runs when stopped after " << seen;
 
     RunProgress none;
     const auto early =

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "designer/DesignEvaluation.h"
+#include "designfile/DesignFile.h"
+
+#include <QWidget>
+#include <array>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QStyle;
+
+namespace crossover::designer {
+
+// The design's fields on the left of the window: the corners, the series, the op-amp model and
+// type, each way's driver, phase, delay, offset, level and polarity, the band, and what the plot
+// shows. It holds the design as typed; what it means is for the commands' options to say.
+class DesignFields : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit DesignFields(QWidget* parent = nullptr);
+
+    // The design as the fields hold it.
+    designfile::Design Design() const;
+    // The fields filled from the design, as one change: Changed is not emitted.
+    void Show(const designfile::Design& design);
+    // The first of the design's series, op-amp and phase choices that the fields do not offer,
+    // as "key \"value\" is none of ..."; empty when they offer them all.
+    QString UnknownChoice(const designfile::Design& design) const;
+    void SetDriverPath(std::size_t way, const QString& path);
+    // Acoustic, Standard parts and Tolerance band as checked.
+    Toggles Shown() const;
+    QLineEdit* FirstField() const;
+
+signals:
+    // A field of the design typed or chosen.
+    void Changed();
+    // What the plot shows chosen: acoustic, standard parts, the band.
+    void ShownChanged();
+    // A driver file dropped on a way or chosen with Open...: the way (0 high, 1 mid, 2 low) and
+    // the file, for the window to try before it takes it.
+    void DriverChosen(std::size_t way, const QString& path);
+
+private:
+    struct WayFields {
+        QLineEdit* driver;
+        QComboBox* phase;
+        QLineEdit* delay;
+        QLineEdit* offset;
+        QLineEdit* level;
+        QCheckBox* reversed;
+        // The way's stages as the design file gave them: not edited here yet, but kept, so that
+        // saving the design keeps them.
+        std::vector<std::string> stages;
+    };
+
+    void Edited();
+
+    std::array<QLineEdit*, 4> corners_{};
+    QComboBox* capacitors_ = nullptr;
+    QComboBox* resistors_ = nullptr;
+    QComboBox* opAmp_ = nullptr;
+    QComboBox* opAmpType_ = nullptr;
+    std::array<WayFields, 3> ways_{};
+    QLineEdit* band_ = nullptr;
+    QCheckBox* acoustic_ = nullptr;
+    QCheckBox* standard_ = nullptr;
+    QCheckBox* tolerance_ = nullptr;
+    QStyle* controlStyle_ = nullptr;
+    bool showing_ = false; // fields being filled from a design: no change to react to
+};
+
+} // namespace crossover::designer
