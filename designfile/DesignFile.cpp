@@ -120,8 +120,8 @@ std::string UnknownKeyIn(const json& object, std::string_view where,
 std::string UnknownKey(const json& root) {
     constexpr std::array<std::string_view, 8> RootKeys{
         VersionKey, "corners", "capacitors", "resistors", "opamp", "opamp-type", "ways", "band"};
-    constexpr std::array<std::string_view, 6> WayKeys{"driver", "phase", "delay",
-                                                      "offset", "level", "reversed"};
+    constexpr std::array<std::string_view, 7> WayKeys{"driver", "phase",    "delay", "offset",
+                                                      "level",  "reversed", "stages"};
     std::array<std::string_view, circuit::OutputCount> wayNames{};
     for (std::size_t w = 0; w < circuit::OutputCount; ++w) {
         wayNames[w] = circuit::NameOf(circuit::Outputs[w]);
