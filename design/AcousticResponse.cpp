@@ -183,7 +183,7 @@ void WriteAcousticResponse(const AcousticResponseRequest& r, Console& console) {
     if (frd && !r.sweep) {
         throw UsageError("--format frd writes a sweep: add --sweep");
     }
-    const circuit::CrossoverRational circuit(r.values, r.model);
+    const circuit::CrossoverRational circuit(r.values, r.model, r.stages);
     const SweepEvaluator evaluate = AcousticSweep(circuit, r.ways, r.polarities);
     const Sweep sweep{r.sweepPoints, r.polarities};
     if (r.acoustic) {

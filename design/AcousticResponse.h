@@ -3,6 +3,7 @@
 #include "acoustic/AcousticSum.h"
 #include "circuit/AcSweep.h"
 #include "circuit/OpAmpModel.h"
+#include "circuit/OutputStages.h"
 #include "circuit/PartValues.h"
 #include "design/Console.h"
 #include "design/OutputFormat.h"
@@ -40,6 +41,7 @@ struct AcousticResponseRequest {
     circuit::AcSweep sweepPoints;
     const OutputFormatOption& format;
     std::optional<circuit::Output> frdTrace;
+    circuit::StageNetlist stages = {}; // after the outputs, in the electrical response
 };
 
 // response with drivers, or with --format frd: the acoustic figures and sweep in every format,

@@ -33,8 +33,8 @@ struct BomOptions {
 void Run(const BomOptions& options, Console& console) {
     const Board board = options.board.Read(console.err);
     const ChosenValues& chosen = board.chosen;
-    const auto bill =
-        BillOf(chosen.values, board.fit, board.packaging, board.mounting, board.opAmpPart);
+    const auto bill = BillOf(chosen.values, board.fit, board.packaging, board.mounting,
+                             board.opAmpPart, board.stages);
     const std::vector<std::string> columns{"quantity",    "kind",   "value",
                                            "designators", "series", "tolerance",
                                            "dielectric",  "rating", "package"};

@@ -3,6 +3,7 @@
 #include "circuit/NoisePhysics.h"
 #include "design/CommandLineFrequency.h"
 #include "design/PartValueText.h"
+#include "design/StageOptions.h"
 #include "design/TextTable.h"
 #include "design/UsageError.h"
 #include "designfile/DesignFile.h"
@@ -549,6 +550,13 @@ std::vector<std::string> DesignArguments(const designfile::Design& design,
         if (way.reversed) {
             put("--reverse", std::string(circuit::NameOf(output)));
         }
+        for (const std::string& stage : way.stages) {
+            // KIND=VALUE becomes --KIND WAY=VALUE; invert becomes --invert WAY.
+            const std::size_t equals = stage.find('=');
+            put("--" + stage.substr(0, equals), equals == std::string::npos
+                                                    ? std::string(circuit::NameOf(output))
+                                                    : prefix + stage.substr(equals + 1));
+        }
     }
     put("--band", design.band);
     return words;
@@ -578,7 +586,18 @@ std::vector<std::string> WithDesignFile(const CLI::App& program, std::vector<std
         throw RunError(Printable(design.error()));
     }
     const auto fromFile = DesignArguments(*design, file);
-    const auto givenHere = [&given](const std::string& option, const std::string& value) {
+    const auto isStage = [](const std::string& option) {
+        return std::find(StageOptionNames.begin(), StageOptionNames.end(), option) !=
+               StageOptionNames.end();
+    };
+    const auto givenHere = [&given, &isStage](const std::string& option, const std::string& value) {
+        // Any stage option given for a way replaces all of the file's stages of that way, so
+        // that the way's order is the command line's alone.
+        if (isStage(option)) {
+            return std::any_of(given.begin(), given.end(), [&](const auto& g) {
+                return isStage(g.first) && WayOf(g.second) == WayOf(value);
+            });
+        }
         const bool byWay =
             std::find(WayOptions.begin(), WayOptions.end(), option) != WayOptions.end();
         for (const auto& [o, v] : given) {
@@ -596,7 +615,16 @@ std::vector<std::string> WithDesignFile(const CLI::App& program, std::vector<std
                          std::find(fromFile.begin(), fromFile.end(), "--driver") != fromFile.end();
     // What the command would refuse as ignored stays in the file: the series where they need
     // --standard and it is not given, and the band of an acoustic sum without a driver.
+    // A corner that --search frees is searched rather than taken from the file.
+    const auto freed = [&](const std::string& option) {
+        return std::any_of(given.begin(), given.end(), [&](const auto& g) {
+            return g.first == "--search" && "--" + g.second == option;
+        });
+    };
     const auto ignored = [&](const std::string& option) {
+        if (freed(option)) {
+            return true;
+        }
         const bool series = option == "--caps" || option == "--resistors";
         return (series && command->get_option_no_throw("--standard") != nullptr &&
                 !named("--standard")) ||

@@ -13,6 +13,7 @@
 #include "design/SpinoramaOutput.h"
 #include "design/TextTable.h"
 #include "design/UsageError.h"
+#include "optimise/BuiltAnswer.h"
 #include "optimise/OptimiseCrossover.h"
 
 #include <algorithm>
@@ -70,6 +71,34 @@ struct OptimiseOptions {
                         "octave with --target-slope)")
             ->check(OneOf({"on-axis", "listening-window", "pir"}))
             ->capture_default_str();
+        command
+            .add_option("--levels", levels,
+                        "stages or amplifier: the answer's level changes as gain stages after "
+                        "the outputs, or as trims of the amplifier channels")
+            ->check(OneOf({"stages", "amplifier"}))
+            ->capture_default_str();
+        command
+            .add_option("--polarity", polarity,
+                        "invert or wiring: a way the answer reverses as an inverting stage, or "
+                        "its driver's wires swapped")
+            ->check(OneOf({"invert", "wiring"}))
+            ->capture_default_str();
+        std::vector<std::string> corners;
+        for (std::size_t s = 0; s < 4; ++s) {
+            corners.emplace_back(SectionName(static_cast<SectionKind>(s)));
+        }
+        command
+            .add_option("--search", searched,
+                        "CORNER: with --design, search this corner (high, mid-high, mid-low or "
+                        "low) instead of taking the file's; may be repeated")
+            ->check(OneOf(corners));
+        command
+            .add_option("--objective", objective,
+                        "rms or max: what the search minimises, the root mean square of the "
+                        "sum's deviation over the band (on a log-frequency grid) or its largest "
+                        "deviation")
+            ->check(OneOf({"rms", "max"}))
+            ->capture_default_str();
     }
 
     static std::string RangeText(FrequencyRange range) {
@@ -87,6 +116,10 @@ struct OptimiseOptions {
     std::string protect = "on";
     std::string slope = "0";
     std::string target = "on-axis";
+    std::string levels = "stages";
+    std::string polarity = "invert";
+    std::string objective = "rms";
+    std::vector<std::string> searched;
 };
 
 // The curve that --target names.
@@ -224,8 +257,40 @@ struct RepeatingLines {
     std::string response, parts, plot;
 };
 
+// The stage options that give the requests, in the circuit's order.
+std::string StageWords(const circuit::StageRequests& requests) {
+    std::string words;
+    for (const Output output : circuit::Outputs) {
+        const std::string way(circuit::NameOf(output));
+        for (const circuit::StageRequest& r : requests.ways[static_cast<std::size_t>(output)]) {
+            switch (r.kind) {
+            case circuit::StageKind::Allpass:
+                words += " --allpass " + way + "=" + Exact(r.delaySeconds) + "s";
+                break;
+            case circuit::StageKind::Gain:
+                if (r.gainDb != 0 || !r.inverted) {
+                    words += " --gain " + way + "=" + Exact(r.gainDb);
+                }
+                if (r.inverted) {
+                    words += " --invert " + way;
+                }
+                break;
+            case circuit::StageKind::Shelf:
+                words += " --shelf " + way + "=" + Exact(r.frequencyHz) + ":" + Exact(r.gainDb);
+                break;
+            case circuit::StageKind::Notch:
+                words += " --notch " + way + "=" + Exact(r.frequencyHz) + ":" + Exact(r.gainDb) +
+                         ":" + Exact(r.q);
+                break;
+            }
+        }
+    }
+    return words;
+}
+
 RepeatingLines RepeatingCommandLines(const OptimiseOptions& options, const Request& request,
-                                     const optimise::CrossoverDesign& design) {
+                                     const optimise::CrossoverDesign& design,
+                                     const circuit::StageRequests& stages) {
     std::string corners;
     for (std::size_t s = 0; s < 4; ++s) {
         corners += " " + std::string(SectionOptions[s]) + " " + Exact(design.corners[s]);
@@ -284,9 +349,10 @@ RepeatingLines RepeatingCommandLines(const OptimiseOptions& options, const Reque
         request.band.highHz != acoustic::DefaultBandHighHz) {
         acoustic += " --band " + Exact(request.band.lowHz) + "-" + Exact(request.band.highHz);
     }
-    return {"virir-design response" + corners + circuit + acoustic,
-            "virir-design parts" + corners + series,
-            "virir-design plot" + corners + circuit + acoustic + " -o " + PlotFile};
+    const std::string built = StageWords(stages);
+    return {"virir-design response" + corners + circuit + acoustic + built,
+            "virir-design parts" + corners + series + built,
+            "virir-design plot" + corners + circuit + acoustic + built + " -o " + PlotFile};
 }
 
 std::vector<std::string> VariedWords(const optimise::Varied& v) {
@@ -321,7 +387,8 @@ std::string ReversedText(const circuit::Polarities& polarities) {
 
 // The answer's figures as response gives them, in the command's format.
 std::string ResponseFigures(const OptimiseOptions& options, const Request& request,
-                            const optimise::CrossoverDesign& design, Console& console) {
+                            const optimise::CrossoverDesign& design,
+                            const circuit::StageNetlist& stages, Console& console) {
     const ChosenValues chosen =
         ChooseValues(design.corners, options.circuit.Precision(), request.fit);
     std::ostringstream figures;
@@ -337,7 +404,8 @@ std::string ResponseFigures(const OptimiseOptions& options, const Request& reque
                            false,
                            {1, 1, 10}, // no sweep is written
                            options.format,
-                           std::nullopt},
+                           std::nullopt,
+                           stages},
                           captured);
     return figures.str();
 }
@@ -361,6 +429,19 @@ std::string SearchedText(const optimise::OptimiseResult& result) {
         }
     }
     return text;
+}
+
+// Each corner of the answer on an edge of its range, in words.
+std::vector<std::string> EdgeNotes(const optimise::OptimiseResult& result) {
+    std::vector<std::string> notes;
+    for (const optimise::RangeEdge& e : result.edges) {
+        notes.push_back(std::string(SectionName(static_cast<SectionKind>(e.section))) + " at " +
+                        Significant(result.after.corners[e.section], 6) + " Hz lies on the " +
+                        (e.upper ? "upper" : "lower") + " edge of its " +
+                        (e.protection ? "driver's protection" : "search range") + ", " +
+                        Significant(e.hz, 6) + " Hz: the search would have gone further");
+    }
+    return notes;
 }
 
 void WriteTable(const Request& request, const std::string& target,
@@ -406,6 +487,9 @@ void WriteTable(const Request& request, const std::string& target,
     table.AddRow(
         {"largest_deviation_db", Fixed(result.deviationBeforeDb, 3), Fixed(result.deviationDb, 3)});
     table.WriteAligned(out);
+    for (const std::string& note : EdgeNotes(result)) {
+        out << "note: " << note << '\n';
+    }
     out << "\nthe answer, as response gives it:\n"
         << figures << "\nto repeat it:\n  " << lines.response << "\n  " << lines.parts << "\n  "
         << lines.plot << '\n';
@@ -438,7 +522,72 @@ nlohmann::ordered_json SpaceJson(const optimise::OptimiseResult& result) {
     return space;
 }
 
+// Each way's stages as a design file holds them: "allpass=4.1e-05s", "gain=-1.03", "invert".
+std::vector<std::string> StageTexts(const std::vector<circuit::StageRequest>& way) {
+    std::vector<std::string> texts;
+    for (const circuit::StageRequest& r : way) {
+        if (r.kind == circuit::StageKind::Allpass) {
+            texts.push_back("allpass=" + Exact(r.delaySeconds) + "s");
+        } else if (r.kind == circuit::StageKind::Gain) {
+            if (r.gainDb != 0 || !r.inverted) {
+                texts.push_back("gain=" + Exact(r.gainDb));
+            }
+            if (r.inverted) {
+                texts.emplace_back("invert");
+            }
+        }
+    }
+    return texts;
+}
+
+nlohmann::ordered_json BuiltJson(const optimise::BuiltAnswer& built) {
+    nlohmann::ordered_json stages, wiring = nlohmann::ordered_json::array();
+    for (const Output output : circuit::Outputs) {
+        const std::size_t w = static_cast<std::size_t>(output);
+        stages[std::string(circuit::NameOf(output))] = StageTexts(built.requests.ways[w]);
+        if (built.wiresSwapped[w]) {
+            wiring.push_back(circuit::NameOf(output));
+        }
+    }
+    return {{"stages", stages},
+            {"wires_swapped", wiring},
+            {"deviation_db", built.deviationDb},
+            {"objective_db", built.objectiveDb},
+            {"notes", built.notes}};
+}
+
+void WriteBuilt(const optimise::BuiltAnswer& built, optimise::DeviationMeasure objective,
+                std::ostream& out) {
+    out << "\nas built: ";
+    std::string said;
+    for (const Output output : circuit::Outputs) {
+        const std::size_t w = static_cast<std::size_t>(output);
+        for (const std::string& text : StageTexts(built.requests.ways[w])) {
+            said += (said.empty() ? "" : ", ") + std::string(circuit::NameOf(output)) + " " + text;
+        }
+        if (built.wiresSwapped[w]) {
+            said += (said.empty() ? "" : ", ") + std::string("swap the ") +
+                    std::string(circuit::NameOf(output)) + " driver's wires";
+        }
+    }
+    out << (said.empty() ? "no stage" : said) << "; largest deviation "
+        << Fixed(built.deviationDb, 3) << " dB, " << NameOf(objective) << " "
+        << Fixed(built.objectiveDb, 3) << " dB\n";
+    for (const std::string& note : built.notes) {
+        out << "note: " << note << '\n';
+    }
+}
+
 void Run(const OptimiseOptions& options, Console& console) {
+    for (const std::string& corner : options.searched) {
+        // WithDesignFile has left the file's corner out; one typed here would not be searched.
+        for (std::size_t s = 0; s < 4; ++s) {
+            if (SectionName(static_cast<SectionKind>(s)) == corner && options.sections.Read()[s]) {
+                throw UsageError("--search " + corner + ": the corner is given as " +
+                                 std::string(SectionOptions[s]) + "; give one or the other");
+            }
+        }
+    }
     Request request;
     optimise::OptimiseProblem& problem = request.problem;
     const auto given = options.sections.Read();
@@ -464,6 +613,8 @@ void Run(const OptimiseOptions& options, Console& console) {
     problem.model = options.circuit.Model();
     problem.precision = options.circuit.Precision();
     problem.fit = request.fit;
+    problem.objective = options.objective == "rms" ? optimise::DeviationMeasure::Rms
+                                                   : optimise::DeviationMeasure::Max;
     problem.given.polarities = options.reversed.Polarities();
     for (const Output output : circuit::Outputs) {
         const std::size_t w = static_cast<std::size_t>(output);
@@ -509,23 +660,37 @@ void Run(const OptimiseOptions& options, Console& console) {
     if (!result) {
         throw UsageError(result.error());
     }
-    const RepeatingLines lines = RepeatingCommandLines(options, request, result->after);
-    const std::string figures = ResponseFigures(options, request, result->after, console);
-    // The curves off axis of the answer, with both directivity indices, where the drivers have
-    // polar sets or positions.
+    const circuit::Checked<optimise::BuiltAnswer> built = optimise::BuildAnswer(
+        problem, result->after,
+        options.levels == "stages" ? optimise::LevelRealisation::GainStages
+                                   : optimise::LevelRealisation::AmplifierTrims,
+        options.polarity == "invert" ? optimise::PolarityRealisation::InvertingStages
+                                     : optimise::PolarityRealisation::Wiring);
+    if (!built) {
+        throw UsageError(Printable(built.error()));
+    }
+    // The answer as built: its stages on the board, the rest off it.
+    optimise::CrossoverDesign asBuilt = result->after;
+    asBuilt.trims = built->offBoard;
+    const RepeatingLines lines = RepeatingCommandLines(options, request, asBuilt, built->requests);
+    const std::string figures = ResponseFigures(options, request, asBuilt, built->stages, console);
+    // The curves off axis of the answer as built, with both directivity indices, where the
+    // drivers have polar sets or positions.
     std::optional<SpinoramaFigures> curves;
     if (OffAxis(request.ways)) {
         const ChosenValues chosen =
-            ChooseValues(result->after.corners, options.circuit.Precision(), request.fit);
-        const circuit::CrossoverRational circuit(chosen.values, options.circuit.Model());
-        curves = SpinoramaFiguresOf(circuit, WaysOf(request.ways, result->after),
-                                    result->after.trims.polarities,
-                                    acoustic::EarlyReflectionsRule::Pooled, request.band);
+            ChooseValues(asBuilt.corners, options.circuit.Precision(), request.fit);
+        const circuit::CrossoverRational circuit(chosen.values, options.circuit.Model(),
+                                                 built->stages);
+        curves =
+            SpinoramaFiguresOf(circuit, WaysOf(request.ways, asBuilt), asBuilt.trims.polarities,
+                               acoustic::EarlyReflectionsRule::Pooled, request.band);
     }
 
     switch (options.format.Format()) {
     case OutputFormat::Table:
         WriteTable(request, options.target, *result, lines, figures, console.out);
+        WriteBuilt(*built, problem.objective, console.out);
         if (curves) {
             console.out << "\nthe answer's curves off axis over "
                         << Significant(request.band.lowHz, 6) << " Hz to "
@@ -552,6 +717,9 @@ void Run(const OptimiseOptions& options, Console& console) {
         }
         table.AddRow({"deviation_db", Significant(result->deviationDb, 10)});
         table.AddRow({"deviation_before_db", Significant(result->deviationBeforeDb, 10)});
+        table.AddRow({"deviation_built_db", Significant(built->deviationDb, 10)});
+        table.AddRow({"objective", std::string(optimise::NameOf(problem.objective))});
+        table.AddRow({"objective_db", Significant(built->objectiveDb, 10)});
         table.WriteCsv(console.out);
         console.out << figures.substr(figures.find('\n') + 1); // without its header
         break;
@@ -560,6 +728,8 @@ void Run(const OptimiseOptions& options, Console& console) {
         nlohmann::ordered_json json = DesignJson(result->after);
         json["deviation_db"] = result->deviationDb;
         json["deviation_before_db"] = result->deviationBeforeDb;
+        json["objective"] = optimise::NameOf(problem.objective);
+        json["objective_db"] = built->objectiveDb;
         json["before"] = DesignJson(result->before);
         json["band_hz"] = {problem.band.lowHz, problem.band.highHz};
         json["target_slope_db_per_octave"] = problem.targetSlopeDbPerOctave;
@@ -569,7 +739,15 @@ void Run(const OptimiseOptions& options, Console& console) {
         }
         json["varied"] = VariedWords(problem.vary);
         json["search"] = SpaceJson(*result);
+        json["edges"] = nlohmann::ordered_json::array();
+        for (const optimise::RangeEdge& e : result->edges) {
+            json["edges"].push_back({{"corner", SectionName(static_cast<SectionKind>(e.section))},
+                                     {"edge", e.upper ? "upper" : "lower"},
+                                     {"limit", e.protection ? "protection" : "range"},
+                                     {"edge_hz", e.hz}});
+        }
         json["figures"] = nlohmann::ordered_json::parse(figures);
+        json["built"] = BuiltJson(*built);
         json["commands"] = {
             {"response", lines.response}, {"parts", lines.parts}, {"plot", lines.plot}};
         console.out << json.dump(2) << '\n';

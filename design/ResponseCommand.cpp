@@ -15,6 +15,7 @@
 #include "design/MessageText.h"
 #include "design/OutputFormat.h"
 #include "design/SpinoramaOutput.h"
+#include "design/StageOptions.h"
 #include "design/SweepOutput.h"
 #include "design/UsageError.h"
 
@@ -36,7 +37,8 @@ struct ResponseOptions {
         , reversed(command, "outputs reversed in the sweep's sum")
         , density(command, 50)
         , drivers(command)
-        , frdTrace(command) {
+        , frdTrace(command)
+        , stages(command) {
         command.add_flag("--sweep", sweep, "add the level and phase of each output and the sum");
         command.add_flag("--cta2034", cta2034,
                          "the curves of the acoustic sum off axis and in a room over the sweep "
@@ -66,6 +68,7 @@ struct ResponseOptions {
     PointsPerDecadeOption density;
     DriverOptions drivers;
     FrdTraceOption frdTrace;
+    StageOptions stages;
     bool sweep = false;
     bool cta2034 = false;
     std::string earlyReflections = "pooled";
@@ -73,7 +76,8 @@ struct ResponseOptions {
 };
 
 void RunSpinorama(const ResponseOptions& options, const circuit::SectionFrequencies& corners,
-                  const ChosenValues& chosen, Console& console) {
+                  const ChosenValues& chosen, const circuit::StageNetlist& stages,
+                  Console& console) {
     const acoustic::AcousticWays ways = options.drivers.Ways();
     if (!options.drivers.Active()) {
         throw UsageError("--cta2034 needs the drivers: give --polar (or --driver) for a way");
@@ -93,7 +97,7 @@ void RunSpinorama(const ResponseOptions& options, const circuit::SectionFrequenc
         throw UsageError("--cta2034 --format frd writes one curve: give --curve NAME");
     }
     const auto range = options.range.Range();
-    const circuit::CrossoverRational crossover(chosen.values, options.circuit.Model());
+    const circuit::CrossoverRational crossover(chosen.values, options.circuit.Model(), stages);
     WriteSpinorama({crossover,
                     corners,
                     DescribeDesign(corners, options.circuit.Model(), chosen.note),
@@ -115,8 +119,12 @@ void Run(const ResponseOptions& options, Console& console) {
     const ChosenValues chosen =
         ChooseValues(corners, options.circuit.Precision(), options.standard.Fit());
     Warn(chosen.warnings, options.standard.Strict(), console.err);
+    std::vector<std::string> stageWarnings;
+    const circuit::StageNetlist stages =
+        options.stages.Build(corners, options.standard.Fit(), &stageWarnings);
+    Warn(stageWarnings, options.standard.Strict(), console.err);
     if (options.cta2034) {
-        RunSpinorama(options, corners, chosen, console);
+        RunSpinorama(options, corners, chosen, stages, console);
         return;
     }
     if (options.drivers.Active() || options.format.Name() == "frd") {
@@ -131,7 +139,8 @@ void Run(const ResponseOptions& options, Console& console) {
                                options.sweep,
                                {options.density.PointsPerDecade(), range.first, range.second},
                                options.format,
-                               options.frdTrace.Output()},
+                               options.frdTrace.Output(),
+                               stages},
                               console);
         return;
     }
@@ -139,8 +148,17 @@ void Run(const ResponseOptions& options, Console& console) {
 
     // The rational form of the circuit, which agrees with its nodal analysis to nine digits, for
     // a fraction of the work at each frequency.
-    const circuit::CrossoverRational crossover(chosen.values, options.circuit.Model());
-    const circuit::DesignFigures figures = circuit::FiguresOf(crossover, corners);
+    const circuit::CrossoverRational crossover(chosen.values, options.circuit.Model(), stages);
+    circuit::DesignFigures figures = circuit::FiguresOf(crossover, corners);
+    if (!stages.Empty()) {
+        // Each output's figures measure its sections against Butterworth, which a shelf or a gain
+        // after them would spoil by design: they are the sections', before the stages; the sum
+        // and the sweep are the outputs' after them.
+        figures.outputs =
+            circuit::FiguresOf(circuit::CrossoverRational(chosen.values, options.circuit.Model()),
+                               corners)
+                .outputs;
+    }
     Warn(WarningsAbout(corners, options.circuit.Model(), figures), console.err);
     const Sweep sweep{{options.density.PointsPerDecade(), range.first, range.second}, polarities};
 

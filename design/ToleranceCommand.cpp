@@ -10,6 +10,7 @@
 #include "design/DriverOptions.h"
 #include "design/FiguresOutput.h"
 #include "design/OutputFormat.h"
+#include "design/StageOptions.h"
 #include "design/TextTable.h"
 #include "design/ToleranceArguments.h"
 #include "design/UsageError.h"
@@ -29,7 +30,8 @@ struct ToleranceCommandOptions {
         , format(command)
         , tolerances(command)
         , drivers(command)
-        , reversed(command, "outputs reversed in the acoustic sum (with --driver)") {}
+        , reversed(command, "outputs reversed in the acoustic sum (with --driver)")
+        , stages(command) {}
 
     // The fitted crossover's parts are bought at their series' grade; the ideal one is drawn
     // with the same tolerances, so that the two compare.
@@ -42,6 +44,7 @@ struct ToleranceCommandOptions {
     ToleranceArguments tolerances;
     DriverOptions drivers;
     ReversedOutputsOption reversed;
+    StageOptions stages;
 };
 
 // The figures' names in every output, in the order of parts::Figure.
@@ -135,7 +138,14 @@ void Run(const ToleranceCommandOptions& options, Console& console) {
     const parts::FitOptions fit = options.series.Fit();
     const parts::MonteCarloSettings tolerance = options.Read();
     const acoustic::AcousticWays ways = options.drivers.Ways();
+    // The ideal crossover with the ideal stages, the fitted one with the fitted stages.
+    const std::array<circuit::StageNetlist, 2> stages{options.stages.Build(corners, std::nullopt),
+                                                      options.stages.Build(corners, fit)};
     if (options.drivers.Active()) {
+        if (!stages[0].Empty()) {
+            throw UsageError("the acoustic tolerance does not take stages yet: leave out the "
+                             "stage options or the drivers");
+        }
         WriteAcousticTolerance({corners, fit, tolerance, Header(tolerance),
                                 options.reversed.Polarities(), ways, options.drivers.Band(),
                                 options.format},
@@ -157,7 +167,7 @@ void Run(const ToleranceCommandOptions& options, Console& console) {
     Warn(chosen[1].warnings, options.series.Strict(), console.err);
     for (const ChosenValues& c : chosen) {
         circuit::Checked<parts::ToleranceResult> result =
-            parts::AnalyseTolerances(c.values, corners, tolerance);
+            parts::AnalyseTolerances(c.values, corners, tolerance, stages[c.fit ? 1 : 0]);
         if (!result) {
             throw UsageError(result.error());
         }
