@@ -630,6 +630,19 @@ std::vector<std::string> WithDesignFile(const CLI::App& program, std::vector<std
                 !named("--standard")) ||
                (option == "--band" && !drivers);
     };
+    // noise and headroom analyse the circuit up to its outputs: a design's stages after them
+    // would change the answer they give, so a file that holds stages is refused there rather
+    // than analysed as if it held none.
+    const std::string& name = command->get_name();
+    if (name == "noise" || name == "headroom") {
+        for (std::size_t i = 0; i + 1 < fromFile.size(); i += 2) {
+            if (isStage(fromFile[i])) {
+                throw RunError(name + ": the design's stages after the outputs (" + fromFile[i] +
+                               " " + Field(fromFile[i + 1]) +
+                               ") are not in this analysis; give the corners without the file");
+            }
+        }
+    }
     for (std::size_t i = 0; i + 1 < fromFile.size(); i += 2) {
         const std::string& option = fromFile[i];
         if (command->get_option_no_throw(option) != nullptr && !ignored(option) &&

@@ -6,6 +6,7 @@
 #include "tests/design/InProcessRun.h"
 #include "tests/design/ScratchFolder.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
@@ -139,6 +140,31 @@ TEST(StageOptions, ADesignFilesStagesAreItsWaysOptionsInOrder) {
     EXPECT_EQ(StageLines(replaced.out, "mid").size(), 1U);
     EXPECT_EQ(StageLines(replaced.out, "mid")[0].substr(0, 9), "gain 4 dB");
     EXPECT_EQ(StageLines(replaced.out, "high"), StageLines(fromFile.out, "high"));
+}
+
+// noise and headroom do not analyse the stages yet: a design file that holds some is refused in
+// one line there, never analysed as if the stages were not on the board; without them the file
+// is read as ever.
+TEST(StageOptions, NoiseAndHeadroomRefuseADesignFileWithStages) {
+    ScratchFolder folder;
+    const std::string staged = (folder.Path() / "staged.json").string();
+    const std::string plain = (folder.Path() / "plain.json").string();
+    design::WriteWholeFile(staged, designfile::DesignText(WithStages()));
+    designfile::Design without = WithStages();
+    for (auto& way : without.ways) {
+        way.stages.clear();
+    }
+    design::WriteWholeFile(plain, designfile::DesignText(without));
+    for (const char* command : {"noise", "headroom"}) {
+        SCOPED_TRACE(command);
+        const Outcome refused = RunWith({command, "--design", staged});
+        EXPECT_EQ(refused.status, 2);
+        EXPECT_TRUE(refused.out.empty()) << refused.out;
+        EXPECT_NE(refused.err.find("stages after the outputs"), std::string::npos) << refused.err;
+        EXPECT_EQ(std::count(refused.err.begin(), refused.err.end(), '\n'), 1) << refused.err;
+        const Outcome read = RunWith({command, "--design", plain});
+        EXPECT_EQ(read.status, 0) << read.err;
+    }
 }
 
 TEST(StageOptions, ADesignFilesUnknownStageIsRefused) {
