@@ -108,4 +108,17 @@ std::vector<Complex> StagedAnalysis::NodeVoltagesAt(double frequency) const {
     return voltages;
 }
 
+StagedAnalysis::Solution StagedAnalysis::SolutionAt(double frequency) const {
+    const Eigen::VectorXcd x = SolveAt(frequency);
+    Solution solution{std::vector<Complex>(nodeTotal_, Complex(0)), {}};
+    for (std::size_t n = 1; n < nodeTotal_; ++n) {
+        solution.nodes[n] = x(static_cast<int>(n) - 1);
+    }
+    // After the nodes and the source: the op-amps' output currents.
+    for (Eigen::Index k = static_cast<Eigen::Index>(nodeTotal_); k < x.size(); ++k) {
+        solution.opAmpCurrents.push_back(x(k));
+    }
+    return solution;
+}
+
 } // namespace crossover::circuit

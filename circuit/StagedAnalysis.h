@@ -23,6 +23,12 @@ public:
     OutputResponse operator()(double frequency) const { return At(frequency); }
     // Every node's voltage relative to IN, by node number (ground 0).
     std::vector<Complex> NodeVoltagesAt(double frequency) const;
+    // The same, and each op-amp's output current per volt at IN: the netlist's op-amps in its
+    // order, then the stages'.
+    struct Solution {
+        std::vector<Complex> nodes, opAmpCurrents;
+    };
+    Solution SolutionAt(double frequency) const;
 
 private:
     Eigen::VectorXcd SolveAt(double frequency) const;

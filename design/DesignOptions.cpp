@@ -630,11 +630,11 @@ std::vector<std::string> WithDesignFile(const CLI::App& program, std::vector<std
                 !named("--standard")) ||
                (option == "--band" && !drivers);
     };
-    // noise and headroom analyse the circuit up to its outputs: a design's stages after them
-    // would change the answer they give, so a file that holds stages is refused there rather
-    // than analysed as if it held none.
+    // noise analyses the circuit up to its outputs: a design's stages after them would change
+    // the answer it gives, so a file that holds stages is refused there rather than analysed as
+    // if it held none.
     const std::string& name = command->get_name();
-    if (name == "noise" || name == "headroom") {
+    if (name == "noise") {
         for (std::size_t i = 0; i + 1 < fromFile.size(); i += 2) {
             if (isStage(fromFile[i])) {
                 throw RunError(name + ": the design's stages after the outputs (" + fromFile[i] +

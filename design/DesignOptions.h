@@ -217,7 +217,7 @@ std::vector<std::string> DesignArguments(const designfile::Design& design,
 // after them, those that the command takes and that the words do not give (a way's option is
 // given for that way alone; any --reverse replaces the file's). Unchanged without --design;
 // throws RunError when the file cannot be read, or when it holds stages after the outputs for
-// noise or headroom, which do not analyse them.
+// noise, which does not analyse them.
 std::vector<std::string> WithDesignFile(const CLI::App& program, std::vector<std::string> words);
 
 } // namespace crossover::design

@@ -1,13 +1,16 @@
 // The stage options on the real command line: the order in which a way's stages are built, the
 // refusals, and the stages' effect on what response reports.
 
+#include "circuit/OpAmpTypes.h"
 #include "design/WholeFile.h"
 #include "designfile/DesignFile.h"
 #include "tests/design/InProcessRun.h"
 #include "tests/design/ScratchFolder.h"
 
 #include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -142,10 +145,10 @@ TEST(StageOptions, ADesignFilesStagesAreItsWaysOptionsInOrder) {
     EXPECT_EQ(StageLines(replaced.out, "high"), StageLines(fromFile.out, "high"));
 }
 
-// noise and headroom do not analyse the stages yet: a design file that holds some is refused in
-// one line there, never analysed as if the stages were not on the board; without them the file
-// is read as ever.
-TEST(StageOptions, NoiseAndHeadroomRefuseADesignFileWithStages) {
+// noise does not analyse the stages yet: a design file that holds some is refused in one line
+// there, never analysed as if the stages were not on the board; without them the file is read
+// as ever. headroom takes the file's stages as typed.
+TEST(StageOptions, NoiseRefusesADesignFileWithStagesAndHeadroomTakesThem) {
     ScratchFolder folder;
     const std::string staged = (folder.Path() / "staged.json").string();
     const std::string plain = (folder.Path() / "plain.json").string();
@@ -155,16 +158,46 @@ TEST(StageOptions, NoiseAndHeadroomRefuseADesignFileWithStages) {
         way.stages.clear();
     }
     design::WriteWholeFile(plain, designfile::DesignText(without));
-    for (const char* command : {"noise", "headroom"}) {
-        SCOPED_TRACE(command);
-        const Outcome refused = RunWith({command, "--design", staged});
-        EXPECT_EQ(refused.status, 2);
-        EXPECT_TRUE(refused.out.empty()) << refused.out;
-        EXPECT_NE(refused.err.find("stages after the outputs"), std::string::npos) << refused.err;
-        EXPECT_EQ(std::count(refused.err.begin(), refused.err.end(), '\n'), 1) << refused.err;
-        const Outcome read = RunWith({command, "--design", plain});
-        EXPECT_EQ(read.status, 0) << read.err;
+    const Outcome refused = RunWith({"noise", "--design", staged});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_TRUE(refused.out.empty()) << refused.out;
+    EXPECT_NE(refused.err.find("stages after the outputs"), std::string::npos) << refused.err;
+    EXPECT_EQ(std::count(refused.err.begin(), refused.err.end(), '\n'), 1) << refused.err;
+    const Outcome read = RunWith({"noise", "--design", plain});
+    EXPECT_EQ(read.status, 0) << read.err;
+    const Outcome fromFile = RunWith({"headroom", "--design", staged});
+    const Outcome typed = RunWith(WithOrdinaryCorners(
+        {"headroom"}, {"--allpass", "high=40us", "--gain", "high=-2", "--notch", "mid=1.8k:-6:2",
+                       "--invert", "mid", "--shelf", "mid=500:3", "--shelf", "low=115:-6"}));
+    ASSERT_EQ(fromFile.status, 0) << fromFile.err;
+    EXPECT_EQ(fromFile.out, typed.out);
+}
+
+// A gain stage that boosts a way clips first: its op-amp's output gains the stage's gain over
+// the way's own, and it reaches its swing, the rails less what the type keeps from them, at an
+// input that much lower, a sine of peak swing / gain.
+TEST(StageOptions, HeadroomFindsTheBoostingStageClipsFirst) {
+    const Outcome run = RunWith(WithOrdinaryCorners(
+        {"headroom", "--format", "json", "--opamp-type", "TL071"}, {"--gain", "low=12"}));
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto found = nlohmann::json::parse(run.out);
+    double wayDb = NAN, stageDb = NAN;
+    for (const auto& node : found.at("nodes")) {
+        if (node.at("node") == "LOW_OUT") {
+            wayDb = node.at("largest_gain_db");
+        } else if (node.at("driven_by") == "UL1") {
+            stageDb = node.at("largest_gain_db");
+        }
     }
+    EXPECT_NEAR(stageDb - wayDb, 12, 0.01);
+    const auto& clip = found.at("first_clip");
+    EXPECT_EQ(clip.at("opamp"), "UL1");
+    EXPECT_EQ(clip.at("limit"), "swing");
+    const double rails = found.at("rails_v");
+    const double peak =
+        (rails - circuit::FindOpAmpType("TL071")->swingToRailsVolts) / std::pow(10, stageDb / 20);
+    EXPECT_NEAR(clip.at("input_dbu").get<double>(),
+                20 * std::log10(peak / std::sqrt(2.0) / std::sqrt(0.6)), 1e-6);
 }
 
 TEST(StageOptions, ADesignFilesUnknownStageIsRefused) {
