@@ -1,5 +1,7 @@
 #include "circuit/CrossoverTransfer.h"
 
+#include "circuit/StageTransfer.h"
+
 #include <numbers>
 
 namespace crossover::circuit {
@@ -14,6 +16,11 @@ Complex Divide(Complex a, Complex b) {
     const double inverseNorm = 1.0 / (b.real() * b.real() + b.imag() * b.imag());
     return {(a.real() * b.real() + a.imag() * b.imag()) * inverseNorm,
             (a.imag() * b.real() - a.real() * b.imag()) * inverseNorm};
+}
+
+// a * b without the library's checks for infinities, as Divide.
+Complex Times(Complex a, Complex b) {
+    return {a.real() * b.real() - a.imag() * b.imag(), a.real() * b.imag() + a.imag() * b.real()};
 }
 
 CrossoverPolynomial Multiply(const CrossoverPolynomial& a, const CrossoverPolynomial& b) {
@@ -177,6 +184,28 @@ CrossoverRational::CrossoverRational(const PartValues& values, OpAmpModel model)
     }
 }
 
+CrossoverRational::CrossoverRational(const PartValues& values, OpAmpModel model,
+                                     const StageNetlist& stages)
+    : CrossoverRational(values, model) {
+    // A fraction of degree 12 at most keeps its coefficients within a dozen decades of each
+    // other, whatever the stages' time constants against the scale of s.
+    constexpr int ChunkDegree = 12;
+    const Polynomial s = Polynomial::S() * ScaleRadiansPerSecond;
+    for (const BuiltStage& stage : stages.stages) {
+        const auto f = SolveStage(stage, stages.parts, model, s, ScaleOhms);
+        std::vector<Rational>& chunks = stages_[static_cast<std::size_t>(stage.way)];
+        const int degree = std::max(f.numerator.degree(), f.denominator.degree());
+        if (chunks.empty() ||
+            std::max(chunks.back().numerator.degree(), chunks.back().denominator.degree()) +
+                    degree >
+                ChunkDegree) {
+            chunks.push_back({CrossoverPolynomial(1.0), CrossoverPolynomial(1.0)});
+        }
+        chunks.back().numerator = chunks.back().numerator * CrossoverPolynomial(f.numerator);
+        chunks.back().denominator = chunks.back().denominator * CrossoverPolynomial(f.denominator);
+    }
+}
+
 namespace {
 
 double ScaledOmega(double frequencyHz) {
@@ -195,15 +224,22 @@ OutputResponse CrossoverRational::At(double frequencyHz) const {
 
 std::complex<double> CrossoverRational::OutputAt(Output output, double frequencyHz) const {
     const double omega = ScaledOmega(frequencyHz);
-    const Rational& r = outputs_[static_cast<std::size_t>(output)];
-    return Divide(r.numerator.AtImaginary(omega), r.denominator.AtImaginary(omega));
+    const auto o = static_cast<std::size_t>(output);
+    const Rational& r = outputs_[o];
+    Complex numerator = r.numerator.AtImaginary(omega);
+    Complex denominator = r.denominator.AtImaginary(omega);
+    for (const Rational& stage : stages_[o]) {
+        numerator = Times(numerator, stage.numerator.AtImaginary(omega));
+        denominator = Times(denominator, stage.denominator.AtImaginary(omega));
+    }
+    return Divide(numerator, denominator);
 }
 
 void CrossoverRational::AtEach(std::span<const double> frequenciesHz,
                                std::span<OutputResponse> responses) const {
     constexpr std::size_t Chunk = 64;
     std::array<double, Chunk> omega{};
-    std::array<Complex, Chunk> numerator{}, denominator{};
+    std::array<Complex, Chunk> numerator{}, denominator{}, stageNumerator{}, stageDenominator{};
     for (std::size_t first = 0; first < frequenciesHz.size(); first += Chunk) {
         const std::size_t n = std::min(Chunk, frequenciesHz.size() - first);
         for (std::size_t i = 0; i < n; ++i) {
@@ -213,6 +249,14 @@ void CrossoverRational::AtEach(std::span<const double> frequenciesHz,
         for (std::size_t o = 0; o < OutputCount; ++o) {
             outputs_[o].numerator.AtImaginaryEach(points, numerator);
             outputs_[o].denominator.AtImaginaryEach(points, denominator);
+            for (const Rational& stage : stages_[o]) {
+                stage.numerator.AtImaginaryEach(points, stageNumerator);
+                stage.denominator.AtImaginaryEach(points, stageDenominator);
+                for (std::size_t i = 0; i < n; ++i) {
+                    numerator[i] = Times(numerator[i], stageNumerator[i]);
+                    denominator[i] = Times(denominator[i], stageDenominator[i]);
+                }
+            }
             for (std::size_t i = 0; i < n; ++i) {
                 responses[first + i].outputs[o] = Divide(numerator[i], denominator[i]);
             }

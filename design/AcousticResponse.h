@@ -3,6 +3,7 @@
 #include "acoustic/AcousticSum.h"
 #include "circuit/AcSweep.h"
 #include "circuit/OpAmpModel.h"
+#include "circuit/OutputStages.h"
 #include "circuit/PartValues.h"
 #include "design/Console.h"
 #include "design/OutputFormat.h"

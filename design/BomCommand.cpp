@@ -34,8 +34,8 @@ struct BomOptions {
 void Run(const BomOptions& options, Console& console) {
     const Board board = options.board.Read(console.err);
     const ChosenValues& chosen = board.chosen;
-    const auto bill =
-        BillOf(chosen.values, board.fit, board.packaging, board.mounting, board.opAmpPart);
+    const auto bill = BillOf(chosen.values, board.fit, board.packaging, board.mounting,
+                             board.opAmpPart, board.stages);
     switch (options.format.Format()) {
     case OutputFormat::Table:
     case OutputFormat::Csv:

@@ -3,6 +3,7 @@
 #include "circuit/NoisePhysics.h"
 #include "design/CommandLineFrequency.h"
 #include "design/PartValueText.h"
+#include "design/StageOptions.h"
 #include "design/TextTable.h"
 #include "design/UsageError.h"
 #include "designfile/DesignFile.h"
@@ -526,6 +527,13 @@ std::vector<std::string> DesignArguments(const designfile::Design& design,
         if (way.reversed) {
             put("--reverse", std::string(circuit::NameOf(output)));
         }
+        for (const std::string& stage : way.stages) {
+            // KIND=VALUE becomes --KIND WAY=VALUE; invert becomes --invert WAY.
+            const std::size_t equals = stage.find('=');
+            put("--" + stage.substr(0, equals), equals == std::string::npos
+                                                    ? std::string(circuit::NameOf(output))
+                                                    : prefix + stage.substr(equals + 1));
+        }
     }
     put("--band", design.band);
     return words;
@@ -537,33 +545,82 @@ void MergeDesignFile(CLI::App& command, const std::string& file) {
         throw RunError(Printable(design.error()));
     }
     const auto fromFile = DesignArguments(*design, file);
+    const auto isStage = [](const std::string& option) {
+        return std::find(StageOptionNames.begin(), StageOptionNames.end(), option) !=
+               StageOptionNames.end();
+    };
     // What the command line gave, before the file adds to it.
     std::map<std::string, std::vector<std::string>> typed;
-    for (std::size_t i = 0; i < fromFile.size(); i += 2) {
-        if (const CLI::Option* option = command.get_option_no_throw(fromFile[i])) {
-            typed.emplace(fromFile[i], option->results());
+    const auto keep = [&](const std::string& name) {
+        if (const CLI::Option* option = command.get_option_no_throw(name)) {
+            typed.emplace(name, option->results());
         }
+    };
+    for (std::size_t i = 0; i < fromFile.size(); i += 2) {
+        keep(fromFile[i]);
     }
+    for (const std::string_view stage : StageOptionNames) {
+        keep(std::string(stage));
+    }
+    keep("--search");
+    const auto typedOf = [&typed](const std::string& option) -> const std::vector<std::string>& {
+        static const std::vector<std::string> none;
+        const auto found = typed.find(option);
+        return found == typed.end() ? none : found->second;
+    };
     const bool standard = command.get_option_no_throw("--standard") != nullptr;
     const bool standardTyped = standard && command.count("--standard") > 0;
     const bool drivers =
         command.get_option_no_throw("--driver") != nullptr &&
         (command.count("--driver") > 0 ||
          std::find(fromFile.begin(), fromFile.end(), "--driver") != fromFile.end());
-    const auto typedHere = [&typed](const std::string& option, const std::string& value) {
+    const auto typedHere = [&](const std::string& option, const std::string& value) {
+        // Any stage option given for a way replaces all of the file's stages of that way, so
+        // that the way's order is the command line's alone.
+        if (isStage(option)) {
+            return std::any_of(
+                StageOptionNames.begin(), StageOptionNames.end(), [&](std::string_view stage) {
+                    const auto& given = typedOf(std::string(stage));
+                    return std::any_of(given.begin(), given.end(), [&](const std::string& v) {
+                        return WayOf(v) == WayOf(value);
+                    });
+                });
+        }
         const bool byWay =
             std::find(WayOptions.begin(), WayOptions.end(), option) != WayOptions.end();
-        const std::vector<std::string>& given = typed.at(option);
+        const std::vector<std::string>& given = typedOf(option);
         return std::any_of(given.begin(), given.end(), [&](const std::string& v) {
             return !byWay || WayOf(v) == WayOf(value);
         });
     };
     // What the command would refuse as ignored stays in the file: the series where they need
     // --standard and it is not given, and the band of an acoustic sum without a driver.
+    // A corner that --search frees is searched rather than taken from the file.
+    const auto freed = [&](const std::string& option) {
+        const auto& searched = typedOf("--search");
+        return std::any_of(searched.begin(), searched.end(),
+                           [&](const std::string& corner) { return "--" + corner == option; });
+    };
     const auto ignored = [&](const std::string& option) {
+        if (freed(option)) {
+            return true;
+        }
         const bool series = option == "--caps" || option == "--resistors";
         return (series && standard && !standardTyped) || (option == "--band" && !drivers);
     };
+    // noise analyses the circuit up to its outputs: a design's stages after them would change
+    // the answer it gives, so a file that holds stages is refused there rather than analysed as
+    // if it held none.
+    const std::string& commandName = command.get_name();
+    if (commandName == "noise") {
+        for (std::size_t i = 0; i + 1 < fromFile.size(); i += 2) {
+            if (isStage(fromFile[i])) {
+                throw RunError(commandName + ": the design's stages after the outputs (" +
+                               fromFile[i] + " " + Field(fromFile[i + 1]) +
+                               ") are not in this analysis; give the corners without the file");
+            }
+        }
+    }
     std::vector<CLI::Option*> added;
     for (std::size_t i = 0; i + 1 < fromFile.size(); i += 2) {
         const std::string& name = fromFile[i];

@@ -225,8 +225,10 @@ std::vector<std::string> DesignArguments(const designfile::Design& design,
 
 // The options of the design file that --design names joined to command's, those that the
 // command takes and that its command line does not give (a way's option is given for that way
-// alone; any --reverse replaces the file's), each checked as if typed. Throws RunError when the
-// file cannot be read, CLI::ParseError when a value of it is refused.
+// alone, any of a way's stage options all the file's stages of that way; any --reverse replaces
+// the file's), each checked as if typed. Throws RunError when the file cannot be read, or when
+// it holds stages after the outputs for noise, which does not analyse them; CLI::ParseError when
+// a value of it is refused.
 void MergeDesignFile(CLI::App& command, const std::string& file);
 
 } // namespace crossover::design

@@ -9,12 +9,15 @@
 #include "design/DesignWarnings.h"
 #include "design/NoiseOptions.h"
 #include "design/OutputForms.h"
+#include "design/StageOptions.h"
 #include "design/TextTable.h"
 #include "design/UsageError.h"
 #include "evaluation/Headroom.h"
 #include "noise/Headroom.h"
 
+#include <algorithm>
 #include <memory>
+#include <optional>
 
 namespace crossover::design {
 namespace {
@@ -27,7 +30,8 @@ struct HeadroomOptions {
         , format(command)
         , rails(command)
         , density(command, noise::HeadroomConditions{}.sweep.pointsPerDecade,
-                  "at which the gains are found, from 20 Hz to 20 kHz") {}
+                  "at which the gains are found, from 20 Hz to 20 kHz")
+        , stages(command) {}
 
     SectionFrequencyOptions sections;
     CircuitOptions circuit;
@@ -35,11 +39,8 @@ struct HeadroomOptions {
     OutputFormatOption format;
     RailsOption rails;
     PointsPerDecadeOption density;
+    StageOptions stages;
 };
-
-std::string DriverOf(const noise::NodeGain& gain) {
-    return gain.opAmp ? circuit::DesignatorOf(*gain.opAmp) : std::string();
-}
 
 std::string HeadroomDescription(const evaluation::HeadroomResult& result,
                                 const evaluation::DesignInputs& design) {
@@ -65,43 +66,43 @@ void Run(const HeadroomOptions& options, Console& console) {
         design.series = *fit;
         design.standard = true;
     }
+    design.stages = options.stages.Requests();
     const circuit::Checked<evaluation::HeadroomResult> result =
         evaluation::AnalyseHeadroom(design, conditions);
     if (!result) {
         throw UsageError(result.error());
     }
     Warn(result->warnings.parts, options.standard.Strict(), console.err);
-    const noise::Headroom& headroom = result->headroom;
-    const std::string clipDesignator = circuit::DesignatorOf(headroom.firstClip.opAmp);
-    const std::string slewDesignator = circuit::DesignatorOf(headroom.slew.opAmp);
     const std::string description = HeadroomDescription(*result, design);
 
+    const evaluation::HeadroomResult& h = *result;
     const auto asTable = [&](std::ostream& out) {
         out << description << "\n\n";
         TextTable table({"node", "driven by", "largest gain dB", "at Hz", "largest mA/V"});
-        for (const noise::NodeGain& gain : headroom.nodes) {
-            table.AddRow({std::string(circuit::NameOf(gain.node)), DriverOf(gain),
-                          Fixed(gain.largestGainDb, 2), Significant(gain.atHz, 5),
-                          gain.opAmp ? Fixed(gain.largestCurrentPerVolt * 1e3, 3) : ""});
+        for (const evaluation::HeadroomRow& row : h.rows) {
+            table.AddRow(
+                {row.node, row.driver, Fixed(row.largestGainDb, 2), Significant(row.atHz, 5),
+                 row.largestCurrentPerVolt ? Fixed(*row.largestCurrentPerVolt * 1e3, 3) : ""});
         }
         table.WriteAligned(out);
-        out << "\nfirst to clip: " << clipDesignator << ", at an input of "
-            << Fixed(headroom.firstClip.inputDbu, 1) << " dBu, by its output "
-            << (headroom.firstClip.byCurrent ? "current" : "swing") << "\n"
-            << "slew-limited at that level above "
-            << Significant(headroom.slew.frequencyHz / 1e3, 4) << " kHz (" << slewDesignator
-            << ")\n";
-        for (const std::string& warning : headroom.warnings) {
+        out << "\nfirst to clip: " << h.firstClip << ", at an input of "
+            << Fixed(h.clip.inputDbu, 1) << " dBu, by its output "
+            << (h.clip.byCurrent ? "current" : "swing") << "\n"
+            << "slew-limited at that level above " << Significant(h.slewLimitHz / 1e3, 4)
+            << " kHz (" << h.slewLimited << ")\n";
+        for (const std::string& warning : h.peaks) {
             out << "warning: " << warning << '\n';
         }
     };
     const auto asCsv = [&](std::ostream& out) {
         TextTable table(
             {"node", "driven_by", "largest_gain_db", "at_hz", "largest_output_ma_per_v"});
-        for (const noise::NodeGain& gain : headroom.nodes) {
-            table.AddRow({std::string(circuit::NameOf(gain.node)), DriverOf(gain),
-                          Significant(gain.largestGainDb, 10), Significant(gain.atHz, 10),
-                          gain.opAmp ? Significant(gain.largestCurrentPerVolt * 1e3, 10) : ""});
+        for (const evaluation::HeadroomRow& row : h.rows) {
+            table.AddRow({row.node, row.driver, Significant(row.largestGainDb, 10),
+                          Significant(row.atHz, 10),
+                          row.largestCurrentPerVolt
+                              ? Significant(*row.largestCurrentPerVolt * 1e3, 10)
+                              : ""});
         }
         table.WriteCsv(out);
     };
@@ -113,35 +114,30 @@ void Run(const HeadroomOptions& options, Console& console) {
 
 nlohmann::json HeadroomJson(const evaluation::HeadroomResult& result,
                             const evaluation::DesignInputs& design) {
-    const noise::Headroom& headroom = result.headroom;
     const circuit::OpAmpFigures& type = design.opAmpType;
     const circuit::OpAmpModel& model = design.model;
-    const double rails = result.conditions.railVolts;
-    const std::string clipDesignator = circuit::DesignatorOf(headroom.firstClip.opAmp);
-    const std::string slewDesignator = circuit::DesignatorOf(headroom.slew.opAmp);
-    const std::string description = HeadroomDescription(result, design);
     nlohmann::json nodes = nlohmann::json::array();
-    for (const noise::NodeGain& gain : headroom.nodes) {
-        nlohmann::json node{{"node", circuit::NameOf(gain.node)},
-                            {"driven_by", DriverOf(gain)},
-                            {"largest_gain_db", gain.largestGainDb},
-                            {"at_hz", gain.atHz}};
-        if (gain.opAmp) {
-            node["largest_output_ma_per_v"] = gain.largestCurrentPerVolt * 1e3;
+    for (const evaluation::HeadroomRow& row : result.rows) {
+        nlohmann::json node{{"node", row.node},
+                            {"driven_by", row.driver},
+                            {"largest_gain_db", row.largestGainDb},
+                            {"at_hz", row.atHz}};
+        if (row.largestCurrentPerVolt) {
+            node["largest_output_ma_per_v"] = *row.largestCurrentPerVolt * 1e3;
         }
         nodes.push_back(node);
     }
     return nlohmann::json{
-        {"design", description},
+        {"design", HeadroomDescription(result, design)},
         {"opamp", OpAmpJson(type, model.IsIdeal())},
-        {"rails_v", rails},
+        {"rails_v", result.conditions.railVolts},
         {"nodes", nodes},
         {"first_clip",
-         {{"opamp", clipDesignator},
-          {"input_dbu", headroom.firstClip.inputDbu},
-          {"limit", headroom.firstClip.byCurrent ? "current" : "swing"}}},
-        {"slew_limit", {{"opamp", slewDesignator}, {"frequency_hz", headroom.slew.frequencyHz}}},
-        {"warnings", headroom.warnings}};
+         {{"opamp", result.firstClip},
+          {"input_dbu", result.clip.inputDbu},
+          {"limit", result.clip.byCurrent ? "current" : "swing"}}},
+        {"slew_limit", {{"opamp", result.slewLimited}, {"frequency_hz", result.slewLimitHz}}},
+        {"warnings", result.peaks}};
 }
 
 Command AddHeadroomCommand(CLI::App& program) {

@@ -25,7 +25,7 @@ struct KicadOptions {
 void Run(const KicadOptions& options, Console& console) {
     const Board board = options.board.Read(console.err);
     const std::string netlist = KicadNetlist(board.chosen.values, board.fit, board.packaging,
-                                             board.mounting, board.opAmpPart);
+                                             board.mounting, board.opAmpPart, board.stages);
     if (options.output == "-") {
         console.out << netlist;
     } else {

@@ -15,6 +15,7 @@
 #include "design/TextTable.h"
 #include "design/UsageError.h"
 #include "evaluation/Optimise.h"
+#include "optimise/BuiltAnswer.h"
 #include "optimise/OptimiseCrossover.h"
 
 #include <algorithm>
@@ -136,6 +137,34 @@ struct OptimiseOptions {
                         "octave with --target-slope)")
             ->check(OneOf({"on-axis", "listening-window", "pir"}))
             ->capture_default_str();
+        command
+            .add_option("--levels", levels,
+                        "stages or amplifier: the answer's level changes as gain stages after "
+                        "the outputs, or as trims of the amplifier channels")
+            ->check(OneOf({"stages", "amplifier"}))
+            ->capture_default_str();
+        command
+            .add_option("--polarity", polarity,
+                        "invert or wiring: a way the answer reverses as an inverting stage, or "
+                        "its driver's wires swapped")
+            ->check(OneOf({"invert", "wiring"}))
+            ->capture_default_str();
+        std::vector<std::string> corners;
+        for (std::size_t s = 0; s < 4; ++s) {
+            corners.emplace_back(SectionName(static_cast<SectionKind>(s)));
+        }
+        command
+            .add_option("--search", searched,
+                        "CORNER: with --design, search this corner (high, mid-high, mid-low or "
+                        "low) instead of taking the file's; may be repeated")
+            ->check(OneOf(corners));
+        command
+            .add_option("--objective", objective,
+                        "rms or max: what the search minimises, the root mean square of the "
+                        "sum's deviation over the band (on a log-frequency grid) or its largest "
+                        "deviation")
+            ->check(OneOf({"rms", "max"}))
+            ->capture_default_str();
     }
 
     static std::string RangeText(FrequencyRange range) {
@@ -153,6 +182,10 @@ struct OptimiseOptions {
     std::string protect = "on";
     std::string slope = "0";
     std::string target = "on-axis";
+    std::string levels = "stages";
+    std::string polarity = "invert";
+    std::string objective = "rms";
+    std::vector<std::string> searched;
 };
 
 // The curve that --target names.
@@ -190,8 +223,41 @@ struct RepeatingLines {
     std::string response, parts, plot;
 };
 
+// The stage options that give the requests, in the circuit's order.
+std::string StageWords(const circuit::StageRequests& requests) {
+    std::string words;
+    for (const Output output : circuit::Outputs) {
+        const std::string way(circuit::NameOf(output));
+        for (const circuit::StageRequest& r : requests.ways[static_cast<std::size_t>(output)]) {
+            switch (r.kind) {
+            case circuit::StageKind::Allpass:
+                words += " --allpass " + way + "=" + ShortestText(r.delaySeconds) + "s";
+                break;
+            case circuit::StageKind::Gain:
+                if (r.gainDb != 0 || !r.inverted) {
+                    words += " --gain " + way + "=" + ShortestText(r.gainDb);
+                }
+                if (r.inverted) {
+                    words += " --invert " + way;
+                }
+                break;
+            case circuit::StageKind::Shelf:
+                words += " --shelf " + way + "=" + ShortestText(r.frequencyHz) + ":" +
+                         ShortestText(r.gainDb);
+                break;
+            case circuit::StageKind::Notch:
+                words += " --notch " + way + "=" + ShortestText(r.frequencyHz) + ":" +
+                         ShortestText(r.gainDb) + ":" + ShortestText(r.q);
+                break;
+            }
+        }
+    }
+    return words;
+}
+
 RepeatingLines RepeatingCommandLines(const OptimiseOptions& options, const Request& request,
-                                     const optimise::CrossoverDesign& design) {
+                                     const optimise::CrossoverDesign& design,
+                                     const circuit::StageRequests& stages) {
     std::string corners;
     for (std::size_t s = 0; s < 4; ++s) {
         corners += " " + std::string(SectionOptions[s]) + " " + ShortestText(design.corners[s]);
@@ -252,9 +318,10 @@ RepeatingLines RepeatingCommandLines(const OptimiseOptions& options, const Reque
         acoustic +=
             " --band " + ShortestText(request.band.lowHz) + "-" + ShortestText(request.band.highHz);
     }
-    return {"virir-design response" + corners + circuit + acoustic,
-            "virir-design parts" + corners + series,
-            "virir-design plot" + corners + circuit + acoustic + " -o " + PlotFile};
+    const std::string built = StageWords(stages);
+    return {"virir-design response" + corners + circuit + acoustic + built,
+            "virir-design parts" + corners + series + built,
+            "virir-design plot" + corners + circuit + acoustic + built + " -o " + PlotFile};
 }
 
 std::vector<std::string> VariedWords(const optimise::Varied& v) {
@@ -308,6 +375,19 @@ std::string SearchedText(const optimise::OptimiseResult& result) {
     return text;
 }
 
+// Each corner of the answer on an edge of its range, in words.
+std::vector<std::string> EdgeNotes(const optimise::OptimiseResult& result) {
+    std::vector<std::string> notes;
+    for (const optimise::RangeEdge& e : result.edges) {
+        notes.push_back(std::string(SectionName(static_cast<SectionKind>(e.section))) + " at " +
+                        Significant(result.after.corners[e.section], 6) + " Hz lies on the " +
+                        (e.upper ? "upper" : "lower") + " edge of its " +
+                        (e.protection ? "driver's protection" : "search range") + ", " +
+                        Significant(e.hz, 6) + " Hz: the search would have gone further");
+    }
+    return notes;
+}
+
 void WriteTable(const Request& request, const std::string& target,
                 const optimise::OptimiseResult& result, const RepeatingLines& lines,
                 const evaluation::AcousticResponse& figures, const evaluation::DesignInputs& answer,
@@ -352,6 +432,9 @@ void WriteTable(const Request& request, const std::string& target,
     table.AddRow(
         {"largest_deviation_db", Fixed(result.deviationBeforeDb, 3), Fixed(result.deviationDb, 3)});
     table.WriteAligned(out);
+    for (const std::string& note : EdgeNotes(result)) {
+        out << "note: " << note << '\n';
+    }
     out << "\nthe answer, as response gives it:\n";
     WriteAcousticFiguresTable(figures, answer, out);
     out << "\nto repeat it:\n  " << lines.response << "\n  " << lines.parts << "\n  " << lines.plot
@@ -385,7 +468,72 @@ nlohmann::ordered_json SpaceJson(const optimise::OptimiseResult& result) {
     return space;
 }
 
+// Each way's stages as a design file holds them: "allpass=4.1e-05s", "gain=-1.03", "invert".
+std::vector<std::string> StageTexts(const std::vector<circuit::StageRequest>& way) {
+    std::vector<std::string> texts;
+    for (const circuit::StageRequest& r : way) {
+        if (r.kind == circuit::StageKind::Allpass) {
+            texts.push_back("allpass=" + ShortestText(r.delaySeconds) + "s");
+        } else if (r.kind == circuit::StageKind::Gain) {
+            if (r.gainDb != 0 || !r.inverted) {
+                texts.push_back("gain=" + ShortestText(r.gainDb));
+            }
+            if (r.inverted) {
+                texts.emplace_back("invert");
+            }
+        }
+    }
+    return texts;
+}
+
+nlohmann::ordered_json BuiltJson(const optimise::BuiltAnswer& built) {
+    nlohmann::ordered_json stages, wiring = nlohmann::ordered_json::array();
+    for (const Output output : circuit::Outputs) {
+        const std::size_t w = static_cast<std::size_t>(output);
+        stages[std::string(circuit::NameOf(output))] = StageTexts(built.requests.ways[w]);
+        if (built.wiresSwapped[w]) {
+            wiring.push_back(circuit::NameOf(output));
+        }
+    }
+    return {{"stages", stages},
+            {"wires_swapped", wiring},
+            {"deviation_db", built.deviationDb},
+            {"objective_db", built.objectiveDb},
+            {"notes", built.notes}};
+}
+
+void WriteBuilt(const optimise::BuiltAnswer& built, optimise::DeviationMeasure objective,
+                std::ostream& out) {
+    out << "\nas built: ";
+    std::string said;
+    for (const Output output : circuit::Outputs) {
+        const std::size_t w = static_cast<std::size_t>(output);
+        for (const std::string& text : StageTexts(built.requests.ways[w])) {
+            said += (said.empty() ? "" : ", ") + std::string(circuit::NameOf(output)) + " " + text;
+        }
+        if (built.wiresSwapped[w]) {
+            said += (said.empty() ? "" : ", ") + std::string("swap the ") +
+                    std::string(circuit::NameOf(output)) + " driver's wires";
+        }
+    }
+    out << (said.empty() ? "no stage" : said) << "; largest deviation "
+        << Fixed(built.deviationDb, 3) << " dB, " << NameOf(objective) << " "
+        << Fixed(built.objectiveDb, 3) << " dB\n";
+    for (const std::string& note : built.notes) {
+        out << "note: " << note << '\n';
+    }
+}
+
 void Run(const OptimiseOptions& options, Console& console) {
+    for (const std::string& corner : options.searched) {
+        // WithDesignFile has left the file's corner out; one typed here would not be searched.
+        for (std::size_t s = 0; s < 4; ++s) {
+            if (SectionName(static_cast<SectionKind>(s)) == corner && options.sections.Read()[s]) {
+                throw UsageError("--search " + corner + ": the corner is given as " +
+                                 std::string(SectionOptions[s]) + "; give one or the other");
+            }
+        }
+    }
     Request request;
     evaluation::OptimiseSettings settings;
     evaluation::DesignInputs design;
@@ -406,6 +554,13 @@ void Run(const OptimiseOptions& options, Console& console) {
     settings.protectDrivers = options.protect == "on";
     settings.targetSlopeDbPerOctave = ReadTargetSlope(options.slope);
     settings.target = TargetCurve(options.target);
+    settings.objective = options.objective == "rms" ? optimise::DeviationMeasure::Rms
+                                                    : optimise::DeviationMeasure::Max;
+    settings.levels = options.levels == "stages" ? optimise::LevelRealisation::GainStages
+                                                 : optimise::LevelRealisation::AmplifierTrims;
+    settings.polarity = options.polarity == "invert"
+                            ? optimise::PolarityRealisation::InvertingStages
+                            : optimise::PolarityRealisation::Wiring;
     if (settings.target != acoustic::Curve::OnAxis && !evaluation::HasPolarSet(request.ways)) {
         throw UsageError("--target " + options.target +
                          ": the curve off axis needs the drivers' polar sets: give --polar");
@@ -423,7 +578,7 @@ void Run(const OptimiseOptions& options, Console& console) {
     const circuit::Checked<evaluation::OptimiseAnswer> optimised =
         evaluation::Optimise(design, settings);
     if (!optimised) {
-        throw UsageError(optimised.error());
+        throw UsageError(Printable(optimised.error()));
     }
     const optimise::OptimiseResult* result = &optimised->result;
     // What was searched, as the header and the json say it.
@@ -432,12 +587,15 @@ void Run(const OptimiseOptions& options, Console& console) {
     problem.targetSlopeDbPerOctave = settings.targetSlopeDbPerOctave;
     problem.vary = settings.vary;
     problem.protectDrivers = settings.protectDrivers;
-    const RepeatingLines lines = RepeatingCommandLines(options, request, result->after);
+    problem.objective = settings.objective;
+    const optimise::BuiltAnswer* built = &optimised->built;
+    const RepeatingLines lines =
+        RepeatingCommandLines(options, request, optimised->asBuilt, built->requests);
     const evaluation::DesignInputs& answer = optimised->answer;
     const evaluation::AcousticResponse& figures = optimised->figures;
     Warn(optimised->warnings.design, console.err);
-    // The curves off axis of the answer, with both directivity indices, where the drivers have
-    // polar sets or positions.
+    // The curves off axis of the answer as built, with both directivity indices, where the
+    // drivers have polar sets or positions.
     std::optional<SpinoramaFigures> curves;
     if (evaluation::OffAxis(request.ways)) {
         curves = SpinoramaFiguresOf(figures.circuit, answer.ways, answer.polarities,
@@ -447,6 +605,7 @@ void Run(const OptimiseOptions& options, Console& console) {
     switch (options.format.Format()) {
     case OutputFormat::Table:
         WriteTable(request, options.target, *result, lines, figures, answer, console.out);
+        WriteBuilt(*built, problem.objective, console.out);
         if (curves) {
             console.out << "\nthe answer's curves off axis over "
                         << Significant(request.band.lowHz, 6) << " Hz to "
@@ -473,6 +632,9 @@ void Run(const OptimiseOptions& options, Console& console) {
         }
         table.AddRow({"deviation_db", Significant(result->deviationDb, 10)});
         table.AddRow({"deviation_before_db", Significant(result->deviationBeforeDb, 10)});
+        table.AddRow({"deviation_built_db", Significant(built->deviationDb, 10)});
+        table.AddRow({"objective", std::string(optimise::NameOf(problem.objective))});
+        table.AddRow({"objective_db", Significant(built->objectiveDb, 10)});
         AddAcousticFiguresRows(figures.figures, table);
         table.WriteCsv(console.out);
         break;
@@ -481,6 +643,8 @@ void Run(const OptimiseOptions& options, Console& console) {
         nlohmann::ordered_json json = DesignJson(result->after);
         json["deviation_db"] = result->deviationDb;
         json["deviation_before_db"] = result->deviationBeforeDb;
+        json["objective"] = optimise::NameOf(problem.objective);
+        json["objective_db"] = built->objectiveDb;
         json["before"] = DesignJson(result->before);
         json["band_hz"] = {problem.band.lowHz, problem.band.highHz};
         json["target_slope_db_per_octave"] = problem.targetSlopeDbPerOctave;
@@ -490,7 +654,15 @@ void Run(const OptimiseOptions& options, Console& console) {
         }
         json["varied"] = VariedWords(problem.vary);
         json["search"] = SpaceJson(*result);
+        json["edges"] = nlohmann::ordered_json::array();
+        for (const optimise::RangeEdge& e : result->edges) {
+            json["edges"].push_back({{"corner", SectionName(static_cast<SectionKind>(e.section))},
+                                     {"edge", e.upper ? "upper" : "lower"},
+                                     {"limit", e.protection ? "protection" : "range"},
+                                     {"edge_hz", e.hz}});
+        }
         json["figures"] = AcousticResponseJson(figures, answer);
+        json["built"] = BuiltJson(*built);
         json["commands"] = {
             {"response", lines.response}, {"parts", lines.parts}, {"plot", lines.plot}};
         console.out << json.dump(2) << '\n';

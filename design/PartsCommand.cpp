@@ -15,11 +15,13 @@
 #include "design/EngineeringValue.h"
 #include "design/FiguresOutput.h"
 #include "design/OutputFormat.h"
+#include "design/StageOptions.h"
 #include "design/TextTable.h"
 #include "design/UsageError.h"
 #include "evaluation/DesignDescription.h"
 #include "evaluation/PartsList.h"
 #include "parts/MonteCarloSettings.h"
+#include "parts/StageFit.h"
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
@@ -36,7 +38,8 @@ struct PartsOptions {
         : sections(command, SectionFrequencyOptions::Need::All)
         , series(command)
         , opAmp(command)
-        , format(command) {
+        , format(command)
+        , stages(command) {
         command.add_flag("--ascii", ascii,
                          "values without the ohm and micro signs: 16.2k, 1.5n, 4.7u, 150");
     }
@@ -45,6 +48,7 @@ struct PartsOptions {
     SeriesOptions series;
     OpAmpOption opAmp;
     OutputFormatOption format;
+    StageOptions stages;
     bool ascii = false;
 };
 
@@ -98,7 +102,9 @@ void WriteSectionsTable(const parts::CrossoverFit& fit, std::ostream& out) {
 
 // One row a part: a resistor or capacitor has a number in its unit, an op-amp its type in a
 // column of its own, so that the value column holds numbers only.
-void WritePartsCsv(const std::vector<ListedPart>& list, std::ostream& out) {
+// The stages' parts follow, their section the way and their place the stage.
+void WritePartsCsv(const std::vector<ListedPart>& list, const parts::StagesFit& stages,
+                   const parts::FitOptions& series, std::ostream& out) {
     TextTable table({"section", "designator", "kind", "value", "unit", "type", "series",
                      "tolerance_percent", "place"});
     for (const ListedPart& p : list) {
@@ -108,6 +114,21 @@ void WritePartsCsv(const std::vector<ListedPart>& list, std::ostream& out) {
                       opAmp ? "" : std::string(circuit::UnitOf(p.kind)), opAmp ? p.type : "",
                       opAmp || !p.series ? "" : std::string(parts::NameOf(*p.series)),
                       opAmp ? "" : ShortestText(*p.tolerancePercent), circuit::PlaceOf(p.index)});
+    }
+    for (const circuit::BuiltStage& stage : stages.stages.stages) {
+        for (const std::size_t part : circuit::PartsOf(stage)) {
+            const circuit::StagePart& p = stages.stages.parts[part];
+            const bool opAmp = p.kind == PartKind::OpAmp;
+            const parts::Series s =
+                p.kind == PartKind::Capacitor ? series.capacitors : series.resistors;
+            table.AddRow({std::string(circuit::NameOf(stage.way)), p.designator,
+                          std::string(KindName(p.kind)), opAmp ? "" : ShortestText(p.value),
+                          opAmp ? "" : std::string(circuit::UnitOf(p.kind)),
+                          opAmp ? std::string(circuit::OpAmpType) : "",
+                          opAmp ? "" : std::string(parts::NameOf(s)),
+                          opAmp ? "" : ShortestText(100 * parts::ToleranceOf(s)),
+                          circuit::DescribeStage(stage)});
+        }
     }
     table.WriteCsv(out);
 }
@@ -158,12 +179,66 @@ nlohmann::json PartsJson(const std::vector<ListedPart>& list, const parts::Cross
     return {{"sections", sections}, {"fixed_parts", fixed}};
 }
 
+// The stages' parts, a row each: the way and the stage they build, then as the crossover's.
+void WriteStagesTable(const parts::StagesFit& fit, const parts::FitOptions& series, UnitSigns signs,
+                      std::ostream& out) {
+    TextTable table({"way", "stage", "designator", "kind", "value", "series", "tolerance"});
+    for (std::size_t i = 0; i < fit.stages.stages.size(); ++i) {
+        const circuit::BuiltStage& stage = fit.stages.stages[i];
+        for (const std::size_t part : circuit::PartsOf(stage)) {
+            const circuit::StagePart& p = fit.stages.parts[part];
+            const bool opAmp = p.kind == PartKind::OpAmp;
+            const parts::Series s =
+                p.kind == PartKind::Capacitor ? series.capacitors : series.resistors;
+            table.AddRow(
+                {std::string(circuit::NameOf(stage.way)), circuit::DescribeStage(stage),
+                 p.designator, std::string(KindName(p.kind)),
+                 opAmp ? std::string(circuit::OpAmpType) : EngineeringValue(p.value, p.kind, signs),
+                 opAmp ? "" : std::string(parts::NameOf(s)),
+                 opAmp ? "" : Significant(100 * parts::ToleranceOf(s), 6) + " %"});
+        }
+    }
+    table.WriteAligned(out);
+}
+
+nlohmann::json StagesJson(const parts::StagesFit& fit, const parts::FitOptions& series,
+                          UnitSigns signs) {
+    nlohmann::json stages = nlohmann::json::array();
+    for (std::size_t i = 0; i < fit.stages.stages.size(); ++i) {
+        const circuit::BuiltStage& stage = fit.stages.stages[i];
+        nlohmann::json partsOfStage = nlohmann::json::array();
+        for (const std::size_t part : circuit::PartsOf(stage)) {
+            const circuit::StagePart& p = fit.stages.parts[part];
+            nlohmann::json json{{"designator", p.designator}, {"kind", KindName(p.kind)}};
+            if (p.kind == PartKind::OpAmp) {
+                json["type"] = circuit::OpAmpType;
+            } else {
+                const parts::Series s =
+                    p.kind == PartKind::Capacitor ? series.capacitors : series.resistors;
+                json["value"] = p.value;
+                json["unit"] = circuit::UnitOf(p.kind);
+                json["text"] = EngineeringValue(p.value, p.kind, signs);
+                json["series"] = parts::NameOf(s);
+                json["tolerance_percent"] = 100 * parts::ToleranceOf(s);
+            }
+            partsOfStage.push_back(json);
+        }
+        stages.push_back({{"way", circuit::NameOf(stage.way)},
+                          {"stage", circuit::DescribeStage(stage)},
+                          {"kind", circuit::NameOf(stage.request.kind)},
+                          {"worst_deviation_db", fit.worstDeviationDb[i]},
+                          {"parts", partsOfStage}});
+    }
+    return stages;
+}
+
 void Run(const PartsOptions& options, Console& console) {
     evaluation::DesignInputs design;
     design.corners = options.sections.ReadAll();
     design.series = options.series.Fit();
     design.model = options.opAmp.Model();
     design.opAmpType = options.opAmp.Figures();
+    design.stages = options.stages.Requests();
     const circuit::Checked<evaluation::FittedParts> parts = evaluation::FitParts(design);
     if (!parts) {
         throw UsageError(parts.error());
@@ -175,6 +250,10 @@ void Run(const PartsOptions& options, Console& console) {
     case OutputFormat::Table:
         WritePartsTable(parts->list, signs, console.out);
         console.out << '\n';
+        if (!parts->stages.stages.Empty()) {
+            WriteStagesTable(parts->stages, design.series, signs, console.out);
+            console.out << '\n';
+        }
         WriteSectionsTable(*parts->chosen.fit, console.out);
         console.out << '\n';
         WriteFiguresTable(
@@ -183,7 +262,7 @@ void Run(const PartsOptions& options, Console& console) {
             console.out);
         break;
     case OutputFormat::Csv:
-        WritePartsCsv(parts->list, console.out);
+        WritePartsCsv(parts->list, parts->stages, design.series, console.out);
         break;
     case OutputFormat::Json:
         console.out << FittedPartsJson(*parts, design, signs).dump(2) << '\n';
@@ -200,6 +279,7 @@ nlohmann::json FittedPartsJson(const evaluation::FittedParts& parts,
     json["resistor_series"] = parts::NameOf(design.series.resistors);
     json["opamp"] = circuit::NameOf(design.model);
     json["crossover"] = FiguresJson(parts.figures);
+    json["stages"] = StagesJson(parts.stages, design.series, signs);
     return json;
 }
 

@@ -15,9 +15,11 @@
 #include "design/MessageText.h"
 #include "design/OutputFormat.h"
 #include "design/SpinoramaOutput.h"
+#include "design/StageOptions.h"
 #include "design/SweepOutput.h"
 #include "design/UsageError.h"
 #include "evaluation/Response.h"
+#include "evaluation/Stages.h"
 
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -37,7 +39,8 @@ struct ResponseOptions {
         , reversed(command, "outputs reversed in the sweep's sum")
         , density(command, 50)
         , drivers(command)
-        , frdTrace(command) {
+        , frdTrace(command)
+        , stages(command) {
         command.add_flag("--sweep", sweep, "add the level and phase of each output and the sum");
         command.add_flag("--cta2034", cta2034,
                          "the curves of the acoustic sum off axis and in a room over the sweep "
@@ -67,6 +70,7 @@ struct ResponseOptions {
     PointsPerDecadeOption density;
     DriverOptions drivers;
     FrdTraceOption frdTrace;
+    StageOptions stages;
     bool sweep = false;
     bool cta2034 = false;
     std::string earlyReflections = "pooled";
@@ -82,6 +86,11 @@ void RunSpinorama(const ResponseOptions& options, const evaluation::DesignInputs
     }
     const evaluation::ChosenValues& chosen = *checked;
     Warn(chosen.warnings, options.standard.Strict(), console.err);
+    const circuit::Checked<evaluation::BuiltStages> stages = evaluation::BuildStages(design);
+    if (!stages) {
+        throw UsageError(Printable(stages.error()));
+    }
+    Warn(stages->warnings, options.standard.Strict(), console.err);
     if (!design.hasDrivers) {
         throw UsageError("--cta2034 needs the drivers: give --polar (or --driver) for a way");
     }
@@ -100,7 +109,7 @@ void RunSpinorama(const ResponseOptions& options, const evaluation::DesignInputs
         throw UsageError("--cta2034 --format frd writes one curve: give --curve NAME");
     }
     const auto range = options.range.Range();
-    const circuit::CrossoverRational crossover(chosen.values, design.model);
+    const circuit::CrossoverRational crossover(chosen.values, design.model, stages->netlist);
     WriteSpinorama({crossover,
                     design.corners,
                     DescribeDesign(design.corners, design.model, chosen.note),
@@ -130,6 +139,7 @@ void Run(const ResponseOptions& options, Console& console) {
     design.ways = options.drivers.ReadWays();
     design.band = options.drivers.Band();
     design.hasDrivers = options.drivers.Active();
+    design.stages = options.stages.Requests();
     if (options.cta2034) {
         RunSpinorama(options, design, console);
         return;

@@ -10,6 +10,7 @@
 #include "design/DriverOptions.h"
 #include "design/FiguresOutput.h"
 #include "design/OutputFormat.h"
+#include "design/StageOptions.h"
 #include "design/TextTable.h"
 #include "design/ToleranceArguments.h"
 #include "design/UsageError.h"
@@ -30,7 +31,8 @@ struct ToleranceCommandOptions {
         , format(command)
         , tolerances(command)
         , drivers(command)
-        , reversed(command, "outputs reversed in the acoustic sum (with --driver)") {}
+        , reversed(command, "outputs reversed in the acoustic sum (with --driver)")
+        , stages(command) {}
 
     // The fitted crossover's parts are bought at their series' grade; the ideal one is drawn
     // with the same tolerances, so that the two compare.
@@ -43,6 +45,7 @@ struct ToleranceCommandOptions {
     ToleranceArguments tolerances;
     DriverOptions drivers;
     ReversedOutputsOption reversed;
+    StageOptions stages;
 };
 
 // The figures' names in every output, in the order of parts::Figure.
@@ -132,7 +135,12 @@ void Run(const ToleranceCommandOptions& options, Console& console) {
     const parts::FitOptions fit = options.series.Fit();
     const parts::MonteCarloSettings tolerance = options.Read();
     const acoustic::AcousticWays ways = options.drivers.ReadWays();
+    const circuit::StageRequests stages = options.stages.Requests();
     if (options.drivers.Active()) {
+        if (!stages.Empty()) {
+            throw UsageError("the acoustic tolerance does not take stages yet: leave out the "
+                             "stage options or the drivers");
+        }
         WriteAcousticTolerance({corners, fit, tolerance, Header(tolerance),
                                 options.reversed.Polarities(), ways, options.drivers.Band(),
                                 options.format},
@@ -149,6 +157,7 @@ void Run(const ToleranceCommandOptions& options, Console& console) {
     design.series = fit;
     design.model = tolerance.model;
     design.opAmpType = options.opAmp.Figures();
+    design.stages = stages;
     // Both sets of values first, so that a design the fit refuses is refused before any draw.
     const circuit::Checked<evaluation::TolerancePlan> plan =
         evaluation::PlanTolerance(design, tolerance);

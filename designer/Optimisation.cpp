@@ -164,10 +164,12 @@ circuit::Checked<Optimisation> Optimise(const designfile::Design& design,
         }
     }
 
-    // Every corner given and nothing varied: the design's own objective on the same grid.
+    // Every corner given: the design's own objective on the same grid, where a search of its
+    // levels alone starts (a search of nothing is refused).
     SearchChoices asGiven = choices;
     asGiven.corners = true;
-    asGiven.levels = asGiven.polarity = asGiven.delays = false;
+    asGiven.levels = true;
+    asGiven.polarity = asGiven.delays = false;
     if (const auto start = Searched(design, asGiven); start) {
         answer.startObjectiveDb = start->result.deviationBeforeDb;
     }

@@ -119,8 +119,8 @@ std::string UnknownKeyIn(const json& object, std::string_view where,
 std::string UnknownKey(const json& root) {
     constexpr std::array<std::string_view, 8> RootKeys{
         VersionKey, "corners", "capacitors", "resistors", "opamp", "opamp-type", "ways", "band"};
-    constexpr std::array<std::string_view, 6> WayKeys{"driver", "phase", "delay",
-                                                      "offset", "level", "reversed"};
+    constexpr std::array<std::string_view, 7> WayKeys{"driver", "phase",    "delay", "offset",
+                                                      "level",  "reversed", "stages"};
     std::array<std::string_view, circuit::OutputCount> wayNames{};
     for (std::size_t w = 0; w < circuit::OutputCount; ++w) {
         wayNames[w] = circuit::NameOf(circuit::Outputs[w]);
@@ -145,6 +145,32 @@ std::string UnknownKey(const json& root) {
 
 // The design in root, a design file's object of a version this program reads; a fault names
 // the key, not the file.
+// Each stage a string that begins with its kind: KIND=VALUE, or invert alone.
+Checked<void> ReadStages(const json& way, const std::string& where,
+                         std::vector<std::string>& stages) {
+    const auto found = way.find("stages");
+    if (found == way.end()) {
+        return {};
+    }
+    if (!found->is_array() || found->size() > MaxStagesPerWay) {
+        return Checked<void>::Failure(where + " must be a list of at most " +
+                                      std::to_string(MaxStagesPerWay) + " stages");
+    }
+    for (const json& stage : *found) {
+        const std::string text = stage.is_string() ? stage.get<std::string>() : std::string();
+        const std::string kind = text.substr(0, text.find('='));
+        const bool known =
+            std::find(StageKinds.begin(), StageKinds.end(), kind) != StageKinds.end();
+        const bool valued = text.find('=') != std::string::npos;
+        if (!known || valued == (kind == "invert")) {
+            return Checked<void>::Failure(where + ": each stage must be shelf=, notch=, allpass=, "
+                                                  "gain= with its value, or invert");
+        }
+        stages.push_back(text);
+    }
+    return {};
+}
+
 Checked<Design> DesignOf(const json& root) {
     Design design;
     std::string fault;
@@ -195,6 +221,9 @@ Checked<Design> DesignOf(const json& root) {
                 return Checked<Design>::Failure(where + ".reversed must be true or false");
             }
             w.reversed = reversed->get<bool>();
+        }
+        if (auto stages = ReadStages(**way, where + ".stages", w.stages); !stages) {
+            return Checked<Design>::Failure(stages.error());
         }
     }
     return design;
@@ -280,6 +309,9 @@ std::string DesignText(const Design& design) {
         PutIfGiven(way, "offset", w.offset);
         PutIfGiven(way, "level", w.level);
         way["reversed"] = w.reversed;
+        if (!w.stages.empty()) {
+            way["stages"] = w.stages;
+        }
         ways[std::string(circuit::NameOf(output))] = way;
     }
     root["ways"] = ways;

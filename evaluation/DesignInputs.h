@@ -4,6 +4,7 @@
 #include "circuit/OpAmpModel.h"
 #include "circuit/OpAmpTypes.h"
 #include "circuit/OutputResponse.h"
+#include "circuit/OutputStages.h"
 #include "circuit/PartValues.h"
 #include "parts/SectionFit.h"
 
@@ -26,6 +27,7 @@ struct DesignInputs {
     acoustic::AcousticWays ways; // a flat driver on a way without one
     acoustic::Band band;
     bool hasDrivers = false;
+    circuit::StageRequests stages; // after the outputs, checked and in the circuit's order
 
     // The fit that the analyses of the circuit as built take: the series with standard, else
     // nothing (the calculator's values at the precision).

@@ -45,6 +45,7 @@ circuit::Checked<OptimiseAnswer> Optimise(const DesignInputs& design,
     problem.vary = settings.vary;
     problem.protectDrivers = settings.protectDrivers;
     problem.targetSlopeDbPerOctave = settings.targetSlopeDbPerOctave;
+    problem.objective = settings.objective;
     problem.band = {design.band.lowHz, design.band.highHz};
     problem.model = design.model;
     problem.precision = design.precision;
@@ -89,20 +90,30 @@ circuit::Checked<OptimiseAnswer> Optimise(const DesignInputs& design,
     if (!result) {
         return Answer::Failure(result.error());
     }
-    // The ways of the answer: the drivers as given, with its levels and whole delays.
+    circuit::Checked<optimise::BuiltAnswer> built =
+        optimise::BuildAnswer(problem, result->after, settings.levels, settings.polarity);
+    if (!built) {
+        return Answer::Failure(built.error());
+    }
+    // The answer as built: its stages on the board, the rest off it; the ways of the answer are
+    // the drivers as given, with the trims off the board and whole delays.
+    optimise::CrossoverDesign asBuilt = result->after;
+    asBuilt.trims = built->offBoard;
     DesignInputs answer = design;
-    answer.corners = result->after.corners;
-    answer.polarities = result->after.trims.polarities;
+    answer.corners = asBuilt.corners;
+    answer.polarities = asBuilt.trims.polarities;
+    answer.stages = built->requests;
     for (std::size_t w = 0; w < circuit::OutputCount; ++w) {
-        answer.ways.of[w].levelDb = result->after.trims.levelsDb[w];
-        answer.ways.of[w].delaySeconds = result->after.trims.delaysS[w];
+        answer.ways.of[w].levelDb = asBuilt.trims.levelsDb[w];
+        answer.ways.of[w].delaySeconds = asBuilt.trims.delaysS[w];
     }
     circuit::Checked<AcousticResponse> figures = EvaluateAcousticResponse(answer);
     if (!figures) {
         return Answer::Failure(figures.error());
     }
     Warnings warnings{{}, figures->warnings.design};
-    return OptimiseAnswer{*result, std::move(answer), *figures, std::move(warnings)};
+    return OptimiseAnswer{*result,           std::move(*built), std::move(asBuilt),
+                          std::move(answer), *figures,          std::move(warnings)};
 }
 
 } // namespace crossover::evaluation

@@ -4,6 +4,7 @@
 #include "circuit/Checked.h"
 #include "evaluation/DesignInputs.h"
 #include "evaluation/Response.h"
+#include "optimise/BuiltAnswer.h"
 #include "optimise/OptimiseCrossover.h"
 
 #include <array>
@@ -24,6 +25,11 @@ struct OptimiseSettings {
     // The curve that follows the target: the sum on axis, or with polar sets the listening
     // window or the predicted in-room response.
     acoustic::Curve target = acoustic::Curve::OnAxis;
+    optimise::DeviationMeasure objective = optimise::DeviationMeasure::Rms;
+    // How the answer's levels and reversals are built: as stages after the outputs, or off the
+    // board (the amplifiers' trims, the drivers' wires).
+    optimise::LevelRealisation levels = optimise::LevelRealisation::GainStages;
+    optimise::PolarityRealisation polarity = optimise::PolarityRealisation::InvertingStages;
 };
 
 // Whether any way has a polar set or a position: then the search takes each driver toward the
@@ -39,7 +45,9 @@ inline constexpr const char* NoDriverToOptimise =
 // The search's answer, and the answer as response takes it and gives its figures.
 struct OptimiseAnswer {
     optimise::OptimiseResult result;
-    DesignInputs answer; // the design's drivers with the answer's corners, levels and delays
+    optimise::BuiltAnswer built;       // the answer as built: its stages, the rest off the board
+    optimise::CrossoverDesign asBuilt; // the answer's corners with the trims off the board
+    DesignInputs answer; // the design's drivers with the answer's corners, trims and stages
     AcousticResponse figures;
     Warnings warnings; // the answer's drivers' coverage
 };

@@ -4,6 +4,7 @@
 #include "circuit/CrossoverTransfer.h"
 #include "circuit/DiagramPlace.h"
 #include "evaluation/DesignWarnings.h"
+#include "evaluation/Stages.h"
 
 #include <algorithm>
 
@@ -85,7 +86,13 @@ circuit::Checked<FittedParts> FitParts(const DesignInputs& design) {
     const circuit::CrossoverRational crossover(chosen->values, design.model);
     circuit::DesignFigures figures = circuit::FiguresOf(crossover, design.corners);
     Warnings warnings{chosen->warnings, WarningsAbout(design.corners, design.model, figures)};
-    return FittedParts{*chosen, std::move(list), std::move(figures), std::move(warnings)};
+    // The stages after the outputs, fitted from the same series, with how far each strays.
+    circuit::Checked<BuiltStages> ideal = BuildStages(design.stages, design.corners, std::nullopt);
+    if (!ideal) {
+        return circuit::Checked<FittedParts>::Failure(ideal.error());
+    }
+    return FittedParts{*chosen, std::move(list), std::move(figures),
+                       parts::FitStages(ideal->netlist, design.series), std::move(warnings)};
 }
 
 } // namespace crossover::evaluation

@@ -6,6 +6,7 @@
 #include "circuit/Netlist.h"
 #include "evaluation/ChosenValues.h"
 #include "evaluation/DesignInputs.h"
+#include "parts/StageFit.h"
 #include "parts/StandardSeries.h"
 
 #include <optional>
@@ -38,10 +39,11 @@ struct FittedParts {
     ChosenValues chosen; // with its fit
     std::vector<ListedPart> list;
     circuit::DesignFigures figures;
+    parts::StagesFit stages; // after the outputs, fitted from the same series
     Warnings warnings;
 };
 
-// The reason instead when the corners make no circuit or the fit fails.
+// The reason instead when the corners make no circuit, the fit fails or a stage cannot be built.
 circuit::Checked<FittedParts> FitParts(const DesignInputs& design);
 
 } // namespace crossover::evaluation

@@ -1,6 +1,7 @@
 #include "evaluation/Tolerance.h"
 
 #include "evaluation/DesignWarnings.h"
+#include "evaluation/Stages.h"
 
 namespace crossover::evaluation {
 
@@ -18,8 +19,19 @@ circuit::Checked<TolerancePlan> PlanTolerance(const DesignInputs& design,
     if (!fitted) {
         return Plan::Failure(fitted.error());
     }
+    circuit::Checked<BuiltStages> idealStages =
+        BuildStages(design.stages, design.corners, std::nullopt);
+    if (!idealStages) {
+        return Plan::Failure(idealStages.error());
+    }
+    circuit::Checked<BuiltStages> fittedStages =
+        BuildStages(design.stages, design.corners, design.series);
+    if (!fittedStages) {
+        return Plan::Failure(fittedStages.error());
+    }
     return TolerancePlan{
         {*ideal, *fitted},
+        {std::move(idealStages->netlist), std::move(fittedStages->netlist)},
         {fitted->warnings, WarningsAbout(design.corners, settings.model, ideal->values)}};
 }
 
@@ -27,9 +39,10 @@ circuit::Checked<std::vector<AnalysedCrossover>>
 AnalyseTolerance(const DesignInputs& design, const TolerancePlan& plan,
                  const parts::MonteCarloSettings& settings) {
     std::vector<AnalysedCrossover> crossovers;
-    for (const ChosenValues& c : plan.crossovers) {
+    for (std::size_t i = 0; i < plan.crossovers.size(); ++i) {
+        const ChosenValues& c = plan.crossovers[i];
         circuit::Checked<parts::ToleranceResult> result =
-            parts::AnalyseTolerances(c.values, design.corners, settings);
+            parts::AnalyseTolerances(c.values, design.corners, settings, plan.stages[i]);
         if (!result) {
             return circuit::Checked<std::vector<AnalysedCrossover>>::Failure(result.error());
         }

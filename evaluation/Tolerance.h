@@ -1,6 +1,7 @@
 #pragma once
 
 #include "circuit/Checked.h"
+#include "circuit/OutputStages.h"
 #include "evaluation/ChosenValues.h"
 #include "evaluation/DesignInputs.h"
 #include "parts/MonteCarloSettings.h"
@@ -16,6 +17,9 @@ namespace crossover::evaluation {
 // fitted from the design's series, chosen before any draw; with the warnings about them.
 struct TolerancePlan {
     std::array<ChosenValues, 2> crossovers; // ideal, fitted
+    // The design's stages after the outputs: the ideal ones with the ideal crossover, the fitted
+    // ones with the fitted crossover.
+    std::array<circuit::StageNetlist, 2> stages;
     Warnings warnings; // the fitted parts', the design's (of the ideal values, for the model)
 };
 
@@ -25,7 +29,7 @@ struct AnalysedCrossover {
     parts::ToleranceResult result;
 };
 
-// The reason instead when the corners make no circuit or the fit fails.
+// The reason instead when the corners make no circuit, the fit fails or a stage cannot be built.
 circuit::Checked<TolerancePlan> PlanTolerance(const DesignInputs& design,
                                               const parts::MonteCarloSettings& settings);
 

@@ -131,6 +131,21 @@ circuit::PartValues VariedValues(const circuit::PartValues& values, const MonteC
     return varied;
 }
 
+circuit::StageNetlist VariedStages(const circuit::StageNetlist& stages, const MonteCarloSettings& o,
+                                   std::size_t run) {
+    // A stream of its own: the run's number mixed with a constant that no crossover's draws use.
+    Engine engine(Mix(o.seed ^ Mix(run) ^ 0x5851f42d4c957f2dULL));
+    circuit::StageNetlist varied = stages;
+    for (circuit::StagePart& p : varied.parts) {
+        if (p.kind == PartKind::OpAmp) {
+            continue;
+        }
+        const double t = p.kind == PartKind::Resistor ? o.resistorTolerance : o.capacitorTolerance;
+        p.value *= 1 + t * UniformSymmetric(engine);
+    }
+    return varied;
+}
+
 CrossoverFigures MeasureCrossover(const CrossoverRational& crossover,
                                   const circuit::SectionFrequencies& tunedTo) {
     double lowest = 1.0, highest = 1.0; // |sum|^2, from which the worst dB follows
@@ -146,6 +161,40 @@ CrossoverFigures MeasureCrossover(const CrossoverRational& crossover,
     return {OrNan(Corners(crossover, Output::High, tunedTo).lower), OrNan(mid.lower),
             OrNan(mid.upper), OrNan(Corners(crossover, Output::Low, tunedTo).upper),
             std::isfinite(sumDb) ? sumDb : NAN};
+}
+
+circuit::Checked<ToleranceResult> AnalyseTolerances(const circuit::PartValues& values,
+                                                    const circuit::SectionFrequencies& tunedTo,
+                                                    const MonteCarloSettings& options,
+                                                    const circuit::StageNetlist& stages) {
+    if (stages.Empty()) {
+        return AnalyseTolerances(values, tunedTo, options);
+    }
+    if (const auto settings = CheckSettings(options); !settings) {
+        return circuit::Checked<ToleranceResult>::Failure(settings.error());
+    }
+    if (const auto checked = circuit::CheckValues(values, tunedTo); !checked) {
+        return circuit::Checked<ToleranceResult>::Failure(checked.error());
+    }
+    constexpr std::size_t Sum = static_cast<std::size_t>(Figure::SumDeviationDb);
+    const auto measure = [&](const circuit::PartValues& v, const circuit::StageNetlist& s) {
+        CrossoverFigures figures = MeasureCrossover(CrossoverRational(v, options.model), tunedTo);
+        figures[Sum] = MeasureCrossover(CrossoverRational(v, options.model, s), tunedTo)[Sum];
+        return figures;
+    };
+    ToleranceResult result;
+    result.runs.resize(options.runs);
+    ShareOut(options.runs, options.threads, [&](std::size_t first, std::size_t last) {
+        for (std::size_t run = first; run < last; ++run) {
+            result.runs[run] =
+                measure(VariedValues(values, options, run), VariedStages(stages, options, run));
+        }
+    });
+    const CrossoverFigures nominal = measure(values, stages);
+    for (std::size_t k = 0; k < FigureCount; ++k) {
+        result.figures[k] = Spread(nominal[k], result.runs, k);
+    }
+    return result;
 }
 
 circuit::Checked<ToleranceResult> AnalyseTolerances(const circuit::PartValues& values,

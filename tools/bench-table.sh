@@ -58,6 +58,7 @@ SevenDigits, native 128-bit integer|SevenDigits<crossover::NativeUint128>|SevenD
 SevenDigits, portable 128-bit integer|SevenDigits<crossover::PortableUint128>|SevenDigitsFloor
 CrossoverResponse (ideal, single-pole)|CrossoverResponse/0|FloorLuSolves
 CrossoverResponse (ideal, single-pole)|CrossoverResponse/1|FloorLuSolves
+Response with twelve stages after the outputs|ResponseWithTwelveStages|FloorResponseWithoutStages
 FitAllFourSections|FitAllFourSections|FitFloorScoresAndSolves
 ToleranceAnalysisOneThread|ToleranceAnalysisOneThread|ToleranceFloorThirdOrderRationals
 curves off axis, 3 ways x 70 directions x 500 frequencies|SpinoramaCurves|FloorSpinoramaSums

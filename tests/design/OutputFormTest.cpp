@@ -126,7 +126,7 @@ TEST(OutputForm, KeyedObjectsGoByTheCircuitsOrderWithDrivers) {
     for (const std::vector<std::string>& head : {std::vector<std::string>{"response"},
                                                  {"response", "--standard"},
                                                  {"tolerance", "--runs", "20"},
-                                                 {"optimise", "--vary", "corners"}}) {
+                                                 {"optimise", "--vary", "levels"}}) {
         std::vector<std::string> arguments = WithOrdinaryCorners(head);
         arguments.insert(arguments.end(), drivers.begin(), drivers.end());
         arguments.insert(arguments.end(), {"--format", "json"});

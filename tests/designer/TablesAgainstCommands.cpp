@@ -25,9 +25,9 @@ std::filesystem::path WriteExampleDesign(const std::filesystem::path& folder,
     design.capacitors = "E12";
     design.resistors = "E96";
     if (withDrivers) {
-        design.ways[0] = {"tweeter.frd", "", "", "", "-2", false};
-        design.ways[1] = {"midrange.frd", "", "", "", "", true};
-        design.ways[2] = {"woofer.frd", "", "", "", "", false};
+        design.ways[0] = {"tweeter.frd", "", "", "", "-2", false, {}};
+        design.ways[1] = {"midrange.frd", "", "", "", "", true, {}};
+        design.ways[2] = {"woofer.frd", "", "", "", "", false, {}};
         design.band = "100-10k";
     }
     if (adjust) {

@@ -29,8 +29,8 @@ designfile::Design TwoDriverDesign() {
     design.resistors = "E48";
     design.opAmp = "ideal";
     design.opAmpType = "NE5534";
-    design.ways[0] = {"drivers/tweeter.frd", "minimum", "0.1ms", "", "-2", false};
-    design.ways[1] = {"drivers/midrange.frd", "", "", "", "", true};
+    design.ways[0] = {"drivers/tweeter.frd", "minimum", "0.1ms", "", "-2", false, {}};
+    design.ways[1] = {"drivers/midrange.frd", "", "", "", "", true, {}};
     design.band = "200-10k";
     return design;
 }
