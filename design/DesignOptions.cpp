@@ -481,8 +481,14 @@ namespace {
 constexpr std::string_view DesignOption = "--design";
 
 // The options that name a way before their value: WAY=VALUE.
-constexpr std::array<std::string_view, 5> WayOptions{"--driver", "--phase", "--delay", "--offset",
-                                                     "--level"};
+constexpr std::array<std::string_view, 7> WayOptions{"--driver", "--phase", "--delay",   "--offset",
+                                                     "--level",  "--polar", "--position"};
+
+// A way's driver is one file or one polar set: either, given on the command line for a way,
+// stands for both of the file's.
+bool NamesTheDriver(std::string_view option) {
+    return option == "--driver" || option == "--polar";
+}
 
 // Each (option, value) the words give, in either spelling: --option VALUE or --option=VALUE.
 std::vector<std::pair<std::string, std::string>>
@@ -540,6 +546,12 @@ std::vector<std::string> DesignArguments(const designfile::Design& design,
             put("--driver",
                 prefix + designfile::ResolvedFromDesign(way.driver, designPath).string());
         }
+        if (!way.polar.empty()) {
+            put("--polar", prefix + designfile::ResolvedFromDesign(way.polar, designPath).string());
+        }
+        if (!way.position.empty()) {
+            put("--position", prefix + way.position);
+        }
         const std::array<const std::string*, 4> values{&way.phase, &way.delay, &way.offset,
                                                        &way.level};
         for (std::size_t k = 0; k < values.size(); ++k) {
@@ -559,6 +571,9 @@ std::vector<std::string> DesignArguments(const designfile::Design& design,
         }
     }
     put("--band", design.band);
+    put("--distance", design.distance);
+    put("--polar-names", design.polarNames);
+    put("--polar-fill", design.polarFill);
     return words;
 }
 
@@ -601,7 +616,8 @@ std::vector<std::string> WithDesignFile(const CLI::App& program, std::vector<std
         const bool byWay =
             std::find(WayOptions.begin(), WayOptions.end(), option) != WayOptions.end();
         for (const auto& [o, v] : given) {
-            if (o == option && (!byWay || WayOf(v) == WayOf(value))) {
+            const bool same = o == option || (NamesTheDriver(o) && NamesTheDriver(option));
+            if (same && (!byWay || WayOf(v) == WayOf(value))) {
                 return true;
             }
         }
@@ -611,10 +627,14 @@ std::vector<std::string> WithDesignFile(const CLI::App& program, std::vector<std
         return std::any_of(given.begin(), given.end(),
                            [option](const auto& g) { return g.first == option; });
     };
-    const bool drivers = named("--driver") ||
-                         std::find(fromFile.begin(), fromFile.end(), "--driver") != fromFile.end();
+    const auto namedAnywhere = [&](std::string_view option) {
+        return named(option) ||
+               std::find(fromFile.begin(), fromFile.end(), option) != fromFile.end();
+    };
+    const bool drivers = namedAnywhere("--driver") || namedAnywhere("--polar");
     // What the command would refuse as ignored stays in the file: the series where they need
-    // --standard and it is not given, and the band of an acoustic sum without a driver.
+    // --standard and it is not given, the band and the listener's distance of an acoustic sum
+    // without a driver, and the polar sets' naming and filling without a polar set.
     // A corner that --search frees is searched rather than taken from the file.
     const auto freed = [&](const std::string& option) {
         return std::any_of(given.begin(), given.end(), [&](const auto& g) {
@@ -628,7 +648,9 @@ std::vector<std::string> WithDesignFile(const CLI::App& program, std::vector<std
         const bool series = option == "--caps" || option == "--resistors";
         return (series && command->get_option_no_throw("--standard") != nullptr &&
                 !named("--standard")) ||
-               (option == "--band" && !drivers);
+               ((option == "--band" || option == "--distance") && !drivers) ||
+               ((option == "--polar-names" || option == "--polar-fill") &&
+                !namedAnywhere("--polar"));
     };
     // noise analyses the circuit up to its outputs: a design's stages after them would change
     // the answer it gives, so a file that holds stages is refused there rather than analysed as

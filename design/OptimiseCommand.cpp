@@ -9,6 +9,7 @@
 #include "design/CornersJson.h"
 #include "design/DesignOptions.h"
 #include "design/DriverOptions.h"
+#include "design/EarlyReflectionsOption.h"
 #include "design/OutputFormat.h"
 #include "design/SpinoramaOutput.h"
 #include "design/TextTable.h"
@@ -41,7 +42,8 @@ struct OptimiseOptions {
         , format(command)
         , reversed(command, "outputs reversed as given (with --vary polarity, where the search "
                             "starts)")
-        , drivers(command) {
+        , drivers(command)
+        , earlyReflections(command, "with --polar, in the answer's curves and the PIR aimed at") {
         command.add_option("--search-range", ranges,
                            "LOW-HIGH, or CORNER=LOW-HIGH for one corner (high, mid-high, mid-low "
                            "or low): where the corners not given are searched, in Hz (default " +
@@ -111,6 +113,7 @@ struct OptimiseOptions {
     OutputFormatOption format;
     ReversedOutputsOption reversed;
     DriverOptions drivers;
+    EarlyReflectionsOption earlyReflections;
     std::vector<std::string> ranges;
     std::string vary = DefaultVaried;
     std::string protect = "on";
@@ -629,14 +632,19 @@ void Run(const OptimiseOptions& options, Console& console) {
             problem.drivers[w] = [&driver](double f) { return driver.At(f); };
         }
     }
+    const bool polar =
+        std::any_of(request.ways.of.begin(), request.ways.of.end(),
+                    [](const acoustic::AcousticWay& w) { return w.polar != nullptr; });
+    if (options.earlyReflections.Given() && !polar) {
+        throw UsageError("--early-reflections acts on the curves off axis: give --polar");
+    }
     const acoustic::Curve target = TargetCurve(options.target);
     if (target != acoustic::Curve::OnAxis) {
-        if (!std::any_of(request.ways.of.begin(), request.ways.of.end(),
-                         [](const acoustic::AcousticWay& w) { return w.polar != nullptr; })) {
+        if (!polar) {
             throw UsageError("--target " + options.target +
                              ": the curve off axis needs the drivers' polar sets: give --polar");
         }
-        const auto weights = acoustic::CurveWeights(target, acoustic::EarlyReflectionsRule::Pooled);
+        const auto weights = acoustic::CurveWeights(target, options.earlyReflections.Rule());
         for (std::size_t d = 0; d < acoustic::DirectionCount; ++d) {
             if (weights[d] == 0) {
                 continue;
@@ -684,7 +692,7 @@ void Run(const OptimiseOptions& options, Console& console) {
                                                  built->stages);
         curves =
             SpinoramaFiguresOf(circuit, WaysOf(request.ways, asBuilt), asBuilt.trims.polarities,
-                               acoustic::EarlyReflectionsRule::Pooled, request.band);
+                               options.earlyReflections.Rule(), request.band);
     }
 
     switch (options.format.Format()) {
@@ -736,6 +744,8 @@ void Run(const OptimiseOptions& options, Console& console) {
         json["target"] = options.target;
         if (curves) {
             json["curves"] = SpinoramaFiguresJson(*curves);
+            json["early_reflections"] =
+                std::string(acoustic::NameOf(options.earlyReflections.Rule()));
         }
         json["varied"] = VariedWords(problem.vary);
         json["search"] = SpaceJson(*result);
