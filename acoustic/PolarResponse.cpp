@@ -13,9 +13,10 @@ namespace crossover::acoustic {
 
 namespace {
 
-// Each measurement's response, built on a few threads: a derived minimum phase costs the square
-// of a file's points, and a set holds some seventy files a plane. A thread that cannot be started
-// leaves its share to the calling thread; the first exception of any share is thrown again here.
+// Each measurement's response, built on a few threads: a derived minimum phase costs two FFTs of
+// a grid of some thousands of points, and a set holds some seventy files a plane. A thread that
+// cannot be started leaves its share to the calling thread; the first exception of any share is
+// thrown again here.
 std::vector<DriverResponse> ResponsesOf(const std::vector<const DriverData*>& data,
                                         PhaseSource wanted) {
     std::vector<std::optional<DriverResponse>> built(data.size());

@@ -13,16 +13,23 @@
 //    products with their squared magnitudes. Goal: at most 2x. SpinoramaWithFactors finds the
 //    factors (the polar sets interpolated at each driver's angle) afresh, as response --cta2034
 //    does once.
+//  - MinimumPhaseOfAPolarFile: the minimum phase of one file of a polar set as a driver's
+//    response derives it (10 Hz to 40 kHz at 1/48 octave and three octaves of tails at 1/24
+//    either side: 721 points, 1,729 on the grid), against FloorMinimumPhaseFfts, the forward and
+//    inverse real FFTs of 4,096 points that the correlation on that grid takes.
 
 #include "acoustic/AcousticSum.h"
+#include "acoustic/MinimumPhase.h"
 #include "acoustic/Spinorama.h"
 #include "circuit/CrossoverTransfer.h"
 
 #include <benchmark/benchmark.h>
 #include <charconv>
 #include <cmath>
+#include <complex>
 #include <cstdio>
 #include <string>
+#include <unsupported/Eigen/FFT>
 #include <vector>
 
 namespace {
@@ -245,6 +252,59 @@ void FloorSpinoramaSums(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * SpinPoints);
 }
 
+// A polar file's points as a driver's response hands them to the minimum phase: a tweeter-like
+// second-order high-pass at 900 Hz with a gentle fall above 10 kHz.
+struct PolarFileLevels {
+    PolarFileLevels() {
+        const auto level = [](double f) {
+            const double x = f / 900;
+            return 90 + 10 * std::log10(std::pow(x, 4) / (1 + std::pow(x, 4))) -
+                   10 * std::log10(1 + f / 10e3);
+        };
+        for (int k = -3 * 24; k < 0; ++k) {
+            frequencies.push_back(10 * std::exp2(k / 24.0));
+        }
+        for (int k = 0; k <= 574; ++k) {
+            frequencies.push_back(10 * std::exp2(k / 48.0));
+        }
+        frequencies.push_back(40e3);
+        for (int k = 1; k <= 3 * 24; ++k) {
+            frequencies.push_back(40e3 * std::exp2(k / 24.0));
+        }
+        for (const double f : frequencies) {
+            levels.push_back(level(f));
+        }
+    }
+    std::vector<double> frequencies, levels;
+};
+
+void MinimumPhaseOfAPolarFile(benchmark::State& state) {
+    const PolarFileLevels file;
+    for (auto _ : state) {
+        std::vector<double> phase = acoustic::MinimumPhaseDegrees(file.frequencies, file.levels);
+        benchmark::DoNotOptimize(phase.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+// The floor: the FFTs of the correlation alone, forward and back, on the grid's padded size.
+void FloorMinimumPhaseFfts(benchmark::State& state) {
+    Eigen::FFT<double> fft;
+    std::vector<double> in(4096, 0.0), out;
+    for (std::size_t k = 0; k < 1729; ++k) {
+        in[k] = std::sin(0.01 * static_cast<double>(k));
+    }
+    std::vector<std::complex<double>> spectrum;
+    for (auto _ : state) {
+        fft.fwd(spectrum, in);
+        fft.inv(out, spectrum);
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
 BENCHMARK(ReadDriverText)->Unit(benchmark::kMillisecond);
 BENCHMARK(FloorFromChars)->Unit(benchmark::kMillisecond);
 BENCHMARK(AcousticSweep)->Unit(benchmark::kMicrosecond);
@@ -253,6 +313,8 @@ BENCHMARK(FloorElectricalSweepAndMultiplies)->Unit(benchmark::kMicrosecond);
 BENCHMARK(SpinoramaCurves)->Unit(benchmark::kMicrosecond);
 BENCHMARK(SpinoramaWithFactors)->Unit(benchmark::kMicrosecond);
 BENCHMARK(FloorSpinoramaSums)->Unit(benchmark::kMicrosecond);
+BENCHMARK(MinimumPhaseOfAPolarFile)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FloorMinimumPhaseFfts)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -71,8 +71,8 @@ Figures Measure(const circuit::PartValues& values, const AcousticToleranceReques
     if (offAxis.factors) {
         std::vector<circuit::OutputResponse> outputs(offAxis.grid.size());
         crossover.AtEach(offAxis.grid, outputs);
-        const acoustic::Spinorama spin = acoustic::SpinoramaOf(
-            outputs, *offAxis.factors, r.polarities, acoustic::EarlyReflectionsRule::Pooled);
+        const acoustic::Spinorama spin =
+            acoustic::SpinoramaOf(outputs, *offAxis.factors, r.polarities, r.rule);
         const auto of = [&](acoustic::Curve c) {
             return acoustic::BandFiguresOf(offAxis.grid, spin.Of(c), r.band);
         };
@@ -183,14 +183,17 @@ void WriteAcousticTolerance(const AcousticToleranceRequest& r, Console& console)
             }
             list.push_back({{"values", a.name}, {"note", a.note}, {"figures", figures}});
         }
-        const nlohmann::ordered_json json{{"description", r.header},
-                                          {"acoustic", true},
-                                          {"drivers", DriversJson(r.ways)},
-                                          {"band_hz", {r.band.lowHz, r.band.highHz}},
-                                          {"runs", r.tolerance.runs},
-                                          {"seed", r.tolerance.seed},
-                                          {"opamp", circuit::NameOf(r.tolerance.model)},
-                                          {"crossovers", list}};
+        nlohmann::ordered_json json{{"description", r.header},
+                                    {"acoustic", true},
+                                    {"drivers", DriversJson(r.ways)},
+                                    {"band_hz", {r.band.lowHz, r.band.highHz}},
+                                    {"runs", r.tolerance.runs},
+                                    {"seed", r.tolerance.seed},
+                                    {"opamp", circuit::NameOf(r.tolerance.model)},
+                                    {"crossovers", list}};
+        if (offAxis.factors) {
+            json["early_reflections"] = std::string(acoustic::NameOf(r.rule));
+        }
         console.out << json.dump(2) << '\n';
         return;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "acoustic/AcousticSum.h"
+#include "acoustic/Spinorama.h"
 #include "design/Console.h"
 #include "design/OutputFormat.h"
 #include "parts/MonteCarloSettings.h"
@@ -18,6 +19,7 @@ struct AcousticToleranceRequest {
     circuit::Polarities polarities;
     acoustic::AcousticWays ways;
     acoustic::Band band;
+    acoustic::EarlyReflectionsRule rule; // of the curves off axis, with polar sets
     const OutputFormatOption& format;
 };
 

@@ -472,8 +472,14 @@ namespace {
 constexpr std::string_view DesignOption = "--design";
 
 // The options that name a way before their value: WAY=VALUE.
-constexpr std::array<std::string_view, 5> WayOptions{"--driver", "--phase", "--delay", "--offset",
-                                                     "--level"};
+constexpr std::array<std::string_view, 7> WayOptions{"--driver", "--phase", "--delay",   "--offset",
+                                                     "--level",  "--polar", "--position"};
+
+// A way's driver is one file or one polar set: either, given on the command line for a way,
+// stands for both of the file's.
+bool NamesTheDriver(std::string_view option) {
+    return option == "--driver" || option == "--polar";
+}
 
 std::string WayOf(const std::string& value) {
     return value.substr(0, value.find('='));
@@ -517,6 +523,12 @@ std::vector<std::string> DesignArguments(const designfile::Design& design,
             put("--driver",
                 prefix + designfile::ResolvedFromDesign(way.driver, designPath).string());
         }
+        if (!way.polar.empty()) {
+            put("--polar", prefix + designfile::ResolvedFromDesign(way.polar, designPath).string());
+        }
+        if (!way.position.empty()) {
+            put("--position", prefix + way.position);
+        }
         const std::array<const std::string*, 4> values{&way.phase, &way.delay, &way.offset,
                                                        &way.level};
         for (std::size_t k = 0; k < values.size(); ++k) {
@@ -536,6 +548,9 @@ std::vector<std::string> DesignArguments(const designfile::Design& design,
         }
     }
     put("--band", design.band);
+    put("--distance", design.distance);
+    put("--polar-names", design.polarNames);
+    put("--polar-fill", design.polarFill);
     return words;
 }
 
@@ -563,6 +578,8 @@ void MergeDesignFile(CLI::App& command, const std::string& file) {
         keep(std::string(stage));
     }
     keep("--search");
+    keep("--driver");
+    keep("--polar");
     const auto typedOf = [&typed](const std::string& option) -> const std::vector<std::string>& {
         static const std::vector<std::string> none;
         const auto found = typed.find(option);
@@ -570,10 +587,11 @@ void MergeDesignFile(CLI::App& command, const std::string& file) {
     };
     const bool standard = command.get_option_no_throw("--standard") != nullptr;
     const bool standardTyped = standard && command.count("--standard") > 0;
-    const bool drivers =
-        command.get_option_no_throw("--driver") != nullptr &&
-        (command.count("--driver") > 0 ||
-         std::find(fromFile.begin(), fromFile.end(), "--driver") != fromFile.end());
+    const auto namedAnywhere = [&](const std::string& option) {
+        return !typedOf(option).empty() ||
+               std::find(fromFile.begin(), fromFile.end(), option) != fromFile.end();
+    };
+    const bool drivers = namedAnywhere("--driver") || namedAnywhere("--polar");
     const auto typedHere = [&](const std::string& option, const std::string& value) {
         // Any stage option given for a way replaces all of the file's stages of that way, so
         // that the way's order is the command line's alone.
@@ -588,13 +606,27 @@ void MergeDesignFile(CLI::App& command, const std::string& file) {
         }
         const bool byWay =
             std::find(WayOptions.begin(), WayOptions.end(), option) != WayOptions.end();
+        const bool driver = NamesTheDriver(option);
+        for (const std::string_view typedOption : WayOptions) {
+            if (typedOption != option && !(driver && NamesTheDriver(typedOption))) {
+                continue;
+            }
+            const std::vector<std::string>& given = typedOf(std::string(typedOption));
+            if (std::any_of(given.begin(), given.end(), [&](const std::string& v) {
+                    return !byWay || WayOf(v) == WayOf(value);
+                })) {
+                return true;
+            }
+        }
+        if (byWay) {
+            return false;
+        }
         const std::vector<std::string>& given = typedOf(option);
-        return std::any_of(given.begin(), given.end(), [&](const std::string& v) {
-            return !byWay || WayOf(v) == WayOf(value);
-        });
+        return !given.empty();
     };
     // What the command would refuse as ignored stays in the file: the series where they need
-    // --standard and it is not given, and the band of an acoustic sum without a driver.
+    // --standard and it is not given, the band and the listener's distance of an acoustic sum
+    // without a driver, and the polar sets' naming and filling without a polar set.
     // A corner that --search frees is searched rather than taken from the file.
     const auto freed = [&](const std::string& option) {
         const auto& searched = typedOf("--search");
@@ -606,7 +638,10 @@ void MergeDesignFile(CLI::App& command, const std::string& file) {
             return true;
         }
         const bool series = option == "--caps" || option == "--resistors";
-        return (series && standard && !standardTyped) || (option == "--band" && !drivers);
+        return (series && standard && !standardTyped) ||
+               ((option == "--band" || option == "--distance") && !drivers) ||
+               ((option == "--polar-names" || option == "--polar-fill") &&
+                !namedAnywhere("--polar"));
     };
     // noise analyses the circuit up to its outputs: a design's stages after them would change
     // the answer it gives, so a file that holds stages is refused there rather than analysed as
@@ -629,6 +664,15 @@ void MergeDesignFile(CLI::App& command, const std::string& file) {
             option->add_result(fromFile[i + 1]);
             if (std::find(added.begin(), added.end(), option) == added.end()) {
                 added.push_back(option);
+            }
+            // A way's shelves and notches stand in the file's order, which the results of each
+            // option alone do not keep.
+            CLI::Option* order = command.get_option_no_throw(std::string(DesignStageOrderOption));
+            if (isStage(name) && order != nullptr) {
+                order->add_result(name);
+                if (std::find(added.begin(), added.end(), order) == added.end()) {
+                    added.push_back(order);
+                }
             }
         }
     }

@@ -10,6 +10,7 @@
 #include "design/DesignOptions.h"
 #include "design/DesignWarnings.h"
 #include "design/DriverOptions.h"
+#include "design/EarlyReflectionsOption.h"
 #include "design/OutputFormat.h"
 #include "design/SpinoramaOutput.h"
 #include "design/TextTable.h"
@@ -107,7 +108,8 @@ struct OptimiseOptions {
         , format(command)
         , reversed(command, "outputs reversed as given (with --vary polarity, where the search "
                             "starts)")
-        , drivers(command) {
+        , drivers(command)
+        , earlyReflections(command, "with --polar, in the answer's curves and the PIR aimed at") {
         command.add_option("--search-range", ranges,
                            "LOW-HIGH, or CORNER=LOW-HIGH for one corner (high, mid-high, mid-low "
                            "or low): where the corners not given are searched, in Hz (default " +
@@ -177,6 +179,7 @@ struct OptimiseOptions {
     OutputFormatOption format;
     ReversedOutputsOption reversed;
     DriverOptions drivers;
+    EarlyReflectionsOption earlyReflections;
     std::vector<std::string> ranges;
     std::string vary = DefaultVaried;
     std::string protect = "on";
@@ -561,7 +564,12 @@ void Run(const OptimiseOptions& options, Console& console) {
     settings.polarity = options.polarity == "invert"
                             ? optimise::PolarityRealisation::InvertingStages
                             : optimise::PolarityRealisation::Wiring;
-    if (settings.target != acoustic::Curve::OnAxis && !evaluation::HasPolarSet(request.ways)) {
+    settings.earlyReflections = options.earlyReflections.Rule();
+    const bool polar = evaluation::HasPolarSet(request.ways);
+    if (options.earlyReflections.Given() && !polar) {
+        throw UsageError("--early-reflections acts on the curves off axis: give --polar");
+    }
+    if (settings.target != acoustic::Curve::OnAxis && !polar) {
         throw UsageError("--target " + options.target +
                          ": the curve off axis needs the drivers' polar sets: give --polar");
     }
@@ -599,7 +607,7 @@ void Run(const OptimiseOptions& options, Console& console) {
     std::optional<SpinoramaFigures> curves;
     if (evaluation::OffAxis(request.ways)) {
         curves = SpinoramaFiguresOf(figures.circuit, answer.ways, answer.polarities,
-                                    acoustic::EarlyReflectionsRule::Pooled, request.band);
+                                    options.earlyReflections.Rule(), request.band);
     }
 
     switch (options.format.Format()) {
@@ -651,6 +659,8 @@ void Run(const OptimiseOptions& options, Console& console) {
         json["target"] = options.target;
         if (curves) {
             json["curves"] = SpinoramaFiguresJson(*curves);
+            json["early_reflections"] =
+                std::string(acoustic::NameOf(options.earlyReflections.Rule()));
         }
         json["varied"] = VariedWords(problem.vary);
         json["search"] = SpaceJson(*result);

@@ -11,6 +11,7 @@
 #include "design/DesignOptions.h"
 #include "design/DesignWarnings.h"
 #include "design/DriverOptions.h"
+#include "design/EarlyReflectionsOption.h"
 #include "design/FiguresOutput.h"
 #include "design/MessageText.h"
 #include "design/OutputFormat.h"
@@ -40,20 +41,14 @@ struct ResponseOptions {
         , density(command, 50)
         , drivers(command)
         , frdTrace(command)
-        , stages(command) {
+        , stages(command)
+        , earlyReflections(command, "with --cta2034") {
         command.add_flag("--sweep", sweep, "add the level and phase of each output and the sum");
         command.add_flag("--cta2034", cta2034,
                          "the curves of the acoustic sum off axis and in a room over the sweep "
                          "(on axis, listening window, early reflections, sound power, predicted "
                          "in-room, both directivity indices, each bounce), with each curve's "
                          "figures over --band");
-        command
-            .add_option("--early-reflections", earlyReflections,
-                        "pooled|bounces: with --cta2034, the early reflections as the mean square "
-                        "of the 26 directions of the bounces pooled (as published curves are), "
-                        "or as the mean of the five bounces' mean squares")
-            ->check(OneOf({"pooled", "bounces"}))
-            ->capture_default_str();
         command.add_option("--curve", curve,
                            "NAME: with --cta2034 --format frd, the curve written: on_axis, "
                            "listening_window, early_reflections, sound_power, predicted_in_room, "
@@ -71,9 +66,9 @@ struct ResponseOptions {
     DriverOptions drivers;
     FrdTraceOption frdTrace;
     StageOptions stages;
+    EarlyReflectionsOption earlyReflections;
     bool sweep = false;
     bool cta2034 = false;
-    std::string earlyReflections = "pooled";
     std::string curve;
 };
 
@@ -116,8 +111,7 @@ void RunSpinorama(const ResponseOptions& options, const evaluation::DesignInputs
                     design.polarities,
                     design.ways,
                     design.band,
-                    options.earlyReflections == "bounces" ? acoustic::EarlyReflectionsRule::Bounces
-                                                          : acoustic::EarlyReflectionsRule::Pooled,
+                    options.earlyReflections.Rule(),
                     {options.density.PointsPerDecade(), range.first, range.second},
                     options.format,
                     curve},

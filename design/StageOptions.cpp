@@ -137,6 +137,9 @@ StageOptions::StageOptions(CLI::App& command)
         command.add_option(std::string(StageOptionNames[k]), values_[k], help[k])
             ->type_name(k == InvertOption ? "WAY" : "WAY=...");
     }
+    // Not for typing: the order of the stage options a design file gave, which joined the
+    // command's results without a place in its parse order (MergeDesignFile).
+    command.add_option(std::string(DesignStageOrderOption), fileOrder_)->group("");
 }
 
 circuit::StageRequests StageOptions::Requests() const {
@@ -147,6 +150,14 @@ circuit::StageRequests StageOptions::Requests() const {
         for (std::size_t k = 0; k < StageOptionNames.size(); ++k) {
             if (option->check_lname(std::string(StageOptionNames[k].substr(2))) &&
                 used[k] < values_[k].size()) {
+                given.emplace_back(k, &values_[k][used[k]++]);
+            }
+        }
+    }
+    // Then the design file's, in the file's order.
+    for (const std::string& name : fileOrder_) {
+        for (std::size_t k = 0; k < StageOptionNames.size(); ++k) {
+            if (StageOptionNames[k] == name && used[k] < values_[k].size()) {
                 given.emplace_back(k, &values_[k][used[k]++]);
             }
         }

@@ -18,6 +18,9 @@ namespace crossover::design {
 inline constexpr std::array<std::string_view, 5> StageOptionNames{"--shelf", "--notch", "--allpass",
                                                                   "--gain", "--invert"};
 
+// Where the design file's stage options are listed in the file's order, for Requests to keep it.
+inline constexpr std::string_view DesignStageOrderOption = "--design-stage-order";
+
 class StageOptions {
 public:
     explicit StageOptions(CLI::App& command);
@@ -34,6 +37,7 @@ public:
 private:
     const CLI::App& command_;
     std::array<std::vector<std::string>, StageOptionNames.size()> values_;
+    std::vector<std::string> fileOrder_;
 };
 
 } // namespace crossover::design

@@ -8,6 +8,7 @@
 #include "design/DesignOptions.h"
 #include "design/DesignWarnings.h"
 #include "design/DriverOptions.h"
+#include "design/EarlyReflectionsOption.h"
 #include "design/FiguresOutput.h"
 #include "design/OutputFormat.h"
 #include "design/StageOptions.h"
@@ -17,6 +18,7 @@
 #include "evaluation/Tolerance.h"
 #include "parts/ToleranceAnalysis.h"
 
+#include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
 
@@ -32,7 +34,8 @@ struct ToleranceCommandOptions {
         , tolerances(command)
         , drivers(command)
         , reversed(command, "outputs reversed in the acoustic sum (with --driver)")
-        , stages(command) {}
+        , stages(command)
+        , earlyReflections(command, "with --polar, in the curves off axis spread") {}
 
     // The fitted crossover's parts are bought at their series' grade; the ideal one is drawn
     // with the same tolerances, so that the two compare.
@@ -46,6 +49,7 @@ struct ToleranceCommandOptions {
     DriverOptions drivers;
     ReversedOutputsOption reversed;
     StageOptions stages;
+    EarlyReflectionsOption earlyReflections;
 };
 
 // The figures' names in every output, in the order of parts::Figure.
@@ -135,6 +139,11 @@ void Run(const ToleranceCommandOptions& options, Console& console) {
     const parts::FitOptions fit = options.series.Fit();
     const parts::MonteCarloSettings tolerance = options.Read();
     const acoustic::AcousticWays ways = options.drivers.ReadWays();
+    if (options.earlyReflections.Given() &&
+        std::none_of(ways.of.begin(), ways.of.end(),
+                     [](const acoustic::AcousticWay& w) { return w.polar != nullptr; })) {
+        throw UsageError("--early-reflections acts on the curves off axis: give --polar");
+    }
     const circuit::StageRequests stages = options.stages.Requests();
     if (options.drivers.Active()) {
         if (!stages.Empty()) {
@@ -143,7 +152,7 @@ void Run(const ToleranceCommandOptions& options, Console& console) {
         }
         WriteAcousticTolerance({corners, fit, tolerance, Header(tolerance),
                                 options.reversed.Polarities(), ways, options.drivers.Band(),
-                                options.format},
+                                options.earlyReflections.Rule(), options.format},
                                console);
         return;
     }

@@ -5,6 +5,7 @@
 #include "design/ChosenValues.h"
 #include "design/DesignOptions.h"
 #include "design/DriverOptions.h"
+#include "design/StageOptions.h"
 #include "design/UsageError.h"
 #include "design/plot/AcousticPicture.h"
 #include "design/plot/AxisTicks.h"
@@ -26,7 +27,8 @@ struct DesignParser {
         , circuit(app)
         , series(app)
         , reversed(app, "")
-        , drivers(app) {}
+        , drivers(app)
+        , stages(app) {}
 
     CLI::App app;
     design::SectionFrequencyOptions sections;
@@ -34,6 +36,7 @@ struct DesignParser {
     design::SeriesOptions series;
     design::ReversedOutputsOption reversed;
     design::DriverOptions drivers;
+    design::StageOptions stages;
 };
 
 double PhaseDegrees(circuit::Complex value) {
@@ -111,6 +114,7 @@ evaluation::DesignInputs InputsOf(const DesignParser& parser) {
     inputs.ways = parser.drivers.ReadWays();
     inputs.band = parser.drivers.Band();
     inputs.hasDrivers = parser.drivers.Active();
+    inputs.stages = parser.stages.Requests();
     return inputs;
 }
 

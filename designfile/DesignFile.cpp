@@ -117,10 +117,11 @@ std::string UnknownKeyIn(const json& object, std::string_view where,
 }
 
 std::string UnknownKey(const json& root) {
-    constexpr std::array<std::string_view, 8> RootKeys{
-        VersionKey, "corners", "capacitors", "resistors", "opamp", "opamp-type", "ways", "band"};
-    constexpr std::array<std::string_view, 7> WayKeys{"driver", "phase",    "delay", "offset",
-                                                      "level",  "reversed", "stages"};
+    constexpr std::array<std::string_view, 11> RootKeys{
+        VersionKey, "corners", "capacitors", "resistors",   "opamp",     "opamp-type",
+        "ways",     "band",    "distance",   "polar-names", "polar-fill"};
+    constexpr std::array<std::string_view, 9> WayKeys{
+        "driver", "phase", "delay", "offset", "level", "reversed", "stages", "polar", "position"};
     std::array<std::string_view, circuit::OutputCount> wayNames{};
     for (std::size_t w = 0; w < circuit::OutputCount; ++w) {
         wayNames[w] = circuit::NameOf(circuit::Outputs[w]);
@@ -196,7 +197,10 @@ Checked<Design> DesignOf(const json& root) {
     }
     if (!read(design.capacitors, root, "capacitors", "") ||
         !read(design.resistors, root, "resistors", "") || !read(design.opAmp, root, "opamp", "") ||
-        !read(design.opAmpType, root, "opamp-type", "") || !read(design.band, root, "band", "")) {
+        !read(design.opAmpType, root, "opamp-type", "") || !read(design.band, root, "band", "") ||
+        !read(design.distance, root, "distance", "") ||
+        !read(design.polarNames, root, "polar-names", "") ||
+        !read(design.polarFill, root, "polar-fill", "")) {
         return Checked<Design>::Failure(fault);
     }
     const Checked<const json*> ways = ObjectAt(root, "ways", "ways");
@@ -213,7 +217,8 @@ Checked<Design> DesignOf(const json& root) {
         WayDesign& w = design.ways[static_cast<std::size_t>(output)];
         if (!read(w.driver, **way, "driver", where) || !read(w.phase, **way, "phase", where) ||
             !read(w.delay, **way, "delay", where) || !read(w.offset, **way, "offset", where) ||
-            !read(w.level, **way, "level", where)) {
+            !read(w.level, **way, "level", where) || !read(w.polar, **way, "polar", where) ||
+            !read(w.position, **way, "position", where)) {
             return Checked<Design>::Failure(fault);
         }
         if (const auto reversed = (*way)->find("reversed"); reversed != (*way)->end()) {
@@ -312,10 +317,15 @@ std::string DesignText(const Design& design) {
         if (!w.stages.empty()) {
             way["stages"] = w.stages;
         }
+        PutIfGiven(way, "polar", w.polar);
+        PutIfGiven(way, "position", w.position);
         ways[std::string(circuit::NameOf(output))] = way;
     }
     root["ways"] = ways;
     PutIfGiven(root, "band", design.band);
+    PutIfGiven(root, "distance", design.distance);
+    PutIfGiven(root, "polar-names", design.polarNames);
+    PutIfGiven(root, "polar-fill", design.polarFill);
     return root.dump(2) + '\n';
 }
 

@@ -23,7 +23,12 @@ struct WayDesign {
     bool reversed = false;
     // The stages after the way's output, in its order, each as its option takes it after the
     // way: "shelf=115:-6", "notch=1.8k:-6:2", "allpass=100us", "gain=-3" or "invert".
-    std::vector<std::string> stages;
+    std::vector<std::string> stages{};
+    // The driver's polar set, a folder, as the file names it (relative to it), and its acoustic
+    // centre, X,Y,Z in mm; initialised, so that a way written out field by field without them
+    // leaves them empty.
+    std::string polar{};
+    std::string position{};
 
     bool operator==(const WayDesign&) const = default;
 };
@@ -37,7 +42,10 @@ struct Design {
     std::string opAmp;     // a model's name; empty for the default
     std::string opAmpType; // a type whose figures the model takes (LF356); empty for the default
     std::array<WayDesign, circuit::OutputCount> ways;
-    std::string band; // LOW-HIGH, e.g. 200-20k
+    std::string band;       // LOW-HIGH, e.g. 200-20k
+    std::string distance;   // the listener's, in metres
+    std::string polarNames; // the rule that gives the polar sets' angles from their file names
+    std::string polarFill;  // refuse or interpolate
 
     bool operator==(const Design&) const = default;
 };
@@ -62,7 +70,8 @@ std::string DesignText(const Design& design);
 // The design in the file at path, or one line naming path and the fault.
 circuit::Checked<Design> ReadDesignFile(const std::filesystem::path& path);
 
-// A driver's path as the design file at designPath names it: relative to the file's folder.
+// A driver's path (or a polar set's folder) as the design file at designPath names it: relative
+// to the file's folder.
 std::string RelativeToDesign(const std::filesystem::path& driver,
                              const std::filesystem::path& designPath);
 // A driver named by the design file at designPath, as a path that opens from where designPath

@@ -65,8 +65,7 @@ circuit::Checked<OptimiseAnswer> Optimise(const DesignInputs& design,
         }
     }
     if (settings.target != acoustic::Curve::OnAxis) {
-        const auto weights =
-            acoustic::CurveWeights(settings.target, acoustic::EarlyReflectionsRule::Pooled);
+        const auto weights = acoustic::CurveWeights(settings.target, settings.earlyReflections);
         for (std::size_t d = 0; d < acoustic::DirectionCount; ++d) {
             if (weights[d] == 0) {
                 continue;

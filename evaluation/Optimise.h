@@ -25,6 +25,8 @@ struct OptimiseSettings {
     // The curve that follows the target: the sum on axis, or with polar sets the listening
     // window or the predicted in-room response.
     acoustic::Curve target = acoustic::Curve::OnAxis;
+    // How the early reflections of a target off axis are pooled.
+    acoustic::EarlyReflectionsRule earlyReflections = acoustic::EarlyReflectionsRule::Pooled;
     optimise::DeviationMeasure objective = optimise::DeviationMeasure::Rms;
     // How the answer's levels and reversals are built: as stages after the outputs, or off the
     // board (the amplifiers' trims, the drivers' wires).

@@ -62,6 +62,7 @@ Response with twelve stages after the outputs|ResponseWithTwelveStages|FloorResp
 FitAllFourSections|FitAllFourSections|FitFloorScoresAndSolves
 ToleranceAnalysisOneThread|ToleranceAnalysisOneThread|ToleranceFloorThirdOrderRationals
 curves off axis, 3 ways x 70 directions x 500 frequencies|SpinoramaCurves|FloorSpinoramaSums
+minimum phase of a polar file, 721 points|MinimumPhaseOfAPolarFile|FloorMinimumPhaseFfts
 window construction (OpenFeuille1)|OpenFeuille1|OpenBareWindow
 ScaleDiagramEvenly|ScaleDiagramEvenly|ScaleDiagramWithQt
 PlotToPng, scale 1|PlotToPng/1|FillAndSavePng/1

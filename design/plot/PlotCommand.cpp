@@ -14,6 +14,7 @@
 #include "design/DesignOptions.h"
 #include "design/DesignWarnings.h"
 #include "design/DriverOptions.h"
+#include "design/EarlyReflectionsOption.h"
 #include "design/StageOptions.h"
 #include "design/TextTable.h"
 #include "design/ToleranceArguments.h"
@@ -109,7 +110,8 @@ struct PlotOptions {
         , range(command)
         , reversed(command, "outputs reversed in the sum")
         , drivers(command)
-        , stages(command) {
+        , stages(command)
+        , earlyReflections(command, "with --spinorama") {
         command.add_flag("--spinorama", spinorama,
                          "draw the curves off axis instead: on axis, listening window, early "
                          "reflections, sound power and predicted in-room response, the "
@@ -131,6 +133,7 @@ struct PlotOptions {
     ReversedOutputsOption reversed;
     DriverOptions drivers;
     StageOptions stages;
+    EarlyReflectionsOption earlyReflections;
     bool spinorama = false;
     std::string polarMap;
 };
@@ -295,8 +298,8 @@ void WriteDirectivityPicture(const PlotOptions& options,
     const ToolkitApplication application;
     if (options.spinorama) {
         const acoustic::DirectionalFactors factors(ways, frequencies);
-        const acoustic::Spinorama spin = acoustic::SpinoramaOf(
-            electrical, factors, polarities, acoustic::EarlyReflectionsRule::Pooled);
+        const acoustic::Spinorama spin =
+            acoustic::SpinoramaOf(electrical, factors, polarities, options.earlyReflections.Rule());
         plot::SpinoramaPicture picture;
         picture.title = "Off axis: " + design;
         picture.frequencies = frequencies;
@@ -456,6 +459,7 @@ void Run(const PlotOptions& options, Console& console) {
 // The band's options without --tolerance, and the parts' beside --standard, would be ignored.
 void RefuseIgnored(const CLI::App& command) {
     RefuseIgnoredPartOptions(command);
+    RefuseWithout(command, "--early-reflections", "--spinorama", "acts on the curves off axis");
     for (const std::string_view drawOption : {"--r-tol", "--c-tol", "--runs", "--seed"}) {
         RefuseWithout(command, drawOption, "--tolerance", "sets the tolerance band only");
     }

@@ -11,6 +11,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <tuple>
 
 namespace crossover::design {
 namespace {
@@ -289,35 +290,104 @@ TEST_F(SpinoramaCommand, OptimiseScoresTheStagesAsBuiltOnItsTarget) {
 }
 
 // tolerance spreads the curves off axis over its runs; the nominal design's figures are those
-// that response --cta2034 gives.
+// that response --cta2034 gives, with either early-reflections rule, and the rule changes them.
 TEST_F(SpinoramaCommand, ToleranceSpreadsTheCurves) {
     const std::vector<std::string> drivers{"--polar",        "high=@/tweeter", "--polar",
                                            "mid=@/midrange", "--polar",        "low=@/woofer",
                                            "--position",     "high=0,120,0"};
-    std::vector<std::string> tolerance = WithOrdinaryCorners({"tolerance"}, drivers);
-    tolerance.insert(tolerance.end(), {"--runs", "40", "--format", "json"});
-    const auto spread = RunWith(tolerance, Folder());
-    ASSERT_EQ(spread.status, 0) << spread.err;
-    std::vector<std::string> response = WithOrdinaryCorners({"response", "--cta2034"}, drivers);
-    response.insert(response.end(), {"--format", "json", "--from", "100", "--to", "200"});
-    const auto curves = RunWith(response, Folder());
-    ASSERT_EQ(curves.status, 0) << curves.err;
-    const auto s = nlohmann::json::parse(spread.out);
-    const auto c = nlohmann::json::parse(curves.out)["figures"];
-    const auto& ideal = s["crossovers"][0];
-    ASSERT_EQ(ideal["values"], "ideal");
-    const auto& figures = ideal["figures"];
-    EXPECT_NEAR(figures["listening_window_span_db"]["nominal"].get<double>(),
-                c["listening_window"]["span_db"].get<double>(), 1e-9);
-    EXPECT_NEAR(figures["sound_power_di_mean_db"]["nominal"].get<double>(),
-                c["sound_power_di"]["mean_db"].get<double>(), 1e-9);
-    for (const char* name :
-         {"listening_window_span_db", "early_reflections_span_db", "sound_power_span_db",
-          "predicted_in_room_span_db", "sound_power_di_mean_db", "early_reflections_di_mean_db"}) {
-        const auto& f = figures[name];
-        EXPECT_LE(f["p5"].get<double>(), f["p50"].get<double>()) << name;
-        EXPECT_LT(f["p5"].get<double>(), f["p95"].get<double>()) << name;
+    std::map<std::string, double> erSpan;
+    for (const char* rule : {"pooled", "bounces"}) {
+        SCOPED_TRACE(rule);
+        std::vector<std::string> tolerance = WithOrdinaryCorners({"tolerance"}, drivers);
+        tolerance.insert(tolerance.end(),
+                         {"--runs", "40", "--format", "json", "--early-reflections", rule});
+        const auto spread = RunWith(tolerance, Folder());
+        ASSERT_EQ(spread.status, 0) << spread.err;
+        std::vector<std::string> response = WithOrdinaryCorners({"response", "--cta2034"}, drivers);
+        response.insert(response.end(), {"--format", "json", "--from", "100", "--to", "200",
+                                         "--early-reflections", rule});
+        const auto curves = RunWith(response, Folder());
+        ASSERT_EQ(curves.status, 0) << curves.err;
+        const auto s = nlohmann::json::parse(spread.out);
+        EXPECT_EQ(s["early_reflections"], rule);
+        const auto c = nlohmann::json::parse(curves.out)["figures"];
+        const auto& ideal = s["crossovers"][0];
+        ASSERT_EQ(ideal["values"], "ideal");
+        const auto& figures = ideal["figures"];
+        for (const auto& [spreadName, curve, figure] :
+             {std::tuple{"listening_window_span_db", "listening_window", "span_db"},
+              std::tuple{"sound_power_di_mean_db", "sound_power_di", "mean_db"},
+              std::tuple{"early_reflections_span_db", "early_reflections", "span_db"},
+              std::tuple{"predicted_in_room_span_db", "predicted_in_room", "span_db"},
+              std::tuple{"early_reflections_di_mean_db", "early_reflections_di", "mean_db"}}) {
+            EXPECT_NEAR(figures[spreadName]["nominal"].get<double>(),
+                        c[curve][figure].get<double>(), 1e-9)
+                << spreadName;
+        }
+        erSpan[rule] = figures["early_reflections_span_db"]["nominal"].get<double>();
+        for (const char* name : {"listening_window_span_db", "early_reflections_span_db",
+                                 "sound_power_span_db", "predicted_in_room_span_db",
+                                 "sound_power_di_mean_db", "early_reflections_di_mean_db"}) {
+            const auto& f = figures[name];
+            EXPECT_LE(f["p5"].get<double>(), f["p50"].get<double>()) << name;
+            EXPECT_LT(f["p5"].get<double>(), f["p95"].get<double>()) << name;
+        }
     }
+    EXPECT_GT(std::abs(erSpan["pooled"] - erSpan["bounces"]), 1e-3);
+    const auto without =
+        RunWith(WithOrdinaryCorners({"tolerance", "--driver", "high=@/tweeter/tweeter hor 0.frd",
+                                     "--early-reflections", "bounces"}),
+                Folder());
+    EXPECT_EQ(without.status, 2);
+    EXPECT_NE(without.err.find("--early-reflections acts on the curves off axis: give --polar"),
+              std::string::npos)
+        << without.err;
+}
+
+// optimise --early-reflections bounces reports the answer's curves as response --cta2034 gives
+// them with that rule at the answer (its repeating command line), unlike the pooled ones.
+TEST_F(SpinoramaCommand, OptimiseReportsTheEarlyReflectionsOfTheRuleGiven) {
+    const auto run =
+        RunWith({"optimise", "--polar", "high=@/tweeter", "--polar", "mid=@/midrange", "--polar",
+                 "low=@/woofer", "--position", "high=0,120,0", "--target", "pir", "--target-slope",
+                 "-1", "--early-reflections", "bounces", "--format", "json"},
+                Folder());
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto answer = nlohmann::json::parse(run.out);
+    EXPECT_EQ(answer["early_reflections"], "bounces");
+    std::vector<std::string> words;
+    std::istringstream line(answer["commands"]["response"].get<std::string>());
+    for (std::string word; line >> word;) {
+        words.push_back(word);
+    }
+    ASSERT_GE(words.size(), 2u);
+    words.erase(words.begin()); // the program's name
+    words.insert(words.end(), {"--cta2034", "--format", "json"});
+    const auto at = [&](const char* rule) {
+        std::vector<std::string> withRule = words;
+        withRule.insert(withRule.end(), {"--early-reflections", rule});
+        const auto response = RunWith(withRule);
+        EXPECT_EQ(response.status, 0) << response.err;
+        return nlohmann::json::parse(response.out)["figures"];
+    };
+    const auto bounces = at("bounces");
+    const auto pooled = at("pooled");
+    for (const char* curve : {"early_reflections", "predicted_in_room", "early_reflections_di"}) {
+        for (const char* figure : {"mean_db", "span_db"}) {
+            const double reported = answer["curves"][curve][figure].get<double>();
+            EXPECT_NEAR(reported, bounces[curve][figure].get<double>(), 1e-6) << curve << figure;
+            EXPECT_GT(std::abs(reported - pooled[curve][figure].get<double>()), 1e-4)
+                << curve << figure;
+        }
+    }
+    const auto without =
+        RunWith(WithOrdinaryCorners({"optimise", "--driver", "high=@/tweeter/tweeter hor 0.frd",
+                                     "--early-reflections", "bounces"}),
+                Folder());
+    EXPECT_EQ(without.status, 2);
+    EXPECT_NE(without.err.find("--early-reflections acts on the curves off axis: give --polar"),
+              std::string::npos)
+        << without.err;
 }
 
 TEST_F(SpinoramaCommand, AMissingAngleNamesTheFileExpected) {

@@ -192,6 +192,26 @@ private slots:
         }
     }
 
+    // A design file's stages after the outputs are in the figures as response takes them from
+    // the same file, and the figures are not those of the design without them.
+    void TheFiguresTakeTheDesignsStages() {
+        const QString staged = WriteDesign("staged.json", true, [](auto& design) {
+            design.ways[0].stages = {"gain=-3", "shelf=5k:2"};
+        });
+        const QString plain = WriteDesign("unstaged.json", true);
+        DesignerWindow window;
+        QVERIFY(!window.OpenDesign(staged));
+        QTRY_VERIFY_WITH_TIMEOUT(!window.TablesRunning(), 30000);
+        const auto figures = ShownTables(*window.FiguresView());
+        const ts::Outcome withStages = Command({"response", "--design", staged.toStdString()});
+        QCOMPARE(withStages.status, 0);
+        const auto differ = ts::SheetDisagreement(figures, withStages.out);
+        QVERIFY2(!differ, differ ? differ->c_str() : "");
+        const ts::Outcome without = Command({"response", "--design", plain.toStdString()});
+        QCOMPARE(without.status, 0);
+        QVERIFY(ts::SheetDisagreement(figures, without.out));
+    }
+
     // Four significant figures, every digit before the point kept, no more than four after it,
     // carried over at the rounding's edge: the texts a builder reads.
     void AFigureShowsFourSignificantFigures() {

@@ -168,6 +168,80 @@ TEST_F(DesignFileTest, TheCommandLineWinsOverTheFile) {
     }
 }
 
+// A design whose tweeter and woofer are polar sets in folders beside the file, named relative to
+// it, with positions, the listener's distance and the sets' naming and filling: the text reads
+// back as the same design, and response --cta2034 and tolerance take it as the same options
+// typed out; a --driver or --polar of a way on the command line replaces that way's set.
+TEST_F(DesignFileTest, PolarSetsAndPositionsStandForTheirOptions) {
+    test_support::WritePistonPolarSet(folder.Path() / "polar" / "tweeter", test_support::Tweeter(),
+                                      0.013);
+    test_support::WritePistonPolarSet(folder.Path() / "polar" / "woofer", test_support::Woofer(),
+                                      0.11);
+    designfile::Design design;
+    design.corners = {"3k", "300", "3k", "300"};
+    design.ways[0].polar = "polar/tweeter";
+    design.ways[0].position = "0,120,0";
+    design.ways[0].level = "-5";
+    design.ways[2].polar = "polar/woofer";
+    design.ways[2].position = "0,-180,0";
+    design.distance = "2.5";
+    design.polarFill = "interpolate";
+    design.polarNames = "(?<plane>h|v)[a-z]* (?<angle>-?[0-9]+)";
+    const auto read = designfile::ParseDesign(designfile::DesignText(design), "f");
+    ASSERT_TRUE(read) << read.error();
+    EXPECT_EQ(*read, design);
+    design.polarNames.clear(); // the sets' default naming reads them: the rule's own tests
+    const std::string path = (folder.Path() / "polar.json").string();
+    ASSERT_TRUE(design::WriteWholeFile(path, designfile::DesignText(design)));
+
+    const std::string tweeterSet = (folder.Path() / "polar" / "tweeter").string();
+    const std::string wooferSet = (folder.Path() / "polar" / "woofer").string();
+    const std::vector<std::string> typed{"--high",       "3k",
+                                         "--mid-high",   "300",
+                                         "--mid-low",    "3k",
+                                         "--low",        "300",
+                                         "--polar",      "high=" + tweeterSet,
+                                         "--position",   "high=0,120,0",
+                                         "--level",      "high=-5",
+                                         "--polar",      "low=" + wooferSet,
+                                         "--position",   "low=0,-180,0",
+                                         "--distance",   "2.5",
+                                         "--polar-fill", "interpolate"};
+    for (const std::vector<std::string>& command :
+         {std::vector<std::string>{"response", "--cta2034", "--format", "csv", "--from", "100",
+                                   "--to", "10k", "--points-per-decade", "10"},
+          std::vector<std::string>{"tolerance", "--runs", "20", "--format", "json"}}) {
+        SCOPED_TRACE(command.front());
+        std::vector<std::string> withFile = command;
+        withFile.insert(withFile.end(), {"--design", path});
+        std::vector<std::string> typedOut = command;
+        typedOut.insert(typedOut.end(), typed.begin(), typed.end());
+        const auto fromFile = RunWith(withFile);
+        EXPECT_EQ(fromFile.status, 0) << fromFile.err;
+        EXPECT_FALSE(fromFile.out.empty());
+        EXPECT_EQ(fromFile.out, RunWith(typedOut).out);
+    }
+    // The woofer's set replaced by its on-axis file, or the tweeter's by the woofer's set.
+    const std::vector<std::string> curves{"response", "--cta2034", "--format",
+                                          "csv",      "--design",  path};
+    const auto both = RunWith(curves);
+    for (const std::vector<std::string>& given :
+         {std::vector<std::string>{"--driver", "low=" + wooferSet + "/woofer hor 0.frd"},
+          std::vector<std::string>{"--polar", "high=" + wooferSet}}) {
+        SCOPED_TRACE(given.front());
+        std::vector<std::string> withFile = curves;
+        withFile.insert(withFile.end(), given.begin(), given.end());
+        const auto replaced = RunWith(withFile);
+        EXPECT_EQ(replaced.status, 0) << replaced.err;
+        EXPECT_NE(replaced.out, both.out);
+    }
+    const auto misspelt =
+        designfile::ParseDesign("{\"virir_design\":1,\"ways\":{\"low\":{\"polr\":\"w\"}}}", "f");
+    ASSERT_FALSE(misspelt);
+    EXPECT_NE(misspelt.error().find("the nearest is \"polar\""), std::string::npos)
+        << misspelt.error();
+}
+
 TEST_F(DesignFileTest, AFileThatCannotBeReadIsRefusedInOneLine) {
     struct Case {
         const char* name;

@@ -46,6 +46,7 @@ blocks() {
                 line = $0
                 gsub(/\\-/, "-", line); gsub(/\\\(aq/, "\047", line); gsub(/\\\(dq/, "\"", line)
                 gsub(/\\&/, "", line); gsub(/\\e/, "\\", line); gsub(/\\\(pl/, "+", line)
+                gsub(/\\\(\*W/, "Ω", line)
                 print NR "\t" line
             }' "$1"
         ;;

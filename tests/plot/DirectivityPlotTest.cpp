@@ -112,5 +112,51 @@ TEST(DirectivityPlotCommand, DrawsFromPolarSetsAndRefusesWithoutOne) {
     EXPECT_NE(err.find("cannot write " + nowhere), std::string::npos) << err;
 }
 
+// The early reflections drawn follow --early-reflections, pooled by default: the picture with
+// bounces differs from the default one, which is the pooled one; without --spinorama the option
+// is refused.
+TEST(DirectivityPlotCommand, DrawsTheEarlyReflectionsOfTheRuleGiven) {
+    ScratchFolder folder;
+    WritePistonPolarSet(folder.Path() / "t", Tweeter(), 0.013);
+    WritePistonPolarSet(folder.Path() / "w", Woofer(), 0.11);
+    std::string err;
+    const auto draw = [&](const std::vector<std::string>& rule, const char* name) {
+        const auto file = folder.Path() / name;
+        std::vector<std::string> words{"--polar",     "high=" + (folder.Path() / "t").string(),
+                                       "--polar",     "low=" + (folder.Path() / "w").string(),
+                                       "--spinorama", "-o",
+                                       file.string(), "--width",
+                                       "800",         "--height",
+                                       "500"};
+        words.insert(words.end(), rule.begin(), rule.end());
+        EXPECT_EQ(RunPlot(words, err), 0) << err;
+        return QImage(QString::fromStdString(file.string()));
+    };
+    const QImage byDefault = draw({}, "default.png");
+    const QImage pooled = draw({"--early-reflections", "pooled"}, "pooled.png");
+    const QImage bounces = draw({"--early-reflections", "bounces"}, "bounces.png");
+    ASSERT_EQ(byDefault.size(), QSize(800, 500));
+    EXPECT_EQ(byDefault, pooled);
+    EXPECT_NE(bounces, pooled);
+    // Only the early reflections, the PIR and the ERDI move: the on-axis curve's black pixels stay.
+    int movedBlack = 0;
+    for (int x = 0; x < pooled.width(); ++x) {
+        for (int y = 0; y < pooled.height(); ++y) {
+            const bool a = pooled.pixel(x, y) == qRgb(0, 0, 0);
+            const bool b = bounces.pixel(x, y) == qRgb(0, 0, 0);
+            movedBlack += a != b ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(movedBlack, 0);
+    const auto none = (folder.Path() / "none.png").string();
+    EXPECT_EQ(RunPlot({"--polar", "high=" + (folder.Path() / "t").string(), "--early-reflections",
+                       "bounces", "-o", none},
+                      err),
+              2);
+    EXPECT_NE(err.find("--early-reflections"), std::string::npos) << err;
+    EXPECT_NE(err.find("--spinorama"), std::string::npos) << err;
+    EXPECT_FALSE(std::filesystem::exists(none));
+}
+
 } // namespace
 } // namespace crossover::test_support
