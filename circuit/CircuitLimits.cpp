@@ -1,24 +1,16 @@
 #include "circuit/CircuitLimits.h"
 
-#include <charconv>
+#include "calc/ShortestText.h"
+
 #include <string>
 
 namespace crossover::circuit {
-namespace {
-
-std::string Shortest(double value) {
-    char buffer[32];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
-    return std::string(buffer, end);
-}
-
-} // namespace
 
 Checked<void> CheckFrequencies(std::span<const double> frequencies) {
     for (const double f : frequencies) {
         if (!IsPositiveFrequency(f)) {
             return Checked<void>::Failure("every frequency must be a positive number, not " +
-                                          Shortest(f));
+                                          ShortestText(f));
         }
     }
     return {};
@@ -38,10 +30,10 @@ Checked<void> CheckValues(const PartValues& values, const SectionFrequencies& co
         const std::string unit = p.kind == PartKind::Capacitor ? " F" : " ohms";
         const std::string origin =
             p.source.form == ValueSource::Form::SectionRow
-                ? " at " + Shortest(corners[static_cast<std::size_t>(p.source.section)]) + " Hz"
+                ? " at " + ShortestText(corners[static_cast<std::size_t>(p.source.section)]) + " Hz"
                 : "";
         return Checked<void>::Failure(
-            DesignatorOf(part) + " would be " + Shortest(value) + unit + origin +
+            DesignatorOf(part) + " would be " + ShortestText(value) + unit + origin +
             ": every frequency must give part values from 1e-30 to 1e30 ohms or farads");
     }
     return {};

@@ -1,5 +1,7 @@
 #include "circuit/CrossoverTransfer.h"
 
+#include "circuit/StageTransfer.h"
+
 #include <numbers>
 
 namespace crossover::circuit {
@@ -14,6 +16,11 @@ Complex Divide(Complex a, Complex b) {
     const double inverseNorm = 1.0 / (b.real() * b.real() + b.imag() * b.imag());
     return {(a.real() * b.real() + a.imag() * b.imag()) * inverseNorm,
             (a.imag() * b.real() - a.real() * b.imag()) * inverseNorm};
+}
+
+// a * b without the library's checks for infinities, as Divide.
+Complex Times(Complex a, Complex b) {
+    return {a.real() * b.real() - a.imag() * b.imag(), a.real() * b.imag() + a.imag() * b.real()};
 }
 
 CrossoverPolynomial Multiply(const CrossoverPolynomial& a, const CrossoverPolynomial& b) {
@@ -177,6 +184,28 @@ CrossoverRational::CrossoverRational(const PartValues& values, OpAmpModel model)
     }
 }
 
+CrossoverRational::CrossoverRational(const PartValues& values, OpAmpModel model,
+                                     const StageNetlist& stages)
+    : CrossoverRational(values, model) {
+    // A fraction of degree 12 at most keeps its coefficients within a dozen decades of each
+    // other, whatever the stages' time constants against the scale of s.
+    constexpr int ChunkDegree = 12;
+    const Polynomial s = Polynomial::S() * ScaleRadiansPerSecond;
+    for (const BuiltStage& stage : stages.stages) {
+        const auto f = SolveStage(stage, stages.parts, model, s, ScaleOhms);
+        std::vector<Rational>& chunks = stages_[static_cast<std::size_t>(stage.way)];
+        const int degree = std::max(f.numerator.degree(), f.denominator.degree());
+        if (chunks.empty() ||
+            std::max(chunks.back().numerator.degree(), chunks.back().denominator.degree()) +
+                    degree >
+                ChunkDegree) {
+            chunks.push_back({CrossoverPolynomial(1.0), CrossoverPolynomial(1.0)});
+        }
+        chunks.back().numerator = chunks.back().numerator * CrossoverPolynomial(f.numerator);
+        chunks.back().denominator = chunks.back().denominator * CrossoverPolynomial(f.denominator);
+    }
+}
+
 namespace {
 
 double ScaledOmega(double frequencyHz) {
@@ -195,8 +224,15 @@ OutputResponse CrossoverRational::At(double frequencyHz) const {
 
 std::complex<double> CrossoverRational::OutputAt(Output output, double frequencyHz) const {
     const double omega = ScaledOmega(frequencyHz);
-    const Rational& r = outputs_[static_cast<std::size_t>(output)];
-    return Divide(r.numerator.AtImaginary(omega), r.denominator.AtImaginary(omega));
+    const auto o = static_cast<std::size_t>(output);
+    const Rational& r = outputs_[o];
+    Complex numerator = r.numerator.AtImaginary(omega);
+    Complex denominator = r.denominator.AtImaginary(omega);
+    for (const Rational& stage : stages_[o]) {
+        numerator = Times(numerator, stage.numerator.AtImaginary(omega));
+        denominator = Times(denominator, stage.denominator.AtImaginary(omega));
+    }
+    return Divide(numerator, denominator);
 }
 
 namespace {
@@ -254,23 +290,42 @@ void RationalEach(const double* numerator, int numeratorDegree, const double* de
     }
 }
 
-// Evaluates the outputs in chunks of frequencies: store(o, i, value) takes output o at
-// frequenciesHz[i].
-template <class Outputs, class Store>
-void EvaluateEach(const Outputs& outputs, std::span<const std::size_t> which,
+// Evaluates the outputs in chunks of frequencies, each with the stages after it: store(o, i, value)
+// takes output o at frequenciesHz[i].
+template <class Outputs, class Stages, class Store>
+void EvaluateEach(const Outputs& outputs, const Stages& stages, std::span<const std::size_t> which,
                   std::span<const double> frequenciesHz, const Store& store) {
     std::array<double, Chunk> omega{};
-    std::array<Complex, Chunk> values{};
+    std::array<Complex, Chunk> values{}, numerator{}, denominator{}, stageNumerator{},
+        stageDenominator{};
     for (std::size_t first = 0; first < frequenciesHz.size(); first += Chunk) {
         const std::size_t n = std::min(Chunk, frequenciesHz.size() - first);
         for (std::size_t i = 0; i < n; ++i) {
             omega[i] = ScaledOmega(frequenciesHz[first + i]);
         }
+        const std::span<const double> points(omega.data(), n);
         for (const std::size_t o : which) {
             const auto& r = outputs[o];
-            RationalEach(r.numerator.Coefficients(), r.numerator.degree(),
-                         r.denominator.Coefficients(), r.denominator.degree(), omega.data(), n,
-                         values.data());
+            if (stages[o].empty()) {
+                RationalEach(r.numerator.Coefficients(), r.numerator.degree(),
+                             r.denominator.Coefficients(), r.denominator.degree(), omega.data(), n,
+                             values.data());
+            } else {
+                // The stages multiply in as OutputAt multiplies them, before the one division.
+                r.numerator.AtImaginaryEach(points, numerator);
+                r.denominator.AtImaginaryEach(points, denominator);
+                for (const auto& stage : stages[o]) {
+                    stage.numerator.AtImaginaryEach(points, stageNumerator);
+                    stage.denominator.AtImaginaryEach(points, stageDenominator);
+                    for (std::size_t i = 0; i < n; ++i) {
+                        numerator[i] = Times(numerator[i], stageNumerator[i]);
+                        denominator[i] = Times(denominator[i], stageDenominator[i]);
+                    }
+                }
+                for (std::size_t i = 0; i < n; ++i) {
+                    values[i] = Divide(numerator[i], denominator[i]);
+                }
+            }
             for (std::size_t i = 0; i < n; ++i) {
                 store(o, first + i, values[i]);
             }
@@ -284,14 +339,14 @@ constexpr std::array<std::size_t, OutputCount> EveryOutput{0, 1, 2};
 
 void CrossoverRational::AtEach(std::span<const double> frequenciesHz,
                                std::span<OutputResponse> responses) const {
-    EvaluateEach(outputs_, EveryOutput, frequenciesHz,
+    EvaluateEach(outputs_, stages_, EveryOutput, frequenciesHz,
                  [&](std::size_t o, std::size_t i, Complex v) { responses[i].outputs[o] = v; });
 }
 
 void CrossoverRational::OutputAtEach(Output output, std::span<const double> frequenciesHz,
                                      std::span<Complex> values) const {
     const std::array<std::size_t, 1> one{static_cast<std::size_t>(output)};
-    EvaluateEach(outputs_, one, frequenciesHz,
+    EvaluateEach(outputs_, stages_, one, frequenciesHz,
                  [&](std::size_t, std::size_t i, Complex v) { values[i] = v; });
 }
 

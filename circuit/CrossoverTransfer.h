@@ -3,11 +3,13 @@
 #include "circuit/BlockTransfer.h"
 #include "circuit/CrossoverTopology.h"
 #include "circuit/OutputResponse.h"
+#include "circuit/OutputStages.h"
 #include "circuit/Polynomial.h"
 
 #include <array>
 #include <complex>
 #include <span>
+#include <vector>
 
 namespace crossover::circuit {
 
@@ -22,6 +24,8 @@ using CrossoverPolynomial = PolynomialOf<24>;
 class CrossoverRational {
 public:
     CrossoverRational(const PartValues& values, OpAmpModel model);
+    // The same with the stages after the outputs: each output is then the last stage's of its way.
+    CrossoverRational(const PartValues& values, OpAmpModel model, const StageNetlist& stages);
 
     OutputResponse At(double frequencyHz) const;
     OutputResponse operator()(double frequencyHz) const { return At(frequencyHz); }
@@ -39,6 +43,9 @@ private:
         CrossoverPolynomial numerator, denominator;
     };
     std::array<Rational, OutputCount> outputs_;
+    // The stages of each way, multiplied together into fractions of a bounded degree each: a
+    // handful of coefficients a stage, where a delay of many sections would not fit one fraction.
+    std::array<std::vector<Rational>, OutputCount> stages_;
 };
 
 } // namespace crossover::circuit

@@ -63,6 +63,14 @@ void WriteHeader(std::string& deck, const SpiceDeckContents& contents) {
         }
         deck += '\n';
     }
+    for (const BuiltStage& stage : contents.stages.stages) {
+        deck += "*   ";
+        deck += NameOf(stage.way);
+        deck += " way, ";
+        deck += DescribeStage(stage);
+        deck += ", from " + contents.stages.NameOfNode(stage.input) + " to " +
+                contents.stages.NameOfNode(stage.output) + '\n';
+    }
     deck += "* Op-amps: ";
     if (contents.model.IsIdeal()) {
         deck += "ideal, as a voltage-controlled source of gain ";
@@ -99,14 +107,14 @@ void WriteMidRangePhase(std::string& deck, const SpiceDeckContents& contents) {
             " degrees\n";
 }
 
-void WriteSumNote(std::string& deck, const Polarities& polarities) {
+void WriteSumNote(std::string& deck, const Polarities& polarities, const StageNetlist& stages) {
     deck += "* ";
     deck += SpiceSumNode;
     deck += " =";
     for (std::size_t i = 0; i < OutputCount; ++i) {
         const bool reversed = polarities.of[i] == Polarity::Reversed;
         deck += i == 0 ? (reversed ? " -" : " ") : (reversed ? " - " : " + ");
-        deck += NameOf(OutputNodes[i]);
+        deck += stages.NameOfNode(stages.outputs[i]);
     }
     deck += ", the outputs' electrical sum: voltage-controlled sources in series, which load no "
             "output\n";
@@ -146,10 +154,10 @@ void WriteOpAmp(std::string& deck, OpAmpModel model, const std::optional<SpiceNo
 
 // The sum: one unit-gain source an output, stacked from ground up to the sum node, each
 // controlled by its output against ground, or the other way round for a reversed output.
-void WriteSum(std::string& deck, const Polarities& polarities) {
+void WriteSum(std::string& deck, const Polarities& polarities, const StageNetlist& stages) {
     const std::string sum(SpiceSumNode);
     for (std::size_t i = 0; i < OutputCount; ++i) {
-        const std::string output = SpiceNode(OutputNodes[i]);
+        const std::string output = stages.NameOfNode(stages.outputs[i]);
         const std::string low = i == 0 ? "0" : sum + '_' + std::to_string(i);
         const std::string high = i + 1 == OutputCount ? sum : sum + '_' + std::to_string(i + 1);
         const bool reversed = polarities.of[i] == Polarity::Reversed;
@@ -160,16 +168,17 @@ void WriteSum(std::string& deck, const Polarities& polarities) {
 
 // The nodes whose level and phase the deck prints: the outputs, then every other node on
 // request, then the sum.
-std::vector<std::string> PrintedNodes(bool allNodes) {
+std::vector<std::string> PrintedNodes(bool allNodes, const StageNetlist& stages) {
     std::vector<std::string> nodes;
-    for (const Node node : OutputNodes) {
-        nodes.push_back(SpiceNode(node));
+    for (const StageNode node : stages.outputs) {
+        nodes.push_back(stages.NameOfNode(node));
     }
     if (allNodes) {
-        for (std::size_t n = 1; n < NodeCount; ++n) {
-            const Node node = static_cast<Node>(n);
-            if (std::find(OutputNodes.begin(), OutputNodes.end(), node) == OutputNodes.end()) {
-                nodes.push_back(SpiceNode(node));
+        for (std::size_t n = 1; n < stages.NodeTotal(); ++n) {
+            const auto node = static_cast<StageNode>(n);
+            if (std::find(stages.outputs.begin(), stages.outputs.end(), node) ==
+                stages.outputs.end()) {
+                nodes.push_back(stages.NameOfNode(node));
             }
         }
     }
@@ -199,7 +208,7 @@ std::string SpiceDeck(const SpiceDeckContents& contents) {
     std::string deck;
     WriteHeader(deck, contents);
     WriteMidRangePhase(deck, contents);
-    WriteSumNote(deck, contents.polarities);
+    WriteSumNote(deck, contents.polarities, contents.stages);
     WriteSweepNote(deck, contents.sweep);
     // NUMDGT, a SPICE2 option: seven digits where the simulator lets the deck choose (gnucap;
     // ngspice prints six).
@@ -225,17 +234,36 @@ std::string SpiceDeck(const SpiceDeckContents& contents) {
         }
         deck += '\n';
     }
-    WriteSum(deck, contents.polarities);
+    for (const StagePart& p : contents.stages.parts) {
+        const auto node = [&](StageNode n) {
+            return n == GroundNode ? std::string("0") : contents.stages.NameOfNode(n);
+        };
+        if (p.kind == PartKind::OpAmp) {
+            deck += 'X' + p.designator;
+            for (const StageNode n : p.nodes) {
+                deck += ' ' + node(n);
+            }
+            deck += ' ';
+            deck += SpiceOpAmpSubcircuit;
+        } else {
+            deck += p.designator + ' ' + node(p.nodes[0]) + ' ' + node(p.nodes[1]) + ' ' +
+                    Number(p.value);
+        }
+        deck += '\n';
+    }
+    WriteSum(deck, contents.polarities, contents.stages);
 
     // One print line, before the analysis.
     deck += "\n.print ac";
-    for (const std::string& node : PrintedNodes(contents.printAllNodes)) {
+    for (const std::string& node : PrintedNodes(contents.printAllNodes, contents.stages)) {
         deck += " vdb(" + node + ") vp(" + node + ')';
     }
     deck += "\n.ac dec " + std::to_string(contents.sweep.pointsPerDecade) + ' ' +
             Number(contents.sweep.fromHz) + ' ' + Number(SpiceSweepEndHz(contents.sweep)) + '\n';
     if (contents.noise) {
-        deck += NoiseAnalysisLines(*contents.noise);
+        const std::size_t way = static_cast<std::size_t>(contents.noise->output);
+        deck += NoiseAnalysisLines(*contents.noise,
+                                   contents.stages.NameOfNode(contents.stages.outputs[way]));
     }
     deck += ".end\n";
     return deck;

@@ -3,6 +3,7 @@
 #include "circuit/AcSweep.h"
 #include "circuit/OpAmpModel.h"
 #include "circuit/OutputResponse.h"
+#include "circuit/OutputStages.h"
 #include "circuit/PartValues.h"
 #include "circuit/SpiceNoiseDeck.h"
 
@@ -22,6 +23,8 @@ struct SpiceDeckContents {
     std::optional<SpiceNoise> noise = {}; // the op-amps' noise and a .noise analysis, on request
     bool printAllNodes = false;           // every node's level and phase, not just the outputs'
     std::string opAmpType = {};           // the type to buy, named in the header; none when empty
+    StageNetlist stages =
+        {}; // after the outputs; the printed outputs are then the ways' last nodes
 };
 
 // The note of the values that NominalValues gives at the precision.

@@ -91,8 +91,8 @@ std::string SourceImpedanceLine(double sourceOhms) {
     return "RSOURCE SRC IN " + Number(sourceOhms) + "\n";
 }
 
-std::string NoiseAnalysisLines(const SpiceNoise& noise) {
-    const std::string output(NameOf(NodeOf(noise.output)));
+std::string NoiseAnalysisLines(const SpiceNoise& noise, std::string_view outputNode) {
+    const std::string output(outputNode.empty() ? NameOf(NodeOf(noise.output)) : outputNode);
     // Every part at 300 K: 26.85 degrees C.
     return ".temp " + Number(NoiseTemperatureKelvin - 273.15) + "\n.noise v(" + output +
            ") VIN dec " + std::to_string(noise.pointsPerDecade) + ' ' + Number(noise.fromHz) + ' ' +

@@ -36,6 +36,7 @@ std::string_view DrivenNode(double sourceOhms);
 std::string SourceImpedanceLine(double sourceOhms);
 
 // The .temp line, the .noise analysis and its .print.
-std::string NoiseAnalysisLines(const SpiceNoise& noise);
+// outputNode: the node whose noise is analysed, when not the output's own (a stage's after it).
+std::string NoiseAnalysisLines(const SpiceNoise& noise, std::string_view outputNode = {});
 
 } // namespace crossover::circuit

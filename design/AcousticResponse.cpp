@@ -50,9 +50,13 @@ std::string BandName(const acoustic::Band& band) {
     return Significant(band.lowHz, 6) + " Hz to " + Significant(band.highHz, 6) + " Hz";
 }
 
-void WriteFiguresTable(const acoustic::AcousticFigures& figures, const AcousticResponseRequest& r,
-                       std::ostream& out) {
-    out << r.description << '\n' << DescribeDrivers(r.ways) << "\n\n";
+} // namespace
+
+void WriteAcousticFiguresTable(const evaluation::AcousticResponse& response,
+                               const evaluation::DesignInputs& design, std::ostream& out) {
+    const acoustic::AcousticFigures& figures = response.figures;
+    out << DescribeDesign(design.corners, design.model, response.chosen.note) << '\n'
+        << DescribeDrivers(design.ways) << "\n\n";
     TextTable ways({"way", "pass_band_hz", "mean_db", "lower_3db_hz", "upper_3db_hz"});
     for (const acoustic::AcousticWayFigures& w : figures.ways) {
         ways.AddRow({std::string(circuit::NameOf(w.output)),
@@ -63,7 +67,7 @@ void WriteFiguresTable(const acoustic::AcousticFigures& figures, const AcousticR
     ways.WriteAligned(out);
     out << '\n';
     const acoustic::BandFigures& s = figures.sum;
-    out << "sum " << PolarityName(r.polarities) << ", " << BandName(figures.band) << ":\n";
+    out << "sum " << PolarityName(design.polarities) << ", " << BandName(figures.band) << ":\n";
     TextTable sum({"mean_db", "lowest_db", "at_hz", "highest_db", "at_hz", "span_db",
                    "largest_deviation_db", "at_hz"});
     sum.AddRow({Fixed(s.meanDb, 3), Fixed(s.lowestDb, 3), Significant(s.lowestHz, 6),
@@ -72,8 +76,7 @@ void WriteFiguresTable(const acoustic::AcousticFigures& figures, const AcousticR
     sum.WriteAligned(out);
 }
 
-void WriteFiguresCsv(const acoustic::AcousticFigures& figures, std::ostream& out) {
-    TextTable table({"figure", "value"});
+void AddAcousticFiguresRows(const acoustic::AcousticFigures& figures, TextTable& table) {
     const auto add = [&](const std::string& name, const std::optional<double>& value) {
         table.AddRow({name, OptionalHz(value, 10)});
     };
@@ -96,6 +99,13 @@ void WriteFiguresCsv(const acoustic::AcousticFigures& figures, std::ostream& out
     add("sum_span_db", s.SpanDb());
     add("sum_largest_deviation_db", s.largestDeviationDb);
     add("sum_largest_deviation_hz", s.largestDeviationHz);
+}
+
+namespace {
+
+void WriteFiguresCsv(const acoustic::AcousticFigures& figures, std::ostream& out) {
+    TextTable table({"figure", "value"});
+    AddAcousticFiguresRows(figures, table);
     table.WriteCsv(out);
 }
 
@@ -122,18 +132,6 @@ nlohmann::json FiguresJson(const acoustic::AcousticFigures& figures,
               {"span_db", s.SpanDb()},
               {"largest_deviation_db", s.largestDeviationDb},
               {"largest_deviation_hz", s.largestDeviationHz}}}};
-}
-
-// One trace as an FRD file: header lines that say what it is, then frequency, level, phase.
-void WriteFrdHeader(const AcousticResponseRequest& r, std::ostream& out) {
-    const std::string trace = r.frdTrace ? std::string(circuit::NameOf(*r.frdTrace)) : "sum";
-    out << "* virir-design response: " << (r.acoustic ? "acoustic " : "electrical ") << trace
-        << (r.frdTrace ? " output" : " (" + PolarityName(r.polarities) + ")") << '\n'
-        << "* " << r.description << '\n';
-    if (r.acoustic) {
-        out << "* " << DescribeDrivers(r.ways) << '\n';
-    }
-    out << "* Freq(Hz) " << (r.acoustic ? "SPL(dB)" : "Level(dB)") << " Phase(degrees)\n";
 }
 
 } // namespace
@@ -178,58 +176,65 @@ void WarnOfCoverage(const acoustic::AcousticWays& ways, const circuit::SectionFr
     Warn(acoustic::CoverageWarnings(ways, corners, band), console.err);
 }
 
+namespace {
+
+// One trace as an FRD file: header lines that say what it is, then frequency, level, phase.
+void WriteAcousticFrdHeader(const evaluation::DesignInputs& design,
+                            const evaluation::AcousticResponse& response,
+                            const std::optional<circuit::Output>& frdTrace, std::ostream& out) {
+    const bool acoustic = design.hasDrivers;
+    const std::string trace = frdTrace ? std::string(circuit::NameOf(*frdTrace)) : "sum";
+    out << "* virir-design response: " << (acoustic ? "acoustic " : "electrical ") << trace
+        << (frdTrace ? " output" : " (" + PolarityName(design.polarities) + ")") << '\n'
+        << "* " << DescribeDesign(design.corners, design.model, response.chosen.note) << '\n';
+    if (acoustic) {
+        out << "* " << DescribeDrivers(design.ways) << '\n';
+    }
+    out << "* Freq(Hz) " << (acoustic ? "SPL(dB)" : "Level(dB)") << " Phase(degrees)\n";
+}
+
+} // namespace
+
+std::size_t WriteAcousticFrd(const evaluation::DesignInputs& design,
+                             const evaluation::AcousticResponse& response,
+                             const circuit::AcSweep& points,
+                             const std::optional<circuit::Output>& trace, std::ostream& out) {
+    const SweepEvaluator evaluate = AcousticSweep(response.circuit, design.ways, design.polarities);
+    WriteAcousticFrdHeader(design, response, trace, out);
+    return WriteSweepFrd(evaluate, {points, design.polarities}, trace, out);
+}
+
+nlohmann::ordered_json AcousticResponseJson(const evaluation::AcousticResponse& response,
+                                            const evaluation::DesignInputs& design) {
+    nlohmann::ordered_json json = FiguresJson(response.figures, design.polarities);
+    json["acoustic"] = true;
+    json["drivers"] = DriversJson(design.ways);
+    json["corners_hz"] = CornersJson(design.corners);
+    json["opamp"] = circuit::NameOf(design.model);
+    return json;
+}
+
 void WriteAcousticResponse(const AcousticResponseRequest& r, Console& console) {
     const bool frd = r.format.Name() == "frd";
     if (frd && !r.sweep) {
         throw UsageError("--format frd writes a sweep: add --sweep");
     }
-    const circuit::CrossoverRational circuit(r.values, r.model);
-    const SweepEvaluator evaluate = AcousticSweep(circuit, r.ways, r.polarities);
-    const Sweep sweep{r.sweepPoints, r.polarities};
-    if (r.acoustic) {
-        WarnOfCoverage(r.ways, r.corners, r.band, console);
-    }
+    const evaluation::DesignInputs& design = r.design;
+    const SweepEvaluator evaluate =
+        AcousticSweep(r.response.circuit, design.ways, design.polarities);
+    const Sweep sweep{r.sweepPoints, design.polarities};
+    Warn(r.response.warnings.design, console.err);
     if (frd) {
-        WriteFrdHeader(r, console.out);
-        if (WriteSweepFrd(evaluate, sweep, r.frdTrace, console.out) == 0) {
-            // A file of no points is not one a reader of the format takes.
-            throw RunError("no point of the sweep has a level that can be computed, so there is "
-                           "no FRD file to write");
+        if (WriteAcousticFrd(design, r.response, r.sweepPoints, r.frdTrace, console.out) == 0) {
+            throw RunError(NoFrdPoint);
         }
         return;
     }
-    const auto electrical = [&circuit](double f) { return circuit.At(f); };
-    const acoustic::AcousticFigures figures =
-        acoustic::AcousticFiguresOf(electrical, r.ways, r.polarities, r.corners, r.band);
-    switch (r.format.Format()) {
-    case OutputFormat::Table:
-        WriteFiguresTable(figures, r, console.out);
-        if (r.sweep) {
-            console.out << '\n';
-            WriteSweepTable(evaluate, sweep, console.out);
-        }
-        break;
-    case OutputFormat::Csv:
-        if (r.sweep) {
-            WriteSweepCsv(evaluate, sweep, console.out);
-        } else {
-            WriteFiguresCsv(figures, console.out);
-        }
-        break;
-    case OutputFormat::Json: {
-        nlohmann::ordered_json json = FiguresJson(figures, r.polarities);
-        json["acoustic"] = true;
-        json["drivers"] = DriversJson(r.ways);
-        json["corners_hz"] = CornersJson(r.corners);
-        json["opamp"] = circuit::NameOf(r.model);
-        if (r.sweep) {
-            WriteJsonWithSweep(json, evaluate, sweep, console.out);
-            break;
-        }
-        console.out << json.dump(2) << '\n';
-        break;
-    }
-    }
+    WriteResponse(r.format.Format(),
+                  {[&](std::ostream& out) { WriteAcousticFiguresTable(r.response, design, out); },
+                   [&](std::ostream& out) { WriteFiguresCsv(r.response.figures, out); },
+                   [&] { return AcousticResponseJson(r.response, design); }},
+                  r.sweep, evaluate, sweep, console.out);
 }
 
 } // namespace crossover::design

@@ -101,14 +101,33 @@ double SwingVolts(circuit::Node node) {
     return RailVolts;
 }
 
+// The same for a node of the circuit with its stages: the netlist's own nodes as above, a
+// stage's by the stages' op-amps.
+double SwingVolts(circuit::StageNode node, const circuit::StageNetlist& stages) {
+    if (node < circuit::NodeCount) {
+        return SwingVolts(static_cast<circuit::Node>(node));
+    }
+    for (const circuit::StagePart& p : stages.parts) {
+        if (p.kind == PartKind::OpAmp && p.nodes[0] == node) {
+            return 0;
+        }
+    }
+    return RailVolts;
+}
+
 // The most a resistor can dissipate at full output: a sine whose peak is the most its two ends
 // can swing apart, V^2 / 2R (the rails' whole span between two driven nodes), but never more
 // than the op-amp's output current can drive through it, I^2 R / 2; twice that, for margin.
-double ResistorWatts(PartIndex part, double ohms, double outputAmps) {
-    const auto& nodes = Netlist[part].nodes;
-    const double volts = SwingVolts(nodes[0]) + SwingVolts(nodes[1]);
+double ResistorWatts(double volts, double ohms, double outputAmps) {
     return 2 * std::min(volts * volts / 2 / ohms, outputAmps * outputAmps * ohms / 2);
 }
+
+// A part of one line of the bill: its designator, and for a resistor the most its two ends can
+// swing apart.
+struct GroupMember {
+    std::string designator;
+    double swingVolts;
+};
 
 std::string Percent(double fraction) {
     return Significant(100 * fraction, 6) + " %";
@@ -153,11 +172,23 @@ circuit::Checked<OpAmpPart> OpAmpPartOf(std::string_view type, std::string_view 
                            " come as " + (dual ? "duals" : "singles"));
 }
 
-std::vector<OpAmpPackage> PackagesOf(OpAmpPackaging packaging) {
-    std::vector<PartIndex> opAmps;
+std::vector<OpAmpPackage> PackagesOf(OpAmpPackaging packaging,
+                                     const circuit::StageNetlist& stages) {
+    std::vector<PackagedOpAmp> opAmps;
     for (PartIndex i = 0; i < circuit::PartCount; ++i) {
         if (Netlist[i].kind == PartKind::OpAmp) {
-            opAmps.push_back(i);
+            const auto& n = Netlist[i].nodes;
+            opAmps.push_back(
+                {circuit::DesignatorOf(i),
+                 {std::string(circuit::NameOf(n[0])), std::string(circuit::NameOf(n[1])),
+                  std::string(circuit::NameOf(n[2]))}});
+        }
+    }
+    for (const circuit::StagePart& p : stages.parts) {
+        if (p.kind == PartKind::OpAmp) {
+            opAmps.push_back({p.designator,
+                              {stages.NameOfNode(p.nodes[0]), stages.NameOfNode(p.nodes[1]),
+                               stages.NameOfNode(p.nodes[2])}});
         }
     }
     std::vector<OpAmpPackage> packages;
@@ -174,25 +205,35 @@ std::vector<OpAmpPackage> PackagesOf(OpAmpPackaging packaging) {
     return packages;
 }
 
-std::vector<std::string> DecouplingDesignators(OpAmpPackaging packaging) {
+std::vector<std::string> DecouplingDesignators(OpAmpPackaging packaging,
+                                               const circuit::StageNetlist& stages) {
     std::vector<std::string> names;
-    for (std::size_t i = 0; i < 2 * PackagesOf(packaging).size(); ++i) {
+    for (std::size_t i = 0; i < 2 * PackagesOf(packaging, stages).size(); ++i) {
         names.push_back("CD" + std::to_string(i + 1));
     }
     return names;
 }
 
 std::vector<BomLine> BillOf(const circuit::PartValues& values, const parts::FitOptions& fit,
-                            OpAmpPackaging packaging, Mounting mounting,
-                            std::string_view opAmpPart) {
+                            OpAmpPackaging packaging, Mounting mounting, std::string_view opAmpPart,
+                            const circuit::StageNetlist& stages) {
     const auto type = circuit::FindOpAmpType(opAmpPart);
     const double outputAmps = (type ? *type : circuit::DiagramOpAmp).outputCurrentMilliamps / 1000;
     std::vector<BomLine> bill;
-    // Resistors first, then capacitors, each by ascending value; parts in the netlist's order.
-    std::map<std::tuple<PartKind, double>, std::vector<PartIndex>> groups;
+    // Resistors first, then capacitors, each by ascending value; parts in the netlist's order,
+    // then the stages'.
+    std::map<std::tuple<PartKind, double>, std::vector<GroupMember>> groups;
     for (PartIndex i = 0; i < circuit::PartCount; ++i) {
         if (Netlist[i].kind != PartKind::OpAmp) {
-            groups[{Netlist[i].kind, values[i]}].push_back(i);
+            const auto& n = Netlist[i].nodes;
+            groups[{Netlist[i].kind, values[i]}].push_back(
+                {circuit::DesignatorOf(i), SwingVolts(n[0]) + SwingVolts(n[1])});
+        }
+    }
+    for (const circuit::StagePart& p : stages.parts) {
+        if (p.kind != PartKind::OpAmp) {
+            groups[{p.kind, p.value}].push_back(
+                {p.designator, SwingVolts(p.nodes[0], stages) + SwingVolts(p.nodes[1], stages)});
         }
     }
     for (const auto& [key, members] : groups) {
@@ -220,8 +261,8 @@ std::vector<BomLine> BillOf(const circuit::PartValues& values, const parts::FitO
             line.dielectric = smd ? "thin film" : "metal film";
             const auto& packages = smd ? SurfaceResistors : ThroughHoleResistors;
             double watts = 0;
-            for (const PartIndex part : members) {
-                watts = std::max(watts, ResistorWatts(part, value, outputAmps));
+            for (const GroupMember& member : members) {
+                watts = std::max(watts, ResistorWatts(member.swingVolts, value, outputAmps));
             }
             const ResistorPackage* chosen = &packages.back();
             for (const ResistorPackage& p : packages) {
@@ -233,8 +274,8 @@ std::vector<BomLine> BillOf(const circuit::PartValues& values, const parts::FitO
             line.footprint = chosen->footprint;
             line.rating = Significant(chosen->watts, 3) + " W";
         }
-        for (const PartIndex part : members) {
-            line.designators.push_back(circuit::DesignatorOf(part));
+        for (const GroupMember& member : members) {
+            line.designators.push_back(member.designator);
         }
         if (!parts::IsMember(series, value)) {
             // A fixed part of the input stage: under the coarsest series that holds it, as the
@@ -246,7 +287,7 @@ std::vector<BomLine> BillOf(const circuit::PartValues& values, const parts::FitO
         }
         bill.push_back(std::move(line));
     }
-    const auto packages = PackagesOf(packaging);
+    const auto packages = PackagesOf(packaging, stages);
     BomLine amps{packages.size(),
                  "op-amp",
                  std::string(opAmpPart),
@@ -261,9 +302,9 @@ std::vector<BomLine> BillOf(const circuit::PartValues& values, const parts::FitO
                                                     : "Package_DIP:DIP-8_W7.62mm"};
     for (const OpAmpPackage& package : packages) {
         std::string held = package.designator;
-        for (const PartIndex amp : package.opAmps) {
-            amps.designators.push_back(circuit::DesignatorOf(amp));
-            held += ' ' + circuit::DesignatorOf(amp);
+        for (const PackagedOpAmp& amp : package.opAmps) {
+            amps.designators.push_back(amp.designator);
+            held += ' ' + amp.designator;
         }
         if (package.spareHalf) {
             held += " and a spare half wired as a follower with its input grounded";
@@ -272,14 +313,15 @@ std::vector<BomLine> BillOf(const circuit::PartValues& values, const parts::FitO
         amps.note += (amps.note.empty() ? "" : "; ") + held;
     }
     bill.push_back(amps);
-    bill.push_back(
-        {2 * packages.size(), "capacitor",
-         EngineeringValue(DecouplingFarads, PartKind::Capacitor, UnitSigns::Ascii),
-         DecouplingDesignators(packaging), "E6", Percent(parts::ToleranceOf(parts::Series::E6)),
-         "X7R", CapacitorRating("X7R"), mounting == Mounting::SurfaceMount ? "0805" : "radial",
-         "decoupling: one from each rail to ground at every op-amp package",
-         mounting == Mounting::SurfaceMount ? "Capacitor_SMD:C_0805_2012Metric"
-                                            : "Capacitor_THT:C_Disc_D5.0mm_W2.5mm_P5.00mm"});
+    bill.push_back({2 * packages.size(), "capacitor",
+                    EngineeringValue(DecouplingFarads, PartKind::Capacitor, UnitSigns::Ascii),
+                    DecouplingDesignators(packaging, stages), "E6",
+                    Percent(parts::ToleranceOf(parts::Series::E6)), "X7R", CapacitorRating("X7R"),
+                    mounting == Mounting::SurfaceMount ? "0805" : "radial",
+                    "decoupling: one from each rail to ground at every op-amp package",
+                    mounting == Mounting::SurfaceMount
+                        ? "Capacitor_SMD:C_0805_2012Metric"
+                        : "Capacitor_THT:C_Disc_D5.0mm_W2.5mm_P5.00mm"});
     bill.push_back({ConnectorDesignators.size() - 1,
                     "connector",
                     "2 pins",

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "circuit/Checked.h"
+#include "circuit/OutputStages.h"
 #include "circuit/PartValues.h"
 #include "parts/SectionFit.h"
 
@@ -30,17 +31,25 @@ circuit::Checked<OpAmpPart> OpAmpPartOf(std::string_view type, std::string_view 
 // The rails the op-amps run from, +-15 V: every capacitor is rated for the span between them.
 inline constexpr double RailVolts = 15;
 
-// One op-amp package: its board designator, the netlist op-amps it holds (one, or two in a dual
-// in the order of its halves A and B) and whether its second half is a spare, wired as a
-// follower with its input at ground so that it neither oscillates nor draws odd currents.
+// An op-amp of the netlist or of a stage: its designator, and the nodes of its inverting input,
+// non-inverting input and output.
+struct PackagedOpAmp {
+    std::string designator;
+    std::array<std::string, 3> nodes;
+};
+
+// One op-amp package: its board designator, the op-amps it holds (one, or two in a dual in the
+// order of its halves A and B) and whether its second half is a spare, wired as a follower with
+// its input at ground so that it neither oscillates nor draws odd currents.
 struct OpAmpPackage {
     std::string designator;
-    std::vector<circuit::PartIndex> opAmps;
+    std::vector<PackagedOpAmp> opAmps;
     bool spareHalf;
 };
 
-// The packages in the order of the op-amps along the netlist.
-std::vector<OpAmpPackage> PackagesOf(OpAmpPackaging packaging);
+// The packages in the order of the op-amps along the netlist, then the stages' along each way.
+std::vector<OpAmpPackage> PackagesOf(OpAmpPackaging packaging,
+                                     const circuit::StageNetlist& stages = {});
 
 // One line of the bill: the parts of one kind and value.
 struct BomLine {
@@ -60,13 +69,15 @@ struct BomLine {
 
 // Every part on the board: the netlist's resistors and capacitors grouped by kind and value, the
 // op-amp packages, one 100 nF decoupling capacitor from each rail to ground at every package
-// (CD1, CD2, ...), the input, the three outputs and the power inlet as connectors (J1 ...).
+// (CD1, CD2, ...), the input, the three outputs and the power inlet as connectors (J1 ...). The
+// stages after the outputs add their parts and op-amps.
 std::vector<BomLine> BillOf(const circuit::PartValues& values, const parts::FitOptions& fit,
-                            OpAmpPackaging packaging, Mounting mounting,
-                            std::string_view opAmpPart);
+                            OpAmpPackaging packaging, Mounting mounting, std::string_view opAmpPart,
+                            const circuit::StageNetlist& stages = {});
 
 // The decoupling capacitors' and connectors' board designators, in the bill's order.
-std::vector<std::string> DecouplingDesignators(OpAmpPackaging packaging);
+std::vector<std::string> DecouplingDesignators(OpAmpPackaging packaging,
+                                               const circuit::StageNetlist& stages = {});
 inline constexpr std::array<std::string_view, 5> ConnectorDesignators{"J1", "J2", "J3", "J4", "J5"};
 
 } // namespace crossover::design

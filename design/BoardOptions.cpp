@@ -8,7 +8,8 @@ namespace crossover::design {
 
 BoardOptions::BoardOptions(CLI::App& command)
     : sections_(command, SectionFrequencyOptions::Need::All)
-    , series_(command) {
+    , series_(command)
+    , stages_(command) {
     command
         .add_option("--packages", packages_,
                     "op-amp packages: single, or dual (two a package); by default the one the "
@@ -32,9 +33,15 @@ Board BoardOptions::Read(std::ostream& err) const {
     }
     ChosenValues chosen = ChooseValues(corners, circuit::ValuePrecision::Displayed, fit);
     Warn(chosen.warnings, series_.Strict(), err);
-    return {fit, std::move(chosen), part->packaging,
+    std::vector<std::string> stageWarnings;
+    circuit::StageNetlist stages = stages_.Build(corners, fit, &stageWarnings);
+    Warn(stageWarnings, series_.Strict(), err);
+    return {fit,
+            std::move(chosen),
+            part->packaging,
             footprints_ == "smd" ? Mounting::SurfaceMount : Mounting::ThroughHole,
-            std::string(part->number)};
+            std::string(part->number),
+            std::move(stages)};
 }
 
 } // namespace crossover::design

@@ -3,6 +3,7 @@
 #include "design/BillOfMaterials.h"
 #include "design/ChosenValues.h"
 #include "design/DesignOptions.h"
+#include "design/StageOptions.h"
 
 #include <CLI/CLI.hpp>
 #include <ostream>
@@ -17,7 +18,8 @@ struct Board {
     ChosenValues chosen;
     OpAmpPackaging packaging;
     Mounting mounting;
-    std::string opAmpPart; // the part number of the op-amp type in its package
+    std::string opAmpPart;        // the part number of the op-amp type in its package
+    circuit::StageNetlist stages; // after the outputs, fitted as the sections are
 };
 
 // The four corners, the series and the fit's options (--caps, --resistors, --strict ...), and
@@ -33,6 +35,7 @@ public:
 private:
     SectionFrequencyOptions sections_;
     SeriesOptions series_;
+    StageOptions stages_;
     std::string packages_;
     std::string type_{circuit::DiagramOpAmp.name};
     std::string footprints_ = "tht";

@@ -4,6 +4,7 @@
 #include "design/BillOfMaterials.h"
 #include "design/BoardOptions.h"
 #include "design/Command.h"
+#include "design/CommandResults.h"
 #include "design/OutputFormat.h"
 #include "design/TextTable.h"
 
@@ -33,66 +34,72 @@ struct BomOptions {
 void Run(const BomOptions& options, Console& console) {
     const Board board = options.board.Read(console.err);
     const ChosenValues& chosen = board.chosen;
-    const auto bill =
-        BillOf(chosen.values, board.fit, board.packaging, board.mounting, board.opAmpPart);
-    const std::vector<std::string> columns{"quantity",    "kind",   "value",
-                                           "designators", "series", "tolerance",
-                                           "dielectric",  "rating", "package"};
+    const auto bill = BillOf(chosen.values, board.fit, board.packaging, board.mounting,
+                             board.opAmpPart, board.stages);
     switch (options.format.Format()) {
     case OutputFormat::Table:
-    case OutputFormat::Csv: {
-        const bool csv = options.format.Format() == OutputFormat::Csv;
-        std::vector<std::string> header = columns;
-        if (!csv) {
-            header.push_back("note");
-        }
-        TextTable table(header);
-        std::size_t total = 0;
-        for (const BomLine& line : bill) {
-            std::vector<std::string> row{std::to_string(line.quantity),
-                                         line.kind,
-                                         line.value,
-                                         Joined(line.designators),
-                                         line.series,
-                                         line.tolerance,
-                                         line.dielectric,
-                                         line.rating,
-                                         line.package};
-            if (!csv) {
-                row.push_back(line.note);
-            }
-            table.AddRow(row);
-            total += line.quantity;
-        }
-        if (csv) {
-            table.WriteCsv(console.out);
-        } else {
-            table.WriteAligned(console.out);
-            console.out << '\n' << total << " parts; " << chosen.note << '\n';
-        }
+    case OutputFormat::Csv:
+        WriteBom(bill, chosen.note, options.format.Format() == OutputFormat::Csv, console.out);
         break;
-    }
-    case OutputFormat::Json: {
-        nlohmann::json lines = nlohmann::json::array();
-        for (const BomLine& line : bill) {
-            lines.push_back({{"quantity", line.quantity},
-                             {"kind", line.kind},
-                             {"value", line.value},
-                             {"designators", line.designators},
-                             {"series", line.series},
-                             {"tolerance", line.tolerance},
-                             {"dielectric", line.dielectric},
-                             {"rating", line.rating},
-                             {"package", line.package},
-                             {"note", line.note}});
-        }
-        console.out << nlohmann::json{{"lines", lines}, {"values", chosen.note}}.dump(2) << '\n';
+    case OutputFormat::Json:
+        console.out << BomJson(bill, chosen.note).dump(2) << '\n';
         break;
-    }
     }
 }
 
 } // namespace
+
+void WriteBom(const std::vector<BomLine>& bill, const std::string& valuesNote, bool csv,
+              std::ostream& out) {
+    const std::vector<std::string> columns{"quantity",    "kind",   "value",
+                                           "designators", "series", "tolerance",
+                                           "dielectric",  "rating", "package"};
+    std::vector<std::string> header = columns;
+    if (!csv) {
+        header.push_back("note");
+    }
+    TextTable table(header);
+    std::size_t total = 0;
+    for (const BomLine& line : bill) {
+        std::vector<std::string> row{std::to_string(line.quantity),
+                                     line.kind,
+                                     line.value,
+                                     Joined(line.designators),
+                                     line.series,
+                                     line.tolerance,
+                                     line.dielectric,
+                                     line.rating,
+                                     line.package};
+        if (!csv) {
+            row.push_back(line.note);
+        }
+        table.AddRow(row);
+        total += line.quantity;
+    }
+    if (csv) {
+        table.WriteCsv(out);
+    } else {
+        table.WriteAligned(out);
+        out << '\n' << total << " parts; " << valuesNote << '\n';
+    }
+}
+
+nlohmann::json BomJson(const std::vector<BomLine>& bill, const std::string& valuesNote) {
+    nlohmann::json lines = nlohmann::json::array();
+    for (const BomLine& line : bill) {
+        lines.push_back({{"quantity", line.quantity},
+                         {"kind", line.kind},
+                         {"value", line.value},
+                         {"designators", line.designators},
+                         {"series", line.series},
+                         {"tolerance", line.tolerance},
+                         {"dielectric", line.dielectric},
+                         {"rating", line.rating},
+                         {"package", line.package},
+                         {"note", line.note}});
+    }
+    return {{"lines", lines}, {"values", valuesNote}};
+}
 
 Command AddBomCommand(CLI::App& program) {
     return AddCommandOf<BomOptions>(

@@ -1,26 +1,13 @@
 #pragma once
 
-#include "circuit/PartValues.h"
-#include "parts/SectionFit.h"
-
-#include <optional>
-#include <string>
-#include <vector>
+#include "evaluation/ChosenValues.h"
 
 namespace crossover::design {
 
-// The values a command analyses: the calculator's for the four frequencies, or those fitted
-// from the standard series.
-struct ChosenValues {
-    circuit::PartValues values;
-    std::optional<parts::CrossoverFit> fit; // when fitted
-    std::string note;                       // where the values come from, for a title or a header
-    std::vector<std::string> warnings;      // WarningsAboutParts of fitted values: parts to buy
-};
+using evaluation::ChosenValues;
 
-// fit: the series to fit from, or nothing for the calculator's values at the precision. Throws
-// UsageError for frequencies that no circuit can be built for (circuit::CheckValues): every
-// command that analyses a design refuses them here.
+// evaluation::ChooseValues for a command: its reason, when the frequencies make no circuit, as
+// the command's refusal (UsageError).
 ChosenValues ChooseValues(const circuit::SectionFrequencies& frequencies,
                           circuit::ValuePrecision precision,
                           const std::optional<parts::FitOptions>& fit);

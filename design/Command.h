@@ -18,7 +18,7 @@ struct Command {
 
 // A subcommand whose options are an Options built on it and whose work is run on them once the
 // command line is parsed; refuse, when given, first refuses the options that the command would
-// ignore as given. What the six commands have in common, written once.
+// ignore as given. What the commands have in common, written once.
 template <class Options>
 Command AddCommandOf(CLI::App& program, const std::string& name, const std::string& description,
                      void (*run)(const Options&, Console&),

@@ -104,6 +104,9 @@ constexpr bool IsNameLetter(char c) {
 const CLI::Option* NamedOption(const CLI::App& command, const std::string& message) {
     for (const CLI::Option* option : command.get_options()) {
         const std::string name = option->get_name();
+        if (name.empty()) {
+            continue; // a hidden option, named nowhere
+        }
         for (auto at = message.find(name); at != std::string::npos;
              at = message.find(name, at + 1)) {
             const std::size_t end = at + name.size();

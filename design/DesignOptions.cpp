@@ -3,6 +3,7 @@
 #include "circuit/NoisePhysics.h"
 #include "design/CommandLineFrequency.h"
 #include "design/PartValueText.h"
+#include "design/StageOptions.h"
 #include "design/TextTable.h"
 #include "design/UsageError.h"
 #include "designfile/DesignFile.h"
@@ -11,6 +12,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <map>
 
 namespace crossover::design {
 
@@ -18,22 +20,15 @@ namespace {
 
 // LOWEST-HIGHEST, each a part value, the lowest below the highest.
 parts::ValueRange ReadRangeOption(std::string_view option, const std::string& text) {
-    // The dash that separates the two is the one not inside an exponent (1e-9-1e-6).
-    std::size_t dash = std::string::npos;
-    for (std::size_t i = 1; i < text.size(); ++i) {
-        if (text[i] == '-' && text[i - 1] != 'e' && text[i - 1] != 'E') {
-            dash = i;
-            break;
-        }
-    }
     const auto fail = [&](const std::string& why) {
         throw UsageError(std::string(option) + ": \"" + Field(text) + "\" " + why);
     };
-    if (dash == std::string::npos) {
+    const auto ends = SplitRange(text);
+    if (!ends) {
         fail("is not a range LOWEST-HIGHEST such as 1k-100k");
     }
-    const auto lowest = ReadPartValue(std::string_view(text).substr(0, dash));
-    const auto highest = ReadPartValue(std::string_view(text).substr(dash + 1));
+    const auto lowest = ReadPartValue(ends->first);
+    const auto highest = ReadPartValue(ends->second);
     if (!lowest || !highest) {
         fail(lowest ? highest.error() : lowest.error());
     }
@@ -45,24 +40,21 @@ parts::ValueRange ReadRangeOption(std::string_view option, const std::string& te
 
 } // namespace
 
+std::optional<std::pair<std::string, std::string>> SplitRange(const std::string& text) {
+    for (std::size_t i = 1; i < text.size(); ++i) {
+        if (text[i] == '-' && text[i - 1] != 'e' && text[i - 1] != 'E') {
+            return std::pair(text.substr(0, i), text.substr(i + 1));
+        }
+    }
+    return std::nullopt;
+}
+
 double ReadFrequencyOption(std::string_view option, const std::string& text) {
     const circuit::Checked<double> reading = ReadCommandLineFrequency(text);
     if (!reading) {
         throw UsageError(std::string(option) + ": \"" + Field(text) + "\" " + reading.error());
     }
     return *reading;
-}
-
-std::string DescribeDesign(const circuit::SectionFrequencies& corners, circuit::OpAmpModel model,
-                           const std::string& valuesNote) {
-    std::string description = "corners:";
-    for (std::size_t s = 0; s < corners.size(); ++s) {
-        description += std::string(s ? ", " : " ") +
-                       std::string(SectionName(static_cast<SectionKind>(s))) + ' ' +
-                       Significant(corners[s], 10) + " Hz";
-    }
-    description += "; op-amps " + std::string(circuit::NameOf(model));
-    return valuesNote.empty() ? description : description + "; values " + valuesNote;
 }
 
 double ReadPercentOption(std::string_view option, const std::string& text) {
@@ -489,24 +481,6 @@ bool NamesTheDriver(std::string_view option) {
     return option == "--driver" || option == "--polar";
 }
 
-// Each (option, value) the words give, in either spelling: --option VALUE or --option=VALUE.
-std::vector<std::pair<std::string, std::string>>
-GivenOptions(const std::vector<std::string>& words) {
-    std::vector<std::pair<std::string, std::string>> given;
-    for (std::size_t i = 0; i < words.size(); ++i) {
-        const std::string& word = words[i];
-        if (!word.starts_with("--")) {
-            continue;
-        }
-        if (const auto equals = word.find('='); equals != std::string::npos) {
-            given.emplace_back(word.substr(0, equals), word.substr(equals + 1));
-        } else {
-            given.emplace_back(word, i + 1 < words.size() ? words[i + 1] : std::string());
-        }
-    }
-    return given;
-}
-
 std::string WayOf(const std::string& value) {
     return value.substr(0, value.find('='));
 }
@@ -514,11 +488,15 @@ std::string WayOf(const std::string& value) {
 } // namespace
 
 void AddDesignFileOption(CLI::App& command) {
-    // Read ahead of the parse by WithDesignFile; the option is here for --help and so that the
-    // parse accepts it.
+    // The option's callback runs once the command line is parsed, before the parser checks
+    // that the required options are given: the file's options join the command's as if typed,
+    // each checked by its own validator, and the command line's own stand.
+    CLI::App* app = &command;
     command
-        .add_option(std::string(DesignOption), "a design file, as the designer window saves "
-                                               "it: its options stand unless given here")
+        .add_option_function<std::string>(
+            std::string(DesignOption),
+            [app](const std::string& file) { MergeDesignFile(*app, file); },
+            "a design file, as the designer window saves it: its options stand unless given here")
         ->type_name("FILE");
 }
 
@@ -561,6 +539,13 @@ std::vector<std::string> DesignArguments(const designfile::Design& design,
         if (way.reversed) {
             put("--reverse", std::string(circuit::NameOf(output)));
         }
+        for (const std::string& stage : way.stages) {
+            // KIND=VALUE becomes --KIND WAY=VALUE; invert becomes --invert WAY.
+            const std::size_t equals = stage.find('=');
+            put("--" + stage.substr(0, equals), equals == std::string::npos
+                                                    ? std::string(circuit::NameOf(output))
+                                                    : prefix + stage.substr(equals + 1));
+        }
     }
     put("--band", design.band);
     put("--distance", design.distance);
@@ -569,70 +554,131 @@ std::vector<std::string> DesignArguments(const designfile::Design& design,
     return words;
 }
 
-std::vector<std::string> WithDesignFile(const CLI::App& program, std::vector<std::string> words) {
-    const CLI::App* command = nullptr;
-    for (const std::string& word : words) {
-        for (const CLI::App* named : program.get_subcommands({})) {
-            if (command == nullptr && named->get_name() == word) {
-                command = named;
-            }
-        }
-    }
-    const auto given = GivenOptions(words);
-    std::string file;
-    for (const auto& [option, value] : given) {
-        if (option == DesignOption) {
-            file = value;
-        }
-    }
-    if (command == nullptr || file.empty()) {
-        return words;
-    }
+void MergeDesignFile(CLI::App& command, const std::string& file) {
     const circuit::Checked<designfile::Design> design = designfile::ReadDesignFile(file);
     if (!design) {
         throw RunError(Printable(design.error()));
     }
     const auto fromFile = DesignArguments(*design, file);
-    const auto givenHere = [&given](const std::string& option, const std::string& value) {
-        const bool byWay =
-            std::find(WayOptions.begin(), WayOptions.end(), option) != WayOptions.end();
-        for (const auto& [o, v] : given) {
-            const bool same = o == option || (NamesTheDriver(o) && NamesTheDriver(option));
-            if (same && (!byWay || WayOf(v) == WayOf(value))) {
-                return true;
-            }
+    const auto isStage = [](const std::string& option) {
+        return std::find(StageOptionNames.begin(), StageOptionNames.end(), option) !=
+               StageOptionNames.end();
+    };
+    // What the command line gave, before the file adds to it.
+    std::map<std::string, std::vector<std::string>> typed;
+    const auto keep = [&](const std::string& name) {
+        if (const CLI::Option* option = command.get_option_no_throw(name)) {
+            typed.emplace(name, option->results());
         }
-        return false;
     };
-    const auto named = [&](std::string_view option) {
-        return std::any_of(given.begin(), given.end(),
-                           [option](const auto& g) { return g.first == option; });
+    for (std::size_t i = 0; i < fromFile.size(); i += 2) {
+        keep(fromFile[i]);
+    }
+    for (const std::string_view stage : StageOptionNames) {
+        keep(std::string(stage));
+    }
+    keep("--search");
+    keep("--driver");
+    keep("--polar");
+    const auto typedOf = [&typed](const std::string& option) -> const std::vector<std::string>& {
+        static const std::vector<std::string> none;
+        const auto found = typed.find(option);
+        return found == typed.end() ? none : found->second;
     };
-    const auto namedAnywhere = [&](std::string_view option) {
-        return named(option) ||
+    const bool standard = command.get_option_no_throw("--standard") != nullptr;
+    const bool standardTyped = standard && command.count("--standard") > 0;
+    const auto namedAnywhere = [&](const std::string& option) {
+        return !typedOf(option).empty() ||
                std::find(fromFile.begin(), fromFile.end(), option) != fromFile.end();
     };
     const bool drivers = namedAnywhere("--driver") || namedAnywhere("--polar");
+    const auto typedHere = [&](const std::string& option, const std::string& value) {
+        // Any stage option given for a way replaces all of the file's stages of that way, so
+        // that the way's order is the command line's alone.
+        if (isStage(option)) {
+            return std::any_of(
+                StageOptionNames.begin(), StageOptionNames.end(), [&](std::string_view stage) {
+                    const auto& given = typedOf(std::string(stage));
+                    return std::any_of(given.begin(), given.end(), [&](const std::string& v) {
+                        return WayOf(v) == WayOf(value);
+                    });
+                });
+        }
+        const bool byWay =
+            std::find(WayOptions.begin(), WayOptions.end(), option) != WayOptions.end();
+        const bool driver = NamesTheDriver(option);
+        for (const std::string_view typedOption : WayOptions) {
+            if (typedOption != option && !(driver && NamesTheDriver(typedOption))) {
+                continue;
+            }
+            const std::vector<std::string>& given = typedOf(std::string(typedOption));
+            if (std::any_of(given.begin(), given.end(), [&](const std::string& v) {
+                    return !byWay || WayOf(v) == WayOf(value);
+                })) {
+                return true;
+            }
+        }
+        if (byWay) {
+            return false;
+        }
+        const std::vector<std::string>& given = typedOf(option);
+        return !given.empty();
+    };
     // What the command would refuse as ignored stays in the file: the series where they need
     // --standard and it is not given, the band and the listener's distance of an acoustic sum
     // without a driver, and the polar sets' naming and filling without a polar set.
+    // A corner that --search frees is searched rather than taken from the file.
+    const auto freed = [&](const std::string& option) {
+        const auto& searched = typedOf("--search");
+        return std::any_of(searched.begin(), searched.end(),
+                           [&](const std::string& corner) { return "--" + corner == option; });
+    };
     const auto ignored = [&](const std::string& option) {
+        if (freed(option)) {
+            return true;
+        }
         const bool series = option == "--caps" || option == "--resistors";
-        return (series && command->get_option_no_throw("--standard") != nullptr &&
-                !named("--standard")) ||
+        return (series && standard && !standardTyped) ||
                ((option == "--band" || option == "--distance") && !drivers) ||
                ((option == "--polar-names" || option == "--polar-fill") &&
                 !namedAnywhere("--polar"));
     };
-    for (std::size_t i = 0; i + 1 < fromFile.size(); i += 2) {
-        const std::string& option = fromFile[i];
-        if (command->get_option_no_throw(option) != nullptr && !ignored(option) &&
-            !givenHere(option, fromFile[i + 1])) {
-            words.push_back(option);
-            words.push_back(fromFile[i + 1]);
+    // noise analyses the circuit up to its outputs: a design's stages after them would change
+    // the answer it gives, so a file that holds stages is refused there rather than analysed as
+    // if it held none.
+    const std::string& commandName = command.get_name();
+    if (commandName == "noise") {
+        for (std::size_t i = 0; i + 1 < fromFile.size(); i += 2) {
+            if (isStage(fromFile[i])) {
+                throw RunError(commandName + ": the design's stages after the outputs (" +
+                               fromFile[i] + " " + Field(fromFile[i + 1]) +
+                               ") are not in this analysis; give the corners without the file");
+            }
         }
     }
-    return words;
+    std::vector<CLI::Option*> added;
+    for (std::size_t i = 0; i + 1 < fromFile.size(); i += 2) {
+        const std::string& name = fromFile[i];
+        CLI::Option* option = command.get_option_no_throw(name);
+        if (option != nullptr && !ignored(name) && !typedHere(name, fromFile[i + 1])) {
+            option->add_result(fromFile[i + 1]);
+            if (std::find(added.begin(), added.end(), option) == added.end()) {
+                added.push_back(option);
+            }
+            // A way's shelves and notches stand in the file's order, which the results of each
+            // option alone do not keep.
+            CLI::Option* order = command.get_option_no_throw(std::string(DesignStageOrderOption));
+            if (isStage(name) && order != nullptr) {
+                order->add_result(name);
+                if (std::find(added.begin(), added.end(), order) == added.end()) {
+                    added.push_back(order);
+                }
+            }
+        }
+    }
+    for (CLI::Option* option : added) {
+        option->run_callback();
+    }
 }
 
 } // namespace crossover::design

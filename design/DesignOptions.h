@@ -6,6 +6,8 @@
 #include "circuit/PartValues.h"
 #include "circuit/SectionName.h"
 #include "design/MessageText.h"
+#include "evaluation/DesignDescription.h"
+#include "optimise/OptimiseCrossover.h"
 #include "parts/SectionFit.h"
 
 #include <CLI/CLI.hpp>
@@ -14,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace crossover::design {
@@ -35,13 +38,19 @@ static_assert([] {
     return true;
 }());
 
-// One line that says what a command's figures are of: the corners, the op-amp model and where
-// the values come from (left out when the note is empty).
-std::string DescribeDesign(const circuit::SectionFrequencies& corners, circuit::OpAmpModel model,
-                           const std::string& valuesNote);
+using evaluation::DescribeDesign;
 
 // A frequency read from its option: the text as given, checked by ReadFrequencyOption.
 double ReadFrequencyOption(std::string_view option, const std::string& text);
+
+// LOW-HIGH split at its dash, the first one not inside an exponent (1e-9-1e-6): the two texts,
+// or nothing without such a dash. Every option that takes a range reads it so.
+std::optional<std::pair<std::string, std::string>> SplitRange(const std::string& text);
+
+// optimise's --search-range, each LOW-HIGH or CORNER=LOW-HIGH, the whole ranges first: each
+// corner's range; and --target-slope, in dB per octave from -12 to 12. Throw UsageError.
+std::array<optimise::FrequencyRange, 4> ReadSearchRanges(const std::vector<std::string>& texts);
+double ReadTargetSlope(const std::string& text);
 
 // A tolerance in percent read from its option: a number from 0 up to, not including, 100.
 double ReadPercentOption(std::string_view option, const std::string& text);
@@ -204,7 +213,8 @@ struct Design;
 namespace crossover::design {
 
 // --design FILE: a design file (designfile/) whose corners, series, op-amp, drivers and band
-// stand for the command's options of the same meaning; the command line's own options win.
+// stand for the command's options of the same meaning; the command line's own options win
+// (MergeDesignFile).
 void AddDesignFileOption(CLI::App& command);
 
 // The options a design stands for, each name followed by its value (--high 3k, --driver
@@ -213,10 +223,12 @@ void AddDesignFileOption(CLI::App& command);
 std::vector<std::string> DesignArguments(const designfile::Design& design,
                                          const std::string& designPath);
 
-// The words after the program's name with the options of the file that --design names added
-// after them, those that the command takes and that the words do not give (a way's option is
-// given for that way alone; any --reverse replaces the file's). Unchanged without --design;
-// throws RunError when the file cannot be read.
-std::vector<std::string> WithDesignFile(const CLI::App& program, std::vector<std::string> words);
+// The options of the design file that --design names joined to command's, those that the
+// command takes and that its command line does not give (a way's option is given for that way
+// alone, any of a way's stage options all the file's stages of that way; any --reverse replaces
+// the file's), each checked as if typed. Throws RunError when the file cannot be read, or when
+// it holds stages after the outputs for noise, which does not analyse them; CLI::ParseError when
+// a value of it is refused.
+void MergeDesignFile(CLI::App& command, const std::string& file);
 
 } // namespace crossover::design

@@ -130,20 +130,13 @@ acoustic::Band DriverOptions::Band() const {
     if (band_.empty()) {
         return {};
     }
-    // The dash between the two frequencies; one after an exponent's e belongs to the number.
-    std::size_t dash = std::string::npos;
-    for (std::size_t i = 1; i < band_.size(); ++i) {
-        if (band_[i] == '-' && band_[i - 1] != 'e' && band_[i - 1] != 'E') {
-            dash = i;
-            break;
-        }
-    }
-    if (dash == std::string::npos) {
+    const auto ends = SplitRange(band_);
+    if (!ends) {
         throw UsageError("--band: \"" + Field(band_) + "\" must be LOW-HIGH, e.g. " +
                          DefaultBand());
     }
-    const acoustic::Band band{ReadFrequencyOption("--band", band_.substr(0, dash)),
-                              ReadFrequencyOption("--band", band_.substr(dash + 1))};
+    const acoustic::Band band{ReadFrequencyOption("--band", ends->first),
+                              ReadFrequencyOption("--band", ends->second)};
     if (!(band.lowHz < band.highHz)) {
         throw UsageError("--band: \"" + Field(band_) + "\" must rise from LOW to HIGH");
     }
@@ -207,7 +200,7 @@ std::array<double, 3> Position(Output output, const std::string& text) {
 
 } // namespace
 
-acoustic::AcousticWays DriverOptions::Ways() const {
+acoustic::AcousticWays DriverOptions::ReadWays() const {
     if (!Active() && !(phases_.empty() && delays_.empty() && offsets_.empty() && levels_.empty() &&
                        band_.empty() && positions_.empty() && distance_.empty())) {
         throw UsageError("--phase, --delay, --offset, --level, --position, --distance and --band "

@@ -21,9 +21,10 @@ public:
     // At least one --driver or --polar given.
     bool Active() const { return !drivers_.empty() || !polars_.empty(); }
 
-    // The files read and every option checked; throws UsageError naming the option, or the file
-    // and line at fault. A way without a driver has a flat one.
-    acoustic::AcousticWays Ways() const;
+    // Reads the drivers' files and checks every option, each time it is called (a command calls
+    // it once); throws UsageError naming the option, or the file and line at fault. A way
+    // without a driver has a flat one.
+    acoustic::AcousticWays ReadWays() const;
     // --band, checked: both ends positive, the low below the high.
     acoustic::Band Band() const;
 

@@ -3,17 +3,21 @@
 // slew-rate-limited frequency at that level, and a warning for a stage that peaks.
 
 #include "circuit/PartValues.h"
-#include "design/ChosenValues.h"
 #include "design/Command.h"
+#include "design/CommandResults.h"
 #include "design/DesignOptions.h"
 #include "design/DesignWarnings.h"
 #include "design/NoiseOptions.h"
 #include "design/OutputForms.h"
+#include "design/StageOptions.h"
 #include "design/TextTable.h"
 #include "design/UsageError.h"
+#include "evaluation/Headroom.h"
 #include "noise/Headroom.h"
 
+#include <algorithm>
 #include <memory>
+#include <optional>
 
 namespace crossover::design {
 namespace {
@@ -26,7 +30,8 @@ struct HeadroomOptions {
         , format(command)
         , rails(command)
         , density(command, noise::HeadroomConditions{}.sweep.pointsPerDecade,
-                  "at which the gains are found, from 20 Hz to 20 kHz") {}
+                  "at which the gains are found, from 20 Hz to 20 kHz")
+        , stages(command) {}
 
     SectionFrequencyOptions sections;
     CircuitOptions circuit;
@@ -34,95 +39,106 @@ struct HeadroomOptions {
     OutputFormatOption format;
     RailsOption rails;
     PointsPerDecadeOption density;
+    StageOptions stages;
 };
 
-std::string DriverOf(const noise::NodeGain& gain) {
-    return gain.opAmp ? circuit::DesignatorOf(*gain.opAmp) : std::string();
+std::string HeadroomDescription(const evaluation::HeadroomResult& result,
+                                const evaluation::DesignInputs& design) {
+    const circuit::OpAmpFigures& type = design.opAmpType;
+    const double rails = result.conditions.railVolts;
+    const double swing = rails - type.swingToRailsVolts;
+    return "headroom, " + DescribeDesign(design.corners, design.model, result.chosen.note) + "; " +
+           std::string(type.name) + " on ±" + Significant(rails, 4) + " V rails, swinging ±" +
+           Significant(swing, 4) + " V, slewing " +
+           Significant(type.slewRateVoltsPerMicrosecond, 4) + " V/µs";
 }
 
 void Run(const HeadroomOptions& options, Console& console) {
-    const circuit::SectionFrequencies corners = options.sections.ReadAll();
-    const circuit::OpAmpFigures type = options.circuit.OpAmpFigures();
-    const circuit::OpAmpModel model = options.circuit.Model();
-    const double rails = options.rails.Volts(type);
-    const ChosenValues chosen =
-        ChooseValues(corners, options.circuit.Precision(), options.standard.Fit());
-    Warn(chosen.warnings, options.standard.Strict(), console.err);
-    const noise::NoiseAnalysis analysis(chosen.values, model, {circuit::NoiseOf(type), 0.0});
+    evaluation::DesignInputs design;
+    design.corners = options.sections.ReadAll();
+    design.opAmpType = options.circuit.OpAmpFigures();
+    design.model = options.circuit.Model();
     noise::HeadroomConditions conditions;
-    conditions.railVolts = rails;
+    conditions.railVolts = options.rails.Volts(design.opAmpType);
     conditions.sweep.pointsPerDecade = options.density.PointsPerDecade();
-    const circuit::Checked<noise::Headroom> found = noise::HeadroomOf(analysis, type, conditions);
-    if (!found) {
-        throw UsageError(found.error());
+    design.precision = options.circuit.Precision();
+    if (const std::optional<parts::FitOptions> fit = options.standard.Fit()) {
+        design.series = *fit;
+        design.standard = true;
     }
-    const noise::Headroom& headroom = *found;
-    const double swing = rails - type.swingToRailsVolts;
-    const std::string clipDesignator = circuit::DesignatorOf(headroom.firstClip.opAmp);
-    const std::string slewDesignator = circuit::DesignatorOf(headroom.slew.opAmp);
-    const std::string description =
-        "headroom, " + DescribeDesign(corners, model, chosen.note) + "; " + std::string(type.name) +
-        " on ±" + Significant(rails, 4) + " V rails, swinging ±" + Significant(swing, 4) +
-        " V, slewing " + Significant(type.slewRateVoltsPerMicrosecond, 4) + " V/µs";
+    design.stages = options.stages.Requests();
+    const circuit::Checked<evaluation::HeadroomResult> result =
+        evaluation::AnalyseHeadroom(design, conditions);
+    if (!result) {
+        throw UsageError(result.error());
+    }
+    Warn(result->warnings.parts, options.standard.Strict(), console.err);
+    const std::string description = HeadroomDescription(*result, design);
 
+    const evaluation::HeadroomResult& h = *result;
     const auto asTable = [&](std::ostream& out) {
         out << description << "\n\n";
         TextTable table({"node", "driven by", "largest gain dB", "at Hz", "largest mA/V"});
-        for (const noise::NodeGain& gain : headroom.nodes) {
-            table.AddRow({std::string(circuit::NameOf(gain.node)), DriverOf(gain),
-                          Fixed(gain.largestGainDb, 2), Significant(gain.atHz, 5),
-                          gain.opAmp ? Fixed(gain.largestCurrentPerVolt * 1e3, 3) : ""});
+        for (const evaluation::HeadroomRow& row : h.rows) {
+            table.AddRow(
+                {row.node, row.driver, Fixed(row.largestGainDb, 2), Significant(row.atHz, 5),
+                 row.largestCurrentPerVolt ? Fixed(*row.largestCurrentPerVolt * 1e3, 3) : ""});
         }
         table.WriteAligned(out);
-        out << "\nfirst to clip: " << clipDesignator << ", at an input of "
-            << Fixed(headroom.firstClip.inputDbu, 1) << " dBu, by its output "
-            << (headroom.firstClip.byCurrent ? "current" : "swing") << "\n"
-            << "slew-limited at that level above "
-            << Significant(headroom.slew.frequencyHz / 1e3, 4) << " kHz (" << slewDesignator
-            << ")\n";
-        for (const std::string& warning : headroom.warnings) {
+        out << "\nfirst to clip: " << h.firstClip << ", at an input of "
+            << Fixed(h.clip.inputDbu, 1) << " dBu, by its output "
+            << (h.clip.byCurrent ? "current" : "swing") << "\n"
+            << "slew-limited at that level above " << Significant(h.slewLimitHz / 1e3, 4)
+            << " kHz (" << h.slewLimited << ")\n";
+        for (const std::string& warning : h.peaks) {
             out << "warning: " << warning << '\n';
         }
     };
     const auto asCsv = [&](std::ostream& out) {
         TextTable table(
             {"node", "driven_by", "largest_gain_db", "at_hz", "largest_output_ma_per_v"});
-        for (const noise::NodeGain& gain : headroom.nodes) {
-            table.AddRow({std::string(circuit::NameOf(gain.node)), DriverOf(gain),
-                          Significant(gain.largestGainDb, 10), Significant(gain.atHz, 10),
-                          gain.opAmp ? Significant(gain.largestCurrentPerVolt * 1e3, 10) : ""});
+        for (const evaluation::HeadroomRow& row : h.rows) {
+            table.AddRow({row.node, row.driver, Significant(row.largestGainDb, 10),
+                          Significant(row.atHz, 10),
+                          row.largestCurrentPerVolt
+                              ? Significant(*row.largestCurrentPerVolt * 1e3, 10)
+                              : ""});
         }
         table.WriteCsv(out);
     };
-    const auto asJson = [&] {
-        nlohmann::json nodes = nlohmann::json::array();
-        for (const noise::NodeGain& gain : headroom.nodes) {
-            nlohmann::json node{{"node", circuit::NameOf(gain.node)},
-                                {"driven_by", DriverOf(gain)},
-                                {"largest_gain_db", gain.largestGainDb},
-                                {"at_hz", gain.atHz}};
-            if (gain.opAmp) {
-                node["largest_output_ma_per_v"] = gain.largestCurrentPerVolt * 1e3;
-            }
-            nodes.push_back(node);
-        }
-        return nlohmann::json{
-            {"design", description},
-            {"opamp", OpAmpJson(type, model.IsIdeal())},
-            {"rails_v", rails},
-            {"nodes", nodes},
-            {"first_clip",
-             {{"opamp", clipDesignator},
-              {"input_dbu", headroom.firstClip.inputDbu},
-              {"limit", headroom.firstClip.byCurrent ? "current" : "swing"}}},
-            {"slew_limit",
-             {{"opamp", slewDesignator}, {"frequency_hz", headroom.slew.frequencyHz}}},
-            {"warnings", headroom.warnings}};
-    };
+    const auto asJson = [&] { return HeadroomJson(*result, design); };
     WriteAs(options.format.Format(), {asTable, asCsv, asJson}, console.out);
 }
 
 } // namespace
+
+nlohmann::json HeadroomJson(const evaluation::HeadroomResult& result,
+                            const evaluation::DesignInputs& design) {
+    const circuit::OpAmpFigures& type = design.opAmpType;
+    const circuit::OpAmpModel& model = design.model;
+    nlohmann::json nodes = nlohmann::json::array();
+    for (const evaluation::HeadroomRow& row : result.rows) {
+        nlohmann::json node{{"node", row.node},
+                            {"driven_by", row.driver},
+                            {"largest_gain_db", row.largestGainDb},
+                            {"at_hz", row.atHz}};
+        if (row.largestCurrentPerVolt) {
+            node["largest_output_ma_per_v"] = *row.largestCurrentPerVolt * 1e3;
+        }
+        nodes.push_back(node);
+    }
+    return nlohmann::json{
+        {"design", HeadroomDescription(result, design)},
+        {"opamp", OpAmpJson(type, model.IsIdeal())},
+        {"rails_v", result.conditions.railVolts},
+        {"nodes", nodes},
+        {"first_clip",
+         {{"opamp", result.firstClip},
+          {"input_dbu", result.clip.inputDbu},
+          {"limit", result.clip.byCurrent ? "current" : "swing"}}},
+        {"slew_limit", {{"opamp", result.slewLimited}, {"frequency_hz", result.slewLimitHz}}},
+        {"warnings", result.peaks}};
+}
 
 Command AddHeadroomCommand(CLI::App& program) {
     return AddCommandOf<HeadroomOptions>(

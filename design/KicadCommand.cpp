@@ -3,6 +3,7 @@
 #include "design/BoardOptions.h"
 #include "design/Command.h"
 #include "design/KicadNetlist.h"
+#include "design/UsageError.h"
 #include "design/WholeFile.h"
 
 #include <memory>
@@ -24,11 +25,14 @@ struct KicadOptions {
 void Run(const KicadOptions& options, Console& console) {
     const Board board = options.board.Read(console.err);
     const std::string netlist = KicadNetlist(board.chosen.values, board.fit, board.packaging,
-                                             board.mounting, board.opAmpPart);
+                                             board.mounting, board.opAmpPart, board.stages);
     if (options.output == "-") {
         console.out << netlist;
     } else {
-        WriteWholeFile(options.output, netlist);
+        if (const circuit::Checked<void> written = WriteWholeFile(options.output, netlist);
+            !written) {
+            throw RunError(written.error());
+        }
     }
 }
 

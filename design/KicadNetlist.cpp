@@ -3,6 +3,7 @@
 #include "circuit/BlockTopology.h"
 #include "circuit/CrossoverTopology.h"
 #include "circuit/DiagramPlace.h"
+#include "circuit/OutputPaths.h"
 #include "design/EngineeringValue.h"
 
 #include <map>
@@ -102,11 +103,12 @@ std::string BoardReferenceOf(PartIndex part) {
 }
 
 std::string KicadNetlist(const circuit::PartValues& values, const parts::FitOptions& fit,
-                         OpAmpPackaging packaging, Mounting mounting, std::string_view opAmpPart) {
+                         OpAmpPackaging packaging, Mounting mounting, std::string_view opAmpPart,
+                         const circuit::StageNetlist& stages) {
     Board board;
     // The resistors and capacitors, valued and rated as the bill lists them.
     std::map<std::string, const BomLine*> lineOf;
-    const auto bill = BillOf(values, fit, packaging, mounting, opAmpPart);
+    const auto bill = BillOf(values, fit, packaging, mounting, opAmpPart, stages);
     // The footprints of the bill's own lines, for the parts the loop below adds.
     const auto footprintOfLine = [&bill](std::string_view designator) {
         for (const BomLine& line : bill) {
@@ -137,29 +139,40 @@ std::string KicadNetlist(const circuit::PartValues& values, const parts::FitOpti
         board.Connect(std::string(circuit::NameOf(p.nodes[0])), reference, 1);
         board.Connect(std::string(circuit::NameOf(p.nodes[1])), reference, 2);
     }
+    // The stages' resistors and capacitors, under their own designators.
+    for (const circuit::StagePart& p : stages.parts) {
+        if (p.kind == PartKind::OpAmp) {
+            continue;
+        }
+        const BomLine& line = *lineOf.at(p.designator);
+        const bool capacitor = p.kind == PartKind::Capacitor;
+        board.Add({p.designator, line.value, line.footprint, p.designator, "Device",
+                   capacitor ? "C" : "R", "stage after an output"});
+        board.Connect(stages.NameOfNode(p.nodes[0]), p.designator, 1);
+        board.Connect(stages.NameOfNode(p.nodes[1]), p.designator, 2);
+    }
     // The op-amps, a package at a time, each with its decoupling.
     const bool dual = packaging == OpAmpPackaging::Dual;
-    const std::vector<std::string> decoupling = DecouplingDesignators(packaging);
+    const std::vector<std::string> decoupling = DecouplingDesignators(packaging, stages);
     std::size_t nextDecoupling = 0;
-    for (const OpAmpPackage& package : PackagesOf(packaging)) {
+    for (const OpAmpPackage& package : PackagesOf(packaging, stages)) {
         std::string diagram;
-        for (const PartIndex amp : package.opAmps) {
-            diagram += (diagram.empty() ? "" : " ") + circuit::DesignatorOf(amp);
+        for (const PackagedOpAmp& amp : package.opAmps) {
+            diagram += (diagram.empty() ? "" : " ") + amp.designator;
         }
         board.Add(
             {package.designator, std::string(opAmpPart),
-             footprintOfLine(circuit::DesignatorOf(package.opAmps.front())), diagram,
-             "Amplifier_Operational", dual ? "Dual_OpAmp" : "OpAmp",
+             footprintOfLine(package.opAmps.front().designator), diagram, "Amplifier_Operational",
+             dual ? "Dual_OpAmp" : "OpAmp",
              package.spareHalf ? "spare half wired as a follower with its input grounded" : ""});
         // Inverting, non-inverting and output pins of each half.
         const std::array<std::array<int, 3>, 2> halves =
             dual ? std::array<std::array<int, 3>, 2>{{{2, 3, 1}, {6, 5, 7}}}
                  : std::array<std::array<int, 3>, 2>{{{2, 3, 6}, {0, 0, 0}}};
         for (std::size_t h = 0; h < package.opAmps.size(); ++h) {
-            const auto& nodes = Netlist[package.opAmps[h]].nodes;
+            const auto& nodes = package.opAmps[h].nodes;
             for (std::size_t k = 0; k < 3; ++k) {
-                board.Connect(std::string(circuit::NameOf(nodes[k])), package.designator,
-                              halves[h][k]);
+                board.Connect(nodes[k], package.designator, halves[h][k]);
             }
         }
         if (package.spareHalf) {
@@ -178,14 +191,19 @@ std::string KicadNetlist(const circuit::PartValues& values, const parts::FitOpti
             board.Connect(std::string(Ground), reference, 2);
         }
     }
-    // The input, the three outputs and the power inlet.
-    const std::array<circuit::Node, 4> terminals{circuit::InputStage.input,
-                                                 circuit::BlockOf(circuit::OutputBlocks[0]).output,
-                                                 circuit::BlockOf(circuit::OutputBlocks[1]).output,
-                                                 circuit::BlockOf(circuit::OutputBlocks[2]).output};
+    // The input, the three outputs (each after its way's stages) and the power inlet.
+    const std::array<std::string, 4> terminals{
+        std::string(circuit::NameOf(circuit::InputStage.input)),
+        stages.NameOfNode(stages.outputs[0]), stages.NameOfNode(stages.outputs[1]),
+        stages.NameOfNode(stages.outputs[2])};
+    static_assert(circuit::OutputNodes[0] == circuit::BlockOf(circuit::OutputBlocks[0]).output &&
+                      circuit::OutputNodes[1] ==
+                          circuit::BlockOf(circuit::OutputBlocks[1]).output &&
+                      circuit::OutputNodes[2] == circuit::BlockOf(circuit::OutputBlocks[2]).output,
+                  "each output's terminal is its block's output before any stage");
     for (std::size_t t = 0; t < terminals.size(); ++t) {
         const std::string reference(ConnectorDesignators[t]);
-        const std::string node(circuit::NameOf(terminals[t]));
+        const std::string& node = terminals[t];
         board.Add({reference, node, footprintOfLine(reference), "", "Connector", "Conn_01x02",
                    t == 0 ? "input" : "output"});
         board.Connect(node, reference, 1);

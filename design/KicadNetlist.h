@@ -18,7 +18,8 @@ namespace crossover::design {
 // B 6 -, 5 +, 7 out, 8 V+, 4 V-. A spare half's output and inverting input share the net
 // SPARE_FOLLOWER, its non-inverting input at GND.
 std::string KicadNetlist(const circuit::PartValues& values, const parts::FitOptions& fit,
-                         OpAmpPackaging packaging, Mounting mounting, std::string_view opAmpPart);
+                         OpAmpPackaging packaging, Mounting mounting, std::string_view opAmpPart,
+                         const circuit::StageNetlist& stages = {});
 
 // The board reference of a netlist part that is a resistor or capacitor.
 std::string BoardReferenceOf(circuit::PartIndex part);

@@ -2,18 +2,21 @@
 // flattest over the band, with the design before and after, the response figures of the answer
 // and the command lines that repeat it.
 
+#include "calc/ShortestText.h"
 #include "circuit/BlockTopology.h"
 #include "design/AcousticResponse.h"
-#include "design/ChosenValues.h"
 #include "design/Command.h"
 #include "design/CornersJson.h"
 #include "design/DesignOptions.h"
+#include "design/DesignWarnings.h"
 #include "design/DriverOptions.h"
 #include "design/EarlyReflectionsOption.h"
 #include "design/OutputFormat.h"
 #include "design/SpinoramaOutput.h"
 #include "design/TextTable.h"
 #include "design/UsageError.h"
+#include "evaluation/Optimise.h"
+#include "optimise/BuiltAnswer.h"
 #include "optimise/OptimiseCrossover.h"
 
 #include <algorithm>
@@ -24,10 +27,74 @@
 #include <sstream>
 
 namespace crossover::design {
+
+using optimise::FrequencyRange;
+
+// "LOW-HIGH", two frequencies.
+namespace {
+
+FrequencyRange ReadRange(const std::string& whole, const std::string& text) {
+    const auto ends = SplitRange(text);
+    if (!ends) {
+        throw UsageError("--search-range: \"" + Field(whole) +
+                         "\" must be LOW-HIGH or CORNER=LOW-HIGH, e.g. high=1.5k-8k");
+    }
+    const FrequencyRange range{ReadFrequencyOption("--search-range", ends->first),
+                               ReadFrequencyOption("--search-range", ends->second)};
+    if (!(range.lowHz < range.highHz)) {
+        throw UsageError("--search-range: \"" + Field(whole) +
+                         "\" holds no frequency: LOW must lie below HIGH");
+    }
+    return range;
+}
+
+} // namespace
+
+std::array<FrequencyRange, 4> ReadSearchRanges(const std::vector<std::string>& texts) {
+    std::array<FrequencyRange, 4> ranges;
+    ranges.fill(optimise::DefaultSearchRange);
+    // Every corner's range first, then each corner's own, whatever the order given.
+    for (const bool own : {false, true}) {
+        for (const std::string& text : texts) {
+            const std::size_t equals = text.find('=');
+            if ((equals != std::string::npos) != own) {
+                continue;
+            }
+            if (!own) {
+                ranges.fill(ReadRange(text, text));
+                continue;
+            }
+            const std::string corner = text.substr(0, equals);
+            bool known = false;
+            for (std::size_t s = 0; s < 4; ++s) {
+                if (SectionName(static_cast<SectionKind>(s)) == corner) {
+                    ranges[s] = ReadRange(text, text.substr(equals + 1));
+                    known = true;
+                }
+            }
+            if (!known) {
+                throw UsageError("--search-range: \"" + Field(text) +
+                                 "\": the corner must be high, mid-high, mid-low or low");
+            }
+        }
+    }
+    return ranges;
+}
+
+double ReadTargetSlope(const std::string& text) {
+    double slope = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, fault] = std::from_chars(text.data(), end, slope);
+    if (text.empty() || fault != std::errc() || stop != end || !(std::abs(slope) <= 12)) {
+        throw UsageError("--target-slope: \"" + Field(text) +
+                         "\" must be a slope in dB per octave from -12 to 12");
+    }
+    return slope;
+}
+
 namespace {
 
 using circuit::Output;
-using optimise::FrequencyRange;
 
 constexpr const char* DefaultVaried = "corners,levels";
 // The file that the plot command line printed writes.
@@ -72,6 +139,34 @@ struct OptimiseOptions {
                         "octave with --target-slope)")
             ->check(OneOf({"on-axis", "listening-window", "pir"}))
             ->capture_default_str();
+        command
+            .add_option("--levels", levels,
+                        "stages or amplifier: the answer's level changes as gain stages after "
+                        "the outputs, or as trims of the amplifier channels")
+            ->check(OneOf({"stages", "amplifier"}))
+            ->capture_default_str();
+        command
+            .add_option("--polarity", polarity,
+                        "invert or wiring: a way the answer reverses as an inverting stage, or "
+                        "its driver's wires swapped")
+            ->check(OneOf({"invert", "wiring"}))
+            ->capture_default_str();
+        std::vector<std::string> corners;
+        for (std::size_t s = 0; s < 4; ++s) {
+            corners.emplace_back(SectionName(static_cast<SectionKind>(s)));
+        }
+        command
+            .add_option("--search", searched,
+                        "CORNER: with --design, search this corner (high, mid-high, mid-low or "
+                        "low) instead of taking the file's; may be repeated")
+            ->check(OneOf(corners));
+        command
+            .add_option("--objective", objective,
+                        "rms or max: what the search minimises, the root mean square of the "
+                        "sum's deviation over the band (on a log-frequency grid) or its largest "
+                        "deviation")
+            ->check(OneOf({"rms", "max"}))
+            ->capture_default_str();
     }
 
     static std::string RangeText(FrequencyRange range) {
@@ -90,6 +185,10 @@ struct OptimiseOptions {
     std::string protect = "on";
     std::string slope = "0";
     std::string target = "on-axis";
+    std::string levels = "stages";
+    std::string polarity = "invert";
+    std::string objective = "rms";
+    std::vector<std::string> searched;
 };
 
 // The curve that --target names.
@@ -97,95 +196,6 @@ acoustic::Curve TargetCurve(const std::string& target) {
     return target == "listening-window" ? acoustic::Curve::ListeningWindow
            : target == "pir"            ? acoustic::Curve::PredictedInRoom
                                         : acoustic::Curve::OnAxis;
-}
-
-// Whether any way has a polar set or a position: then the curves off axis are reported too.
-bool OffAxis(const acoustic::AcousticWays& ways) {
-    return std::any_of(ways.of.begin(), ways.of.end(), [](const acoustic::AcousticWay& w) {
-        const auto& c = w.placement.positionMetres;
-        return w.polar != nullptr || c[0] != 0 || c[1] != 0 || c[2] != 0;
-    });
-}
-
-// A way as the search takes it: its driver toward the listener without the trim and delay that
-// the search varies.
-acoustic::AcousticWay Untrimmed(const acoustic::AcousticWay& way) {
-    acoustic::AcousticWay untrimmed = way;
-    untrimmed.levelDb = 0;
-    untrimmed.delaySeconds = 0;
-    return untrimmed;
-}
-
-// "LOW-HIGH": the dash between the two frequencies; one after an exponent's e belongs to the
-// number.
-FrequencyRange ReadRange(const std::string& whole, const std::string& text) {
-    std::size_t dash = std::string::npos;
-    for (std::size_t i = 1; i < text.size(); ++i) {
-        if (text[i] == '-' && text[i - 1] != 'e' && text[i - 1] != 'E') {
-            dash = i;
-            break;
-        }
-    }
-    if (dash == std::string::npos) {
-        throw UsageError("--search-range: \"" + Field(whole) +
-                         "\" must be LOW-HIGH or CORNER=LOW-HIGH, e.g. high=1.5k-8k");
-    }
-    const FrequencyRange range{ReadFrequencyOption("--search-range", text.substr(0, dash)),
-                               ReadFrequencyOption("--search-range", text.substr(dash + 1))};
-    if (!(range.lowHz < range.highHz)) {
-        throw UsageError("--search-range: \"" + Field(whole) +
-                         "\" holds no frequency: LOW must lie below HIGH");
-    }
-    return range;
-}
-
-std::array<FrequencyRange, 4> ReadRanges(const std::vector<std::string>& texts) {
-    std::array<FrequencyRange, 4> ranges;
-    ranges.fill(optimise::DefaultSearchRange);
-    // Every corner's range first, then each corner's own, whatever the order given.
-    for (const bool own : {false, true}) {
-        for (const std::string& text : texts) {
-            const std::size_t equals = text.find('=');
-            if ((equals != std::string::npos) != own) {
-                continue;
-            }
-            if (!own) {
-                ranges.fill(ReadRange(text, text));
-                continue;
-            }
-            const std::string corner = text.substr(0, equals);
-            bool known = false;
-            for (std::size_t s = 0; s < 4; ++s) {
-                if (SectionName(static_cast<SectionKind>(s)) == corner) {
-                    ranges[s] = ReadRange(text, text.substr(equals + 1));
-                    known = true;
-                }
-            }
-            if (!known) {
-                throw UsageError("--search-range: \"" + Field(text) +
-                                 "\": the corner must be high, mid-high, mid-low or low");
-            }
-        }
-    }
-    return ranges;
-}
-
-double ReadSlope(const std::string& text) {
-    double slope = 0;
-    const char* end = text.data() + text.size();
-    const auto [stop, fault] = std::from_chars(text.data(), end, slope);
-    if (text.empty() || fault != std::errc() || stop != end || !(std::abs(slope) <= 12)) {
-        throw UsageError("--target-slope: \"" + Field(text) +
-                         "\" must be a slope in dB per octave from -12 to 12");
-    }
-    return slope;
-}
-
-// The shortest text that reads back as the same double: what a command line repeats exactly.
-std::string Exact(double value) {
-    char buffer[32];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
-    return std::string(buffer, end);
 }
 
 // A word for a shell: quoted when it holds anything but the characters of ordinary paths.
@@ -211,27 +221,49 @@ struct Request {
     std::optional<parts::FitOptions> fit;
 };
 
-// The ways of the design: the drivers as given, with the design's levels and whole delays.
-acoustic::AcousticWays WaysOf(const acoustic::AcousticWays& given,
-                              const optimise::CrossoverDesign& design) {
-    acoustic::AcousticWays ways = given;
-    for (std::size_t w = 0; w < circuit::OutputCount; ++w) {
-        ways.of[w].levelDb = design.trims.levelsDb[w];
-        ways.of[w].delaySeconds = design.trims.delaysS[w];
-    }
-    return ways;
-}
-
 // The options of response, parts and plot that repeat the design.
 struct RepeatingLines {
     std::string response, parts, plot;
 };
 
+// The stage options that give the requests, in the circuit's order.
+std::string StageWords(const circuit::StageRequests& requests) {
+    std::string words;
+    for (const Output output : circuit::Outputs) {
+        const std::string way(circuit::NameOf(output));
+        for (const circuit::StageRequest& r : requests.ways[static_cast<std::size_t>(output)]) {
+            switch (r.kind) {
+            case circuit::StageKind::Allpass:
+                words += " --allpass " + way + "=" + ShortestText(r.delaySeconds) + "s";
+                break;
+            case circuit::StageKind::Gain:
+                if (r.gainDb != 0 || !r.inverted) {
+                    words += " --gain " + way + "=" + ShortestText(r.gainDb);
+                }
+                if (r.inverted) {
+                    words += " --invert " + way;
+                }
+                break;
+            case circuit::StageKind::Shelf:
+                words += " --shelf " + way + "=" + ShortestText(r.frequencyHz) + ":" +
+                         ShortestText(r.gainDb);
+                break;
+            case circuit::StageKind::Notch:
+                words += " --notch " + way + "=" + ShortestText(r.frequencyHz) + ":" +
+                         ShortestText(r.gainDb) + ":" + ShortestText(r.q);
+                break;
+            }
+        }
+    }
+    return words;
+}
+
 RepeatingLines RepeatingCommandLines(const OptimiseOptions& options, const Request& request,
-                                     const optimise::CrossoverDesign& design) {
+                                     const optimise::CrossoverDesign& design,
+                                     const circuit::StageRequests& stages) {
     std::string corners;
     for (std::size_t s = 0; s < 4; ++s) {
-        corners += " " + std::string(SectionOptions[s]) + " " + Exact(design.corners[s]);
+        corners += " " + std::string(SectionOptions[s]) + " " + ShortestText(design.corners[s]);
     }
     std::string series;
     if (request.fit) {
@@ -265,31 +297,34 @@ RepeatingLines RepeatingCommandLines(const OptimiseOptions& options, const Reque
             }
         }
         if (design.trims.levelsDb[w] != 0) {
-            acoustic += " --level " + way + "=" + Exact(design.trims.levelsDb[w]);
+            acoustic += " --level " + way + "=" + ShortestText(design.trims.levelsDb[w]);
         }
         if (design.trims.delaysS[w] != 0) {
-            acoustic += " --delay " + way + "=" + Exact(design.trims.delaysS[w]) + "s";
+            acoustic += " --delay " + way + "=" + ShortestText(design.trims.delaysS[w]) + "s";
         }
         if (design.trims.polarities.of[w] == circuit::Polarity::Reversed) {
             acoustic += " --reverse " + way;
         }
         const auto& c = given.placement.positionMetres;
         if (c[0] != 0 || c[1] != 0 || c[2] != 0) {
-            acoustic += " --position " + way + "=" + Exact(c[0] * 1e3) + "," + Exact(c[1] * 1e3) +
-                        "," + Exact(c[2] * 1e3);
+            acoustic += " --position " + way + "=" + ShortestText(c[0] * 1e3) + "," +
+                        ShortestText(c[1] * 1e3) + "," + ShortestText(c[2] * 1e3);
         }
     }
     if (request.ways.of[0].placement.listenerDistanceMetres !=
         acoustic::DefaultListenerDistanceMetres) {
-        acoustic += " --distance " + Exact(request.ways.of[0].placement.listenerDistanceMetres);
+        acoustic +=
+            " --distance " + ShortestText(request.ways.of[0].placement.listenerDistanceMetres);
     }
     if (request.band.lowHz != acoustic::DefaultBandLowHz ||
         request.band.highHz != acoustic::DefaultBandHighHz) {
-        acoustic += " --band " + Exact(request.band.lowHz) + "-" + Exact(request.band.highHz);
+        acoustic +=
+            " --band " + ShortestText(request.band.lowHz) + "-" + ShortestText(request.band.highHz);
     }
-    return {"virir-design response" + corners + circuit + acoustic,
-            "virir-design parts" + corners + series,
-            "virir-design plot" + corners + circuit + acoustic + " -o " + PlotFile};
+    const std::string built = StageWords(stages);
+    return {"virir-design response" + corners + circuit + acoustic + built,
+            "virir-design parts" + corners + series + built,
+            "virir-design plot" + corners + circuit + acoustic + built + " -o " + PlotFile};
 }
 
 std::vector<std::string> VariedWords(const optimise::Varied& v) {
@@ -322,29 +357,6 @@ std::string ReversedText(const circuit::Polarities& polarities) {
     return text.empty() ? "none" : text;
 }
 
-// The answer's figures as response gives them, in the command's format.
-std::string ResponseFigures(const OptimiseOptions& options, const Request& request,
-                            const optimise::CrossoverDesign& design, Console& console) {
-    const ChosenValues chosen =
-        ChooseValues(design.corners, options.circuit.Precision(), request.fit);
-    std::ostringstream figures;
-    Console captured{figures, console.err};
-    WriteAcousticResponse({design.corners,
-                           chosen.values,
-                           options.circuit.Model(),
-                           DescribeDesign(design.corners, options.circuit.Model(), chosen.note),
-                           design.trims.polarities,
-                           WaysOf(request.ways, design),
-                           request.band,
-                           true,
-                           false,
-                           {1, 1, 10}, // no sweep is written
-                           options.format,
-                           std::nullopt},
-                          captured);
-    return figures.str();
-}
-
 // The range each corner was searched over, or its value when given; with the protection's limit.
 std::string SearchedText(const optimise::OptimiseResult& result) {
     std::string text = "searched:";
@@ -366,9 +378,23 @@ std::string SearchedText(const optimise::OptimiseResult& result) {
     return text;
 }
 
+// Each corner of the answer on an edge of its range, in words.
+std::vector<std::string> EdgeNotes(const optimise::OptimiseResult& result) {
+    std::vector<std::string> notes;
+    for (const optimise::RangeEdge& e : result.edges) {
+        notes.push_back(std::string(SectionName(static_cast<SectionKind>(e.section))) + " at " +
+                        Significant(result.after.corners[e.section], 6) + " Hz lies on the " +
+                        (e.upper ? "upper" : "lower") + " edge of its " +
+                        (e.protection ? "driver's protection" : "search range") + ", " +
+                        Significant(e.hz, 6) + " Hz: the search would have gone further");
+    }
+    return notes;
+}
+
 void WriteTable(const Request& request, const std::string& target,
                 const optimise::OptimiseResult& result, const RepeatingLines& lines,
-                const std::string& figures, std::ostream& out) {
+                const evaluation::AcousticResponse& figures, const evaluation::DesignInputs& answer,
+                std::ostream& out) {
     const optimise::OptimiseProblem& problem = request.problem;
     out << "optimise: the flattest "
         << (target == "on-axis"            ? "acoustic sum"
@@ -409,9 +435,13 @@ void WriteTable(const Request& request, const std::string& target,
     table.AddRow(
         {"largest_deviation_db", Fixed(result.deviationBeforeDb, 3), Fixed(result.deviationDb, 3)});
     table.WriteAligned(out);
-    out << "\nthe answer, as response gives it:\n"
-        << figures << "\nto repeat it:\n  " << lines.response << "\n  " << lines.parts << "\n  "
-        << lines.plot << '\n';
+    for (const std::string& note : EdgeNotes(result)) {
+        out << "note: " << note << '\n';
+    }
+    out << "\nthe answer, as response gives it:\n";
+    WriteAcousticFiguresTable(figures, answer, out);
+    out << "\nto repeat it:\n  " << lines.response << "\n  " << lines.parts << "\n  " << lines.plot
+        << '\n';
 }
 
 nlohmann::ordered_json DesignJson(const optimise::CrossoverDesign& design) {
@@ -441,14 +471,79 @@ nlohmann::ordered_json SpaceJson(const optimise::OptimiseResult& result) {
     return space;
 }
 
+// Each way's stages as a design file holds them: "allpass=4.1e-05s", "gain=-1.03", "invert".
+std::vector<std::string> StageTexts(const std::vector<circuit::StageRequest>& way) {
+    std::vector<std::string> texts;
+    for (const circuit::StageRequest& r : way) {
+        if (r.kind == circuit::StageKind::Allpass) {
+            texts.push_back("allpass=" + ShortestText(r.delaySeconds) + "s");
+        } else if (r.kind == circuit::StageKind::Gain) {
+            if (r.gainDb != 0 || !r.inverted) {
+                texts.push_back("gain=" + ShortestText(r.gainDb));
+            }
+            if (r.inverted) {
+                texts.emplace_back("invert");
+            }
+        }
+    }
+    return texts;
+}
+
+nlohmann::ordered_json BuiltJson(const optimise::BuiltAnswer& built) {
+    nlohmann::ordered_json stages, wiring = nlohmann::ordered_json::array();
+    for (const Output output : circuit::Outputs) {
+        const std::size_t w = static_cast<std::size_t>(output);
+        stages[std::string(circuit::NameOf(output))] = StageTexts(built.requests.ways[w]);
+        if (built.wiresSwapped[w]) {
+            wiring.push_back(circuit::NameOf(output));
+        }
+    }
+    return {{"stages", stages},
+            {"wires_swapped", wiring},
+            {"deviation_db", built.deviationDb},
+            {"objective_db", built.objectiveDb},
+            {"notes", built.notes}};
+}
+
+void WriteBuilt(const optimise::BuiltAnswer& built, optimise::DeviationMeasure objective,
+                std::ostream& out) {
+    out << "\nas built: ";
+    std::string said;
+    for (const Output output : circuit::Outputs) {
+        const std::size_t w = static_cast<std::size_t>(output);
+        for (const std::string& text : StageTexts(built.requests.ways[w])) {
+            said += (said.empty() ? "" : ", ") + std::string(circuit::NameOf(output)) + " " + text;
+        }
+        if (built.wiresSwapped[w]) {
+            said += (said.empty() ? "" : ", ") + std::string("swap the ") +
+                    std::string(circuit::NameOf(output)) + " driver's wires";
+        }
+    }
+    out << (said.empty() ? "no stage" : said) << "; largest deviation "
+        << Fixed(built.deviationDb, 3) << " dB, " << NameOf(objective) << " "
+        << Fixed(built.objectiveDb, 3) << " dB\n";
+    for (const std::string& note : built.notes) {
+        out << "note: " << note << '\n';
+    }
+}
+
 void Run(const OptimiseOptions& options, Console& console) {
+    for (const std::string& corner : options.searched) {
+        // WithDesignFile has left the file's corner out; one typed here would not be searched.
+        for (std::size_t s = 0; s < 4; ++s) {
+            if (SectionName(static_cast<SectionKind>(s)) == corner && options.sections.Read()[s]) {
+                throw UsageError("--search " + corner + ": the corner is given as " +
+                                 std::string(SectionOptions[s]) + "; give one or the other");
+            }
+        }
+    }
     Request request;
-    optimise::OptimiseProblem& problem = request.problem;
+    evaluation::OptimiseSettings settings;
+    evaluation::DesignInputs design;
     const auto given = options.sections.Read();
-    request.ways = options.drivers.Ways();
+    request.ways = options.drivers.ReadWays();
     if (!options.drivers.Active()) {
-        throw UsageError("optimise needs at least one --driver: the electrical sum alone is flat "
-                         "for any corners");
+        throw UsageError(evaluation::NoDriverToOptimise);
     }
     request.band = options.drivers.Band();
     request.fit = options.standard.Fit();
@@ -456,84 +551,69 @@ void Run(const OptimiseOptions& options, Console& console) {
     if (!varied) {
         throw UsageError("--vary: " + Printable(varied.error()));
     }
-    for (std::size_t s = 0; s < 4; ++s) {
-        problem.givenCorners[s] = given[s];
-    }
-    problem.searchRanges = ReadRanges(options.ranges);
-    problem.vary = *varied;
-    problem.protectDrivers = options.protect == "on";
-    problem.targetSlopeDbPerOctave = ReadSlope(options.slope);
-    problem.band = {request.band.lowHz, request.band.highHz};
-    problem.model = options.circuit.Model();
-    problem.precision = options.circuit.Precision();
-    problem.fit = request.fit;
-    problem.given.polarities = options.reversed.Polarities();
-    for (const Output output : circuit::Outputs) {
-        const std::size_t w = static_cast<std::size_t>(output);
-        const acoustic::AcousticWay& way = request.ways[output];
-        problem.given.levelsDb[w] = way.levelDb;
-        problem.given.delaysS[w] = way.delaySeconds;
-        if (OffAxis(request.ways)) {
-            auto untrimmed = std::make_shared<const acoustic::AcousticWay>(Untrimmed(way));
-            problem.drivers[w] = [untrimmed](double f) { return untrimmed->FactorAt(f); };
-        } else if (way.driver) {
-            const acoustic::DriverResponse& driver = *way.driver;
-            problem.drivers[w] = [&driver](double f) { return driver.At(f); };
-        }
-    }
-    const bool polar =
-        std::any_of(request.ways.of.begin(), request.ways.of.end(),
-                    [](const acoustic::AcousticWay& w) { return w.polar != nullptr; });
+    settings.givenCorners = given;
+    settings.searchRanges = ReadSearchRanges(options.ranges);
+    settings.vary = *varied;
+    settings.protectDrivers = options.protect == "on";
+    settings.targetSlopeDbPerOctave = ReadTargetSlope(options.slope);
+    settings.target = TargetCurve(options.target);
+    settings.objective = options.objective == "rms" ? optimise::DeviationMeasure::Rms
+                                                    : optimise::DeviationMeasure::Max;
+    settings.levels = options.levels == "stages" ? optimise::LevelRealisation::GainStages
+                                                 : optimise::LevelRealisation::AmplifierTrims;
+    settings.polarity = options.polarity == "invert"
+                            ? optimise::PolarityRealisation::InvertingStages
+                            : optimise::PolarityRealisation::Wiring;
+    settings.earlyReflections = options.earlyReflections.Rule();
+    const bool polar = evaluation::HasPolarSet(request.ways);
     if (options.earlyReflections.Given() && !polar) {
         throw UsageError("--early-reflections acts on the curves off axis: give --polar");
     }
-    const acoustic::Curve target = TargetCurve(options.target);
-    if (target != acoustic::Curve::OnAxis) {
-        if (!polar) {
-            throw UsageError("--target " + options.target +
-                             ": the curve off axis needs the drivers' polar sets: give --polar");
-        }
-        const auto weights = acoustic::CurveWeights(target, options.earlyReflections.Rule());
-        for (std::size_t d = 0; d < acoustic::DirectionCount; ++d) {
-            if (weights[d] == 0) {
-                continue;
-            }
-            const acoustic::Direction direction = acoustic::SpinDirections()[d];
-            optimise::WeightedDirection weighted{weights[d], {}};
-            for (std::size_t w = 0; w < circuit::OutputCount; ++w) {
-                auto untrimmed =
-                    std::make_shared<const acoustic::AcousticWay>(Untrimmed(request.ways.of[w]));
-                weighted.drivers[w] = [untrimmed, direction](double f) {
-                    acoustic::Complex factor;
-                    untrimmed->FactorsToward(direction, std::span<const double>(&f, 1),
-                                             std::span<acoustic::Complex>(&factor, 1));
-                    return factor;
-                };
-            }
-            problem.directions.push_back(std::move(weighted));
-        }
+    if (settings.target != acoustic::Curve::OnAxis && !polar) {
+        throw UsageError("--target " + options.target +
+                         ": the curve off axis needs the drivers' polar sets: give --polar");
     }
-    const circuit::Checked<optimise::OptimiseResult> result = optimise::OptimiseCrossover(problem);
-    if (!result) {
-        throw UsageError(result.error());
+    design.model = options.circuit.Model();
+    design.precision = options.circuit.Precision();
+    if (request.fit) {
+        design.series = *request.fit;
+        design.standard = true;
     }
-    const RepeatingLines lines = RepeatingCommandLines(options, request, result->after);
-    const std::string figures = ResponseFigures(options, request, result->after, console);
-    // The curves off axis of the answer, with both directivity indices, where the drivers have
-    // polar sets or positions.
+    design.polarities = options.reversed.Polarities();
+    design.ways = request.ways;
+    design.band = request.band;
+    design.hasDrivers = true;
+    const circuit::Checked<evaluation::OptimiseAnswer> optimised =
+        evaluation::Optimise(design, settings);
+    if (!optimised) {
+        throw UsageError(Printable(optimised.error()));
+    }
+    const optimise::OptimiseResult* result = &optimised->result;
+    // What was searched, as the header and the json say it.
+    optimise::OptimiseProblem& problem = request.problem;
+    problem.band = {request.band.lowHz, request.band.highHz};
+    problem.targetSlopeDbPerOctave = settings.targetSlopeDbPerOctave;
+    problem.vary = settings.vary;
+    problem.protectDrivers = settings.protectDrivers;
+    problem.objective = settings.objective;
+    const optimise::BuiltAnswer* built = &optimised->built;
+    const RepeatingLines lines =
+        RepeatingCommandLines(options, request, optimised->asBuilt, built->requests);
+    const evaluation::DesignInputs& answer = optimised->answer;
+    const evaluation::AcousticResponse& figures = optimised->figures;
+    Warn(optimised->warnings.design, console.err);
+    // The curves off axis of the answer as built, with both directivity indices, where the
+    // drivers have polar sets or positions.
     std::optional<SpinoramaFigures> curves;
-    if (OffAxis(request.ways)) {
-        const ChosenValues chosen =
-            ChooseValues(result->after.corners, options.circuit.Precision(), request.fit);
-        const circuit::CrossoverRational circuit(chosen.values, options.circuit.Model());
-        curves = SpinoramaFiguresOf(circuit, WaysOf(request.ways, result->after),
-                                    result->after.trims.polarities, options.earlyReflections.Rule(),
-                                    request.band);
+    if (evaluation::OffAxis(request.ways)) {
+        curves = SpinoramaFiguresOf(figures.circuit, answer.ways, answer.polarities,
+                                    options.earlyReflections.Rule(), request.band);
     }
 
     switch (options.format.Format()) {
     case OutputFormat::Table:
-        WriteTable(request, options.target, *result, lines, figures, console.out);
+        WriteTable(request, options.target, *result, lines, figures, answer, console.out);
+        WriteBuilt(*built, problem.objective, console.out);
         if (curves) {
             console.out << "\nthe answer's curves off axis over "
                         << Significant(request.band.lowHz, 6) << " Hz to "
@@ -560,14 +640,19 @@ void Run(const OptimiseOptions& options, Console& console) {
         }
         table.AddRow({"deviation_db", Significant(result->deviationDb, 10)});
         table.AddRow({"deviation_before_db", Significant(result->deviationBeforeDb, 10)});
+        table.AddRow({"deviation_built_db", Significant(built->deviationDb, 10)});
+        table.AddRow({"objective", std::string(optimise::NameOf(problem.objective))});
+        table.AddRow({"objective_db", Significant(built->objectiveDb, 10)});
+        AddAcousticFiguresRows(figures.figures, table);
         table.WriteCsv(console.out);
-        console.out << figures.substr(figures.find('\n') + 1); // without its header
         break;
     }
     case OutputFormat::Json: {
         nlohmann::ordered_json json = DesignJson(result->after);
         json["deviation_db"] = result->deviationDb;
         json["deviation_before_db"] = result->deviationBeforeDb;
+        json["objective"] = optimise::NameOf(problem.objective);
+        json["objective_db"] = built->objectiveDb;
         json["before"] = DesignJson(result->before);
         json["band_hz"] = {problem.band.lowHz, problem.band.highHz};
         json["target_slope_db_per_octave"] = problem.targetSlopeDbPerOctave;
@@ -579,7 +664,15 @@ void Run(const OptimiseOptions& options, Console& console) {
         }
         json["varied"] = VariedWords(problem.vary);
         json["search"] = SpaceJson(*result);
-        json["figures"] = nlohmann::ordered_json::parse(figures);
+        json["edges"] = nlohmann::ordered_json::array();
+        for (const optimise::RangeEdge& e : result->edges) {
+            json["edges"].push_back({{"corner", SectionName(static_cast<SectionKind>(e.section))},
+                                     {"edge", e.upper ? "upper" : "lower"},
+                                     {"limit", e.protection ? "protection" : "range"},
+                                     {"edge_hz", e.hz}});
+        }
+        json["figures"] = AcousticResponseJson(figures, answer);
+        json["built"] = BuiltJson(*built);
         json["commands"] = {
             {"response", lines.response}, {"parts", lines.parts}, {"plot", lines.plot}};
         console.out << json.dump(2) << '\n';

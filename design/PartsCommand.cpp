@@ -8,15 +8,20 @@
 #include "circuit/DesignFigures.h"
 #include "circuit/DiagramPlace.h"
 #include "circuit/PartUnit.h"
-#include "design/ChosenValues.h"
 #include "design/Command.h"
+#include "design/CommandResults.h"
 #include "design/DesignOptions.h"
 #include "design/DesignWarnings.h"
 #include "design/EngineeringValue.h"
 #include "design/FiguresOutput.h"
 #include "design/OutputFormat.h"
+#include "design/StageOptions.h"
 #include "design/TextTable.h"
+#include "design/UsageError.h"
+#include "evaluation/DesignDescription.h"
+#include "evaluation/PartsList.h"
 #include "parts/MonteCarloSettings.h"
+#include "parts/StageFit.h"
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
@@ -25,16 +30,16 @@
 namespace crossover::design {
 namespace {
 
-using circuit::Netlist;
-using circuit::PartIndex;
 using circuit::PartKind;
+using evaluation::ListedPart;
 
 struct PartsOptions {
     explicit PartsOptions(CLI::App& command)
         : sections(command, SectionFrequencyOptions::Need::All)
         , series(command)
         , opAmp(command)
-        , format(command) {
+        , format(command)
+        , stages(command) {
         command.add_flag("--ascii", ascii,
                          "values without the ohm and micro signs: 16.2k, 1.5n, 4.7u, 150");
     }
@@ -43,78 +48,9 @@ struct PartsOptions {
     SeriesOptions series;
     OpAmpOption opAmp;
     OutputFormatOption format;
+    StageOptions stages;
     bool ascii = false;
 };
-
-// One line of the parts list.
-struct ListedPart {
-    PartIndex index;
-    std::optional<SectionKind> section; // none for the input stage
-    std::string designator;
-    PartKind kind;
-    double value;                           // ohms or farads; 0 for an op-amp
-    std::optional<parts::Series> series;    // none for an op-amp, or a value of no series
-    std::optional<double> tolerancePercent; // none for an op-amp
-    std::string type;                       // an op-amp's type, as named
-};
-
-// The block a part belongs to: its section row's, or the block its op-amp drives; nothing for
-// the input stage.
-std::optional<SectionKind> SectionOfPart(PartIndex part) {
-    const circuit::NetlistPart& p = Netlist[part];
-    if (p.source.form == circuit::ValueSource::Form::SectionRow) {
-        return p.source.section;
-    }
-    for (std::size_t s = 0; s < 4; ++s) {
-        const auto section = static_cast<SectionKind>(s);
-        if (circuit::BlockOf(section).opAmp == part) {
-            return section;
-        }
-    }
-    return std::nullopt;
-}
-
-// A fitted part is a member of the series asked for. A fixed part of the input stage keeps its
-// value: it is listed under the series that holds it (parts::SeriesHolding).
-std::optional<parts::Series> SeriesOf(PartIndex part, double value, parts::Series asked) {
-    if (Netlist[part].source.form == circuit::ValueSource::Form::SectionRow) {
-        return asked;
-    }
-    const parts::Series holding = parts::SeriesHolding(asked, value);
-    return parts::IsMember(holding, value) ? std::optional(holding) : std::nullopt;
-}
-
-std::vector<ListedPart> ListParts(const circuit::PartValues& values, const parts::FitOptions& fit,
-                                  std::string_view opAmpType) {
-    // The grade of each kind's series, as the tolerance analysis assumes it: what the list tells
-    // to buy.
-    std::vector<ListedPart> list;
-    for (PartIndex i = 0; i < circuit::PartCount; ++i) {
-        const PartKind kind = Netlist[i].kind;
-        ListedPart part{i, SectionOfPart(i), circuit::DesignatorOf(i), kind, values[i], {}, {}, {}};
-        if (kind == PartKind::OpAmp) {
-            part.type = opAmpType;
-        }
-        if (kind != PartKind::OpAmp) {
-            const bool capacitor = kind == PartKind::Capacitor;
-            part.series = SeriesOf(i, values[i], capacitor ? fit.capacitors : fit.resistors);
-            // The grade of the series the part is bought from: a fixed part under a series of its
-            // own carries that series' grade, not the fitted parts'.
-            part.tolerancePercent = 100 * parts::ToleranceOf(part.series.value_or(
-                                              capacitor ? fit.capacitors : fit.resistors));
-        }
-        list.push_back(std::move(part));
-    }
-    // The input stage first, then the sections in the circuit's order, as every output gives
-    // them: high, mid-high, mid-low, low; within each, the netlist's order.
-    const auto rank = [](const ListedPart& p) {
-        return p.section ? 1 + static_cast<int>(*p.section) : 0;
-    };
-    std::stable_sort(list.begin(), list.end(), [&rank](const ListedPart& a, const ListedPart& b) {
-        return rank(a) < rank(b);
-    });
-    return list;
-}
 
 std::string_view KindName(PartKind kind) {
     switch (kind) {
@@ -166,7 +102,9 @@ void WriteSectionsTable(const parts::CrossoverFit& fit, std::ostream& out) {
 
 // One row a part: a resistor or capacitor has a number in its unit, an op-amp its type in a
 // column of its own, so that the value column holds numbers only.
-void WritePartsCsv(const std::vector<ListedPart>& list, std::ostream& out) {
+// The stages' parts follow, their section the way and their place the stage.
+void WritePartsCsv(const std::vector<ListedPart>& list, const parts::StagesFit& stages,
+                   const parts::FitOptions& series, std::ostream& out) {
     TextTable table({"section", "designator", "kind", "value", "unit", "type", "series",
                      "tolerance_percent", "place"});
     for (const ListedPart& p : list) {
@@ -176,6 +114,21 @@ void WritePartsCsv(const std::vector<ListedPart>& list, std::ostream& out) {
                       opAmp ? "" : std::string(circuit::UnitOf(p.kind)), opAmp ? p.type : "",
                       opAmp || !p.series ? "" : std::string(parts::NameOf(*p.series)),
                       opAmp ? "" : ShortestText(*p.tolerancePercent), circuit::PlaceOf(p.index)});
+    }
+    for (const circuit::BuiltStage& stage : stages.stages.stages) {
+        for (const std::size_t part : circuit::PartsOf(stage)) {
+            const circuit::StagePart& p = stages.stages.parts[part];
+            const bool opAmp = p.kind == PartKind::OpAmp;
+            const parts::Series s =
+                p.kind == PartKind::Capacitor ? series.capacitors : series.resistors;
+            table.AddRow({std::string(circuit::NameOf(stage.way)), p.designator,
+                          std::string(KindName(p.kind)), opAmp ? "" : ShortestText(p.value),
+                          opAmp ? "" : std::string(circuit::UnitOf(p.kind)),
+                          opAmp ? std::string(circuit::OpAmpType) : "",
+                          opAmp ? "" : std::string(parts::NameOf(s)),
+                          opAmp ? "" : ShortestText(100 * parts::ToleranceOf(s)),
+                          circuit::DescribeStage(stage)});
+        }
     }
     table.WriteCsv(out);
 }
@@ -226,46 +179,109 @@ nlohmann::json PartsJson(const std::vector<ListedPart>& list, const parts::Cross
     return {{"sections", sections}, {"fixed_parts", fixed}};
 }
 
-void Run(const PartsOptions& options, Console& console) {
-    const circuit::SectionFrequencies corners = options.sections.ReadAll();
-    const parts::FitOptions fitOptions = options.series.Fit();
-    // The precision does not matter to a fit: the values come from the series.
-    const ChosenValues chosen =
-        ChooseValues(corners, circuit::ValuePrecision::Displayed, fitOptions);
-    Warn(chosen.warnings, options.series.Strict(), console.err);
-    const parts::CrossoverFit& fit = *chosen.fit;
-    const std::vector<ListedPart> list =
-        ListParts(chosen.values, fitOptions, options.opAmp.Figures().name);
-    const circuit::CrossoverRational crossover(chosen.values, options.opAmp.Model());
-    const circuit::DesignFigures figures = circuit::FiguresOf(crossover, corners);
-    Warn(WarningsAbout(corners, options.opAmp.Model(), figures), console.err);
-    const UnitSigns signs = options.ascii ? UnitSigns::Ascii : UnitSigns::Unicode;
+// The stages' parts, a row each: the way and the stage they build, then as the crossover's.
+void WriteStagesTable(const parts::StagesFit& fit, const parts::FitOptions& series, UnitSigns signs,
+                      std::ostream& out) {
+    TextTable table({"way", "stage", "designator", "kind", "value", "series", "tolerance"});
+    for (std::size_t i = 0; i < fit.stages.stages.size(); ++i) {
+        const circuit::BuiltStage& stage = fit.stages.stages[i];
+        for (const std::size_t part : circuit::PartsOf(stage)) {
+            const circuit::StagePart& p = fit.stages.parts[part];
+            const bool opAmp = p.kind == PartKind::OpAmp;
+            const parts::Series s =
+                p.kind == PartKind::Capacitor ? series.capacitors : series.resistors;
+            table.AddRow(
+                {std::string(circuit::NameOf(stage.way)), circuit::DescribeStage(stage),
+                 p.designator, std::string(KindName(p.kind)),
+                 opAmp ? std::string(circuit::OpAmpType) : EngineeringValue(p.value, p.kind, signs),
+                 opAmp ? "" : std::string(parts::NameOf(s)),
+                 opAmp ? "" : Significant(100 * parts::ToleranceOf(s), 6) + " %"});
+        }
+    }
+    table.WriteAligned(out);
+}
 
+nlohmann::json StagesJson(const parts::StagesFit& fit, const parts::FitOptions& series,
+                          UnitSigns signs) {
+    nlohmann::json stages = nlohmann::json::array();
+    for (std::size_t i = 0; i < fit.stages.stages.size(); ++i) {
+        const circuit::BuiltStage& stage = fit.stages.stages[i];
+        nlohmann::json partsOfStage = nlohmann::json::array();
+        for (const std::size_t part : circuit::PartsOf(stage)) {
+            const circuit::StagePart& p = fit.stages.parts[part];
+            nlohmann::json json{{"designator", p.designator}, {"kind", KindName(p.kind)}};
+            if (p.kind == PartKind::OpAmp) {
+                json["type"] = circuit::OpAmpType;
+            } else {
+                const parts::Series s =
+                    p.kind == PartKind::Capacitor ? series.capacitors : series.resistors;
+                json["value"] = p.value;
+                json["unit"] = circuit::UnitOf(p.kind);
+                json["text"] = EngineeringValue(p.value, p.kind, signs);
+                json["series"] = parts::NameOf(s);
+                json["tolerance_percent"] = 100 * parts::ToleranceOf(s);
+            }
+            partsOfStage.push_back(json);
+        }
+        stages.push_back({{"way", circuit::NameOf(stage.way)},
+                          {"stage", circuit::DescribeStage(stage)},
+                          {"kind", circuit::NameOf(stage.request.kind)},
+                          {"worst_deviation_db", fit.worstDeviationDb[i]},
+                          {"parts", partsOfStage}});
+    }
+    return stages;
+}
+
+void Run(const PartsOptions& options, Console& console) {
+    evaluation::DesignInputs design;
+    design.corners = options.sections.ReadAll();
+    design.series = options.series.Fit();
+    design.model = options.opAmp.Model();
+    design.opAmpType = options.opAmp.Figures();
+    design.stages = options.stages.Requests();
+    const circuit::Checked<evaluation::FittedParts> parts = evaluation::FitParts(design);
+    if (!parts) {
+        throw UsageError(parts.error());
+    }
+    Warn(parts->warnings.parts, options.series.Strict(), console.err);
+    Warn(parts->warnings.design, console.err);
+    const UnitSigns signs = options.ascii ? UnitSigns::Ascii : UnitSigns::Unicode;
     switch (options.format.Format()) {
     case OutputFormat::Table:
-        WritePartsTable(list, signs, console.out);
+        WritePartsTable(parts->list, signs, console.out);
         console.out << '\n';
-        WriteSectionsTable(fit, console.out);
+        if (!parts->stages.stages.Empty()) {
+            WriteStagesTable(parts->stages, design.series, signs, console.out);
+            console.out << '\n';
+        }
+        WriteSectionsTable(*parts->chosen.fit, console.out);
         console.out << '\n';
-        WriteFiguresTable(figures, DescribeDesign(corners, options.opAmp.Model(), chosen.note),
-                          console.out);
+        WriteFiguresTable(
+            parts->figures,
+            evaluation::DescribeDesign(design.corners, design.model, parts->chosen.note),
+            console.out);
         break;
     case OutputFormat::Csv:
-        WritePartsCsv(list, console.out);
+        WritePartsCsv(parts->list, parts->stages, design.series, console.out);
         break;
-    case OutputFormat::Json: {
-        nlohmann::json json = PartsJson(list, fit, signs);
-        json["capacitor_series"] = parts::NameOf(fitOptions.capacitors);
-        json["resistor_series"] = parts::NameOf(fitOptions.resistors);
-        json["opamp"] = circuit::NameOf(options.opAmp.Model());
-        json["crossover"] = FiguresJson(figures);
-        console.out << json.dump(2) << '\n';
+    case OutputFormat::Json:
+        console.out << FittedPartsJson(*parts, design, signs).dump(2) << '\n';
         break;
-    }
     }
 }
 
 } // namespace
+
+nlohmann::json FittedPartsJson(const evaluation::FittedParts& parts,
+                               const evaluation::DesignInputs& design, UnitSigns signs) {
+    nlohmann::json json = PartsJson(parts.list, *parts.chosen.fit, signs);
+    json["capacitor_series"] = parts::NameOf(design.series.capacitors);
+    json["resistor_series"] = parts::NameOf(design.series.resistors);
+    json["opamp"] = circuit::NameOf(design.model);
+    json["crossover"] = FiguresJson(parts.figures);
+    json["stages"] = StagesJson(parts.stages, design.series, signs);
+    return json;
+}
 
 Command AddPartsCommand(CLI::App& program) {
     return AddCommandOf<PartsOptions>(

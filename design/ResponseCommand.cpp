@@ -5,8 +5,8 @@
 #include "circuit/CrossoverTransfer.h"
 #include "circuit/DesignFigures.h"
 #include "design/AcousticResponse.h"
-#include "design/ChosenValues.h"
 #include "design/Command.h"
+#include "design/CommandResults.h"
 #include "design/CornersJson.h"
 #include "design/DesignOptions.h"
 #include "design/DesignWarnings.h"
@@ -16,8 +16,11 @@
 #include "design/MessageText.h"
 #include "design/OutputFormat.h"
 #include "design/SpinoramaOutput.h"
+#include "design/StageOptions.h"
 #include "design/SweepOutput.h"
 #include "design/UsageError.h"
+#include "evaluation/Response.h"
+#include "evaluation/Stages.h"
 
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -38,6 +41,7 @@ struct ResponseOptions {
         , density(command, 50)
         , drivers(command)
         , frdTrace(command)
+        , stages(command)
         , earlyReflections(command, "with --cta2034") {
         command.add_flag("--sweep", sweep, "add the level and phase of each output and the sum");
         command.add_flag("--cta2034", cta2034,
@@ -61,16 +65,28 @@ struct ResponseOptions {
     PointsPerDecadeOption density;
     DriverOptions drivers;
     FrdTraceOption frdTrace;
+    StageOptions stages;
     EarlyReflectionsOption earlyReflections;
     bool sweep = false;
     bool cta2034 = false;
     std::string curve;
 };
 
-void RunSpinorama(const ResponseOptions& options, const circuit::SectionFrequencies& corners,
-                  const ChosenValues& chosen, Console& console) {
-    const acoustic::AcousticWays ways = options.drivers.Ways();
-    if (!options.drivers.Active()) {
+void RunSpinorama(const ResponseOptions& options, const evaluation::DesignInputs& design,
+                  Console& console) {
+    const circuit::Checked<evaluation::ChosenValues> checked =
+        evaluation::ChooseValues(design.corners, design.precision, design.Fit());
+    if (!checked) {
+        throw UsageError(checked.error());
+    }
+    const evaluation::ChosenValues& chosen = *checked;
+    Warn(chosen.warnings, options.standard.Strict(), console.err);
+    const circuit::Checked<evaluation::BuiltStages> stages = evaluation::BuildStages(design);
+    if (!stages) {
+        throw UsageError(Printable(stages.error()));
+    }
+    Warn(stages->warnings, options.standard.Strict(), console.err);
+    if (!design.hasDrivers) {
         throw UsageError("--cta2034 needs the drivers: give --polar (or --driver) for a way");
     }
     std::optional<acoustic::Curve> curve;
@@ -88,13 +104,13 @@ void RunSpinorama(const ResponseOptions& options, const circuit::SectionFrequenc
         throw UsageError("--cta2034 --format frd writes one curve: give --curve NAME");
     }
     const auto range = options.range.Range();
-    const circuit::CrossoverRational crossover(chosen.values, options.circuit.Model());
+    const circuit::CrossoverRational crossover(chosen.values, design.model, stages->netlist);
     WriteSpinorama({crossover,
-                    corners,
-                    DescribeDesign(corners, options.circuit.Model(), chosen.note),
-                    options.reversed.Polarities(),
-                    ways,
-                    options.drivers.Band(),
+                    design.corners,
+                    DescribeDesign(design.corners, design.model, chosen.note),
+                    design.polarities,
+                    design.ways,
+                    design.band,
                     options.earlyReflections.Rule(),
                     {options.density.PointsPerDecade(), range.first, range.second},
                     options.format,
@@ -103,70 +119,54 @@ void RunSpinorama(const ResponseOptions& options, const circuit::SectionFrequenc
 }
 
 void Run(const ResponseOptions& options, Console& console) {
-    const circuit::SectionFrequencies corners = options.sections.ReadAll();
+    evaluation::DesignInputs design;
+    design.corners = options.sections.ReadAll();
     const auto range = options.range.Range();
-    const circuit::Polarities polarities = options.reversed.Polarities();
-    const ChosenValues chosen =
-        ChooseValues(corners, options.circuit.Precision(), options.standard.Fit());
-    Warn(chosen.warnings, options.standard.Strict(), console.err);
+    design.polarities = options.reversed.Polarities();
+    design.precision = options.circuit.Precision();
+    design.model = options.circuit.Model();
+    if (const std::optional<parts::FitOptions> fit = options.standard.Fit()) {
+        design.series = *fit;
+        design.standard = true;
+    }
+    // refuses the drivers' other options without a driver
+    design.ways = options.drivers.ReadWays();
+    design.band = options.drivers.Band();
+    design.hasDrivers = options.drivers.Active();
+    design.stages = options.stages.Requests();
     if (options.cta2034) {
-        RunSpinorama(options, corners, chosen, console);
+        RunSpinorama(options, design, console);
         return;
     }
-    if (options.drivers.Active() || options.format.Name() == "frd") {
-        WriteAcousticResponse({corners,
-                               chosen.values,
-                               options.circuit.Model(),
-                               DescribeDesign(corners, options.circuit.Model(), chosen.note),
-                               polarities,
-                               options.drivers.Ways(),
-                               options.drivers.Band(),
-                               options.drivers.Active(),
-                               options.sweep,
-                               {options.density.PointsPerDecade(), range.first, range.second},
-                               options.format,
-                               options.frdTrace.Output()},
-                              console);
+    const circuit::AcSweep points{options.density.PointsPerDecade(), range.first, range.second};
+    if (design.hasDrivers || options.format.Name() == "frd") {
+        const circuit::Checked<evaluation::AcousticResponse> response =
+            evaluation::EvaluateAcousticResponse(design);
+        if (!response) {
+            throw UsageError(response.error());
+        }
+        Warn(response->warnings.parts, options.standard.Strict(), console.err);
+        WriteAcousticResponse(
+            {design, *response, options.sweep, points, options.format, options.frdTrace.Output()},
+            console);
         return;
     }
-    options.drivers.Ways(); // refuses the drivers' other options without a driver
-
-    // The rational form of the circuit, which agrees with its nodal analysis to nine digits, for
-    // a fraction of the work at each frequency.
-    const circuit::CrossoverRational crossover(chosen.values, options.circuit.Model());
-    const circuit::DesignFigures figures = circuit::FiguresOf(crossover, corners);
-    Warn(WarningsAbout(corners, options.circuit.Model(), figures), console.err);
-    const Sweep sweep{{options.density.PointsPerDecade(), range.first, range.second}, polarities};
-
-    const std::string description = DescribeDesign(corners, options.circuit.Model(), chosen.note);
-
-    switch (options.format.Format()) {
-    case OutputFormat::Table:
-        WriteFiguresTable(figures, description, console.out);
-        if (options.sweep) {
-            console.out << '\n';
-            WriteSweepTable(crossover, sweep, console.out);
-        }
-        break;
-    case OutputFormat::Csv:
-        if (options.sweep) {
-            WriteSweepCsv(crossover, sweep, console.out);
-        } else {
-            WriteFiguresCsv(figures, console.out);
-        }
-        break;
-    case OutputFormat::Json: {
-        nlohmann::ordered_json json = FiguresJson(figures);
-        json["corners_hz"] = CornersJson(corners);
-        json["opamp"] = circuit::NameOf(options.circuit.Model());
-        if (options.sweep) {
-            WriteJsonWithSweep(json, ElectricalSweep(crossover, polarities), sweep, console.out);
-        } else {
-            console.out << json.dump(2) << '\n';
-        }
-        break;
+    const circuit::Checked<evaluation::ElectricalResponse> response =
+        evaluation::EvaluateResponse(design);
+    if (!response) {
+        throw UsageError(response.error());
     }
-    }
+    Warn(response->warnings.parts, options.standard.Strict(), console.err);
+    Warn(response->warnings.design, console.err);
+    const std::string description =
+        DescribeDesign(design.corners, design.model, response->chosen.note);
+    const circuit::DesignFigures& figures = response->figures;
+    WriteResponse(options.format.Format(),
+                  {[&](std::ostream& out) { WriteFiguresTable(figures, description, out); },
+                   [&](std::ostream& out) { WriteFiguresCsv(figures, out); },
+                   [&] { return ResponseJson(*response, design); }},
+                  options.sweep, ElectricalSweep(response->circuit, design.polarities),
+                  {points, design.polarities}, console.out);
 }
 
 // The sweep's options without --sweep, and the parts' beside --standard, would be ignored.
@@ -191,6 +191,14 @@ void RefuseIgnored(const CLI::App& command) {
 }
 
 } // namespace
+
+nlohmann::ordered_json ResponseJson(const evaluation::ElectricalResponse& response,
+                                    const evaluation::DesignInputs& design) {
+    nlohmann::ordered_json json = FiguresJson(response.figures);
+    json["corners_hz"] = CornersJson(design.corners);
+    json["opamp"] = circuit::NameOf(design.model);
+    return json;
+}
 
 Command AddResponseCommand(CLI::App& program) {
     return AddCommandOf<ResponseOptions>(

@@ -55,15 +55,7 @@ int RunDesign(int argc, const char* const* argv, Console console,
     for (const Command& command : commands) {
         AddDesignFileOption(*command.app);
     }
-    // The design file's options join the command line's before the parse, so that each is
-    // checked as if typed and the command line's own win.
     std::vector<std::string> words(argv + std::min(argc, 1), argv + argc);
-    try {
-        words = WithDesignFile(program, std::move(words));
-    } catch (const RunError& error) {
-        Complain(console, error.what());
-        return 2;
-    }
     std::reverse(words.begin(), words.end()); // CLI11 takes the words last first
     try {
         program.parse(words);
@@ -80,6 +72,9 @@ int RunDesign(int argc, const char* const* argv, Console console,
         }
         Complain(console,
                  DescribeRefusal(program, error, {argv + (argc > 0 ? 1 : 0), argv + argc}));
+        return 2;
+    } catch (const RunError& error) { // a design file that cannot be read
+        Complain(console, error.what());
         return 2;
     }
     try {

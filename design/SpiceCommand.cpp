@@ -6,6 +6,7 @@
 #include "design/DesignOptions.h"
 #include "design/DesignWarnings.h"
 #include "design/NoiseOptions.h"
+#include "design/StageOptions.h"
 #include "design/UsageError.h"
 #include "design/WholeFile.h"
 
@@ -20,7 +21,8 @@ struct SpiceOptions {
         , range(command)
         , density(command, 20)
         , reversed(command, "outputs reversed in the sum node")
-        , source(command) {
+        , source(command)
+        , stages(command) {
         command.add_option("-o,--output", output, "the deck's file; - for standard output")
             ->required();
         std::vector<std::string> outputs;
@@ -45,6 +47,7 @@ struct SpiceOptions {
     PointsPerDecadeOption density;
     ReversedOutputsOption reversed;
     SourceImpedanceOption source;
+    StageOptions stages;
     std::string output;
     std::string noiseOutput;
     std::string acNodes = "outputs";
@@ -57,6 +60,10 @@ void Run(const SpiceOptions& options, Console& console) {
         ChooseValues(corners, options.circuit.Precision(), options.standard.Fit());
     Warn(chosen.warnings, options.standard.Strict(), console.err);
     Warn(WarningsAbout(corners, options.circuit.Model(), chosen.values), console.err);
+    std::vector<std::string> stageWarnings;
+    circuit::StageNetlist stages =
+        options.stages.Build(corners, options.standard.Fit(), &stageWarnings);
+    Warn(stageWarnings, options.standard.Strict(), console.err);
     circuit::SpiceDeckContents contents{corners,
                                         chosen.values,
                                         chosen.note,
@@ -81,11 +88,14 @@ void Run(const SpiceOptions& options, Console& console) {
         throw UsageError("--source-impedance: only the deck with --noise has a source impedance");
     }
     contents.printAllNodes = options.acNodes == "all";
+    contents.stages = std::move(stages);
     const std::string deck = circuit::SpiceDeck(contents);
     if (options.output == "-") {
         console.out << deck;
     } else {
-        WriteWholeFile(options.output, deck);
+        if (const circuit::Checked<void> written = WriteWholeFile(options.output, deck); !written) {
+            throw RunError(written.error());
+        }
     }
 }
 

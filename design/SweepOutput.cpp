@@ -228,4 +228,31 @@ void WriteJsonWithSweep(const nlohmann::ordered_json& head, const SweepEvaluator
     out << "\n}\n";
 }
 
+void WriteResponse(OutputFormat format, const ResponseForms& forms, bool withSweep,
+                   const SweepEvaluator& evaluate, const Sweep& sweep, std::ostream& out) {
+    switch (format) {
+    case OutputFormat::Table:
+        forms.figuresTable(out);
+        if (withSweep) {
+            out << '\n';
+            WriteSweepTable(evaluate, sweep, out);
+        }
+        break;
+    case OutputFormat::Csv:
+        if (withSweep) {
+            WriteSweepCsv(evaluate, sweep, out);
+        } else {
+            forms.figuresCsv(out);
+        }
+        break;
+    case OutputFormat::Json:
+        if (withSweep) {
+            WriteJsonWithSweep(forms.json(), evaluate, sweep, out);
+        } else {
+            out << forms.json().dump(2) << '\n';
+        }
+        break;
+    }
+}
+
 } // namespace crossover::design

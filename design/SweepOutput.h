@@ -3,6 +3,7 @@
 #include "circuit/AcSweep.h"
 #include "circuit/CrossoverTransfer.h"
 #include "circuit/OutputResponse.h"
+#include "design/OutputFormat.h"
 
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -68,5 +69,16 @@ std::size_t WriteSweepFrd(const SweepEvaluator& evaluate, const Sweep& sweep,
 // streamed as its last member "sweep": the points are never held all at once.
 void WriteJsonWithSweep(const nlohmann::ordered_json& head, const SweepEvaluator& evaluate,
                         const Sweep& sweep, std::ostream& out);
+
+// A response's figures and, on request, its sweep in the format asked for, as response writes
+// the electrical and the acoustic one alike: the figures' table, then the sweep's; the sweep's
+// csv in place of the figures'; the json with the sweep streamed as its last member.
+struct ResponseForms {
+    std::function<void(std::ostream&)> figuresTable;
+    std::function<void(std::ostream&)> figuresCsv;
+    std::function<nlohmann::ordered_json()> json;
+};
+void WriteResponse(OutputFormat format, const ResponseForms& forms, bool withSweep,
+                   const SweepEvaluator& evaluate, const Sweep& sweep, std::ostream& out);
 
 } // namespace crossover::design

@@ -11,9 +11,11 @@
 #include "design/EarlyReflectionsOption.h"
 #include "design/FiguresOutput.h"
 #include "design/OutputFormat.h"
+#include "design/StageOptions.h"
 #include "design/TextTable.h"
 #include "design/ToleranceArguments.h"
 #include "design/UsageError.h"
+#include "evaluation/Tolerance.h"
 #include "parts/ToleranceAnalysis.h"
 
 #include <algorithm>
@@ -32,6 +34,7 @@ struct ToleranceCommandOptions {
         , tolerances(command)
         , drivers(command)
         , reversed(command, "outputs reversed in the acoustic sum (with --driver)")
+        , stages(command)
         , earlyReflections(command, "with --polar, in the curves off axis spread") {}
 
     // The fitted crossover's parts are bought at their series' grade; the ideal one is drawn
@@ -45,6 +48,7 @@ struct ToleranceCommandOptions {
     ToleranceArguments tolerances;
     DriverOptions drivers;
     ReversedOutputsOption reversed;
+    StageOptions stages;
     EarlyReflectionsOption earlyReflections;
 };
 
@@ -52,11 +56,7 @@ struct ToleranceCommandOptions {
 constexpr std::array<std::string_view, parts::FigureCount> FigureNames{
     "high_3db_hz", "mid_lower_3db_hz", "mid_upper_3db_hz", "low_3db_hz", "sum_deviation_db"};
 
-struct AnalysedCrossover {
-    std::string name; // ideal or fitted
-    std::string note; // where its values come from
-    parts::ToleranceResult result;
-};
+using evaluation::AnalysedCrossover;
 
 std::string Percent(double fraction) {
     return Significant(100 * fraction, 6) + " %";
@@ -138,13 +138,18 @@ void Run(const ToleranceCommandOptions& options, Console& console) {
     const circuit::SectionFrequencies corners = options.sections.ReadAll();
     const parts::FitOptions fit = options.series.Fit();
     const parts::MonteCarloSettings tolerance = options.Read();
-    const acoustic::AcousticWays ways = options.drivers.Ways();
+    const acoustic::AcousticWays ways = options.drivers.ReadWays();
     if (options.earlyReflections.Given() &&
         std::none_of(ways.of.begin(), ways.of.end(),
                      [](const acoustic::AcousticWay& w) { return w.polar != nullptr; })) {
         throw UsageError("--early-reflections acts on the curves off axis: give --polar");
     }
+    const circuit::StageRequests stages = options.stages.Requests();
     if (options.drivers.Active()) {
+        if (!stages.Empty()) {
+            throw UsageError("the acoustic tolerance does not take stages yet: leave out the "
+                             "stage options or the drivers");
+        }
         WriteAcousticTolerance({corners, fit, tolerance, Header(tolerance),
                                 options.reversed.Polarities(), ways, options.drivers.Band(),
                                 options.earlyReflections.Rule(), options.format},
@@ -156,22 +161,26 @@ void Run(const ToleranceCommandOptions& options, Console& console) {
     }
 
     const std::string opAmpType(options.opAmp.Figures().name);
-    // The ideal values are those response analyses by default: as the calculator displays them.
-    std::vector<AnalysedCrossover> crossovers;
+    evaluation::DesignInputs design;
+    design.corners = corners;
+    design.series = fit;
+    design.model = tolerance.model;
+    design.opAmpType = options.opAmp.Figures();
+    design.stages = stages;
     // Both sets of values first, so that a design the fit refuses is refused before any draw.
-    const std::array<ChosenValues, 2> chosen{
-        ChooseValues(corners, circuit::ValuePrecision::Displayed, std::nullopt),
-        ChooseValues(corners, circuit::ValuePrecision::Displayed, fit)};
-    Warn(WarningsAbout(corners, tolerance.model, chosen.front().values), console.err);
-    Warn(chosen[1].warnings, options.series.Strict(), console.err);
-    for (const ChosenValues& c : chosen) {
-        circuit::Checked<parts::ToleranceResult> result =
-            parts::AnalyseTolerances(c.values, corners, tolerance);
-        if (!result) {
-            throw UsageError(result.error());
-        }
-        crossovers.push_back({c.fit ? "fitted" : "ideal", c.note, *result});
+    const circuit::Checked<evaluation::TolerancePlan> plan =
+        evaluation::PlanTolerance(design, tolerance);
+    if (!plan) {
+        throw UsageError(plan.error());
     }
+    Warn(plan->warnings.design, console.err);
+    Warn(plan->warnings.parts, options.series.Strict(), console.err);
+    const circuit::Checked<std::vector<AnalysedCrossover>> analysed =
+        evaluation::AnalyseTolerance(design, *plan, tolerance);
+    if (!analysed) {
+        throw UsageError(analysed.error());
+    }
+    const std::vector<AnalysedCrossover>& crossovers = *analysed;
 
     switch (options.format.Format()) {
     case OutputFormat::Table:

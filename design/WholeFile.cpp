@@ -1,7 +1,5 @@
 #include "design/WholeFile.h"
 
-#include "design/UsageError.h"
-
 #include <cerrno>
 #include <charconv>
 #include <chrono>
@@ -30,12 +28,18 @@ constexpr int MostLinks = 40;
 // The random tag at the end of a temporary name.
 constexpr std::size_t TagLength = 6;
 
+// Why the file cannot be written, from wherever in the writing it is found: WriteWholeFile
+// answers with it.
+struct WriteFailure {
+    std::string reason;
+};
+
 [[noreturn]] void Fail(const fs::path& path, int error) {
-    throw RunError("cannot write " + path.string() + ": " + std::strerror(error));
+    throw WriteFailure{"cannot write " + path.string() + ": " + std::strerror(error)};
 }
 
 [[noreturn]] void Fail(const fs::path& path, const std::string& reason) {
-    throw RunError("cannot write " + path.string() + ": " + reason);
+    throw WriteFailure{"cannot write " + path.string() + ": " + reason};
 }
 
 // FNV-1a: a name too long to repeat inside its temporary's name is known by this instead.
@@ -319,9 +323,7 @@ std::string RandomTag(std::uint64_t seed) {
     return tag;
 }
 
-} // namespace
-
-void WriteWholeFile(const fs::path& path, std::string_view contents) {
+void WriteOrFail(const fs::path& path, std::string_view contents) {
     if (path.empty() || !path.has_filename()) {
         Fail(path, EISDIR);
     }
@@ -369,6 +371,17 @@ void WriteWholeFile(const fs::path& path, std::string_view contents) {
         fs::remove(temporary, ignored);
         Fail(path, error.value());
     }
+}
+
+} // namespace
+
+circuit::Checked<void> WriteWholeFile(const fs::path& path, std::string_view contents) {
+    try {
+        WriteOrFail(path, contents);
+    } catch (const WriteFailure& failure) {
+        return circuit::Checked<void>::Failure(failure.reason);
+    }
+    return {};
 }
 
 } // namespace crossover::design

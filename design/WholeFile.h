@@ -1,5 +1,7 @@
 #pragma once
 
+#include "circuit/Checked.h"
+
 #include <filesystem>
 #include <string_view>
 
@@ -22,8 +24,9 @@ inline constexpr std::string_view TemporaryPrefix = ".virir-design.";
 //   /proc/self/fd/N) is written through, as it is: nothing to rename;
 // - a file with no write permission for anybody, or one the user may not write, is refused,
 //   also for root, who would otherwise replace it without a word.
-// Throws RunError, a line naming path and the reason (the disk is full, the file is too large
-// for the limit, ...), leaving path as it was and nothing behind.
-void WriteWholeFile(const std::filesystem::path& path, std::string_view contents);
+// Fails with a line naming path and the reason (the disk is full, the file is too large for the
+// limit, ...), leaving path as it was and nothing behind.
+[[nodiscard]] circuit::Checked<void> WriteWholeFile(const std::filesystem::path& path,
+                                                    std::string_view contents);
 
 } // namespace crossover::design

@@ -5,21 +5,14 @@
 #include "design/ChosenValues.h"
 #include "design/DesignOptions.h"
 #include "design/DriverOptions.h"
-#include "design/RunDesign.h"
+#include "design/StageOptions.h"
 #include "design/UsageError.h"
-#include "design/WholeFile.h"
 #include "design/plot/AcousticPicture.h"
 #include "design/plot/AxisTicks.h"
 #include "parts/ResponseBands.h"
 
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
 #include <numbers>
-#include <sstream>
-#include <stdexcept>
-#include <string_view>
-#include <unistd.h>
 
 namespace crossover::designer {
 namespace {
@@ -28,12 +21,14 @@ using circuit::Output;
 
 // The options of the commands that read a design, gathered on one parser.
 struct DesignParser {
-    DesignParser()
-        : sections(app, design::SectionFrequencyOptions::Need::All)
+    explicit DesignParser(
+        design::SectionFrequencyOptions::Need need = design::SectionFrequencyOptions::Need::All)
+        : sections(app, need)
         , circuit(app)
         , series(app)
         , reversed(app, "")
-        , drivers(app) {}
+        , drivers(app)
+        , stages(app) {}
 
     CLI::App app;
     design::SectionFrequencyOptions sections;
@@ -41,6 +36,7 @@ struct DesignParser {
     design::SeriesOptions series;
     design::ReversedOutputsOption reversed;
     design::DriverOptions drivers;
+    design::StageOptions stages;
 };
 
 double PhaseDegrees(circuit::Complex value) {
@@ -84,41 +80,81 @@ std::vector<std::string> ArgumentsOf(const designfile::Design& design) {
     return design::DesignArguments(design, {});
 }
 
-circuit::Checked<ReadDesign> Read(const designfile::Design& source, const Toggles& toggles) {
-    DesignParser parser;
+namespace {
+
+// The design's words parsed by the parser, then read by read; the command's one-line message
+// instead at the first fault.
+template <class T, class Reading>
+circuit::Checked<T> Parsed(const designfile::Design& source,
+                           design::SectionFrequencyOptions::Need need, const Reading& read) {
+    DesignParser parser(need);
     std::vector<std::string> words = ArgumentsOf(source);
     std::reverse(words.begin(), words.end());
     try {
         parser.app.parse(words);
-        ReadDesign design;
-        design.corners = parser.sections.ReadAll();
-        design.model = parser.circuit.Model();
-        const parts::FitOptions fit = parser.series.Fit();
-        const design::ChosenValues chosen =
-            design::ChooseValues(design.corners, parser.circuit.Precision(),
-                                 toggles.standard ? std::optional(fit) : std::nullopt);
-        design.values = chosen.values;
-        design.fitted = chosen.fit.has_value();
-        design.idealValues =
-            design.fitted ? circuit::NominalValues(design.corners, parser.circuit.Precision())
-                          : chosen.values;
-        design.fitNote = chosen.note;
-        if (design.fitted) {
-            design.series = {std::string(parts::NameOf(fit.capacitors)),
-                             std::string(parts::NameOf(fit.resistors))};
-        }
-        design.polarities = parser.reversed.Polarities();
-        design.ways = parser.drivers.Ways();
-        design.band = parser.drivers.Band();
-        design.hasDrivers = parser.drivers.Active();
-        return design;
+        return read(parser);
     } catch (const CLI::Error& error) {
-        return circuit::Checked<ReadDesign>::Failure(error.what());
+        return circuit::Checked<T>::Failure(error.what());
     } catch (const design::UsageError& error) {
-        return circuit::Checked<ReadDesign>::Failure(error.what());
+        return circuit::Checked<T>::Failure(error.what());
     } catch (const design::RunError& error) {
-        return circuit::Checked<ReadDesign>::Failure(error.what());
+        return circuit::Checked<T>::Failure(error.what());
     }
+}
+
+// Everything of the design but its corners and whether its parts are fitted, the drivers' files
+// read.
+evaluation::DesignInputs InputsOf(const DesignParser& parser) {
+    evaluation::DesignInputs inputs;
+    inputs.opAmpType = parser.circuit.OpAmpFigures();
+    inputs.model = parser.circuit.Model();
+    inputs.precision = parser.circuit.Precision();
+    inputs.series = parser.series.Fit();
+    inputs.polarities = parser.reversed.Polarities();
+    inputs.ways = parser.drivers.ReadWays();
+    inputs.band = parser.drivers.Band();
+    inputs.hasDrivers = parser.drivers.Active();
+    inputs.stages = parser.stages.Requests();
+    return inputs;
+}
+
+} // namespace
+
+circuit::Checked<SearchedInputs> ReadSearched(const designfile::Design& source) {
+    return Parsed<SearchedInputs>(
+        source, design::SectionFrequencyOptions::Need::Any, [](const DesignParser& parser) {
+            return SearchedInputs{parser.sections.Read(), InputsOf(parser)};
+        });
+}
+
+circuit::Checked<ReadDesign> Read(const designfile::Design& source, const Toggles& toggles) {
+    return Parsed<ReadDesign>(
+        source, design::SectionFrequencyOptions::Need::All, [&toggles](const DesignParser& parser) {
+            ReadDesign design;
+            design.corners = parser.sections.ReadAll();
+            design.inputs = InputsOf(parser);
+            evaluation::DesignInputs& inputs = design.inputs;
+            inputs.corners = design.corners;
+            inputs.standard = toggles.standard;
+            const design::ChosenValues chosen =
+                design::ChooseValues(inputs.corners, inputs.precision, inputs.Fit());
+            design.model = inputs.model;
+            design.values = chosen.values;
+            design.fitted = chosen.fit.has_value();
+            design.idealValues = design.fitted
+                                     ? circuit::NominalValues(design.corners, inputs.precision)
+                                     : chosen.values;
+            design.fitNote = chosen.note;
+            if (design.fitted) {
+                design.series = {std::string(parts::NameOf(inputs.series.capacitors)),
+                                 std::string(parts::NameOf(inputs.series.resistors))};
+            }
+            design.polarities = inputs.polarities;
+            design.ways = inputs.ways;
+            design.band = inputs.band;
+            design.hasDrivers = inputs.hasDrivers;
+            return design;
+        });
 }
 
 const std::vector<double>& CurveFrequencies() {
@@ -179,128 +215,6 @@ circuit::Checked<void> AddToleranceBand(plot::PlotData& picture, const ReadDesig
     }
     picture.bandLabel = "5\u201395 % band of " + std::to_string(tolerances.runs) + " runs";
     return {};
-}
-
-namespace {
-
-constexpr const char* NoScratchFile = "no temporary file for the design";
-
-// A design file of its own for one run of a command, removed after it.
-class ScratchDesignFile {
-public:
-    explicit ScratchDesignFile(const designfile::Design& design) {
-        // temp_directory_path throws where TMPDIR names no folder: the same refusal as none.
-        std::error_code noFolder;
-        const std::filesystem::path folder = std::filesystem::temp_directory_path(noFolder);
-        if (noFolder) {
-            throw design::RunError(NoScratchFile);
-        }
-        std::string pattern = (folder / "virir-designer-XXXXXX.json").string();
-        const int descriptor = ::mkstemps(pattern.data(), 5);
-        if (descriptor < 0) {
-            throw design::RunError(NoScratchFile);
-        }
-        ::close(descriptor);
-        path_ = pattern;
-        design::WriteWholeFile(path_, designfile::DesignText(design));
-    }
-    ~ScratchDesignFile() {
-        std::error_code ignored;
-        std::filesystem::remove(path_, ignored);
-    }
-    ScratchDesignFile(const ScratchDesignFile&) = delete;
-    ScratchDesignFile& operator=(const ScratchDesignFile&) = delete;
-
-    const std::string& Path() const { return path_; }
-
-private:
-    std::string path_;
-};
-
-} // namespace
-
-namespace {
-
-struct CommandRun {
-    std::string out;
-    std::vector<std::string> warnings;
-};
-
-// The warnings among what a command wrote on standard error, one a line.
-std::vector<std::string> WarningsIn(const std::string& err) {
-    constexpr std::string_view Mark = ": warning: ";
-    std::vector<std::string> warnings;
-    std::istringstream lines(err);
-    for (std::string line; std::getline(lines, line);) {
-        if (const auto at = line.find(Mark); at != std::string::npos) {
-            warnings.push_back(line.substr(at + Mark.size()));
-        }
-    }
-    return warnings;
-}
-
-circuit::Checked<CommandRun> Run(const std::vector<std::string>& head,
-                                 const designfile::Design& design,
-                                 const std::vector<std::string>& tail) {
-    // The command reads the design as a script reads a saved one, through --design, so that it
-    // takes exactly the options of the design that it has.
-    std::optional<ScratchDesignFile> file;
-    try {
-        file.emplace(design);
-    } catch (const design::RunError& error) {
-        return circuit::Checked<CommandRun>::Failure(error.what());
-    }
-    std::vector<std::string> words{"virir-design"};
-    words.insert(words.end(), head.begin(), head.end());
-    words.insert(words.end(), {"--design", file->Path()});
-    words.insert(words.end(), tail.begin(), tail.end());
-    std::vector<const char*> argv;
-    for (const std::string& word : words) {
-        argv.push_back(word.c_str());
-    }
-    std::ostringstream out, err;
-    const int status = design::RunDesign(static_cast<int>(argv.size()), argv.data(), {out, err});
-    if (status == 0) {
-        return CommandRun{out.str(), WarningsIn(err.str())};
-    }
-    std::string message = err.str();
-    while (!message.empty() && message.back() == '\n') {
-        message.pop_back();
-    }
-    // The error is the last line: warnings about the design may come before it.
-    if (const auto line = message.rfind('\n'); line != std::string::npos) {
-        message = message.substr(line + 1);
-    }
-    if (const auto prefix = message.find(": "); prefix != std::string::npos) {
-        message = message.substr(prefix + 2);
-    }
-    return circuit::Checked<CommandRun>::Failure(
-        message.empty() ? words[1] + " failed with status " + std::to_string(status) : message);
-}
-
-} // namespace
-
-CommandText RunCommand(const std::vector<std::string>& head, const designfile::Design& design,
-                       const std::vector<std::string>& tail) {
-    const auto run = Run(head, design, tail);
-    return run ? CommandText(run->out) : CommandText::Failure(run.error());
-}
-
-CheckedReply RunCommandReply(const std::string& command, const designfile::Design& design,
-                             const std::vector<std::string>& extra) {
-    std::vector<std::string> tail{"--format", "json"};
-    tail.insert(tail.end(), extra.begin(), extra.end());
-    const auto run = Run({command}, design, tail);
-    if (!run) {
-        return CheckedReply::Failure(run.error());
-    }
-    return CommandReply{nlohmann::ordered_json::parse(run->out), run->warnings};
-}
-
-CommandJson RunCommandJson(const std::string& command, const designfile::Design& design,
-                           const std::vector<std::string>& extra) {
-    const CheckedReply reply = RunCommandReply(command, design, extra);
-    return reply ? CommandJson(reply->json) : CommandJson::Failure(reply.error());
 }
 
 } // namespace crossover::designer

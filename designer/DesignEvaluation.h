@@ -6,6 +6,7 @@
 #include "circuit/PartValues.h"
 #include "design/plot/PlotData.h"
 #include "designfile/DesignFile.h"
+#include "evaluation/DesignInputs.h"
 #include "parts/MonteCarloSettings.h"
 #include "parts/RunControl.h"
 
@@ -38,6 +39,7 @@ struct ReadDesign {
     bool hasDrivers;
     std::string fitNote;
     std::optional<std::pair<std::string, std::string>> series; // capacitors, resistors when fitted
+    evaluation::DesignInputs inputs;                           // the same, as the analyses take it
 };
 
 // The design's options for a command: DesignArguments of design/, the drivers' paths as the
@@ -47,6 +49,13 @@ std::vector<std::string> ArgumentsOf(const designfile::Design& design);
 // The command's one-line message instead, at the first fault. Reading the drivers' files takes a
 // few milliseconds.
 circuit::Checked<ReadDesign> Read(const designfile::Design& design, const Toggles& toggles);
+
+// A design as a search takes it: the corners it gives (any may be missing), and the rest of it.
+struct SearchedInputs {
+    std::array<std::optional<double>, 4> given;
+    evaluation::DesignInputs inputs; // its corners unset
+};
+circuit::Checked<SearchedInputs> ReadSearched(const designfile::Design& design);
 
 // The 401 frequencies of the plot command's curves over the picture's four decades.
 const std::vector<double>& CurveFrequencies();
@@ -61,28 +70,12 @@ plot::PlotData NominalPicture(const ReadDesign& design, const Toggles& toggles);
 circuit::Checked<void> AddToleranceBand(plot::PlotData& picture, const ReadDesign& design,
                                         const parts::RunControl& control = {});
 
-// A command run on the design: its standard output as text, or its one-line message (without the
-// program's name) when it refuses the design or fails.
-using CommandText = circuit::Checked<std::string>;
-
-// The commands' own output in json for the design (response, parts, noise, ...), or the
-// command's one-line message.
-using CommandJson = circuit::Checked<nlohmann::ordered_json>;
-CommandJson RunCommandJson(const std::string& command, const designfile::Design& design,
-                           const std::vector<std::string>& extra = {});
-
-CommandText RunCommand(const std::vector<std::string>& head, const designfile::Design& design,
-                       const std::vector<std::string>& tail = {});
-
-// A command's answer with what it warned of the design: each "warning:" line it wrote on
-// standard error, without the program's name and that word. The one place where the designer
-// takes the commands' warnings; a typed evaluation that gives them as data replaces it.
+// A result as its command gives it: the --format json document, and each warning it writes on
+// standard error (without the program's name and that word), taken from the result's own.
 struct CommandReply {
     nlohmann::ordered_json json;
     std::vector<std::string> warnings;
 };
 using CheckedReply = circuit::Checked<CommandReply>;
-CheckedReply RunCommandReply(const std::string& command, const designfile::Design& design,
-                             const std::vector<std::string>& extra = {});
 
 } // namespace crossover::designer

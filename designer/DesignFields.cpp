@@ -204,9 +204,13 @@ designfile::Design DesignFields::Design() const {
     design.opAmpType = S(opAmpType_->currentText());
     for (std::size_t w = 0; w < ways_.size(); ++w) {
         const WayFields& way = ways_[w];
-        design.ways[w] = {S(way.driver->text()), S(way.phase->currentData().toString()),
-                          S(way.delay->text()),  S(way.offset->text()),
-                          S(way.level->text()),  way.reversed->isChecked()};
+        design.ways[w] = {S(way.driver->text()),
+                          S(way.phase->currentData().toString()),
+                          S(way.delay->text()),
+                          S(way.offset->text()),
+                          S(way.level->text()),
+                          way.reversed->isChecked(),
+                          way.stages};
     }
     design.band = S(band_->text());
     return design;
@@ -239,6 +243,7 @@ void DesignFields::Show(const designfile::Design& design) {
         way.offset->setText(Q(source.offset));
         way.level->setText(Q(source.level));
         way.reversed->setChecked(source.reversed);
+        way.stages = source.stages;
     }
     band_->setText(Q(design.band));
     showing_ = false;

@@ -51,6 +51,9 @@ private:
         QLineEdit* offset;
         QLineEdit* level;
         QCheckBox* reversed;
+        // The way's stages as the design file gave them: not edited here yet, but kept, so that
+        // saving the design keeps them.
+        std::vector<std::string> stages;
     };
 
     void Edited();

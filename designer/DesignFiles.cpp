@@ -1,6 +1,5 @@
 #include "designer/DesignFiles.h"
 
-#include "design/UsageError.h"
 #include "design/WholeFile.h"
 
 #include <QAction>
@@ -73,10 +72,10 @@ std::optional<QString> DesignFiles::Save(const QString& path) {
     for (designfile::WayDesign& way : design.ways) {
         way.driver = designfile::RelativeToDesign(way.driver, path.toStdString());
     }
-    try {
-        design::WriteWholeFile(path.toStdString(), designfile::DesignText(design));
-    } catch (const design::RunError& error) {
-        return Q(error.what());
+    if (const auto written =
+            design::WriteWholeFile(path.toStdString(), designfile::DesignText(design));
+        !written) {
+        return Q(written.error());
     }
     SetCurrentFile(path);
     AddRecent(path);

@@ -1,10 +1,18 @@
 #pragma once
 
+#include "design/BillOfMaterials.h"
 #include "designer/DesignEvaluation.h"
+#include "evaluation/Headroom.h"
+#include "evaluation/Noise.h"
+#include "evaluation/PartsList.h"
+#include "evaluation/Response.h"
+
+#include <variant>
+#include <vector>
 
 namespace crossover::designer {
 
-// What the window's tabs show of a design, each from its command's json with its warnings: the
+// What the window's tabs show of a design, each as its command's json with its warnings: the
 // figures of response, the parts list of parts, noise and headroom, and the bill of materials
 // of bom. response, noise and headroom take the fitted parts with standard; parts and bom always
 // fit. response is acoustic only with acoustic and a driver, as the plot is: electrical
@@ -18,7 +26,8 @@ struct DesignTables {
     CheckedReply bom;
 };
 
-// The commands run one after the other, in-process: a few hundred milliseconds, for a worker.
+// The evaluation's analyses one after the other, each result written as its command's json
+// with its warnings: a few hundred milliseconds, for a worker.
 DesignTables RunDesignTables(const designfile::Design& design, bool standard, bool acoustic);
 
 } // namespace crossover::designer

@@ -7,6 +7,7 @@
 #include "designer/BomTable.h"
 #include "designer/CommandFigures.h"
 #include "designer/CommandTable.h"
+#include "designer/DesignExports.h"
 #include "designer/DesignFields.h"
 #include "designer/DesignFiles.h"
 #include "designer/FigureSheetView.h"
@@ -50,23 +51,6 @@ QString Q(const std::string& text) {
 
 std::string S(const QString& text) {
     return text.trimmed().toStdString();
-}
-
-// The command's standard output written whole to path, or its message.
-std::optional<QString> WriteCommandOutput(const std::vector<std::string>& head,
-                                          const designfile::Design& design,
-                                          const std::vector<std::string>& tail,
-                                          const QString& path) {
-    const CommandText text = RunCommand(head, design, tail);
-    if (!text) {
-        return Q(text.error());
-    }
-    try {
-        design::WriteWholeFile(path.toStdString(), *text);
-    } catch (const design::RunError& error) {
-        return Q(error.what());
-    }
-    return std::nullopt;
 }
 
 } // namespace
@@ -160,10 +144,27 @@ DesignerWindow::DesignerWindow(QWidget* parent)
     bandProgressTimer_->setInterval(50);
     connect(bandProgressTimer_, &QTimer::timeout, this, &DesignerWindow::ShowBandProgress);
 
-    connect(&bandWatcher_, &QFutureWatcher<BandResult>::finished, this,
-            &DesignerWindow::BandFinished);
-    connect(&tablesWatcher_, &QFutureWatcher<TablesResult>::finished, this,
-            &DesignerWindow::TablesFinished);
+    // The commands' figures search a fine grid and the parts list fits every section: a few
+    // hundred milliseconds.
+    tablesRun_ = std::make_unique<NewestRun<TablesJob, DesignTables>>(
+        this, [](TablesJob job) { return RunDesignTables(job.design, job.standard, job.acoustic); },
+        [this](int generation, DesignTables tables) {
+            TablesFinished(generation, std::move(tables));
+        });
+    bandRun_ = std::make_unique<NewestRun<BandJob, BandResult>>(
+        this,
+        [](BandJob job) {
+            const auto outcome = AtBackgroundPriority([&] {
+                if (job.probe) {
+                    job.probe();
+                }
+                return AddToleranceBand(job.picture, job.design, {job.stop, job.progress.get()});
+            });
+            const bool cancelled = !outcome && outcome.error() == parts::CancelledReason;
+            return BandResult{std::move(job.picture), outcome, cancelled, job.progress->Now()};
+        },
+        [this](int generation, BandResult result) { BandFinished(generation, std::move(result)); },
+        [this](BandJob& job) { PrepareBand(job); });
     files_ = new DesignFiles(
         *this, {[this] { return CurrentDesign(); },
                 [this](const designfile::Design& design) { return fields_->UnknownChoice(design); },
@@ -192,10 +193,8 @@ void DesignerWindow::SaveLayout() {
 
 DesignerWindow::~DesignerWindow() {
     bandStop_.request_stop();
-    pendingBand_.reset();
-    pendingTables_.reset();
-    bandWatcher_.waitForFinished();
-    tablesWatcher_.waitForFinished();
+    bandRun_->Stop();
+    tablesRun_->Stop();
 }
 
 void DesignerWindow::BuildMenus() {
@@ -275,7 +274,7 @@ void DesignerWindow::Redraw(bool opened) {
     ++generation_;
     // A band running or waiting is of an older design: stopped at once, its result dropped.
     bandStop_.request_stop();
-    pendingBand_.reset();
+    bandRun_->Drop();
     const Toggles toggles = fields_->Shown();
     const circuit::Checked<ReadDesign> read = Read(CurrentDesign(), toggles);
     if (!read) {
@@ -297,7 +296,7 @@ void DesignerWindow::Redraw(bool opened) {
     if (toggles.band && electrical) {
         StartBand(*read, std::move(picture));
     } else {
-        pendingBand_.reset();
+        bandRun_->Drop();
         progress_->hide();
         statusBar()->clearMessage();
     }
@@ -308,33 +307,18 @@ void DesignerWindow::StartBand(const ReadDesign& design, plot::PlotData picture)
     statusBar()->showMessage(tr("Tolerance band of 10,000 runs\u2026"));
     // A band still running was asked to stop by this change: the newest design's band starts as
     // soon as that worker has ended, within a block of runs.
-    pendingBand_ = PendingBand{generation_, design, std::move(picture)};
-    if (!bandBusy_) {
-        StartPendingBand();
-    }
+    bandRun_->Ask(generation_, BandJob{design, std::move(picture), {}, {}, {}});
 }
 
-void DesignerWindow::StartPendingBand() {
-    bandBusy_ = true;
+void DesignerWindow::PrepareBand(BandJob& job) {
     ++bandsStarted_;
-    PendingBand band = std::move(*pendingBand_);
-    pendingBand_.reset();
     bandStop_ = std::stop_source();
     bandProgress_ = std::make_shared<parts::RunProgress>();
+    job.stop = bandStop_.get_token();
+    job.progress = bandProgress_;
+    job.probe = bandStartProbe_;
     progress_->setRange(0, 0); // busy until the first runs are counted
     bandProgressTimer_->start();
-    bandWatcher_.setFuture(
-        QtConcurrent::run([band = std::move(band), stop = bandStop_.get_token(),
-                           progress = bandProgress_, probe = bandStartProbe_]() mutable {
-            const auto outcome = AtBackgroundPriority([&] {
-                if (probe) {
-                    probe();
-                }
-                return AddToleranceBand(band.picture, band.design, {stop, progress.get()});
-            });
-            const bool cancelled = !outcome && outcome.error() == parts::CancelledReason;
-            return BandResult{band.generation, std::move(band.picture), outcome, cancelled};
-        }));
 }
 
 void DesignerWindow::ShowBandProgress() {
@@ -348,20 +332,16 @@ void DesignerWindow::ShowBandProgress() {
     progress_->setValue(static_cast<int>(std::min(done, most)));
 }
 
-void DesignerWindow::BandFinished() {
-    const BandResult result = bandWatcher_.result();
-    bandBusy_ = false;
-    lastBandRuns_ = bandProgress_->Now();
+void DesignerWindow::BandFinished(int generation, BandResult result) {
+    // The run handed back has ended; the newest design's, if one waited, has started.
+    lastBandRuns_ = result.runs;
     bandsCancelled_ += result.cancelled ? 1 : 0;
-    if (pendingBand_) {
-        StartPendingBand();
-    }
-    if (!bandBusy_) {
+    if (!bandRun_->Busy()) {
         bandProgressTimer_->stop();
         progress_->hide();
         statusBar()->clearMessage();
     }
-    if (result.generation != generation_) {
+    if (generation != generation_) {
         return; // of a design changed since, stopped or finished before it saw the stop
     }
     if (!result.outcome) {
@@ -373,34 +353,12 @@ void DesignerWindow::BandFinished() {
 }
 
 void DesignerWindow::StartTables() {
-    // The commands' figures search a fine grid and the parts list fits every section: a few
-    // hundred milliseconds, on a worker, the newest design's run after the one running.
     const Toggles toggles = fields_->Shown();
-    pendingTables_ =
-        PendingTables{generation_, CurrentDesign(), toggles.standard, toggles.acoustic};
-    if (!tablesBusy_) {
-        StartPendingTables();
-    }
+    tablesRun_->Ask(generation_, TablesJob{CurrentDesign(), toggles.standard, toggles.acoustic});
 }
 
-void DesignerWindow::StartPendingTables() {
-    tablesBusy_ = true;
-    PendingTables tables = std::move(*pendingTables_);
-    pendingTables_.reset();
-    tablesWatcher_.setFuture(QtConcurrent::run([tables = std::move(tables)] {
-        return TablesResult{tables.generation,
-                            RunDesignTables(tables.design, tables.standard, tables.acoustic)};
-    }));
-}
-
-void DesignerWindow::TablesFinished() {
-    const TablesResult finished = tablesWatcher_.result();
-    const DesignTables& result = finished.tables;
-    tablesBusy_ = false;
-    if (pendingTables_) {
-        StartPendingTables();
-    }
-    if (finished.generation != generation_) {
+void DesignerWindow::TablesFinished(int generation, DesignTables result) {
+    if (generation != generation_) {
         return; // of a design changed since
     }
     if (result.response.ok()) {
@@ -515,11 +473,7 @@ void DesignerWindow::ExportFromDialog(
 }
 
 std::optional<QString> DesignerWindow::ExportSpice(const QString& path) {
-    const CommandText text = RunCommand(
-        {"spice"}, CurrentDesign(),
-        fields_->Shown().standard ? std::vector<std::string>{"--standard", "-o", path.toStdString()}
-                                  : std::vector<std::string>{"-o", path.toStdString()});
-    return text.ok() ? std::nullopt : std::optional(Q(text.error()));
+    return ExportText(SpiceDeckOf, path);
 }
 
 std::optional<QString> DesignerWindow::ExportPicture(const QString& path) {
@@ -532,22 +486,36 @@ std::optional<QString> DesignerWindow::ExportPicture(const QString& path) {
 }
 
 std::optional<QString> DesignerWindow::ExportSumFrd(const QString& path) {
-    return WriteCommandOutput(
-        {"response"}, CurrentDesign(),
-        fields_->Shown().standard
-            ? std::vector<std::string>{"--standard", "--sweep", "--format", "frd"}
-            : std::vector<std::string>{"--sweep", "--format", "frd"},
-        path);
+    return ExportText(SumFrdOf, path);
 }
 
 std::optional<QString> DesignerWindow::ExportBomCsv(const QString& path) {
-    return WriteCommandOutput({"bom"}, CurrentDesign(), {"--format", "csv"}, path);
+    return ExportText(BomCsvOf, path);
 }
 
 std::optional<QString> DesignerWindow::ExportKicad(const QString& path) {
-    // kicad writes its netlist itself, whole or not at all, as spice writes its deck.
-    const CommandText text = RunCommand({"kicad"}, CurrentDesign(), {"-o", path.toStdString()});
-    return text.ok() ? std::nullopt : std::optional(Q(text.error()));
+    return ExportText(KicadNetlistOf, path);
+}
+
+std::optional<QString>
+DesignerWindow::ExportText(circuit::Checked<std::string> (*text)(const evaluation::DesignInputs&),
+                           const QString& path) {
+    Toggles toggles = fields_->Shown();
+    toggles.band = false;
+    const circuit::Checked<ReadDesign> read = Read(CurrentDesign(), toggles);
+    if (!read) {
+        return Q(read.error());
+    }
+    const circuit::Checked<std::string> contents = text(read->inputs);
+    if (!contents) {
+        return Q(contents.error());
+    }
+    if (const auto written =
+            design::WriteWholeFile(QFile::encodeName(path).toStdString(), *contents);
+        !written) {
+        return Q(written.error());
+    }
+    return std::nullopt;
 }
 
 } // namespace crossover::designer

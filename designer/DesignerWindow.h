@@ -2,6 +2,7 @@
 
 #include "designer/DesignEvaluation.h"
 #include "designer/DesignTables.h"
+#include "designer/NewestRun.h"
 #include "designfile/DesignFile.h"
 
 #include <QFutureWatcher>
@@ -63,11 +64,11 @@ public:
     QString PartsWarnings() const;
     QTableWidget* BomTable() const { return bomTable_; }
     // Until the newest band is shown or dropped.
-    bool BandRunning() const { return bandBusy_; }
+    bool BandRunning() const { return bandRun_->Busy(); }
     // How many band runs were started and how many were shown; one not shown was cancelled by
     // a later change.
     // The figures and parts tables are filled on a worker after each change.
-    bool TablesRunning() const { return tablesBusy_; }
+    bool TablesRunning() const { return tablesRun_->Busy(); }
     int BandsStarted() const { return bandsStarted_; }
     int BandsShown() const { return bandsShown_; }
     // How many band runs a later change stopped part-way, and the runs of the last band whose
@@ -102,26 +103,23 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    struct PendingBand {
-        int generation;
-        ReadDesign design;
-        plot::PlotData picture;
-    };
-    struct PendingTables {
-        int generation;
+    struct TablesJob {
         designfile::Design design;
         bool standard;
         bool acoustic;
     };
-    struct TablesResult {
-        int generation;
-        DesignTables tables;
+    struct BandJob {
+        ReadDesign design;
+        plot::PlotData picture;
+        std::stop_token stop;
+        std::shared_ptr<parts::RunProgress> progress;
+        std::function<void()> probe; // SetBandStartProbe's, called as the runs start
     };
     struct BandResult {
-        int generation;
         plot::PlotData picture;
         circuit::Checked<void> outcome;
         bool cancelled;
+        parts::RunProgress::Count runs; // done of the total when it ended
     };
 
     void BuildMenus();
@@ -133,14 +131,17 @@ private:
     void ShowRefusalEverywhere(const QString& message);
     void SaveLayout();
     void StartBand(const ReadDesign& design, plot::PlotData picture);
-    void StartPendingBand();
-    void BandFinished();
+    void PrepareBand(BandJob& job);
+    void BandFinished(int generation, BandResult result);
     void ShowBandProgress();
     void StartTables();
-    void StartPendingTables();
-    void TablesFinished();
+    void TablesFinished(int generation, DesignTables tables);
     void ShowMessage(const QString& message);
     void ColourMessage();
+    // The export's text for the design as it stands, written whole to path; the reason when not.
+    std::optional<QString>
+    ExportText(circuit::Checked<std::string> (*text)(const evaluation::DesignInputs&),
+               const QString& path);
     void ExportFromDialog(const QString& filter,
                           std::optional<QString> (DesignerWindow::*write)(const QString&));
 
@@ -161,13 +162,9 @@ private:
     int generation_ = 0;
     int bandsStarted_ = 0;
     int bandsShown_ = 0;
-    // A worker's run, until its result has been taken on the window's thread.
-    bool bandBusy_ = false;
-    bool tablesBusy_ = false;
-    std::optional<PendingBand> pendingBand_;
-    std::optional<PendingTables> pendingTables_;
-    QFutureWatcher<TablesResult> tablesWatcher_;
-    QFutureWatcher<BandResult> bandWatcher_;
+    // The newest design's tables and band, each on a worker of its own.
+    std::unique_ptr<NewestRun<TablesJob, DesignTables>> tablesRun_;
+    std::unique_ptr<NewestRun<BandJob, BandResult>> bandRun_;
     // The running band's hold: the next change asks it to stop, and the bar shows its runs.
     std::stop_source bandStop_;
     std::shared_ptr<parts::RunProgress> bandProgress_;

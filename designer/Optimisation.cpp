@@ -2,7 +2,12 @@
 
 #include "calc/ShortestText.h"
 #include "circuit/SectionName.h"
+#include "design/DesignOptions.h"
+#include "design/MessageText.h"
+#include "design/UsageError.h"
 #include "designer/DesignEvaluation.h"
+#include "evaluation/Optimise.h"
+#include "evaluation/Response.h"
 
 #include <algorithm>
 #include <sstream>
@@ -11,10 +16,6 @@ namespace crossover::designer {
 namespace {
 
 constexpr std::array<const char*, 3> WayNames{"high", "mid", "low"};
-
-std::string CornerKey(std::size_t s) {
-    return std::string(circuit::SectionName(static_cast<SectionKind>(s)));
-}
 
 } // namespace
 
@@ -80,59 +81,105 @@ designfile::Design WithAnswer(const designfile::Design& design, const Optimisati
     return changed;
 }
 
+namespace {
+
+// The search's settings for the choices, read as optimise reads its options; its one-line
+// refusal instead.
+circuit::Checked<evaluation::OptimiseSettings> SettingsOf(const SearchChoices& choices,
+                                                          const SearchedInputs& searched) {
+    using Settings = circuit::Checked<evaluation::OptimiseSettings>;
+    evaluation::OptimiseSettings settings;
+    settings.givenCorners = searched.given;
+    const std::vector<std::string> words = SearchOptions(choices);
+    const circuit::Checked<optimise::Varied> varied = optimise::ParseVaried(words[1]);
+    if (!varied) {
+        return Settings::Failure("--vary: " + design::Printable(varied.error()));
+    }
+    settings.vary = *varied;
+    std::vector<std::string> ranges;
+    std::istringstream typed(choices.searchRange);
+    for (std::string range; typed >> range;) {
+        ranges.push_back(range);
+    }
+    try {
+        settings.searchRanges = design::ReadSearchRanges(ranges);
+        settings.targetSlopeDbPerOctave =
+            choices.targetSlope.empty() ? 0 : design::ReadTargetSlope(choices.targetSlope);
+    } catch (const design::UsageError& error) {
+        return Settings::Failure(error.what());
+    }
+    settings.protectDrivers = choices.protectDrivers;
+    return settings;
+}
+
+// The design searched with the choices: the design read without the corners the search is to
+// find, and the search run.
+circuit::Checked<evaluation::OptimiseAnswer> Searched(const designfile::Design& design,
+                                                      const SearchChoices& choices) {
+    const circuit::Checked<SearchedInputs> searched = ReadSearched(design);
+    if (!searched) {
+        return circuit::Checked<evaluation::OptimiseAnswer>::Failure(searched.error());
+    }
+    const auto settings = SettingsOf(choices, *searched);
+    if (!settings) {
+        return circuit::Checked<evaluation::OptimiseAnswer>::Failure(settings.error());
+    }
+    evaluation::DesignInputs inputs = searched->inputs;
+    inputs.standard = choices.standard;
+    return evaluation::Optimise(inputs, *settings);
+}
+
+} // namespace
+
 circuit::Checked<Optimisation> Optimise(const designfile::Design& design,
                                         const SearchChoices& choices) {
     Optimisation answer;
     answer.startText = design.corners;
-    const std::vector<std::string> options = SearchOptions(choices);
-    const CommandJson optimised =
-        RunCommandJson("optimise", SearchedDesign(design, choices.held), options);
+    const circuit::Checked<evaluation::OptimiseAnswer> optimised =
+        Searched(SearchedDesign(design, choices.held), choices);
     if (!optimised) {
         return circuit::Checked<Optimisation>::Failure(optimised.error());
     }
-    const nlohmann::ordered_json& json = optimised.value();
-    for (std::size_t s = 0; s < 4; ++s) {
-        answer.optimisedHz[s] = json["corners_hz"][CornerKey(s)].get<double>();
-    }
-    answer.optimisedObjectiveDb = json["deviation_db"].get<double>();
-    answer.optimisedDeviationDb = json["figures"]["sum"]["largest_deviation_db"].get<double>();
-    answer.optimisedSpanDb = json["figures"]["sum"]["span_db"].get<double>();
+    const optimise::CrossoverDesign& found = optimised->result.after;
+    answer.optimisedHz = found.corners;
+    answer.optimisedObjectiveDb = optimised->result.deviationDb;
+    answer.optimisedDeviationDb = optimised->figures.figures.sum.largestDeviationDb;
+    answer.optimisedSpanDb = optimised->figures.figures.sum.SpanDb();
     if (choices.levels) {
         answer.levelsDb.emplace();
         for (std::size_t w = 0; w < WayNames.size(); ++w) {
-            (*answer.levelsDb)[w] = json["levels_db"].value(WayNames[w], 0.0);
+            (*answer.levelsDb)[w] = found.trims.levelsDb[w];
         }
     }
     if (choices.polarity) {
         answer.reversed.emplace();
         for (std::size_t w = 0; w < WayNames.size(); ++w) {
-            const auto& reversed = json["reversed"];
-            (*answer.reversed)[w] =
-                std::find(reversed.begin(), reversed.end(), WayNames[w]) != reversed.end();
+            (*answer.reversed)[w] = found.trims.polarities.of[w] == circuit::Polarity::Reversed;
         }
     }
     if (choices.delays) {
         answer.delaysS.emplace();
         for (std::size_t w = 0; w < WayNames.size(); ++w) {
-            (*answer.delaysS)[w] = json["delays_s"].value(WayNames[w], 0.0);
+            (*answer.delaysS)[w] = found.trims.delaysS[w];
         }
     }
 
-    // Every corner given and nothing varied: the design's own objective on the same grid.
+    // Every corner given: the design's own objective on the same grid, where a search of its
+    // levels alone starts (a search of nothing is refused).
     SearchChoices asGiven = choices;
     asGiven.corners = true;
-    asGiven.levels = asGiven.polarity = asGiven.delays = false;
-    const CommandJson start = RunCommandJson("optimise", design, SearchOptions(asGiven));
-    if (start.ok()) {
-        answer.startObjectiveDb = start.value()["deviation_before_db"].get<double>();
+    asGiven.levels = true;
+    asGiven.polarity = asGiven.delays = false;
+    if (const auto start = Searched(design, asGiven); start) {
+        answer.startObjectiveDb = start->result.deviationBeforeDb;
     }
     // The start's sum as response gives it for the same design.
-    const CommandJson response = RunCommandJson(
-        "response", design,
-        choices.standard ? std::vector<std::string>{"--standard"} : std::vector<std::string>{});
-    if (response.ok() && response.value().value("acoustic", false)) {
-        answer.startDeviationDb = response.value()["sum"]["largest_deviation_db"].get<double>();
-        answer.startSpanDb = response.value()["sum"]["span_db"].get<double>();
+    if (const circuit::Checked<ReadDesign> read = Read(design, {true, choices.standard, false});
+        read && read->inputs.hasDrivers) {
+        if (const auto response = evaluation::EvaluateAcousticResponse(read->inputs); response) {
+            answer.startDeviationDb = response->figures.sum.largestDeviationDb;
+            answer.startSpanDb = response->figures.sum.SpanDb();
+        }
     }
 
     const Toggles acoustic{true, choices.standard, false};

@@ -1,5 +1,6 @@
 #include "designfile/DesignFile.h"
 
+#include "calc/ShortestText.h"
 #include "circuit/Excerpt.h"
 #include "circuit/InputFile.h"
 
@@ -27,9 +28,7 @@ Checked<std::string> QuantityText(const json& value, const std::string& where) {
         return value.get<std::string>();
     }
     if (value.is_number()) {
-        char buffer[32];
-        const auto end = std::to_chars(buffer, buffer + sizeof buffer, value.get<double>()).ptr;
-        return std::string(buffer, end);
+        return ShortestText(value.get<double>());
     }
     return Checked<std::string>::Failure(where + " must be a number or a text");
 }
@@ -121,8 +120,8 @@ std::string UnknownKey(const json& root) {
     constexpr std::array<std::string_view, 11> RootKeys{
         VersionKey, "corners", "capacitors", "resistors",   "opamp",     "opamp-type",
         "ways",     "band",    "distance",   "polar-names", "polar-fill"};
-    constexpr std::array<std::string_view, 8> WayKeys{"driver", "phase",    "delay", "offset",
-                                                      "level",  "reversed", "polar", "position"};
+    constexpr std::array<std::string_view, 9> WayKeys{
+        "driver", "phase", "delay", "offset", "level", "reversed", "stages", "polar", "position"};
     std::array<std::string_view, circuit::OutputCount> wayNames{};
     for (std::size_t w = 0; w < circuit::OutputCount; ++w) {
         wayNames[w] = circuit::NameOf(circuit::Outputs[w]);
@@ -147,6 +146,32 @@ std::string UnknownKey(const json& root) {
 
 // The design in root, a design file's object of a version this program reads; a fault names
 // the key, not the file.
+// Each stage a string that begins with its kind: KIND=VALUE, or invert alone.
+Checked<void> ReadStages(const json& way, const std::string& where,
+                         std::vector<std::string>& stages) {
+    const auto found = way.find("stages");
+    if (found == way.end()) {
+        return {};
+    }
+    if (!found->is_array() || found->size() > MaxStagesPerWay) {
+        return Checked<void>::Failure(where + " must be a list of at most " +
+                                      std::to_string(MaxStagesPerWay) + " stages");
+    }
+    for (const json& stage : *found) {
+        const std::string text = stage.is_string() ? stage.get<std::string>() : std::string();
+        const std::string kind = text.substr(0, text.find('='));
+        const bool known =
+            std::find(StageKinds.begin(), StageKinds.end(), kind) != StageKinds.end();
+        const bool valued = text.find('=') != std::string::npos;
+        if (!known || valued == (kind == "invert")) {
+            return Checked<void>::Failure(where + ": each stage must be shelf=, notch=, allpass=, "
+                                                  "gain= with its value, or invert");
+        }
+        stages.push_back(text);
+    }
+    return {};
+}
+
 Checked<Design> DesignOf(const json& root) {
     Design design;
     std::string fault;
@@ -201,6 +226,9 @@ Checked<Design> DesignOf(const json& root) {
                 return Checked<Design>::Failure(where + ".reversed must be true or false");
             }
             w.reversed = reversed->get<bool>();
+        }
+        if (auto stages = ReadStages(**way, where + ".stages", w.stages); !stages) {
+            return Checked<Design>::Failure(stages.error());
         }
     }
     return design;
@@ -286,6 +314,9 @@ std::string DesignText(const Design& design) {
         PutIfGiven(way, "offset", w.offset);
         PutIfGiven(way, "level", w.level);
         way["reversed"] = w.reversed;
+        if (!w.stages.empty()) {
+            way["stages"] = w.stages;
+        }
         PutIfGiven(way, "polar", w.polar);
         PutIfGiven(way, "position", w.position);
         ways[std::string(circuit::NameOf(output))] = way;

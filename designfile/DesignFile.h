@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace crossover::designfile {
 
@@ -20,6 +21,9 @@ struct WayDesign {
     std::string offset;
     std::string level;
     bool reversed = false;
+    // The stages after the way's output, in its order, each as its option takes it after the
+    // way: "shelf=115:-6", "notch=1.8k:-6:2", "allpass=100us", "gain=-3" or "invert".
+    std::vector<std::string> stages{};
     // The driver's polar set, a folder, as the file names it (relative to it), and its acoustic
     // centre, X,Y,Z in mm; initialised, so that a way written out field by field without them
     // leaves them empty.
@@ -48,6 +52,12 @@ struct Design {
 
 // The keys of the corners in a design file, in the order of SectionKind.
 inline constexpr std::array<std::string_view, 4> CornerKeys{"high", "mid-high", "mid-low", "low"};
+
+// The kinds of a way's stages, each the name of its option after two dashes; invert alone takes
+// no value. A way holds at most MaxStagesPerWay.
+inline constexpr std::array<std::string_view, 5> StageKinds{"shelf", "notch", "allpass", "gain",
+                                                            "invert"};
+inline constexpr std::size_t MaxStagesPerWay = 64;
 
 // The version written into every file; a file of a later version is refused.
 inline constexpr int FormatVersion = 1;

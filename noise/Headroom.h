@@ -3,6 +3,7 @@
 #include "circuit/AcSweep.h"
 #include "circuit/Checked.h"
 #include "circuit/OpAmpTypes.h"
+#include "circuit/OutputStages.h"
 #include "noise/NoiseAnalysis.h"
 
 #include <optional>
@@ -50,5 +51,32 @@ struct HeadroomConditions {
 circuit::Checked<Headroom> HeadroomOf(const NoiseAnalysis& analysis,
                                       const circuit::OpAmpFigures& type,
                                       const HeadroomConditions& conditions);
+
+// With stages after the outputs: every op-amp of the netlist and of the stages, found from the
+// nodal analysis of the whole circuit, so that a stage's gain and the load it puts on the op-amp
+// that drives it both count.
+struct StagedOpAmp {
+    std::string designator;
+    std::string node; // its output's name
+    double largestGainDb;
+    double atHz;
+    double largestCurrentPerVolt;
+};
+
+struct StagedHeadroom {
+    std::vector<StagedOpAmp> opAmps; // the netlist's in its order, then the stages'
+    std::string firstClip;           // the designator of the op-amp that clips first
+    double firstClipInputDbu;
+    bool firstClipByCurrent;
+    std::string slewLimited; // the op-amp slew-limited first at that level
+    double slewLimitHz;
+    std::vector<std::string> warnings; // the stages' outputs that peak
+};
+
+circuit::Checked<StagedHeadroom> StagedHeadroomOf(const circuit::PartValues& values,
+                                                  circuit::OpAmpModel model,
+                                                  const circuit::StageNetlist& stages,
+                                                  const circuit::OpAmpFigures& type,
+                                                  const HeadroomConditions& conditions);
 
 } // namespace crossover::noise

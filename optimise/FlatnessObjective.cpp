@@ -49,11 +49,35 @@ double LargestDeviationDb(std::span<const double> levelsDb, std::span<const doub
     return std::max(highest - mean, mean - lowest);
 }
 
+std::string_view NameOf(DeviationMeasure objective) {
+    return objective == DeviationMeasure::Rms ? "rms" : "max";
+}
+
+double RmsDeviationDb(std::span<const double> levelsDb, std::span<const double> targetDb) {
+    double sum = 0, squares = 0;
+    for (std::size_t i = 0; i < levelsDb.size(); ++i) {
+        const double d = levelsDb[i] - targetDb[i];
+        sum += d;
+        squares += d * d;
+    }
+    const double n = static_cast<double>(levelsDb.size());
+    const double mean = sum / n;
+    return std::sqrt(std::max(0.0, squares / n - mean * mean));
+}
+
+double DeviationDb(DeviationMeasure objective, std::span<const double> levelsDb,
+                   std::span<const double> targetDb) {
+    return objective == DeviationMeasure::Rms ? RmsDeviationDb(levelsDb, targetDb)
+                                              : LargestDeviationDb(levelsDb, targetDb);
+}
+
 FlatnessObjective::FlatnessObjective(FlatnessGrid grid, const Drivers& drivers,
-                                     circuit::OpAmpModel model, const TargetDirections& directions)
+                                     circuit::OpAmpModel model, const TargetDirections& directions,
+                                     DeviationMeasure objective)
     : grid_(std::move(grid))
     , drivers_(grid_.frequencies.size())
-    , model_(model) {
+    , model_(model)
+    , objective_(objective) {
     const TargetDirections onAxis{{1.0, drivers}};
     const TargetDirections& used = directions.empty() ? onAxis : directions;
     for (std::size_t i = 0; i < grid_.frequencies.size(); ++i) {
@@ -75,7 +99,13 @@ FlatnessObjective::FlatnessObjective(FlatnessGrid grid, const Drivers& drivers,
 
 void FlatnessObjective::WaysAt(const circuit::PartValues& values,
                                std::vector<WayPowers>& ways) const {
-    const circuit::CrossoverRational circuit(values, model_);
+    WaysAt(values, circuit::StageNetlist{}, ways);
+}
+
+void FlatnessObjective::WaysAt(const circuit::PartValues& values,
+                               const circuit::StageNetlist& stages,
+                               std::vector<WayPowers>& ways) const {
+    const circuit::CrossoverRational circuit(values, model_, stages);
     std::vector<circuit::OutputResponse> electrical(Points());
     circuit.AtEach(grid_.frequencies, electrical);
     ways.resize(Points());
@@ -117,7 +147,7 @@ double FlatnessObjective::DeviationOf(std::span<const WayPowers> ways,
                                   (c[1] * std::conj(c[2]) * p.cross[2]).real());
         levels[i] = LevelDbOfPower(power);
     }
-    return LargestDeviationDb(levels, grid_.targetDb);
+    return DeviationDb(objective_, levels, grid_.targetDb);
 }
 
 double FlatnessObjective::DeviationOf(const circuit::PartValues& values,
@@ -127,9 +157,11 @@ double FlatnessObjective::DeviationOf(const circuit::PartValues& values,
     return DeviationOf(ways, trims);
 }
 
-PowerTerms::PowerTerms(std::span<const WayPowers> ways, std::span<const double> targetDb)
+PowerTerms::PowerTerms(std::span<const WayPowers> ways, std::span<const double> targetDb,
+                       DeviationMeasure objective)
     : targetDb_(targetDb.begin(), targetDb.end())
-    , levels_(ways.size()) {
+    , levels_(ways.size())
+    , objective_(objective) {
     terms_.reserve(ways.size());
     for (const WayPowers& p : ways) {
         terms_.push_back({p.power[0], p.power[1], p.power[2], p.cross[0].real(), p.cross[1].real(),
@@ -153,7 +185,7 @@ double PowerTerms::DeviationOf(const std::array<double, OutputCount>& levelsDb,
         }
         levels_[i] = LevelDbOfPower(power);
     }
-    return LargestDeviationDb(levels_, targetDb_);
+    return DeviationDb(objective_, levels_, targetDb_);
 }
 
 } // namespace crossover::optimise

@@ -2,11 +2,13 @@
 
 #include "circuit/OpAmpModel.h"
 #include "circuit/OutputResponse.h"
+#include "circuit/OutputStages.h"
 #include "circuit/PartValues.h"
 
 #include <array>
 #include <functional>
 #include <span>
+#include <string_view>
 #include <vector>
 
 namespace crossover::optimise {
@@ -60,6 +62,17 @@ struct FlatnessGrid {
 // level - target: how far the curve strays from the target shifted to its own level.
 double LargestDeviationDb(std::span<const double> levelsDb, std::span<const double> targetDb);
 
+// What a search minimises: the root mean square of level - target - mean over the points (on a
+// log-spaced grid, over log frequency), which weighs a narrow dip by its width; or the largest
+// deviation, which a single dip decides.
+enum class DeviationMeasure { Rms, Max };
+
+std::string_view NameOf(DeviationMeasure objective);
+
+double RmsDeviationDb(std::span<const double> levelsDb, std::span<const double> targetDb);
+double DeviationDb(DeviationMeasure objective, std::span<const double> levelsDb,
+                   std::span<const double> targetDb);
+
 // What the search varies besides the circuit: each way's level trim in dB, its delay in seconds
 // (positive: later) and its polarity.
 struct WayTrims {
@@ -76,13 +89,17 @@ struct WayTrims {
 class FlatnessObjective {
 public:
     FlatnessObjective(FlatnessGrid grid, const Drivers& drivers, circuit::OpAmpModel model,
-                      const TargetDirections& directions = {});
+                      const TargetDirections& directions = {},
+                      DeviationMeasure objective = DeviationMeasure::Max);
 
     const FlatnessGrid& Grid() const { return grid_; }
     std::size_t Points() const { return grid_.frequencies.size(); }
 
     // What the ways give at each point, electrical outputs through the drivers, untrimmed.
     void WaysAt(const circuit::PartValues& values, std::vector<WayPowers>& ways) const;
+    // The same with stages after the outputs, their own phase and all.
+    void WaysAt(const circuit::PartValues& values, const circuit::StageNetlist& stages,
+                std::vector<WayPowers>& ways) const;
     // The largest deviation of the sum of the ways, trimmed.
     double DeviationOf(std::span<const WayPowers> ways, const WayTrims& trims) const;
     // Both: the largest deviation for the circuit values and the trims.
@@ -92,6 +109,7 @@ private:
     FlatnessGrid grid_;
     std::vector<WayPowers> drivers_; // the drivers' own products, summed over the directions
     circuit::OpAmpModel model_;
+    DeviationMeasure objective_;
 };
 
 // The sum's power at each point as a quadratic form in the three ways' linear gains, for ways
@@ -100,7 +118,8 @@ private:
 // circuit: what makes searching the levels of one circuit cheap.
 class PowerTerms {
 public:
-    PowerTerms(std::span<const WayPowers> ways, std::span<const double> targetDb);
+    PowerTerms(std::span<const WayPowers> ways, std::span<const double> targetDb,
+               DeviationMeasure objective = DeviationMeasure::Max);
 
     double DeviationOf(const std::array<double, OutputCount>& levelsDb,
                        const circuit::Polarities& polarities) const;
@@ -110,6 +129,7 @@ private:
     std::vector<std::array<double, 6>> terms_;
     std::vector<double> targetDb_;
     mutable std::vector<double> levels_;
+    DeviationMeasure objective_;
 };
 
 } // namespace crossover::optimise

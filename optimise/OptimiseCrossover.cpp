@@ -331,9 +331,9 @@ public:
         , space_(space)
         , encoding_(problem, space)
         , coarse_(FlatnessGrid(problem.band, CoarsePointsPerOctave, problem.targetSlopeDbPerOctave),
-                  problem.drivers, problem.model, problem.directions)
+                  problem.drivers, problem.model, problem.directions, problem.objective)
         , fine_(FlatnessGrid(problem.band, FlatnessPointsPerOctave, problem.targetSlopeDbPerOctave),
-                problem.drivers, problem.model, problem.directions)
+                problem.drivers, problem.model, problem.directions, problem.objective)
         , ideal_(problem.precision, std::nullopt)
         , built_(problem.precision, problem.fit) {}
 
@@ -351,9 +351,14 @@ public:
         return fine_.DeviationOf(built_.For(design.corners), design.trims);
     }
 
-    CrossoverDesign Run() {
+    // seed: the answer of a narrower search, which this one starts from too and never ends
+    // worse than.
+    CrossoverDesign Run(const std::optional<CrossoverDesign>& seed = std::nullopt) {
         const CrossoverDesign start = Start();
         std::vector<Candidate> starts = ChooseStarts(Screen(start), PolaritiesTried(problem_));
+        if (seed) {
+            starts.push_back({0.0, *seed});
+        }
         EachStart(starts, [&](Candidate& c, SearchEffort& effort) {
             const LocalMinimum m = RestartedNelderMead(
                 [&](std::span<const double> x) { return Value(coarse_, x, c.design, effort); },
@@ -382,11 +387,15 @@ public:
         if (built_.Fitted()) {
             answer = MoveFittedCorners(answer);
         }
+        if (seed && Built(*seed) <= Built(answer)) {
+            answer = *seed;
+        }
         effort_.sectionFits = built_.Fits();
         return answer;
     }
 
     const SearchEffort& Effort() const { return effort_; }
+    bool NothingToSearch() const { return encoding_.Size() == 0 && !problem_.vary.polarity; }
 
 private:
     // The objective of x on a grid with the ideal values: the deviation, or a penalty for a
@@ -460,7 +469,7 @@ private:
             for (std::size_t i = first; i < last; ++i) {
                 const SectionFrequencies& corners = samples[i];
                 coarse_.WaysAt(ideal_.For(corners), ways);
-                const PowerTerms terms(ways, coarse_.Grid().targetDb);
+                const PowerTerms terms(ways, coarse_.Grid().targetDb, problem_.objective);
                 for (std::size_t k = 0; k < polarities.size(); ++k) {
                     WayTrims trims = start.trims;
                     trims.polarities = polarities[k];
@@ -580,11 +589,36 @@ circuit::Checked<Varied> ParseVaried(std::string_view words) {
 }
 
 double DeviationOf(const OptimiseProblem& problem, const CrossoverDesign& design) {
+    return DeviationOf(problem, design, circuit::StageNetlist{});
+}
+
+double DeviationOf(const OptimiseProblem& problem, const CrossoverDesign& design,
+                   const circuit::StageNetlist& stages) {
     const FlatnessObjective objective(
         FlatnessGrid(problem.band, FlatnessPointsPerOctave, problem.targetSlopeDbPerOctave),
-        problem.drivers, problem.model, problem.directions);
+        problem.drivers, problem.model, problem.directions, problem.objective);
     CircuitValues values(problem.precision, problem.fit);
-    return objective.DeviationOf(values.For(design.corners), design.trims);
+    std::vector<WayPowers> ways;
+    objective.WaysAt(values.For(design.corners), stages, ways);
+    return objective.DeviationOf(ways, design.trims);
+}
+
+std::vector<RangeEdge> EdgesReached(const SectionFrequencies& corners, const CornerSpace& space) {
+    std::vector<RangeEdge> edges;
+    for (std::size_t s = 0; s < 4; ++s) {
+        if (space.fixed[s]) {
+            continue;
+        }
+        const FrequencyRange& range = space.ranges[s];
+        for (const bool upper : {false, true}) {
+            const double edge = upper ? range.highHz : range.lowHz;
+            if (std::abs(std::log(corners[s] / edge)) <= EdgeFraction) {
+                const auto& limit = space.protectionLimitsHz[s];
+                edges.push_back({s, upper, limit && *limit == edge, edge});
+            }
+        }
+    }
+    return edges;
 }
 
 circuit::Checked<OptimiseResult> OptimiseCrossover(const OptimiseProblem& problem) {
@@ -599,11 +633,39 @@ circuit::Checked<OptimiseResult> OptimiseCrossover(const OptimiseProblem& proble
         return circuit::Checked<OptimiseResult>::Failure(space.error());
     }
     Search search(problem, *space);
+    if (search.NothingToSearch()) {
+        return circuit::Checked<OptimiseResult>::Failure(
+            "nothing to search: every corner is given and neither levels, polarity nor delays "
+            "vary (free a corner, or --vary levels, polarity or delays)");
+    }
     const CrossoverDesign before = search.Start();
-    const double deviationBefore = search.Built(before);
-    const CrossoverDesign after = search.Run();
-    const double deviation = search.Built(after);
-    return OptimiseResult{before, after, deviationBefore, deviation, *space, search.Effort()};
+    const double objectiveBefore = search.Built(before);
+    // A search that varies polarity or delays starts from the answer of the one that varies
+    // neither, and ends no worse than it: more freedom never loses what less found.
+    std::optional<CrossoverDesign> narrower;
+    if (problem.vary.polarity || problem.vary.delays) {
+        OptimiseProblem narrow = problem;
+        narrow.vary.polarity = false;
+        narrow.vary.delays = false;
+        Search first(narrow, *space);
+        if (!first.NothingToSearch()) {
+            narrower = first.Run();
+        }
+    }
+    const CrossoverDesign after = search.Run(narrower);
+    const double objective = search.Built(after);
+    OptimiseProblem largest = problem;
+    largest.objective = DeviationMeasure::Max;
+    const bool max = problem.objective == DeviationMeasure::Max;
+    return OptimiseResult{before,
+                          after,
+                          max ? objectiveBefore : DeviationOf(largest, before),
+                          max ? objective : DeviationOf(largest, after),
+                          objectiveBefore,
+                          objective,
+                          *space,
+                          search.Effort(),
+                          EdgesReached(after.corners, *space)};
 }
 
 } // namespace crossover::optimise

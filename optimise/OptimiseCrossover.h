@@ -9,6 +9,7 @@
 #include <array>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace crossover::optimise {
 
@@ -54,6 +55,7 @@ struct OptimiseProblem {
     circuit::OpAmpModel model = circuit::OpAmpModel::SinglePole;
     circuit::ValuePrecision precision = circuit::ValuePrecision::Displayed;
     std::optional<parts::FitOptions> fit; // the standard series, or nothing for ideal values
+    DeviationMeasure objective = DeviationMeasure::Max; // what the search minimises
 };
 
 struct CrossoverDesign {
@@ -70,11 +72,29 @@ struct SearchEffort {
     std::size_t sectionFits = 0;    // sections fitted from the standard series
 };
 
+// A searched corner of the answer that lies on an edge of its range: where the range, or the
+// driver's protection, stopped the search.
+struct RangeEdge {
+    std::size_t section; // in the order of SectionKind
+    bool upper;          // the range's upper edge, else its lower
+    bool protection;     // the edge is the driver protection's limit
+    double hz;           // the edge
+};
+
+// The answer's corners within this fraction of an edge of their ranges lie on it.
+inline constexpr double EdgeFraction = 0.005;
+
+std::vector<RangeEdge> EdgesReached(const SectionFrequencies& corners, const CornerSpace& space);
+
 struct OptimiseResult {
     CrossoverDesign before, after;
+    // The largest deviations of the design before and after, whatever the objective.
     double deviationBeforeDb, deviationDb;
+    // The objective's values before and after.
+    double objectiveBeforeDb, objectiveDb;
     CornerSpace space;
     SearchEffort effort;
+    std::vector<RangeEdge> edges; // of the answer
 };
 
 // The design whose acoustic sum strays least from the target over the band, by the largest
@@ -83,11 +103,14 @@ struct OptimiseResult {
 // refining the best few with restarted Nelder-Mead searches on a coarse grid and the best of
 // those on the full one. With standard parts, the corners are then moved step by step to those
 // whose fitted parts do best. The same problem gives the same answer on every run. Fails when
-// the space of corners is empty (MakeCornerSpace).
+// the space of corners is empty (MakeCornerSpace), or when nothing is searched.
 circuit::Checked<OptimiseResult> OptimiseCrossover(const OptimiseProblem& problem);
 
-// The design's largest deviation, its circuit evaluated with the problem's values (fitted when
-// the problem fits) on the flatness grid.
+// The design's deviation by the problem's objective, its circuit evaluated with the problem's
+// values (fitted when the problem fits) on the flatness grid.
 double DeviationOf(const OptimiseProblem& problem, const CrossoverDesign& design);
+// The same with stages after the outputs, as built (their parts as the caller built them).
+double DeviationOf(const OptimiseProblem& problem, const CrossoverDesign& design,
+                   const circuit::StageNetlist& stages);
 
 } // namespace crossover::optimise

@@ -103,6 +103,21 @@ circuit::PartValues VariedValues(const circuit::PartValues& values, const MonteC
     return varied;
 }
 
+circuit::StageNetlist VariedStages(const circuit::StageNetlist& stages, const MonteCarloSettings& o,
+                                   std::size_t run) {
+    // A stream of its own: the run's number mixed with a constant that no crossover's draws use.
+    Engine engine(Mix(o.seed ^ Mix(run) ^ 0x5851f42d4c957f2dULL));
+    circuit::StageNetlist varied = stages;
+    for (circuit::StagePart& p : varied.parts) {
+        if (p.kind == PartKind::OpAmp) {
+            continue;
+        }
+        const double t = p.kind == PartKind::Resistor ? o.resistorTolerance : o.capacitorTolerance;
+        p.value *= 1 + t * UniformSymmetric(engine);
+    }
+    return varied;
+}
+
 CrossoverFigures MeasureCrossover(const CrossoverRational& crossover,
                                   const circuit::SectionFrequencies& tunedTo) {
     double lowest = 1.0, highest = 1.0; // |sum|^2, from which the worst dB follows
@@ -118,6 +133,50 @@ CrossoverFigures MeasureCrossover(const CrossoverRational& crossover,
     return {OrNan(Corners(crossover, Output::High, tunedTo).lower), OrNan(mid.lower),
             OrNan(mid.upper), OrNan(Corners(crossover, Output::Low, tunedTo).upper),
             std::isfinite(sumDb) ? sumDb : NAN};
+}
+
+namespace {
+
+// The figures of the nominal crossover beside their spread over the runs.
+ToleranceResult ResultOf(const CrossoverFigures& nominal,
+                         const std::array<RunSpread, FigureCount>& spreads, std::size_t runs) {
+    ToleranceResult result;
+    for (std::size_t k = 0; k < FigureCount; ++k) {
+        const RunSpread& s = spreads[k];
+        result.figures[k] = {nominal[k], s.percentiles, s.mean, s.standardDeviation,
+                             runs - s.counted};
+    }
+    return result;
+}
+
+} // namespace
+
+circuit::Checked<ToleranceResult> AnalyseTolerances(const circuit::PartValues& values,
+                                                    const circuit::SectionFrequencies& tunedTo,
+                                                    const MonteCarloSettings& options,
+                                                    const circuit::StageNetlist& stages) {
+    if (stages.Empty()) {
+        return AnalyseTolerances(values, tunedTo, options);
+    }
+    if (const auto settings = CheckSettings(options); !settings) {
+        return circuit::Checked<ToleranceResult>::Failure(settings.error());
+    }
+    if (const auto checked = circuit::CheckValues(values, tunedTo); !checked) {
+        return circuit::Checked<ToleranceResult>::Failure(checked.error());
+    }
+    constexpr std::size_t Sum = static_cast<std::size_t>(Figure::SumDeviationDb);
+    const auto measure = [&](const circuit::PartValues& v, const circuit::StageNetlist& s) {
+        CrossoverFigures figures = MeasureCrossover(CrossoverRational(v, options.model), tunedTo);
+        figures[Sum] = MeasureCrossover(CrossoverRational(v, options.model, s), tunedTo)[Sum];
+        return figures;
+    };
+    const auto spreads = SpreadOfRuns<FigureCount>(
+        options.runs, options.threads,
+        [&](std::size_t run) {
+            return measure(VariedValues(values, options, run), VariedStages(stages, options, run));
+        },
+        [](double v) { return std::isfinite(v); });
+    return ResultOf(measure(values, stages), spreads, options.runs);
 }
 
 circuit::Checked<ToleranceResult> AnalyseTolerances(const circuit::PartValues& values,
@@ -136,15 +195,8 @@ circuit::Checked<ToleranceResult> AnalyseTolerances(const circuit::PartValues& v
     };
     const auto spreads = SpreadOfRuns<FigureCount>(
         options.runs, options.threads, measure, [](double v) { return std::isfinite(v); }, limits);
-    const CrossoverFigures nominal =
-        MeasureCrossover(CrossoverRational(values, options.model), tunedTo);
-    ToleranceResult result;
-    for (std::size_t k = 0; k < FigureCount; ++k) {
-        const RunSpread& s = spreads[k];
-        result.figures[k] = {nominal[k], s.percentiles, s.mean, s.standardDeviation,
-                             options.runs - s.counted};
-    }
-    return result;
+    return ResultOf(MeasureCrossover(CrossoverRational(values, options.model), tunedTo), spreads,
+                    options.runs);
 }
 
 } // namespace crossover::parts

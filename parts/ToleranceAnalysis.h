@@ -3,6 +3,7 @@
 #include "circuit/Checked.h"
 #include "circuit/CrossoverTransfer.h"
 #include "circuit/OpAmpModel.h"
+#include "circuit/OutputStages.h"
 #include "circuit/PartValues.h"
 #include "parts/MonteCarloSettings.h"
 #include "parts/RunSpread.h"
@@ -61,5 +62,19 @@ circuit::Checked<ToleranceResult> AnalyseTolerances(const circuit::PartValues& v
                                                     const circuit::SectionFrequencies& tunedTo,
                                                     const MonteCarloSettings& options = {},
                                                     SpreadLimits limits = {});
+
+// The stages' parts of run number run: each resistor and capacitor times 1 + t u, drawn from the
+// seed and the run alone, after and apart from the crossover's own draws (VariedValues), so that
+// the crossover's parts vary alike with or without stages.
+circuit::StageNetlist VariedStages(const circuit::StageNetlist& stages, const MonteCarloSettings& o,
+                                   std::size_t run);
+
+// The same with stages after the outputs, whose parts vary too: the outputs' corners are the
+// crossover's sections' (before the stages, whose gains and shelves would move a -3 dB point
+// by design), the sum's deviation that of the outputs after the stages.
+circuit::Checked<ToleranceResult> AnalyseTolerances(const circuit::PartValues& values,
+                                                    const circuit::SectionFrequencies& tunedTo,
+                                                    const MonteCarloSettings& options,
+                                                    const circuit::StageNetlist& stages);
 
 } // namespace crossover::parts

@@ -69,6 +69,7 @@ SevenDigits, native 128-bit integer|SevenDigits<crossover::NativeUint128>|SevenD
 SevenDigits, portable 128-bit integer|SevenDigits<crossover::PortableUint128>|SevenDigitsFloor|the standard library'"'"'s correctly rounded 7-digit to_chars of the same singles
 CrossoverResponse (ideal, single-pole)|CrossoverResponse/0|FloorLuSolves|Eigen'"'"'s LU of the assembled 26x26 system, one a frequency: the nodal analysis'"'"'s own solve
 CrossoverResponse (ideal, single-pole)|CrossoverResponse/1|FloorLuSolves|Eigen'"'"'s LU of the assembled 26x26 system, one a frequency: the nodal analysis'"'"'s own solve
+Response with twelve stages after the outputs|ResponseWithTwelveStages|FloorResponseWithoutStages|the same response without the stages: the crossover'"'"'s rational form, figures and sweep alone
 FitAllFourSections|FitAllFourSections|FitFloorScoresAndSolves|the scores and resistor solutions the fit counts, nothing around them
 ToleranceAnalysisOneThread|ToleranceAnalysisOneThread|ToleranceFloorThirdOrderRationals|3 third-order rationals of known coefficients at the 200 points, a run: less than the circuit'"'"'s degree-19 functions
 tolerance on 2 threads, efficiency|ToleranceAnalysisEfficiency/2|=efficiency|one thread'"'"'s time over 2 x two threads'"'"' time, in the same iterations: 1 is perfect

@@ -53,7 +53,7 @@ plot::Range LevelRange(const plot::PlotData& picture) {
 } // namespace
 
 plot::PlotData AcousticPicture(const AcousticPictureRequest& r) {
-    const circuit::CrossoverRational circuit(r.values, r.model);
+    const circuit::CrossoverRational circuit(r.values, r.model, r.stages);
     std::vector<circuit::OutputResponse> electrical(r.frequencies.size());
     circuit.AtEach(r.frequencies, electrical);
     const acoustic::AcousticFactors factors(r.ways, r.frequencies);

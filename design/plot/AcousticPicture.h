@@ -2,6 +2,7 @@
 
 #include "acoustic/AcousticSum.h"
 #include "circuit/OpAmpModel.h"
+#include "circuit/OutputStages.h"
 #include "circuit/PartValues.h"
 #include "design/plot/PlotData.h"
 
@@ -18,7 +19,8 @@ struct AcousticPictureRequest {
     acoustic::AcousticWays ways;
     acoustic::Band band;
     std::string designTitle; // the corners, op-amps and parts, as the electrical picture's title
-    std::vector<double> frequencies; // of every curve
+    std::vector<double> frequencies;   // of every curve
+    circuit::StageNetlist stages = {}; // after the outputs
 };
 
 // The picture of the loudspeaker as it sounds: each way's acoustic curve and their sum, each

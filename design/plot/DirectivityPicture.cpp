@@ -1,6 +1,5 @@
 #include "design/plot/DirectivityPicture.h"
 
-#include "design/UsageError.h"
 #include "design/WholeFile.h"
 #include "design/plot/AxisTicks.h"
 #include "design/plot/PlotFont.h"
@@ -298,13 +297,8 @@ Checked<void> Write(const std::string& path, const Paint& paint, const std::stri
     if (!bytes) {
         return Checked<void>::Failure(bytes.error());
     }
-    try {
-        design::WriteWholeFile(
-            path, std::string_view(bytes->constData(), static_cast<std::size_t>(bytes->size())));
-    } catch (const design::RunError& failure) {
-        return Checked<void>::Failure(failure.what());
-    }
-    return {};
+    return design::WriteWholeFile(
+        path, std::string_view(bytes->constData(), static_cast<std::size_t>(bytes->size())));
 }
 
 } // namespace

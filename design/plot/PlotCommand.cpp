@@ -15,6 +15,7 @@
 #include "design/DesignWarnings.h"
 #include "design/DriverOptions.h"
 #include "design/EarlyReflectionsOption.h"
+#include "design/StageOptions.h"
 #include "design/TextTable.h"
 #include "design/ToleranceArguments.h"
 #include "design/UsageError.h"
@@ -109,6 +110,7 @@ struct PlotOptions {
         , range(command)
         , reversed(command, "outputs reversed in the sum")
         , drivers(command)
+        , stages(command)
         , earlyReflections(command, "with --spinorama") {
         command.add_flag("--spinorama", spinorama,
                          "draw the curves off axis instead: on axis, listening window, early "
@@ -130,6 +132,7 @@ struct PlotOptions {
     SweepRangeOptions range;
     ReversedOutputsOption reversed;
     DriverOptions drivers;
+    StageOptions stages;
     EarlyReflectionsOption earlyReflections;
     bool spinorama = false;
     std::string polarMap;
@@ -360,7 +363,14 @@ void Run(const PlotOptions& options, Console& console) {
 
     const ChosenValues chosen = ChooseValues(corners, options.circuit.Precision(), fit);
     Warn(chosen.warnings, options.standard.Strict(), console.err);
-    const acoustic::AcousticWays ways = options.drivers.Ways();
+    std::vector<std::string> stageWarnings;
+    const circuit::StageNetlist stages = options.stages.Build(corners, fit, &stageWarnings);
+    Warn(stageWarnings, options.standard.Strict(), console.err);
+    if (!stages.Empty() && options.band.shaded) {
+        throw UsageError("--tolerance: the spread of the stages' parts is not shaded; leave out "
+                         "--tolerance or the stages");
+    }
+    const acoustic::AcousticWays ways = options.drivers.ReadWays();
     if (options.spinorama || !options.polarMap.empty()) {
         if (options.spinorama && !options.polarMap.empty()) {
             throw UsageError("--spinorama and --polar-map are two pictures: give one of them");
@@ -375,7 +385,7 @@ void Run(const PlotOptions& options, Console& console) {
                              std::string(options.spinorama ? "--spinorama" : "--polar-map"));
         }
         WarnOfCoverage(ways, corners, options.drivers.Band(), console);
-        const circuit::CrossoverRational crossover(chosen.values, model);
+        const circuit::CrossoverRational crossover(chosen.values, model, stages);
         WriteDirectivityPicture(options, crossover, ways, polarities,
                                 TitleOf(corners, model, fit, polarities), {from, to}, size);
         return;
@@ -389,7 +399,7 @@ void Run(const PlotOptions& options, Console& console) {
         WarnOfCoverage(ways, corners, band, console);
         plot::PlotData picture = AcousticPicture({corners, chosen.values, model, polarities, ways,
                                                   band, TitleOf(corners, model, fit, polarities),
-                                                  CurveFrequencies({from, to})});
+                                                  CurveFrequencies({from, to}), stages});
         picture.frequencyHz = {from, to};
         const ToolkitApplication application;
         if (const auto written = plot::WritePlot(file, picture, size); !written) {
@@ -398,15 +408,22 @@ void Run(const PlotOptions& options, Console& console) {
         return;
     }
     // The curves and the marks from one evaluator, so that each mark lies on its curve.
-    const circuit::CrossoverRational crossover(chosen.values, model);
+    const circuit::CrossoverRational crossover(chosen.values, model, stages);
     const circuit::DesignFigures figures = circuit::FiguresOf(crossover, corners);
-    Warn(WarningsAbout(corners, model, figures), console.err);
+    // The warnings are about the sections, before any stage.
+    Warn(WarningsAbout(
+             corners, model,
+             stages.Empty()
+                 ? figures
+                 : circuit::FiguresOf(circuit::CrossoverRational(chosen.values, model), corners)),
+         console.err);
     const std::vector<double> frequencies = CurveFrequencies({from, to});
     const auto curves = Curves(crossover, frequencies, polarities);
     std::optional<std::array<std::vector<plot::ResponsePoint>, 4>> ideal;
     if (chosen.fit) {
         const circuit::CrossoverRational nominal(
-            circuit::NominalValues(corners, options.circuit.Precision()), model);
+            circuit::NominalValues(corners, options.circuit.Precision()), model,
+            options.stages.Build(corners, std::nullopt));
         ideal = Curves(nominal, frequencies, polarities);
     }
 

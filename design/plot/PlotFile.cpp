@@ -182,13 +182,8 @@ circuit::Checked<void> WritePlot(const std::string& path, const PlotData& data, 
     }
     const QByteArray& content = *bytes;
     // The one writer of every command's files says its failure as the commands do.
-    try {
-        design::WriteWholeFile(
-            path, std::string_view(content.constData(), static_cast<std::size_t>(content.size())));
-    } catch (const design::RunError& failure) {
-        return Checked<void>::Failure(failure.what());
-    }
-    return {};
+    return design::WriteWholeFile(
+        path, std::string_view(content.constData(), static_cast<std::size_t>(content.size())));
 }
 
 } // namespace crossover::plot

@@ -8,8 +8,8 @@
 #include "circuit/CrossoverTransfer.h"
 #include "circuit/DesignFigures.h"
 #include "tests/acoustic/SyntheticDrivers.h"
-#include "tests/design/ScratchFolder.h"
 #include "tests/support/CaseName.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <cmath>
 #include <fstream>

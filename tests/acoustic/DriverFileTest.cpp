@@ -3,8 +3,8 @@
 
 #include "acoustic/DriverFile.h"
 
-#include "tests/design/ScratchFolder.h"
 #include "tests/support/CaseName.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <fstream>
 #include <gtest/gtest.h>

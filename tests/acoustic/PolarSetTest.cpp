@@ -5,8 +5,8 @@
 #include "acoustic/PolarSet.h"
 
 #include "acoustic/PolarResponse.h"
-#include "tests/design/ScratchFolder.h"
 #include "tests/support/CaseName.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <cmath>
 #include <fstream>

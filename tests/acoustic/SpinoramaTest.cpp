@@ -5,7 +5,7 @@
 #include "acoustic/Spinorama.h"
 
 #include "tests/acoustic/SyntheticDrivers.h"
-#include "tests/design/ScratchFolder.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

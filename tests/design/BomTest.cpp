@@ -3,8 +3,8 @@
 // their decoupling and the spare half follow the packaging asked for.
 
 #include "circuit/PartValues.h"
-#include "tests/design/InProcessRun.h"
 #include "tests/support/CaseName.h"
+#include "tests/support/InProcessRun.h"
 
 #include <gtest/gtest.h>
 #include <map>

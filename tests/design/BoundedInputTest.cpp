@@ -5,8 +5,8 @@
 #include "acoustic/DriverFile.h"
 #include "design/TextTable.h"
 #include "tests/acoustic/SyntheticDrivers.h"
-#include "tests/design/InProcessRun.h"
-#include "tests/design/ScratchFolder.h"
+#include "tests/support/InProcessRun.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -2,8 +2,8 @@
 // warnings that its own parts list, read against the limits, calls for; none for the ordinary
 // design at its chosen levels; --strict turns them into one error line and status 2.
 
-#include "tests/design/InProcessRun.h"
 #include "tests/support/CaseName.h"
+#include "tests/support/InProcessRun.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

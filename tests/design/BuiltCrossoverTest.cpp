@@ -7,9 +7,9 @@
 #include "circuit/CrossoverAnalysis.h"
 #include "circuit/DesignFigures.h"
 #include "circuit/SpiceDeck.h"
-#include "tests/design/ScratchFolder.h"
 #include "tests/design/SimulatorAgreement.h"
 #include "tests/support/CaseName.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <cmath>
 #include <fstream>

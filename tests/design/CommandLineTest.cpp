@@ -3,9 +3,9 @@
 // that the calculator's window shows for 1000 Hz and 300 Hz.
 
 #include "design/CommandLineRefusal.h"
-#include "tests/design/InProcessRun.h"
-#include "tests/design/ScratchFolder.h"
 #include "tests/support/CaseName.h"
+#include "tests/support/InProcessRun.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <algorithm>
 #include <clocale>

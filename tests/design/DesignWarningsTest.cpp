@@ -3,8 +3,8 @@
 // for an output with no pass band is the ideal sections' closed form, 1 / (1 + x^6) in power for
 // each, to the op-amps' small error.
 
-#include "tests/design/InProcessRun.h"
 #include "tests/support/CaseName.h"
+#include "tests/support/InProcessRun.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

@@ -4,8 +4,8 @@
 // with them, differ only by a separator or by case.
 
 #include "circuit/PartValues.h"
-#include "tests/design/InProcessRun.h"
 #include "tests/support/CaseName.h"
+#include "tests/support/InProcessRun.h"
 
 #include <algorithm>
 #include <cctype>

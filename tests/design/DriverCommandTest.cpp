@@ -6,9 +6,9 @@
 #include "circuit/CrossoverAnalysis.h"
 #include "circuit/DesignFigures.h"
 #include "tests/acoustic/SyntheticDrivers.h"
-#include "tests/design/InProcessRun.h"
-#include "tests/design/ScratchFolder.h"
 #include "tests/support/CaseName.h"
+#include "tests/support/InProcessRun.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <cmath>
 #include <fstream>

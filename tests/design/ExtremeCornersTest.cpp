@@ -3,8 +3,8 @@
 // refused, with one line and status 2, or with status 0 and nothing but finite numbers in what
 // it writes (a figure that cannot be computed is "none"), warnings one line each.
 
-#include "tests/design/ScratchFolder.h"
 #include "tests/support/CaseName.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <algorithm>
 #include <cctype>

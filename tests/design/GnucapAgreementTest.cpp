@@ -20,6 +20,8 @@ TEST_P(GnucapAgreementTest, EveryPrintedPointAgrees) {
 
 INSTANTIATE_TEST_SUITE_P(Designs, GnucapAgreementTest, testing::ValuesIn(AgreementCases),
                          CaseName<AgreementCase>);
+INSTANTIATE_TEST_SUITE_P(Stages, GnucapAgreementTest, testing::ValuesIn(StageAgreementCases),
+                         CaseName<AgreementCase>);
 
 } // namespace
 } // namespace crossover::test_support

@@ -4,9 +4,9 @@
 // references unique and never another part's diagram designator; as many parts as the bill.
 
 #include "circuit/PartValues.h"
-#include "tests/design/InProcessRun.h"
-#include "tests/design/ScratchFolder.h"
 #include "tests/support/CaseName.h"
+#include "tests/support/InProcessRun.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <cctype>
 #include <fstream>

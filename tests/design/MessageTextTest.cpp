@@ -3,8 +3,8 @@
 
 #include "design/MessageText.h"
 
-#include "tests/design/InProcessRun.h"
 #include "tests/support/CaseName.h"
+#include "tests/support/InProcessRun.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

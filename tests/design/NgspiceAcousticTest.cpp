@@ -6,8 +6,8 @@
 #include "circuit/DesignFigures.h"
 #include "circuit/OutputPaths.h"
 #include "tests/acoustic/SyntheticDrivers.h"
-#include "tests/design/ScratchFolder.h"
 #include "tests/support/RawFile.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <cctype>
 #include <cmath>

@@ -23,6 +23,8 @@ TEST_P(NgspiceAgreementTest, EveryPrintedPointAgrees) {
 
 INSTANTIATE_TEST_SUITE_P(Designs, NgspiceAgreementTest, testing::ValuesIn(AgreementCases),
                          CaseName<AgreementCase>);
+INSTANTIATE_TEST_SUITE_P(Stages, NgspiceAgreementTest, testing::ValuesIn(StageAgreementCases),
+                         CaseName<AgreementCase>);
 
 } // namespace
 } // namespace crossover::test_support

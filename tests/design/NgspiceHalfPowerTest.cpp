@@ -6,9 +6,9 @@
 #include "circuit/DesignFigures.h"
 #include "circuit/OutputPaths.h"
 #include "parts/SectionFit.h"
-#include "tests/design/ScratchFolder.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/RawFile.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <cctype>
 #include <cmath>

@@ -5,9 +5,9 @@
 
 #include "circuit/OpAmpTypes.h"
 #include "designfile/DesignFile.h"
-#include "tests/design/InProcessRun.h"
-#include "tests/design/ScratchFolder.h"
 #include "tests/support/CaseName.h"
+#include "tests/support/InProcessRun.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <fstream>
 #include <gtest/gtest.h>

@@ -10,7 +10,7 @@
 #include "design/PartValueText.h"
 #include "parts/SectionFit.h"
 #include "parts/StandardSeries.h"
-#include "tests/design/InProcessRun.h"
+#include "tests/support/InProcessRun.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

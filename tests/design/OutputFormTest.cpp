@@ -4,9 +4,9 @@
 // column of numbers holds only numbers.
 
 #include "tests/acoustic/SyntheticDrivers.h"
-#include "tests/design/InProcessRun.h"
-#include "tests/design/ScratchFolder.h"
 #include "tests/support/CaseName.h"
+#include "tests/support/InProcessRun.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -126,7 +126,7 @@ TEST(OutputForm, KeyedObjectsGoByTheCircuitsOrderWithDrivers) {
     for (const std::vector<std::string>& head : {std::vector<std::string>{"response"},
                                                  {"response", "--standard"},
                                                  {"tolerance", "--runs", "20"},
-                                                 {"optimise", "--vary", "corners"}}) {
+                                                 {"optimise", "--vary", "levels"}}) {
         std::vector<std::string> arguments = WithOrdinaryCorners(head);
         arguments.insert(arguments.end(), drivers.begin(), drivers.end());
         arguments.insert(arguments.end(), {"--format", "json"});

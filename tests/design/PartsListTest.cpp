@@ -4,8 +4,8 @@
 
 #include "circuit/PartValues.h"
 #include "parts/SectionFit.h"
-#include "tests/design/InProcessRun.h"
 #include "tests/support/CaseName.h"
+#include "tests/support/InProcessRun.h"
 
 #include <gtest/gtest.h>
 #include <map>

@@ -5,9 +5,9 @@
 
 #include "design/WholeFile.h"
 #include "tests/acoustic/SyntheticDrivers.h"
-#include "tests/design/ChildRun.h"
-#include "tests/design/ScratchFolder.h"
 #include "tests/support/CaseName.h"
+#include "tests/support/ChildRun.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -4,7 +4,9 @@
 #include "circuit/DesignFigures.h"
 #include "circuit/OutputPaths.h"
 #include "circuit/SpiceDeck.h"
-#include "tests/design/ScratchFolder.h"
+#include "circuit/StagedAnalysis.h"
+#include "parts/StageFit.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <algorithm>
 #include <cctype>
@@ -72,6 +74,53 @@ const std::vector<AgreementCase> AgreementCases = {
 
 namespace {
 
+// Every kind of stage and of stage circuit: a shelf up and down, a notch that cuts and one that
+// boosts, an all-pass of several sections, gains above and below unity, inverted or not, and a
+// follower.
+circuit::StageRequests EveryKindOfStage() {
+    using circuit::StageKind;
+    circuit::StageRequests stages;
+    stages.ways[0] = {{StageKind::Notch, 8000, 3, 2},
+                      {StageKind::Allpass, 0, 0, 0, 40e-6},
+                      {StageKind::Gain, 0, -4.5}};
+    stages.ways[1] = {{StageKind::Notch, 1800, -8, 2.5},
+                      {StageKind::Shelf, 2000, 4},
+                      {StageKind::Gain, 0, 2, 0, 0, true}};
+    stages.ways[2] = {{StageKind::Shelf, 115, -6}, {StageKind::Gain, 0, 0}};
+    return stages;
+}
+
+} // namespace
+
+const std::vector<AgreementCase> StageAgreementCases = {
+    {"EveryStageSinglePole",
+     {3000, 300, 3000, 300},
+     OpAmpModel::SinglePole,
+     ValuePrecision::Displayed,
+     {},
+     {20, 10, 1e5},
+     {},
+     EveryKindOfStage()},
+    {"EveryStageIdeal",
+     {3000, 300, 3000, 300},
+     OpAmpModel::Ideal,
+     ValuePrecision::Exact,
+     {},
+     {20, 10, 1e5},
+     {},
+     EveryKindOfStage()},
+    {"EveryStageStandardSinglePole",
+     {5000, 80, 500, 5000},
+     OpAmpModel::SinglePole,
+     ValuePrecision::Displayed,
+     parts::FitOptions{parts::Series::E12, parts::Series::E96},
+     {20, 10, 1e5},
+     Output::Low,
+     EveryKindOfStage()},
+};
+
+namespace {
+
 std::string Quoted(const std::filesystem::path& path) {
     return '\'' + path.string() + '\'';
 }
@@ -106,6 +155,36 @@ std::optional<double> ReadPrintedNumber(const std::string& token) {
         }
     }
     return std::nullopt;
+}
+
+// The stage options that give the requests.
+std::string StageArguments(const circuit::StageRequests& stages) {
+    std::ostringstream words;
+    words.precision(17);
+    for (const Output way : circuit::Outputs) {
+        const std::string name(circuit::NameOf(way));
+        for (const circuit::StageRequest& r : stages.ways[static_cast<std::size_t>(way)]) {
+            switch (r.kind) {
+            case circuit::StageKind::Shelf:
+                words << " --shelf " << name << '=' << r.frequencyHz << ':' << r.gainDb;
+                break;
+            case circuit::StageKind::Notch:
+                words << " --notch " << name << '=' << r.frequencyHz << ':' << r.gainDb << ':'
+                      << r.q;
+                break;
+            case circuit::StageKind::Allpass:
+                words << " --allpass " << name << '=' << r.delaySeconds << 's';
+                break;
+            case circuit::StageKind::Gain:
+                words << " --gain " << name << '=' << r.gainDb;
+                if (r.inverted) {
+                    words << " --invert " << name;
+                }
+                break;
+            }
+        }
+    }
+    return words.str();
 }
 
 std::string PrintedName(std::string_view node, std::string_view quantity) {
@@ -181,6 +260,15 @@ void ExpectAgreement(const Simulator& simulator, const AgreementCase& c) {
     if (c.reversed) {
         design << " --reverse " << NameOf(*c.reversed);
     }
+    design << StageArguments(c.stages);
+    circuit::StageNetlist stages;
+    if (!c.stages.Empty()) {
+        const auto arranged = circuit::ArrangeStages(c.stages);
+        ASSERT_TRUE(arranged) << arranged.error();
+        const auto built = circuit::BuildStages(*arranged, c.corners);
+        ASSERT_TRUE(built) << built.error();
+        stages = c.standard ? parts::FitStages(*built, *c.standard).stages : *built;
+    }
     ASSERT_EQ(std::system(design.str().c_str()), 0) << design.str();
     const auto out = folder.Path() / "out.txt";
     const auto err = folder.Path() / "err.txt";
@@ -196,7 +284,8 @@ void ExpectAgreement(const Simulator& simulator, const AgreementCase& c) {
     // The same quantities, under the same names, from every simulator.
     std::vector<std::pair<std::string, std::optional<Output>>> nodes; // no output: the sum
     for (const Output output : circuit::Outputs) {
-        nodes.emplace_back(std::string(circuit::NameOf(circuit::NodeOf(output))), output);
+        nodes.emplace_back(stages.NameOfNode(stages.outputs[static_cast<std::size_t>(output)]),
+                           output);
     }
     nodes.emplace_back(std::string(circuit::SpiceSumNode), std::nullopt);
     const PrintedColumns columns = ReadPrintedTables(printed);
@@ -228,7 +317,8 @@ void ExpectAgreement(const Simulator& simulator, const AgreementCase& c) {
     }
     const circuit::Polarities polarities =
         c.reversed ? circuit::Polarities::Reversing(*c.reversed) : circuit::Polarities::AsWired();
-    const circuit::CrossoverAnalysis engine(values, c.model);
+    // The nodal analysis of every part, the stages' too.
+    const circuit::StagedAnalysis engine(values, c.model, stages);
     double worstDb = 0, worstDegrees = 0;
     for (std::size_t i = 0; i < printedHz.size(); ++i) {
         const circuit::OutputResponse response = engine.At(printedHz[i]);

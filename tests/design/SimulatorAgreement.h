@@ -7,6 +7,7 @@
 #include "circuit/AcSweep.h"
 #include "circuit/OpAmpModel.h"
 #include "circuit/OutputResponse.h"
+#include "circuit/OutputStages.h"
 #include "circuit/PartValues.h"
 #include "parts/SectionFit.h"
 
@@ -26,11 +27,15 @@ struct AgreementCase {
     std::optional<parts::FitOptions> standard = {}; // the series of the fitted parts, or the ideal
     circuit::AcSweep sweep = {20, 10, 1e5};
     std::optional<circuit::Output> reversed = {}; // an output the sum node reverses
+    circuit::StageRequests stages = {};           // after the outputs, as the options give them
 };
 
 // Three designs, both op-amp models, displayed, exact and fitted values; a sweep whose end lies
-// off the grid of its decades; a sum with the mid-range reversed.
+// off the grid of its decades; a sum with the mid-range reversed; every kind of stage after the
+// outputs, ideal and fitted.
 extern const std::vector<AgreementCase> AgreementCases;
+// The same with every kind of stage after the outputs.
+extern const std::vector<AgreementCase> StageAgreementCases;
 
 // A simulator run in batch mode on a deck, printing its tables on standard output.
 struct Simulator {

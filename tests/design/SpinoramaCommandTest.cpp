@@ -3,8 +3,8 @@
 // as FRD, and the options that cannot go together refused in one line.
 
 #include "tests/acoustic/SyntheticDrivers.h"
-#include "tests/design/InProcessRun.h"
-#include "tests/design/ScratchFolder.h"
+#include "tests/support/InProcessRun.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -256,6 +256,37 @@ TEST_F(SpinoramaCommand, OptimiseAimsAtTheCurveItIsGiven) {
     EXPECT_NE(without.err.find("--target pir: the curve off axis needs the drivers' polar sets"),
               std::string::npos)
         << without.err;
+}
+
+// The answer aimed at the listening window is scored as built, its level changes as gain stages
+// after the outputs: its command line, given to response --cta2034, draws the same curves, and
+// the listening window's largest deviation there is the answer's objective.
+TEST_F(SpinoramaCommand, OptimiseScoresTheStagesAsBuiltOnItsTarget) {
+    const auto run =
+        RunWith({"optimise", "--polar",          "high=@/tweeter", "--polar",    "mid=@/midrange",
+                 "--polar",  "low=@/woofer",     "--level",        "high=-5",    "--level",
+                 "mid=-3",   "--position",       "high=0,120,0",   "--position", "low=0,-180,0",
+                 "--target", "listening-window", "--objective",    "max",        "--format",
+                 "json"},
+                Folder());
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto answer = nlohmann::json::parse(run.out);
+    const std::string line = answer["commands"]["response"];
+    ASSERT_NE(line.find("--gain "), std::string::npos) << line;
+    std::istringstream in(line);
+    std::vector<std::string> words;
+    for (std::string word; in >> word;) {
+        words.push_back(word);
+    }
+    words.erase(words.begin());
+    words.insert(words.end(), {"--cta2034", "--format", "json"});
+    const auto response = RunWith(words, Folder());
+    ASSERT_EQ(response.status, 0) << response.err;
+    const auto curves = nlohmann::json::parse(response.out);
+    const auto& window = curves["figures"]["listening_window"];
+    EXPECT_EQ(curves["figures"], answer["curves"]);
+    EXPECT_NEAR(std::abs(window["largest_deviation_db"].get<double>()),
+                answer["built"]["objective_db"].get<double>(), 0.01);
 }
 
 // tolerance spreads the curves off axis over its runs; the nominal design's figures are those

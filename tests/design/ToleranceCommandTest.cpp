@@ -1,7 +1,7 @@
 // The tolerance command draws what its options say: a seed repeats its figures and another seed
 // does not, and parts without tolerance give every percentile at the nominal figure.
 
-#include "tests/design/InProcessRun.h"
+#include "tests/support/InProcessRun.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

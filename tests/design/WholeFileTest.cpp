@@ -6,8 +6,8 @@
 #include "design/WholeFile.h"
 
 #include "design/UsageError.h"
-#include "tests/design/ScratchFolder.h"
 #include "tests/support/CaseName.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <algorithm>
 #include <fcntl.h>
@@ -155,7 +155,8 @@ TEST_P(WrittenFile, EndsAsItShouldWithNothingLeftBeside) {
     } catch (const std::runtime_error& why) {
         GTEST_SKIP() << why.what();
     }
-    ASSERT_NO_THROW(WriteWholeFile(given, Contents));
+    const auto written = WriteWholeFile(given, Contents);
+    ASSERT_TRUE(written) << written.error();
     c.check(folder.Path(), given);
     EXPECT_EQ(Sorted(folder.Entries()), c.entries);
 }
@@ -170,7 +171,8 @@ TEST(WholeFile, WritesThroughAFifo) {
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     std::string received;
     std::thread reader([&] { received = Read(fifo); });
-    EXPECT_NO_THROW(WriteWholeFile(fifo, Contents));
+    const auto written = WriteWholeFile(fifo, Contents);
+    EXPECT_TRUE(written) << written.error();
     reader.join();
     EXPECT_EQ(received, Contents);
     EXPECT_TRUE(fs::is_fifo(fifo));
@@ -217,14 +219,11 @@ TEST_P(RefusedFile, LeavesEverythingAsItWas) {
     std::error_code loop; // a loop of symlinks has no status
     const bool file = fs::is_regular_file(given, loop);
     const std::string old = file ? Read(given) : "";
-    try {
-        WriteWholeFile(given, Contents);
-        ADD_FAILURE() << "written";
-    } catch (const RunError& error) {
-        const std::string message = error.what();
-        EXPECT_NE(message.find(c.reason), std::string::npos) << message;
-        EXPECT_NE(message.find(given.string()), std::string::npos) << message;
-    }
+    const auto written = WriteWholeFile(given, Contents);
+    EXPECT_FALSE(written) << "written";
+    const std::string& message = written.error();
+    EXPECT_NE(message.find(c.reason), std::string::npos) << message;
+    EXPECT_NE(message.find(given.string()), std::string::npos) << message;
     EXPECT_EQ(Sorted(folder.Entries()), before);
     if (file) {
         EXPECT_EQ(Read(given), old);
@@ -250,13 +249,11 @@ TEST(WholeFile, RefusesAnotherUsersFileInAFolderOpenToAll) {
         if (::setgid(65534) != 0 || ::setuid(65534) != 0) {
             ::_exit(3);
         }
-        try {
-            WriteWholeFile(deck, Contents);
+        const auto written = WriteWholeFile(deck, Contents);
+        if (written) {
             ::_exit(1);
-        } catch (const RunError& error) {
-            ::_exit(std::string(error.what()).find("Permission denied") != std::string::npos ? 0
-                                                                                             : 2);
         }
+        ::_exit(written.error().find("Permission denied") != std::string::npos ? 0 : 2);
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
@@ -303,18 +300,15 @@ TEST_P(SharedFolderLink, IsFollowedOnlyAsTheKernelWould) {
     fs::create_symlink(secret, link);
     ASSERT_EQ(::lchown(link.c_str(), c.linkOwner, c.linkOwner), 0);
 
+    const auto written = WriteWholeFile(link, Contents);
     if (c.followed) {
-        WriteWholeFile(link, Contents);
+        EXPECT_TRUE(written) << written.error();
         EXPECT_EQ(Read(secret), Contents);
     } else {
-        try {
-            WriteWholeFile(link, Contents);
-            ADD_FAILURE() << "followed";
-        } catch (const RunError& error) {
-            const std::string message = error.what();
-            EXPECT_NE(message.find("symlink of another user"), std::string::npos) << message;
-            EXPECT_NE(message.find(link.string()), std::string::npos) << message;
-        }
+        ASSERT_FALSE(written) << "followed";
+        const std::string& message = written.error();
+        EXPECT_NE(message.find("symlink of another user"), std::string::npos) << message;
+        EXPECT_NE(message.find(link.string()), std::string::npos) << message;
         EXPECT_EQ(Read(secret), "root's own");
     }
     EXPECT_TRUE(fs::is_symlink(link));
@@ -344,7 +338,7 @@ TEST(WholeFile, ClearsOnlyTheCallersOwnStaleTemporaries) {
     Make(folder.Path() / own, "half a deck");
     Make(folder.Path() / theirs, "another user's file");
     ASSERT_EQ(::chown((folder.Path() / theirs).c_str(), Nobody, Nobody), 0);
-    WriteWholeFile(folder.Path() / "deck.cir", Contents);
+    ASSERT_TRUE(WriteWholeFile(folder.Path() / "deck.cir", Contents));
     EXPECT_EQ(Sorted(folder.Entries()), Sorted({"deck.cir", theirs}));
     EXPECT_EQ(Read(folder.Path() / theirs), "another user's file");
 }
@@ -366,7 +360,7 @@ TEST(WholeFile, ClearsTheTemporariesOfAKilledRun) {
     for (const std::string& name : {stale, running, other}) {
         Make(folder.Path() / name, "half a deck");
     }
-    WriteWholeFile(folder.Path() / "deck.cir", Contents);
+    ASSERT_TRUE(WriteWholeFile(folder.Path() / "deck.cir", Contents));
     EXPECT_EQ(Sorted(folder.Entries()), Sorted({"deck.cir", running, other}));
 }
 

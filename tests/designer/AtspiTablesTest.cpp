@@ -6,9 +6,9 @@
 // accessibility bus.
 
 #include "tests/acoustic/SyntheticDrivers.h"
-#include "tests/design/ChildRun.h"
-#include "tests/design/ScratchFolder.h"
 #include "tests/designer/TablesAgainstCommands.h"
+#include "tests/support/ChildRun.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <atspi/atspi.h>
 #include <chrono>

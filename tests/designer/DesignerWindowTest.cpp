@@ -11,11 +11,11 @@
 #include "designer/FigureSheetView.h"
 #include "designer/PlotView.h"
 #include "tests/acoustic/SyntheticDrivers.h"
-#include "tests/design/InProcessRun.h"
-#include "tests/design/ScratchFolder.h"
 #include "tests/designer/KeyboardReach.h"
 #include "tests/designer/TablesAgainstCommands.h"
+#include "tests/support/InProcessRun.h"
 #include "tests/support/PrivateSettings.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -260,6 +260,17 @@ private slots:
         QVERIFY(!second.OpenDesign(path));
         QVERIFY(second.CurrentDesign() == first.CurrentDesign());
         QCOMPARE(SumLevels(second), SumLevels(first));
+
+        // A file that cannot be written is refused with the writer's reason, the window still
+        // modified and its file the one it had.
+        Named<QLineEdit>(second, "Mid-high corner")->setText("260Hz");
+        const QString nowhere =
+            QString::fromStdString((folder.Path() / "missing" / "round.json").string());
+        const std::optional<QString> refused = second.SaveDesign(nowhere);
+        QVERIFY(refused);
+        QVERIFY2(refused->contains("cannot write " + nowhere), qPrintable(*refused));
+        QVERIFY(second.IsModified());
+        QCOMPARE(second.windowFilePath(), path);
     }
 
     // A dual's part number in a file stays as written, in the field and when saved again.
@@ -451,7 +462,7 @@ private slots:
             const std::filesystem::path path = folder.Path() / "broken.txt";
             std::filesystem::remove(path);
             if (!c.text.empty()) {
-                crossover::design::WriteWholeFile(path.string(), c.text);
+                QVERIFY(crossover::design::WriteWholeFile(path.string(), c.text));
             }
             const QString file = QString::fromStdString(path.string());
             const auto failure = c.driver ? window.SetDriver(1, file) : window.OpenDesign(file);
@@ -669,7 +680,8 @@ private slots:
             const char* name;
             const char* corner; // of the high way
         };
-        for (const Case& c : {Case{"not a frequency", "abc"}, Case{"not positive", "0"}}) {
+        for (const Case& c : {Case{"not a frequency", "abc"}, Case{"not positive", "0"},
+                              Case{"no circuit", "1e15"}}) {
             Named<QLineEdit>(window, "High corner")->setText(c.corner);
             const QString refusedPath = WriteDesign(
                 "refused-high.json", false, [&c](auto& design) { design.corners[0] = c.corner; });
@@ -677,28 +689,12 @@ private slots:
                 const ts::Outcome outcome = ts::RunWith(
                     {command, "--design", refusedPath.toStdString(), "--format", "json"});
                 QCOMPARE(outcome.status, 2);
-                QCOMPARE(window.NoiseView()->Message().toStdString(), MessageOf(outcome));
+                QTRY_COMPARE_WITH_TIMEOUT(window.NoiseView()->Message().toStdString(),
+                                          MessageOf(outcome), 30000);
             }
             QTRY_VERIFY_WITH_TIMEOUT(!window.TablesRunning(), 30000);
             QVERIFY2(rowsShown() == 0, c.name);
         }
-
-        // Refused on the worker: the commands cannot write the design for themselves.
-        Named<QLineEdit>(window, "High corner")->setText("3k");
-        QTRY_VERIFY_WITH_TIMEOUT(!window.TablesRunning(), 30000);
-        QVERIFY(rowsShown() > 0);
-        const std::optional<QByteArray> temporary =
-            qEnvironmentVariableIsSet("TMPDIR") ? std::optional(qgetenv("TMPDIR")) : std::nullopt;
-        qputenv("TMPDIR", QByteArray::fromStdString((folder.Path() / "gone").string()));
-        Named<QLineEdit>(window, "High corner")->setText("3.5k");
-        QTRY_VERIFY_WITH_TIMEOUT(!window.TablesRunning(), 30000);
-        if (temporary) {
-            qputenv("TMPDIR", *temporary);
-        } else {
-            qunsetenv("TMPDIR");
-        }
-        QCOMPARE(window.NoiseView()->Message(), QStringLiteral("no temporary file for the design"));
-        QCOMPARE(rowsShown(), 0);
 
         Named<QLineEdit>(window, "High corner")->setText("4k");
         QTRY_VERIFY_WITH_TIMEOUT(!window.TablesRunning(), 30000);

@@ -11,9 +11,9 @@
 #include "designer/OptimiseDialog.h"
 #include "designer/PlotView.h"
 #include "tests/acoustic/SyntheticDrivers.h"
-#include "tests/design/InProcessRun.h"
-#include "tests/design/ScratchFolder.h"
 #include "tests/designer/TablesAgainstCommands.h"
+#include "tests/support/InProcessRun.h"
+#include "tests/support/ScratchFolder.h"
 #include "tests/ui/DesktopPalettes.h"
 #include "ui/Contrast.h"
 
@@ -190,6 +190,26 @@ private slots:
                 ts::SheetDisagreement({noise[1]}, run("headroom", withDrivers.toStdString()));
             QVERIFY2(!headroomDiffer, headroomDiffer ? headroomDiffer->c_str() : c.name);
         }
+    }
+
+    // A design file's stages after the outputs are in the figures as response takes them from
+    // the same file, and the figures are not those of the design without them.
+    void TheFiguresTakeTheDesignsStages() {
+        const QString staged = WriteDesign("staged.json", true, [](auto& design) {
+            design.ways[0].stages = {"gain=-3", "shelf=5k:2"};
+        });
+        const QString plain = WriteDesign("unstaged.json", true);
+        DesignerWindow window;
+        QVERIFY(!window.OpenDesign(staged));
+        QTRY_VERIFY_WITH_TIMEOUT(!window.TablesRunning(), 30000);
+        const auto figures = ShownTables(*window.FiguresView());
+        const ts::Outcome withStages = Command({"response", "--design", staged.toStdString()});
+        QCOMPARE(withStages.status, 0);
+        const auto differ = ts::SheetDisagreement(figures, withStages.out);
+        QVERIFY2(!differ, differ ? differ->c_str() : "");
+        const ts::Outcome without = Command({"response", "--design", plain.toStdString()});
+        QCOMPARE(without.status, 0);
+        QVERIFY(ts::SheetDisagreement(figures, without.out));
     }
 
     // Four significant figures, every digit before the point kept, no more than four after it,

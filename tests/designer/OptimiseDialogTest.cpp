@@ -9,10 +9,10 @@
 #include "designer/DesignerWindow.h"
 #include "designer/PlotView.h"
 #include "tests/acoustic/SyntheticDrivers.h"
-#include "tests/design/InProcessRun.h"
-#include "tests/design/ScratchFolder.h"
 #include "tests/designer/KeyboardReach.h"
+#include "tests/support/InProcessRun.h"
 #include "tests/support/PrivateSettings.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -87,16 +87,20 @@ private:
     crossover::designfile::Design Drivers() const {
         crossover::designfile::Design design;
         design.corners = {"4k", "250", "2.5k", "350"};
-        design.ways[0] = {"tweeter.frd", "", "", "", "-2", false};
-        design.ways[1] = {"midrange.frd", "", "", "", "", true};
-        design.ways[2] = {"woofer.frd", "", "", "", "", false};
+        design.ways[0] = {"tweeter.frd", "", "", "", "-2", false, {}};
+        design.ways[1] = {"midrange.frd", "", "", "", "", true, {}};
+        design.ways[2] = {"woofer.frd", "", "", "", "", false, {}};
         design.band = "100-10k";
         return design;
     }
 
     QString Write(const std::string& name, const crossover::designfile::Design& design) {
         const std::string path = (folder.Path() / name).string();
-        crossover::design::WriteWholeFile(path, crossover::designfile::DesignText(design));
+        const auto written =
+            crossover::design::WriteWholeFile(path, crossover::designfile::DesignText(design));
+        if (!written) {
+            qFatal("%s", written.error().c_str());
+        }
         return QString::fromStdString(path);
     }
 
@@ -171,7 +175,9 @@ private slots:
                 c.options.empty() ? std::vector<std::string>{"--vary", "corners"} : c.options;
             const nlohmann::json expected = Companion("searched.json", design, c.held, options);
             std::vector<std::string> heldOptions(options.begin() + 2, options.end());
-            heldOptions.insert(heldOptions.begin(), {"--vary", "corners"});
+            // Every corner held leaves the corners nothing to search: the levels are searched,
+            // from the design as it stands, as the dialog does for the start.
+            heldOptions.insert(heldOptions.begin(), {"--vary", "corners,levels"});
             const nlohmann::json asGiven =
                 Companion("given.json", design, {true, true, true, true}, heldOptions);
             std::vector<std::string> responseWords{"response", "--design", path.toStdString(),

@@ -25,16 +25,19 @@ std::filesystem::path WriteExampleDesign(const std::filesystem::path& folder,
     design.capacitors = "E12";
     design.resistors = "E96";
     if (withDrivers) {
-        design.ways[0] = {"tweeter.frd", "", "", "", "-2", false};
-        design.ways[1] = {"midrange.frd", "", "", "", "", true};
-        design.ways[2] = {"woofer.frd", "", "", "", "", false};
+        design.ways[0] = {"tweeter.frd", "", "", "", "-2", false, {}};
+        design.ways[1] = {"midrange.frd", "", "", "", "", true, {}};
+        design.ways[2] = {"woofer.frd", "", "", "", "", false, {}};
         design.band = "100-10k";
     }
     if (adjust) {
         adjust(design);
     }
     const std::filesystem::path path = folder / name;
-    design::WriteWholeFile(path.string(), designfile::DesignText(design));
+    if (const auto written = design::WriteWholeFile(path.string(), designfile::DesignText(design));
+        !written) {
+        throw std::runtime_error(written.error());
+    }
     return path;
 }
 

@@ -2,8 +2,8 @@
 // overrides, the inputs refused, and the figures against hand calculation.
 
 #include "circuit/OpAmpTypes.h"
-#include "tests/design/InProcessRun.h"
 #include "tests/support/CaseName.h"
+#include "tests/support/InProcessRun.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

@@ -3,9 +3,9 @@
 // batch mode. The program and the simulator meet only through their files: the program's json,
 // ngspice's ASCII raw file. Both grids are 20 Hz to 20 kHz at 20 points a decade (61 points).
 
-#include "tests/design/ScratchFolder.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/RawFile.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <cmath>
 #include <fstream>

@@ -203,3 +203,26 @@ TEST(FlatnessObjectiveTest, ATargetOverDirectionsIsTheWeightedMeanSquareOfTheirS
 
 } // namespace
 } // namespace crossover::optimise
+
+namespace crossover::optimise {
+namespace {
+
+// A ripple of amplitude A over whole periods on a tilted target: its root mean square about its
+// mean is A / sqrt 2, its largest deviation A, whatever the offset and the tilt.
+TEST(DeviationMeasureTest, RmsAndLargestOfARippleAreItsClosedForms) {
+    constexpr std::size_t Points = 400;
+    constexpr double Amplitude = 1.7, Offset = -4.2;
+    std::vector<double> levels, target;
+    for (std::size_t i = 0; i < Points; ++i) {
+        const double phase = 2 * std::numbers::pi * 3 * static_cast<double>(i) / Points;
+        target.push_back(0.01 * static_cast<double>(i));
+        levels.push_back(target.back() + Offset + Amplitude * std::sin(phase));
+    }
+    EXPECT_NEAR(DeviationDb(DeviationMeasure::Rms, levels, target), Amplitude / std::sqrt(2.0),
+                1e-9);
+    EXPECT_NEAR(DeviationDb(DeviationMeasure::Max, levels, target), Amplitude, 1e-3);
+    EXPECT_EQ(NameOf(DeviationMeasure::Rms), "rms");
+}
+
+} // namespace
+} // namespace crossover::optimise

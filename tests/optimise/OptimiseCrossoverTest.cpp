@@ -484,3 +484,39 @@ TEST(OptimiserTest, StandardPartsGiveTheFiguresOfTheFittedCrossover) {
 
 } // namespace
 } // namespace crossover::optimise
+
+namespace crossover::optimise {
+namespace {
+
+// More that varies never ends worse: the wider search starts from the narrower answer, by either
+// objective.
+TEST(OptimiserTest, WideningWhatVariesNeverEndsWorse) {
+    struct Case {
+        const Drivers* drivers;
+        DeviationMeasure objective;
+        bool standard;
+    };
+    for (const Case c : {Case{&Ordinary, DeviationMeasure::Max, true},
+                         Case{&Ordinary, DeviationMeasure::Rms, false},
+                         Case{&InvertedMid, DeviationMeasure::Max, true}}) {
+        OptimiseProblem narrow = ProblemOf(*c.drivers, {true, true, false, false});
+        narrow.objective = c.objective;
+        if (c.standard) {
+            narrow.fit = parts::FitOptions{};
+        }
+        const auto narrower = OptimiseCrossover(narrow);
+        ASSERT_TRUE(narrower) << narrower.error();
+        for (const Varied wider :
+             {Varied{true, true, false, true}, Varied{true, true, true, true}}) {
+            OptimiseProblem wide = narrow;
+            wide.vary = wider;
+            const auto answer = OptimiseCrossover(wide);
+            ASSERT_TRUE(answer) << answer.error();
+            EXPECT_LE(answer->objectiveDb, narrower->objectiveDb + 1e-12)
+                << NameOf(c.objective) << (wider.polarity ? " with polarity" : "");
+        }
+    }
+}
+
+} // namespace
+} // namespace crossover::optimise

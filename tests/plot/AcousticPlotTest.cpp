@@ -10,7 +10,7 @@
 #include "design/plot/PlotCommand.h"
 #include "design/plot/PlotLayout.h"
 #include "tests/acoustic/SyntheticDrivers.h"
-#include "tests/design/ScratchFolder.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <QFile>
 #include <QRegularExpression>

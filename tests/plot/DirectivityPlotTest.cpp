@@ -1,13 +1,14 @@
 // The pictures off axis: a spinorama's levels and indices land where their two axes put them,
 // the polar map's colours brighten with the level so that it reads in grey too, and plot
-// --spinorama and --polar-map draw from polar sets and refuse to draw without one.
+// --spinorama and --polar-map draw from polar sets, refuse to draw without one and say when the
+// picture cannot be written.
 
 #include "design/RunDesign.h"
 #include "design/plot/DirectivityPicture.h"
 #include "design/plot/PlotCommand.h"
 #include "tests/acoustic/SyntheticDrivers.h"
-#include "tests/design/ScratchFolder.h"
 #include "tests/plot/ImagePixels.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
@@ -105,6 +106,10 @@ TEST(DirectivityPlotCommand, DrawsFromPolarSetsAndRefusesWithoutOne) {
               2);
     EXPECT_NE(err.find("give one of them"), std::string::npos) << err;
     EXPECT_FALSE(std::filesystem::exists(none));
+    // A picture that cannot be written is the command's error, not a success.
+    const auto nowhere = (folder.Path() / "missing" / "spinorama.svg").string();
+    EXPECT_EQ(RunPlot({"--polar", set, "--spinorama", "-o", nowhere}, err), 2);
+    EXPECT_NE(err.find("cannot write " + nowhere), std::string::npos) << err;
 }
 
 // The early reflections drawn follow --early-reflections, pooled by default: the picture with

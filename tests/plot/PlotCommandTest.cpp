@@ -12,9 +12,9 @@
 #include "design/plot/OutputStyle.h"
 #include "design/plot/PlotLayout.h"
 #include "parts/SectionFit.h"
-#include "tests/design/ScratchFolder.h"
 #include "tests/plot/ImagePixels.h"
 #include "tests/support/CaseName.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <QFile>
 #include <QImage>

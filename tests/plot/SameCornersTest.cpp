@@ -7,8 +7,8 @@
 #include "design/RunDesign.h"
 #include "design/plot/AxisTicks.h"
 #include "design/plot/PlotCommand.h"
-#include "tests/design/ScratchFolder.h"
 #include "tests/support/CaseName.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <QFile>
 #include <QXmlStreamReader>

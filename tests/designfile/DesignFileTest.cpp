@@ -6,8 +6,8 @@
 #include "circuit/InputFile.h"
 #include "design/WholeFile.h"
 #include "tests/acoustic/SyntheticDrivers.h"
-#include "tests/design/InProcessRun.h"
-#include "tests/design/ScratchFolder.h"
+#include "tests/support/InProcessRun.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <algorithm>
 #include <fstream>
@@ -29,8 +29,8 @@ designfile::Design TwoDriverDesign() {
     design.resistors = "E48";
     design.opAmp = "ideal";
     design.opAmpType = "NE5534";
-    design.ways[0] = {"drivers/tweeter.frd", "minimum", "0.1ms", "", "-2", false};
-    design.ways[1] = {"drivers/midrange.frd", "", "", "", "", true};
+    design.ways[0] = {"drivers/tweeter.frd", "minimum", "0.1ms", "", "-2", false, {}};
+    design.ways[1] = {"drivers/midrange.frd", "", "", "", "", true, {}};
     design.band = "200-10k";
     return design;
 }
@@ -43,7 +43,7 @@ protected:
         midrange =
             test_support::WriteFrd(folder.Path() / "drivers", test_support::MidRange(), true);
         designPath = (folder.Path() / "design.json").string();
-        design::WriteWholeFile(designPath, designfile::DesignText(TwoDriverDesign()));
+        ASSERT_TRUE(design::WriteWholeFile(designPath, designfile::DesignText(TwoDriverDesign())));
     }
 
     // The options of TwoDriverDesign typed out after the words given, those of them the command
@@ -192,7 +192,7 @@ TEST_F(DesignFileTest, PolarSetsAndPositionsStandForTheirOptions) {
     EXPECT_EQ(*read, design);
     design.polarNames.clear(); // the sets' default naming reads them: the rule's own tests
     const std::string path = (folder.Path() / "polar.json").string();
-    design::WriteWholeFile(path, designfile::DesignText(design));
+    ASSERT_TRUE(design::WriteWholeFile(path, designfile::DesignText(design)));
 
     const std::string tweeterSet = (folder.Path() / "polar" / "tweeter").string();
     const std::string wooferSet = (folder.Path() / "polar" / "woofer").string();
@@ -295,7 +295,7 @@ TEST_F(DesignFileTest, AFileThatCannotBeReadIsRefusedInOneLine) {
         const std::string path = (folder.Path() / "broken.json").string();
         std::filesystem::remove(path);
         if (!c.text.empty()) {
-            design::WriteWholeFile(path, c.text);
+            ASSERT_TRUE(design::WriteWholeFile(path, c.text));
         }
         const auto outcome = RunWith({"response", "--design", path});
         EXPECT_EQ(outcome.status, 2);
@@ -318,7 +318,7 @@ TEST_F(DesignFileTest, ARefusalQuotesAHugeFieldShortened) {
           "{\"virir_design\":1,\"corners\":{\"high\":\"3k\",\"mid-high\":300,\"mid-low\":3000,"
           "\"low\":300},\"opamp-type\":\"" +
               digits + "\"}"}) {
-        design::WriteWholeFile(path, text);
+        ASSERT_TRUE(design::WriteWholeFile(path, text));
         const auto outcome = RunWith({"noise", "--design", path});
         EXPECT_EQ(outcome.status, 2);
         EXPECT_LT(outcome.err.size(), path.size() + 300) << outcome.err.substr(0, 300);

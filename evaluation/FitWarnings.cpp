@@ -1,4 +1,4 @@
-#include "design/FitWarnings.h"
+#include "evaluation/FitWarnings.h"
 
 #include "circuit/BlockTopology.h"
 #include "circuit/SectionName.h"
@@ -7,11 +7,14 @@
 
 #include <cmath>
 
-namespace crossover::design {
+namespace crossover::evaluation {
 namespace {
 
 using circuit::Netlist;
 using circuit::PartKind;
+using design::EngineeringValue;
+using design::Significant;
+using design::UnitSigns;
 
 std::string HzText(double hz) {
     return hz >= 1000 ? Significant(hz / 1000, 3) + " kHz" : Significant(hz, 3) + " Hz";
@@ -98,4 +101,4 @@ std::vector<std::string> WarningsAboutFit(const parts::CrossoverFit& fit,
     return warnings;
 }
 
-} // namespace crossover::design
+} // namespace crossover::evaluation

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace crossover::design {
+namespace crossover::evaluation {
 
 // What a fit gave up for the whole circuit, one line each without the program's name, in the
 // circuit's order:
@@ -19,4 +19,4 @@ namespace crossover::design {
 std::vector<std::string> WarningsAboutFit(const parts::CrossoverFit& fit,
                                           const parts::FitOptions& options);
 
-} // namespace crossover::design
+} // namespace crossover::evaluation

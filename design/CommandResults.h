@@ -1,0 +1,31 @@
+#pragma once
+
+#include "design/BillOfMaterials.h"
+#include "design/EngineeringValue.h"
+#include "evaluation/DesignInputs.h"
+#include "evaluation/Headroom.h"
+#include "evaluation/Noise.h"
+#include "evaluation/PartsList.h"
+#include "evaluation/Response.h"
+
+#include <nlohmann/json.hpp>
+
+namespace crossover::design {
+
+// The JSON document of each command's result, as the command writes it with --format json:
+// written from the result, for the command and for whoever shows the same result otherwise.
+nlohmann::ordered_json ResponseJson(const evaluation::ElectricalResponse& response,
+                                    const evaluation::DesignInputs& design);
+nlohmann::json FittedPartsJson(const evaluation::FittedParts& parts,
+                               const evaluation::DesignInputs& design, UnitSigns signs);
+nlohmann::json NoiseJson(const evaluation::NoiseResult& noise,
+                         const evaluation::DesignInputs& design);
+nlohmann::json HeadroomJson(const evaluation::HeadroomResult& headroom,
+                            const evaluation::DesignInputs& design);
+// The bill of materials as bom writes it: the table for people, with its total and where the
+// values come from, or the csv (without the note column).
+void WriteBom(const std::vector<BomLine>& bill, const std::string& valuesNote, bool csv,
+              std::ostream& out);
+nlohmann::json BomJson(const std::vector<BomLine>& bill, const std::string& valuesNote);
+
+} // namespace crossover::design

@@ -1,0 +1,114 @@
+#include "evaluation/DesignWarnings.h"
+
+#include "circuit/CrossoverTransfer.h"
+#include "circuit/HalfPower.h"
+#include "circuit/OpAmpModel.h"
+#include "design/DesignOptions.h"
+#include "design/EngineeringValue.h"
+#include "design/TextTable.h"
+
+namespace crossover::evaluation {
+namespace {
+
+using circuit::SectionName;
+using design::EngineeringValue;
+using design::Fixed;
+using design::SectionOptions;
+using design::Significant;
+using design::UnitSigns;
+
+std::string Corner(SectionKind section, const circuit::SectionFrequencies& corners) {
+    return std::string(SectionOptions[static_cast<std::size_t>(section)]) + ' ' +
+           Significant(circuit::CornerOf(section, corners), 6) + " Hz";
+}
+
+} // namespace
+
+std::vector<std::string> WarningsAbout(const circuit::SectionFrequencies& corners,
+                                       circuit::OpAmpModel model,
+                                       const circuit::DesignFigures& figures) {
+    std::vector<std::string> warnings;
+    const auto at = [&](SectionKind s) { return circuit::CornerOf(s, corners); };
+    if (at(SectionKind::MidHigh) >= at(SectionKind::MidLow)) {
+        warnings.push_back(
+            std::string("the mid-range corners ") +
+            (at(SectionKind::MidHigh) > at(SectionKind::MidLow) ? "are crossed: " : "coincide: ") +
+            Corner(SectionKind::MidHigh, corners) + " lies at or above " +
+            Corner(SectionKind::MidLow, corners) + ", so that the mid output passes no band");
+    }
+    if (at(SectionKind::High) <= at(SectionKind::Low)) {
+        warnings.push_back(Corner(SectionKind::High, corners) + " lies at or below " +
+                           Corner(SectionKind::Low, corners) +
+                           ": the high and low outputs overlap");
+    }
+    if (model == circuit::OpAmpModel::SinglePole) {
+        for (std::size_t s = 0; s < corners.size(); ++s) {
+            const auto section = static_cast<SectionKind>(s);
+            if (at(section) > OpAmpReachHz) {
+                warnings.push_back(Corner(section, corners) +
+                                   " lies beyond the op-amps' reach: above " +
+                                   Significant(OpAmpReachHz / 1e3, 6) + " kHz their " +
+                                   Significant(circuit::SinglePoleGainBandwidthHz / 1e6, 6) +
+                                   " MHz of gain-bandwidth leave under 40 dB of loop gain");
+            }
+        }
+    }
+    for (const circuit::OutputFigures& o : figures.outputs) {
+        const std::string name(circuit::NameOf(o.output));
+        const std::string where = Significant(o.passBandHz, 6) + " Hz";
+        if (!o.passBandGainDb) {
+            warnings.push_back("the " + name + " output's level at " + where +
+                               " cannot be computed: its figures are none");
+        } else if (!o.HasPassBand()) {
+            warnings.push_back("the " + name + " output has no pass band: its level at " + where +
+                               " is " + Fixed(*o.passBandGainDb, 2) +
+                               " dB, below -3 dB, so that it has no -3 dB point");
+        }
+    }
+    return warnings;
+}
+
+std::vector<std::string> WarningsAbout(const circuit::SectionFrequencies& corners,
+                                       circuit::OpAmpModel model,
+                                       const circuit::PartValues& values) {
+    const circuit::CrossoverRational crossover(values, model);
+    return WarningsAbout(corners, model, circuit::FiguresOf(crossover, corners));
+}
+
+std::vector<std::string> WarningsAboutParts(const circuit::PartValues& values,
+                                            const circuit::SectionFrequencies& corners) {
+    using circuit::PartKind;
+    std::vector<std::string> warnings;
+    for (circuit::PartIndex i = 0; i < circuit::PartCount; ++i) {
+        const circuit::NetlistPart& part = circuit::Netlist[i];
+        if (part.source.form != circuit::ValueSource::Form::SectionRow) {
+            continue;
+        }
+        const bool capacitor = part.kind == PartKind::Capacitor;
+        const double least = capacitor ? LeastCapacitorFarads : LeastResistorOhms;
+        const double most = capacitor ? MostCapacitorFarads : MostResistorOhms;
+        const double value = values[i];
+        if (value >= least && value <= most) {
+            continue;
+        }
+        const bool below = value < least;
+        warnings.push_back(std::string(SectionName(part.source.section)) + ": " +
+                           circuit::DesignatorOf(i) + " = " +
+                           EngineeringValue(value, part.kind, UnitSigns::Unicode) + " is " +
+                           (below ? "below " : "above ") +
+                           EngineeringValue(below ? least : most, part.kind, UnitSigns::Unicode));
+    }
+    const double highestCorner = circuit::SinglePoleGainBandwidthHz / CornerBandwidthMargin;
+    for (std::size_t s = 0; s < corners.size(); ++s) {
+        if (corners[s] > highestCorner) {
+            warnings.push_back(std::string(SectionName(static_cast<SectionKind>(s))) + ": corner " +
+                               Significant(corners[s], 6) +
+                               " Hz is beyond the op-amp's bandwidth / " +
+                               Significant(CornerBandwidthMargin, 6) + ", " +
+                               Significant(highestCorner, 6) + " Hz");
+        }
+    }
+    return warnings;
+}
+
+} // namespace crossover::evaluation
