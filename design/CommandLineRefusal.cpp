@@ -1,5 +1,6 @@
 #include "design/CommandLineRefusal.h"
 
+#include "circuit/EditDistance.h"
 #include "design/MessageText.h"
 
 #include <algorithm>
@@ -8,22 +9,6 @@
 
 namespace crossover::design {
 namespace {
-
-// The letters to add, drop or change to turn one word into the other.
-std::size_t EditDistance(std::string_view a, std::string_view b) {
-    std::vector<std::size_t> row(b.size() + 1);
-    std::iota(row.begin(), row.end(), std::size_t{0});
-    for (std::size_t i = 1; i <= a.size(); ++i) {
-        std::size_t diagonal = row[0];
-        row[0] = i;
-        for (std::size_t j = 1; j <= b.size(); ++j) {
-            const std::size_t above = row[j];
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] != b[j - 1])});
-            diagonal = above;
-        }
-    }
-    return row[b.size()];
-}
 
 std::vector<std::string> CommandNames(const CLI::App& program) {
     std::vector<std::string> names;
@@ -141,7 +126,7 @@ std::string NearestName(const std::string& typed, const std::vector<std::string>
     std::string nearest;
     std::size_t best = bare(typed).size() / 2 + 1;
     for (const std::string& name : names) {
-        const std::size_t distance = EditDistance(bare(typed), bare(name));
+        const std::size_t distance = circuit::EditDistance(bare(typed), bare(name));
         if (distance < best) {
             best = distance;
             nearest = name;

@@ -1,6 +1,7 @@
 #include "designfile/DesignFile.h"
 
 #include "calc/ShortestText.h"
+#include "circuit/EditDistance.h"
 #include "circuit/Excerpt.h"
 #include "circuit/InputFile.h"
 
@@ -77,24 +78,6 @@ std::string ReaderMessage(const json::exception& error) {
     return what;
 }
 
-// The edits that turn a into b: insertions, deletions and substitutions.
-std::size_t EditDistance(std::string_view a, std::string_view b) {
-    std::vector<std::size_t> row(b.size() + 1);
-    for (std::size_t j = 0; j <= b.size(); ++j) {
-        row[j] = j;
-    }
-    for (std::size_t i = 1; i <= a.size(); ++i) {
-        std::size_t diagonal = row[0];
-        row[0] = i;
-        for (std::size_t j = 1; j <= b.size(); ++j) {
-            const std::size_t above = row[j];
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] != b[j - 1])});
-            diagonal = above;
-        }
-    }
-    return row[b.size()];
-}
-
 // A key not among known, in the object at where: a word that names the key and the known key
 // nearest it, so that a misspelt "drivr" is not a driver silently left out. Empty when every
 // key is known.
@@ -107,7 +90,7 @@ std::string UnknownKeyIn(const json& object, std::string_view where,
         const std::string_view shortKey = std::string_view(key).substr(0, 64);
         const auto nearest = std::min_element(
             known.begin(), known.end(), [&](std::string_view a, std::string_view b) {
-                return EditDistance(shortKey, a) < EditDistance(shortKey, b);
+                return circuit::EditDistance(shortKey, a) < circuit::EditDistance(shortKey, b);
             });
         return "the key \"" + circuit::Excerpt(key) + "\"" +
                (where.empty() ? "" : " in " + std::string(where)) +
