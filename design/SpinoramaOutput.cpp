@@ -5,6 +5,7 @@
 #include "design/CornersJson.h"
 #include "design/DriverOptions.h"
 #include "design/FiguresOutput.h"
+#include "design/SweepOutput.h"
 #include "design/TextTable.h"
 
 #include <charconv>
@@ -56,20 +57,6 @@ void ForEachPoint(const circuit::CrossoverRational& circuit, const acoustic::Aco
 
 std::string ColumnOf(Curve curve) {
     return std::string(acoustic::NameOf(curve)) + "_db";
-}
-
-void Append(std::string& line, double value, std::chars_format format, int precision) {
-    if (!std::isfinite(value)) {
-        line += NoFigure;
-        return;
-    }
-    char buffer[64];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value, format, precision).ptr;
-    std::string_view text(buffer, static_cast<std::size_t>(end - buffer));
-    if (text.starts_with('-') && text.find_first_not_of("-0.") == std::string_view::npos) {
-        text.remove_prefix(1);
-    }
-    line += text;
 }
 
 std::string RuleText(acoustic::EarlyReflectionsRule rule) {
@@ -169,9 +156,9 @@ void WriteSpinorama(const SpinoramaRequest& r, Console& console) {
                              return;
                          }
                          std::string line;
-                         Append(line, f, std::chars_format::general, 9);
+                         AppendNumber(line, f, std::chars_format::general, 9);
                          line += ' ';
-                         Append(line, level, std::chars_format::fixed, 5);
+                         AppendNumber(line, level, std::chars_format::fixed, 5);
                          out << line << '\n';
                      });
         return;
@@ -185,10 +172,10 @@ void WriteSpinorama(const SpinoramaRequest& r, Console& console) {
         ForEachPoint(r.circuit, r.ways, r.polarities, r.rule, points, frequencyOf,
                      [&](double f, const Row& row) {
                          std::string line;
-                         Append(line, f, std::chars_format::general, 10);
+                         AppendNumber(line, f, std::chars_format::general, 10);
                          for (const double v : row) {
                              line += ',';
-                             Append(line, v, std::chars_format::general, 10);
+                             AppendNumber(line, v, std::chars_format::general, 10);
                          }
                          out << line << '\n';
                      });
@@ -239,13 +226,13 @@ void WriteSpinorama(const SpinoramaRequest& r, Console& console) {
     ForEachPoint(r.circuit, r.ways, r.polarities, r.rule, points, frequencyOf,
                  [&](double f, const Row& row) {
                      std::string field;
-                     Append(field, f, std::chars_format::general, 6);
+                     AppendNumber(field, f, std::chars_format::general, 6);
                      std::string line(12 - std::min<std::size_t>(12, field.size()), ' ');
                      line += field;
                      for (const Curve c : Curves) {
                          field.clear();
-                         Append(field, row[static_cast<std::size_t>(c)], std::chars_format::fixed,
-                                3);
+                         AppendNumber(field, row[static_cast<std::size_t>(c)],
+                                      std::chars_format::fixed, 3);
                          const std::size_t width = ColumnOf(c).size() + 2;
                          line += std::string(width - std::min(width, field.size()), ' ') + field;
                      }

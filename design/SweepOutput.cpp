@@ -60,22 +60,6 @@ void ForEachRow(const SweepEvaluator& evaluate, const Sweep& sweep, const WriteR
     }
 }
 
-// Appends the text of value, or NoFigure when it is not finite.
-void AppendNumber(std::string& line, double value, std::chars_format format, int precision) {
-    if (!std::isfinite(value)) {
-        line += NoFigure;
-        return;
-    }
-    char buffer[64];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value, format, precision).ptr;
-    std::string_view text(buffer, static_cast<std::size_t>(end - buffer));
-    // A level that rounds to zero from below is still zero.
-    if (text.starts_with('-') && text.find_first_not_of("-0.") == std::string_view::npos) {
-        text.remove_prefix(1);
-    }
-    line += text;
-}
-
 void AppendShortest(std::string& line, double value) {
     if (!std::isfinite(value)) {
         line += "null";
@@ -93,6 +77,21 @@ constexpr std::size_t ColumnWidth(std::size_t column) {
 }
 
 } // namespace
+
+void AppendNumber(std::string& line, double value, std::chars_format format, int precision) {
+    if (!std::isfinite(value)) {
+        line += NoFigure;
+        return;
+    }
+    char buffer[64];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value, format, precision).ptr;
+    std::string_view text(buffer, static_cast<std::size_t>(end - buffer));
+    // A level that rounds to zero from below is still zero.
+    if (text.starts_with('-') && text.find_first_not_of("-0.") == std::string_view::npos) {
+        text.remove_prefix(1);
+    }
+    line += text;
+}
 
 SweepEvaluator ElectricalSweep(const circuit::CrossoverRational& crossover,
                                const circuit::Polarities& polarities) {

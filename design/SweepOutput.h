@@ -5,6 +5,7 @@
 #include "circuit/OutputResponse.h"
 #include "design/OutputFormat.h"
 
+#include <charconv>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -12,6 +13,10 @@
 #include <span>
 
 namespace crossover::design {
+
+// Appends the text of value in the given form, or NoFigure when it is not finite; a value that
+// rounds to zero from below is written as zero, without its sign.
+void AppendNumber(std::string& line, double value, std::chars_format format, int precision);
 
 // A log-spaced sweep, laid out as the SPICE deck's, with the polarities of its sum.
 struct Sweep {
