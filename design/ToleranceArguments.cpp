@@ -70,4 +70,18 @@ ToleranceArguments::Read(circuit::OpAmpModel model,
     return settings;
 }
 
+std::string OwnTolerancesText(const parts::MonteCarloSettings& settings) {
+    std::string text;
+    for (circuit::PartIndex i = 0; i < circuit::PartCount; ++i) {
+        const double kind = circuit::Netlist[i].kind == circuit::PartKind::Resistor
+                                ? settings.resistorTolerance
+                                : settings.capacitorTolerance;
+        if (settings.ownTolerance[i] && *settings.ownTolerance[i] != kind) {
+            text += (text.empty() ? "" : ", ") + circuit::DesignatorOf(i) + " \u00b1" +
+                    Significant(100 * *settings.ownTolerance[i], 6) + " %";
+        }
+    }
+    return text;
+}
+
 } // namespace crossover::design

@@ -32,4 +32,8 @@ private:
     std::string seed_;
 };
 
+// The parts that vary within a tolerance of their own rather than their kind's, each as its
+// designator and tolerance ("RFEED \u00b120 %"), joined by ", "; empty when there are none.
+std::string OwnTolerancesText(const parts::MonteCarloSettings& settings);
+
 } // namespace crossover::design

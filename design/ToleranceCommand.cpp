@@ -64,20 +64,11 @@ std::string Percent(double fraction) {
 
 // What the draw was, in one line: the distribution is part of the result.
 std::string Header(const parts::MonteCarloSettings& o) {
-    std::string own;
-    for (circuit::PartIndex i = 0; i < circuit::PartCount; ++i) {
-        const double kind = circuit::Netlist[i].kind == circuit::PartKind::Resistor
-                                ? o.resistorTolerance
-                                : o.capacitorTolerance;
-        if (o.ownTolerance[i] && *o.ownTolerance[i] != kind) {
-            own += (own.empty() ? " (" : ", ") + circuit::DesignatorOf(i) + " \u00b1" +
-                   Percent(*o.ownTolerance[i]);
-        }
-    }
+    const std::string own = OwnTolerancesText(o);
     return "every resistor uniform within \u00b1" + Percent(o.resistorTolerance) +
            ", every capacitor within \u00b1" + Percent(o.capacitorTolerance) +
-           (own.empty() ? "" : own + ": each the grade of the series that holds it)") + ", " +
-           std::to_string(o.runs) + " runs, seed " + std::to_string(o.seed);
+           (own.empty() ? "" : " (" + own + ": each the grade of the series that holds it)") +
+           ", " + std::to_string(o.runs) + " runs, seed " + std::to_string(o.seed);
 }
 
 // A figure for reading: corners to 6 digits, the sum's deviation to 4 decimals; NoFigure for

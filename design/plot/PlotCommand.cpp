@@ -443,9 +443,12 @@ void Run(const PlotOptions& options, Console& console) {
             throw UsageError(bands.error());
         }
         AddBands(picture, *bands);
+        // What the draw varies: a fixed part bought from another series varies within its own.
+        const std::string own = OwnTolerancesText(tolerances);
         picture.bandLabel = BandName() + " of " + std::to_string(tolerances.runs) +
                             " runs, R \u00b1" + Percent(tolerances.resistorTolerance) +
-                            ", C \u00b1" + Percent(tolerances.capacitorTolerance);
+                            ", C \u00b1" + Percent(tolerances.capacitorTolerance) +
+                            (own.empty() ? "" : " (" + own + ")");
     }
 
     picture.levelDb = LevelRange(picture);
