@@ -9,11 +9,13 @@
 #include "circuit/Polynomial.h"
 #include "parts/ResponseBands.h"
 #include "parts/SectionFit.h"
+#include "parts/SharedWork.h"
 #include "parts/ToleranceAnalysis.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cmath>
+#include <mutex>
 #include <numbers>
 #include <stop_token>
 #include <vector>
@@ -110,26 +112,60 @@ void ToleranceAnalysisAllThreads(benchmark::State& state) {
 }
 BENCHMARK(ToleranceAnalysisAllThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The runs' figures measured by a plain loop on threads threads, a block of runs at a time to
+// whichever thread is free, and nothing kept: what the machine gives a share-out of these runs.
+double PlainLoopOfRuns(const circuit::PartValues& values, const parts::MonteCarloSettings& o,
+                       unsigned threads) {
+    std::mutex guard;
+    double sum = 0;
+    parts::ShareOutChunks(o.runs, 32, threads, [&](parts::ChunkQueue& queue) {
+        double own = 0;
+        while (const auto chunk = queue.Next()) {
+            for (std::size_t run = chunk->first; run < chunk->second; ++run) {
+                own += parts::MeasureCrossover(
+                    circuit::CrossoverRational(parts::VariedValues(values, o, run), o.model),
+                    Design)[0];
+            }
+        }
+        const std::lock_guard lock(guard);
+        sum += own;
+    });
+    return sum;
+}
+
 // The same analysis on k threads, with the one-thread analysis in the same iterations: the
 // counter efficiency is (one-thread time) / (k x k-thread time), 1 for a perfect share-out.
-// Goal: at least 0.8 at 2 and at 15 threads, on a machine with those processors idle.
+// Goal: at least 0.8 at 2 and at 15 threads, on a machine with those processors idle. Its floor,
+// the counter plainEfficiency, is the same ratio for a plain loop over the same runs on one and
+// on k threads, in the same iterations: on a machine that other programs load, the efficiency
+// the load leaves.
 void ToleranceAnalysisEfficiency(benchmark::State& state) {
     const auto values = circuit::NominalValues(Design);
     const auto threads = static_cast<unsigned>(state.range(0));
     const parts::MonteCarloSettings one{.runs = Runs, .threads = 1};
     const parts::MonteCarloSettings many{.runs = Runs, .threads = threads};
-    double oneSeconds = 0, manySeconds = 0;
+    double oneSeconds = 0, manySeconds = 0, plainOneSeconds = 0, plainManySeconds = 0;
+    const auto since = [](auto start) {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+        auto start = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(parts::AnalyseTolerances(values, Design, one));
-        const auto middle = std::chrono::steady_clock::now();
+        oneSeconds += since(start);
+        start = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(parts::AnalyseTolerances(values, Design, many));
-        const auto end = std::chrono::steady_clock::now();
-        oneSeconds += std::chrono::duration<double>(middle - start).count();
-        manySeconds += std::chrono::duration<double>(end - middle).count();
-        state.SetIterationTime(std::chrono::duration<double>(end - middle).count());
+        const double manyTime = since(start);
+        manySeconds += manyTime;
+        state.SetIterationTime(manyTime);
+        start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(PlainLoopOfRuns(values, one, 1));
+        plainOneSeconds += since(start);
+        start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(PlainLoopOfRuns(values, many, threads));
+        plainManySeconds += since(start);
     }
     state.counters["efficiency"] = oneSeconds / (threads * manySeconds);
+    state.counters["plainEfficiency"] = plainOneSeconds / (threads * plainManySeconds);
 }
 BENCHMARK(ToleranceAnalysisEfficiency)
     ->Arg(2)

@@ -133,13 +133,13 @@ std::array<RunSpread, N> SpreadOfRuns(std::size_t runs, unsigned threads, const 
     const std::size_t pilot = std::min(
         runs, std::max<std::size_t>(1, (limits.pilotRuns + BlockRuns - 1) / BlockRuns) * BlockRuns);
     std::vector<Figures> pilotFigures(pilot);
-    ShareOut((pilot + BlockRuns - 1) / BlockRuns, threads,
-             [&](std::size_t first, std::size_t last) {
-                 for (std::size_t run = first * BlockRuns; run < std::min(pilot, last * BlockRuns);
-                      ++run) {
-                     pilotFigures[run] = measure(run);
-                 }
-             });
+    ShareOutChunks(pilot, BlockRuns, threads, [&](ChunkQueue& queue) {
+        while (const auto chunk = queue.Next()) {
+            for (std::size_t run = chunk->first; run < chunk->second; ++run) {
+                pilotFigures[run] = measure(run);
+            }
+        }
+    });
     std::array<std::vector<Window>, N> windows;
     std::array<double, N> reference{}; // the pilot's lowest value counted, or 0
     for (std::size_t k = 0; k < N; ++k) {
@@ -177,7 +177,9 @@ std::array<RunSpread, N> SpreadOfRuns(std::size_t runs, unsigned threads, const 
             }
         }
         std::mutex guard;
-        ShareOut(blocks, threads, [&](std::size_t first, std::size_t last) {
+        // A block at a time to whichever thread is free: on a machine that other programs load,
+        // a thread held up leaves the blocks it has not taken to the others.
+        ShareOutChunks(blocks, 1, threads, [&](ChunkQueue& queue) {
             std::array<Tally, N> local;
             for (std::size_t k = 0; k < N; ++k) {
                 local[k].below.resize(windows[k].size());
@@ -199,7 +201,8 @@ std::array<RunSpread, N> SpreadOfRuns(std::size_t runs, unsigned threads, const 
                     local[k].kept.clear();
                 }
             };
-            for (std::size_t block = first; block < last; ++block) {
+            for (std::size_t taken = 1; const auto chunk = queue.Next(); ++taken) {
+                const std::size_t block = chunk->first;
                 std::array<Sums, N> blockSum{};
                 for (std::size_t run = block * BlockRuns;
                      run < std::min(runs, (block + 1) * BlockRuns); ++run) {
@@ -221,7 +224,7 @@ std::array<RunSpread, N> SpreadOfRuns(std::size_t runs, unsigned threads, const 
                 if (sums) {
                     blockSums[block] = blockSum;
                 }
-                if (block % 64 == 63) {
+                if (taken % 64 == 0) {
                     flush();
                 }
             }

@@ -1,11 +1,14 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <exception>
 #include <mutex>
+#include <optional>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #if defined(__linux__)
@@ -73,6 +76,43 @@ template <class Work> void ShareOut(std::size_t count, unsigned threads, const W
     if (failure) {
         std::rethrow_exception(failure);
     }
+}
+
+// [0, count) in chunks of chunk, each handed to the first thread that asks for one.
+class ChunkQueue {
+public:
+    ChunkQueue(std::size_t count, std::size_t chunk)
+        : count_(count)
+        , chunk_(std::max<std::size_t>(chunk, 1)) {}
+
+    // The next chunk [first, last) not yet taken, or nothing once every one is.
+    std::optional<std::pair<std::size_t, std::size_t>> Next() {
+        if (next_.load(std::memory_order_relaxed) >= count_) {
+            return std::nullopt; // so that the counter stops growing once all is taken
+        }
+        const std::size_t first = next_.fetch_add(chunk_, std::memory_order_relaxed);
+        if (first >= count_) {
+            return std::nullopt;
+        }
+        return std::pair{first, first + std::min(chunk_, count_ - first)};
+    }
+
+    std::size_t Chunks() const { return (count_ + chunk_ - 1) / chunk_; }
+
+private:
+    std::atomic<std::size_t> next_{0};
+    const std::size_t count_, chunk_;
+};
+
+// Runs work(queue) on threads threads (0: as many as the process may use), never more than there
+// are chunks, each taking chunks of [0, count) from the one queue until none is left: a thread
+// that the machine holds up, loaded by other programs, leaves what it has not taken to the
+// others, where contiguous shares would make every thread wait for the slowest one. Threads
+// that cannot be started and exceptions as in ShareOut.
+template <class Work>
+void ShareOutChunks(std::size_t count, std::size_t chunk, unsigned threads, const Work& work) {
+    ChunkQueue queue(count, chunk);
+    ShareOut(queue.Chunks(), threads, [&](std::size_t, std::size_t) { work(queue); });
 }
 
 } // namespace crossover::parts

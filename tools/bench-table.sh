@@ -74,6 +74,8 @@ FitAllFourSections|FitAllFourSections|FitFloorScoresAndSolves|the scores and res
 ToleranceAnalysisOneThread|ToleranceAnalysisOneThread|ToleranceFloorThirdOrderRationals|3 third-order rationals of known coefficients at the 200 points, a run: less than the circuit'"'"'s degree-19 functions
 tolerance on 2 threads, efficiency|ToleranceAnalysisEfficiency/2|=efficiency|one thread'"'"'s time over 2 x two threads'"'"' time, in the same iterations: 1 is perfect
 tolerance on 15 threads, efficiency|ToleranceAnalysisEfficiency/15|=efficiency|one thread'"'"'s time over 15 x fifteen threads'"'"' time, in the same iterations: 1 is perfect
+tolerance on 2 threads, a plain loop'"'"'s efficiency|ToleranceAnalysisEfficiency/2|=plainEfficiency|the same runs'"'"' figures by a plain loop, one thread against two, in the same iterations: what the machine'"'"'s load leaves
+tolerance on 15 threads, a plain loop'"'"'s efficiency|ToleranceAnalysisEfficiency/15|=plainEfficiency|the same runs'"'"' figures by a plain loop, one thread against fifteen, in the same iterations: what the machine'"'"'s load leaves
 tolerance with three drivers, per run|ToleranceRunsWithDrivers|FloorElectricalToleranceRuns|the electrical tolerance'"'"'s run: the same draw and rational functions, half the points
 NoiseAnalysis200Points|NoiseAnalysis200Points|FloorAcLuSolves200|the AC analysis'"'"'s 200 dense LU solves alone, Eigen
 NoiseAnalysis200Points, its sparse factorisation and solves|SparseLuSolves200|FloorAcLuSolves200|the AC analysis'"'"'s 200 dense LU solves alone, Eigen

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <new>
@@ -84,6 +86,62 @@ TEST(SharedWork, CoversEveryIndexOnce) {
         }
     });
     EXPECT_EQ(std::count(seen.begin(), seen.end(), 1), 1000);
+}
+
+struct ChunksCase {
+    std::string_view name;
+    std::size_t count, chunk;
+    unsigned threads;
+};
+
+const ChunksCase ChunksCases[] = {
+    {"one_index_a_chunk", 1000, 1, 7},
+    {"a_last_chunk_cut_short", 1000, 64, 5},
+    {"more_threads_than_chunks", 10, 3, 15},
+    {"nothing_to_do", 0, 4, 3},
+};
+
+class Chunks : public testing::TestWithParam<ChunksCase> {};
+
+TEST_P(Chunks, CoverEveryIndexOnce) {
+    const ChunksCase& c = GetParam();
+    std::vector<std::atomic<int>> seen(c.count);
+    ShareOutChunks(c.count, c.chunk, c.threads, [&](ChunkQueue& queue) {
+        while (const auto chunk = queue.Next()) {
+            EXPECT_LE(chunk->second - chunk->first, c.chunk);
+            for (std::size_t i = chunk->first; i < chunk->second; ++i) {
+                ++seen[i];
+            }
+        }
+    });
+    EXPECT_EQ(std::count_if(seen.begin(), seen.end(), [](const auto& n) { return n == 1; }),
+              static_cast<std::ptrdiff_t>(c.count));
+}
+
+INSTANTIATE_TEST_SUITE_P(SharedWork, Chunks, testing::ValuesIn(ChunksCases), CaseName<ChunksCase>);
+
+// The thread that took the first chunk is held until every other chunk is done: the other
+// threads must take them all, where a share fixed in advance would leave its own waiting.
+TEST(SharedWork, AThreadHeldUpLeavesItsChunksToTheOthers) {
+    constexpr std::size_t Count = 64;
+    std::mutex guard;
+    std::condition_variable changed;
+    std::size_t done = 0;
+    bool allDoneWhileHeld = false;
+    ShareOutChunks(Count, 1, 4, [&](ChunkQueue& queue) {
+        while (const auto chunk = queue.Next()) {
+            std::unique_lock lock(guard);
+            if (chunk->first == 0) {
+                // A safety net for a share-out that keeps the others' chunks from them.
+                allDoneWhileHeld = changed.wait_for(lock, std::chrono::seconds(20),
+                                                    [&] { return done == Count - 1; });
+            }
+            ++done;
+            changed.notify_all();
+        }
+    });
+    EXPECT_TRUE(allDoneWhileHeld);
+    EXPECT_EQ(done, Count);
 }
 
 // A worker thread's exception (memory that ran out) reaches the caller once every share has
