@@ -235,6 +235,64 @@ std::complex<double> CrossoverRational::OutputAt(Output output, double frequency
     return Divide(numerator, denominator);
 }
 
+void CrossoverRational::OutputsAt(std::span<const Output> outputs,
+                                  std::span<const double> frequenciesHz,
+                                  std::span<Complex> values) const {
+    constexpr std::size_t Side = 4; // pairs side by side
+    for (std::size_t first = 0; first < outputs.size(); first += Side) {
+        const std::size_t n = std::min(Side, outputs.size() - first);
+        bool staged = false;
+        for (std::size_t i = 0; i < n; ++i) {
+            staged = staged || !stages_[static_cast<std::size_t>(outputs[first + i])].empty();
+        }
+        if (staged) {
+            for (std::size_t i = 0; i < n; ++i) {
+                values[first + i] = OutputAt(outputs[first + i], frequenciesHz[first + i]);
+            }
+            continue;
+        }
+        // AtImaginary's steps for each polynomial: each pair's own steps, in its own order,
+        // those of the pairs interleaved.
+        std::array<const CrossoverPolynomial*, 2 * Side> polynomials{};
+        std::array<double, 2 * Side> x{}, even{}, odd{};
+        std::array<int, 2 * Side> topEven{}, topOdd{};
+        int highestEven = 0, highestOdd = 0;
+        for (std::size_t p = 0; p < 2 * n; ++p) {
+            const Rational& r = outputs_[static_cast<std::size_t>(outputs[first + p / 2])];
+            polynomials[p] = p % 2 == 0 ? &r.numerator : &r.denominator;
+            const double omega = ScaledOmega(frequenciesHz[first + p / 2]);
+            x[p] = -omega * omega;
+            const int degree = polynomials[p]->degree();
+            topEven[p] = degree - degree % 2;
+            topOdd[p] = degree % 2 == 1 ? degree : degree - 1;
+            highestEven = std::max(highestEven, topEven[p]);
+            highestOdd = std::max(highestOdd, topOdd[p]);
+        }
+        for (std::size_t p = 2 * n; p < 2 * Side; ++p) { // lanes left empty never step
+            polynomials[p] = polynomials[0];
+            topEven[p] = topOdd[p] = -1;
+        }
+        // A polynomial's steps begin at its own top: above it, the value is left as it is.
+        for (int k = highestEven; k >= 0; k -= 2) {
+            for (std::size_t p = 0; p < 2 * Side; ++p) {
+                const double stepped = even[p] * x[p] + (*polynomials[p])[k];
+                even[p] = k <= topEven[p] ? stepped : even[p];
+            }
+        }
+        for (int k = highestOdd; k >= 1; k -= 2) {
+            for (std::size_t p = 0; p < 2 * Side; ++p) {
+                const double stepped = odd[p] * x[p] + (*polynomials[p])[k];
+                odd[p] = k <= topOdd[p] ? stepped : odd[p];
+            }
+        }
+        for (std::size_t i = 0; i < n; ++i) {
+            const double omega = ScaledOmega(frequenciesHz[first + i]);
+            values[first + i] = Divide({even[2 * i], odd[2 * i] * omega},
+                                       {even[2 * i + 1], odd[2 * i + 1] * omega});
+        }
+    }
+}
+
 namespace {
 
 constexpr std::size_t Chunk = 64;

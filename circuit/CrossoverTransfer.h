@@ -34,6 +34,11 @@ public:
     // At at every frequency, into responses (at least as many): the same values, several
     // times faster per frequency for a long list.
     void AtEach(std::span<const double> frequenciesHz, std::span<OutputResponse> responses) const;
+    // OutputAt(outputs[i], frequenciesHz[i]) for every i, into values (at least as many): the
+    // same values to the bit, the Horner steps of several pairs side by side, where each alone
+    // waits for its last step.
+    void OutputsAt(std::span<const Output> outputs, std::span<const double> frequenciesHz,
+                   std::span<std::complex<double>> values) const;
     // OutputAt at every frequency, into values (at least as many), as AtEach gives it.
     void OutputAtEach(Output output, std::span<const double> frequenciesHz,
                       std::span<std::complex<double>> values) const;

@@ -63,24 +63,44 @@ struct HalfPowerPoints {
     std::optional<double> lower, upper;
 };
 
-template <class LevelOfFrequency>
-HalfPowerPoints HalfPowerPointsOf(const LevelOfFrequency& levelDb, Output output,
-                                  const SectionFrequencies& corners) {
+// The searches for an output's -3 dB points, each to be given the output's level in dB relative
+// to the input at the frequencies it asks for; none for a side without a corner.
+struct HalfPowerSearches {
+    std::optional<CrossingSearch> lower, upper;
+};
+
+inline HalfPowerSearches HalfPowerSearchesOf(Output output, const SectionFrequencies& corners) {
     constexpr double Reach = 2;
     const PassBand band = PassBandOf(output, corners);
     const double centre = band.Centre();
-    HalfPowerPoints points;
+    HalfPowerSearches searches;
     if (band.lower) {
         const double high =
             centre > *band.lower ? std::min(centre, *band.lower * Reach) : *band.lower * Reach;
-        points.lower = HalfPowerCrossing(levelDb, *band.lower / Reach, high);
+        searches.lower.emplace(HalfPowerDb, *band.lower / Reach, high, HalfPowerTolerance);
     }
     if (band.upper) {
         const double low =
             centre < *band.upper ? std::max(centre, *band.upper / Reach) : *band.upper / Reach;
-        points.upper = HalfPowerCrossing(levelDb, low, *band.upper * Reach);
+        searches.upper.emplace(HalfPowerDb, low, *band.upper * Reach, HalfPowerTolerance);
     }
-    return points;
+    return searches;
+}
+
+template <class LevelOfFrequency>
+HalfPowerPoints HalfPowerPointsOf(const LevelOfFrequency& levelDb, Output output,
+                                  const SectionFrequencies& corners) {
+    HalfPowerSearches searches = HalfPowerSearchesOf(output, corners);
+    const auto run = [&](std::optional<CrossingSearch>& search) -> std::optional<double> {
+        if (!search) {
+            return std::nullopt;
+        }
+        while (const std::optional<double> f = search->Wanted()) {
+            search->Take(levelDb(*f));
+        }
+        return search->Result();
+    };
+    return {run(searches.lower), run(searches.upper)};
 }
 
 } // namespace crossover::circuit

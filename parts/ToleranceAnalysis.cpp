@@ -35,16 +35,6 @@ const std::array<double, SumPoints>& SumGrid() {
     return grid;
 }
 
-// The output's -3 dB points as every command finds them (circuit::HalfPowerPointsOf); NaN for a
-// point that does not exist.
-circuit::HalfPowerPoints Corners(const CrossoverRational& crossover, Output output,
-                                 const circuit::SectionFrequencies& tunedTo) {
-    const auto levelDb = [&](double f) {
-        return 10 * std::log10(std::norm(crossover.OutputAt(output, f)));
-    };
-    return circuit::HalfPowerPointsOf(levelDb, output, tunedTo);
-}
-
 double OrNan(const std::optional<double>& value) {
     return value.value_or(NAN);
 }
@@ -118,8 +108,24 @@ circuit::StageNetlist VariedStages(const circuit::StageNetlist& stages, const Mo
     return varied;
 }
 
-CrossoverFigures MeasureCrossover(const CrossoverRational& crossover,
-                                  const circuit::SectionFrequencies& tunedTo) {
+namespace {
+
+// The four -3 dB searches of every command (circuit::HalfPowerPointsOf) of the figures, before
+// their first step: the same for every run of one design, so made once.
+using CornerSearches = std::array<std::optional<circuit::CrossingSearch>, 4>;
+constexpr std::array<Output, 4> SearchedOutputs{Output::High, Output::Mid, Output::Mid,
+                                                Output::Low};
+
+CornerSearches CornerSearchesOf(const circuit::SectionFrequencies& tunedTo) {
+    const circuit::HalfPowerSearches high = circuit::HalfPowerSearchesOf(Output::High, tunedTo);
+    const circuit::HalfPowerSearches mid = circuit::HalfPowerSearchesOf(Output::Mid, tunedTo);
+    const circuit::HalfPowerSearches low = circuit::HalfPowerSearchesOf(Output::Low, tunedTo);
+    return {high.lower, mid.lower, mid.upper, low.upper};
+}
+
+// MeasureCrossover with the searches given, fresh: their steps are taken side by side, so that
+// each step's four levels are evaluated together.
+CrossoverFigures Measure(const CrossoverRational& crossover, CornerSearches searches) {
     double lowest = 1.0, highest = 1.0; // |sum|^2, from which the worst dB follows
     std::array<circuit::OutputResponse, SumPoints> responses;
     crossover.AtEach(SumGrid(), responses);
@@ -128,11 +134,41 @@ CrossoverFigures MeasureCrossover(const CrossoverRational& crossover,
         lowest = std::min(lowest, power);
         highest = std::max(highest, power);
     }
-    const circuit::HalfPowerPoints mid = Corners(crossover, Output::Mid, tunedTo);
     const double sumDb = 10 * std::max(std::log10(highest), -std::log10(lowest));
-    return {OrNan(Corners(crossover, Output::High, tunedTo).lower), OrNan(mid.lower),
-            OrNan(mid.upper), OrNan(Corners(crossover, Output::Low, tunedTo).upper),
-            std::isfinite(sumDb) ? sumDb : NAN};
+    for (;;) {
+        std::array<Output, 4> outputs{};
+        std::array<double, 4> frequencies{};
+        std::array<std::size_t, 4> asking{};
+        std::size_t n = 0;
+        for (std::size_t k = 0; k < searches.size(); ++k) {
+            if (searches[k]) {
+                if (const std::optional<double> f = searches[k]->Wanted()) {
+                    outputs[n] = SearchedOutputs[k];
+                    frequencies[n] = *f;
+                    asking[n++] = k;
+                }
+            }
+        }
+        if (n == 0) {
+            break;
+        }
+        std::array<std::complex<double>, 4> values;
+        crossover.OutputsAt({outputs.data(), n}, {frequencies.data(), n}, values);
+        for (std::size_t i = 0; i < n; ++i) {
+            searches[asking[i]]->Take(10 * std::log10(std::norm(values[i])));
+        }
+    }
+    const auto found = [&](std::size_t k) {
+        return searches[k] ? OrNan(searches[k]->Result()) : NAN;
+    };
+    return {found(0), found(1), found(2), found(3), std::isfinite(sumDb) ? sumDb : NAN};
+}
+
+} // namespace
+
+CrossoverFigures MeasureCrossover(const CrossoverRational& crossover,
+                                  const circuit::SectionFrequencies& tunedTo) {
+    return Measure(crossover, CornerSearchesOf(tunedTo));
 }
 
 namespace {
@@ -189,9 +225,10 @@ circuit::Checked<ToleranceResult> AnalyseTolerances(const circuit::PartValues& v
     if (const auto checked = circuit::CheckValues(values, tunedTo); !checked) {
         return circuit::Checked<ToleranceResult>::Failure(checked.error());
     }
+    const CornerSearches searches = CornerSearchesOf(tunedTo);
     const auto measure = [&](std::size_t run) {
-        return MeasureCrossover(
-            CrossoverRational(VariedValues(values, options, run), options.model), tunedTo);
+        return Measure(CrossoverRational(VariedValues(values, options, run), options.model),
+                       searches);
     };
     const auto spreads = SpreadOfRuns<FigureCount>(
         options.runs, options.threads, measure, [](double v) { return std::isfinite(v); }, limits);

@@ -104,8 +104,9 @@ PartValues Spread(PartValues values, double spread) {
 class AgainstDenseSolve : public testing::TestWithParam<DesignCase> {};
 
 // The block-by-block evaluation, the rational functions one frequency at a time, one output at
-// a time, and a whole list at once, of every output or of one (41 points: the last group of the
-// list is not full); the lists to the bit of the single points.
+// a time, a whole list at once, of every output or of one, and pairs of an output and a
+// frequency side by side (41 points: the last group of the list is not full); the lists and the
+// pairs to the bit of the single points.
 TEST_P(AgainstDenseSolve, EveryEvaluationMatchesTheWholeNetlist) {
     const DesignCase& c = GetParam();
     const PartValues values = Spread(NominalValues(c.frequencies), c.spread);
@@ -121,6 +122,13 @@ TEST_P(AgainstDenseSolve, EveryEvaluationMatchesTheWholeNetlist) {
         alone[o].resize(frequencies.size());
         rational.OutputAtEach(static_cast<Output>(o), frequencies, alone[o]);
     }
+    // Pairs of an output and a frequency, the outputs taken in turn, evaluated side by side.
+    std::vector<Output> pairedOutputs;
+    for (std::size_t k = 0; k < frequencies.size(); ++k) {
+        pairedOutputs.push_back(static_cast<Output>((k * 2 + k / 5) % OutputCount));
+    }
+    std::vector<std::complex<double>> paired(frequencies.size());
+    rational.OutputsAt(pairedOutputs, frequencies, paired);
     for (std::size_t k = 0; k < frequencies.size(); ++k) {
         const double f = frequencies[k];
         const OutputResponse reference = DenseSolve(values, c.model, f);
@@ -138,6 +146,7 @@ TEST_P(AgainstDenseSolve, EveryEvaluationMatchesTheWholeNetlist) {
             EXPECT_EQ(listed[k].outputs[o], fast.outputs[o]) << "output " << o << " at " << f;
             EXPECT_EQ(alone[o][k], fast.outputs[o]) << "output " << o << " at " << f;
         }
+        EXPECT_EQ(paired[k], rational.OutputAt(pairedOutputs[k], f)) << "paired, at " << f;
     }
 }
 
