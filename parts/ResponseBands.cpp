@@ -174,6 +174,22 @@ struct Outside {
     }
 };
 
+// How many of the n values lie in [from, to], counted without a branch in a loop that the
+// compiler turns into vector instructions, also for the wider vector units where the processor
+// has them (as the rational functions' kernel; g++ builds for x86-64).
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) &&                             \
+    !defined(__SANITIZE_ADDRESS__)
+[[gnu::target_clones("avx512f", "avx2", "default")]]
+#endif
+std::size_t
+InsideCount(const double* values, std::size_t n, double from, double to) {
+    std::size_t inside = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        inside += static_cast<std::size_t>((values[i] >= from) & (values[i] <= to));
+    }
+    return inside;
+}
+
 // The lowest value of the window whose bin is at least bin, or the highest whose bin is at most
 // bin: the bins rise with the value, so a bisection over the doubles between finds them.
 double EdgeOf(const Search& s, std::size_t bin, std::size_t bins, bool lowEdge) {
@@ -411,6 +427,11 @@ AnalyseResponseBands(const circuit::PartValues& values, std::span<const double> 
                         outside.highestBelow = highestBelow;
                         outside.lowestAbove = lowestAbove;
                         outside.highestAbove = highestAbove;
+                    }
+                    // Most windows, narrowed by a pass, hold none of a block's values: a count
+                    // without branches tells, where the loops below test every value.
+                    if (InsideCount(series, count, from, to) == 0) {
+                        continue;
                     }
                     if (search.keeping) {
                         std::vector<double>& kept = counts.kept[search.slot];
