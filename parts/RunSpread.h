@@ -133,7 +133,8 @@ std::array<RunSpread, N> SpreadOfRuns(std::size_t runs, unsigned threads, const 
     const std::size_t pilot = std::min(
         runs, std::max<std::size_t>(1, (limits.pilotRuns + BlockRuns - 1) / BlockRuns) * BlockRuns);
     std::vector<Figures> pilotFigures(pilot);
-    ShareOutChunks(pilot, BlockRuns, threads, [&](ChunkQueue& queue) {
+    // In chunks smaller than a block: the pilot is a few blocks, and every thread waits for it.
+    ShareOutChunks(pilot, BlockRuns / 4, threads, [&](ChunkQueue& queue) {
         while (const auto chunk = queue.Next()) {
             for (std::size_t run = chunk->first; run < chunk->second; ++run) {
                 pilotFigures[run] = measure(run);
