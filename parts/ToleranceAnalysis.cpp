@@ -201,9 +201,11 @@ circuit::Checked<ToleranceResult> AnalyseTolerances(const circuit::PartValues& v
         return circuit::Checked<ToleranceResult>::Failure(checked.error());
     }
     constexpr std::size_t Sum = static_cast<std::size_t>(Figure::SumDeviationDb);
+    const CornerSearches searches = CornerSearchesOf(tunedTo);
     const auto measure = [&](const circuit::PartValues& v, const circuit::StageNetlist& s) {
-        CrossoverFigures figures = MeasureCrossover(CrossoverRational(v, options.model), tunedTo);
-        figures[Sum] = MeasureCrossover(CrossoverRational(v, options.model, s), tunedTo)[Sum];
+        CrossoverFigures figures = Measure(CrossoverRational(v, options.model), searches);
+        // Of the crossover with its stages only the sum: no corner is searched for.
+        figures[Sum] = Measure(CrossoverRational(v, options.model, s), CornerSearches{})[Sum];
         return figures;
     };
     const auto spreads = SpreadOfRuns<FigureCount>(
