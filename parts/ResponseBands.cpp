@@ -243,20 +243,24 @@ AnalyseResponseBands(const circuit::PartValues& values, std::span<const double> 
             reference[i] = TracesOf(responses[i], polarities);
         }
     }
-    // The first count runs once, a share of them on each thread; visit(state, block's values,
-    // first run of the block, runs in it) into the thread's own state, which merge then adds to
-    // the whole under a lock. Each thread looks for a stop between blocks, and leaves its share
-    // unfinished on one: the caller then gives up what the runs were for.
+    // The first count runs once, a block at a time to whichever thread is free (so that a
+    // thread that the machine holds up leaves its blocks to the others); visit(state, block's
+    // values, first run of the block, runs in it) into the thread's own state, which merge then
+    // adds to the whole under a lock. Each thread looks for a stop between blocks, and leaves
+    // the runs unfinished on one: the caller then gives up what the runs were for.
     const auto eachRun = [&](std::size_t count, const auto& fresh, const auto& visit,
                              const auto& merge) {
         std::mutex guard;
-        ShareOut(count, options.threads, [&](std::size_t first, std::size_t last) {
+        ShareOutChunks(count, Block, options.threads, [&](ChunkQueue& queue) {
             BlockEvaluator evaluate(values, frequencies, polarities, options, reference);
             auto state = fresh();
-            for (std::size_t run = first; run < last && !control.stop.stop_requested();
-                 run += Block) {
-                const std::size_t n = std::min(Block, last - run);
-                visit(state, evaluate.Of(run, n), run, n);
+            while (!control.stop.stop_requested()) {
+                const auto chunk = queue.Next();
+                if (!chunk) {
+                    break;
+                }
+                const std::size_t n = chunk->second - chunk->first;
+                visit(state, evaluate.Of(chunk->first, n), chunk->first, n);
                 if (control.progress != nullptr) {
                     control.progress->Done(n);
                 }
