@@ -6,11 +6,11 @@
 #include "design/ProgramStart.h"
 
 #if defined(VIRIR_HAS_PLOT)
-#include "design/plot/PlotCommand.h"
+#include "design/PlotCommand.h"
 #elif defined(VIRIR_PLOT_PROGRAM)
 #include "design/MessageText.h"
 #include "design/UsageError.h"
-#include "design/plot/PlotCommandName.h"
+#include "design/PlotCommandName.h"
 
 #include <cerrno>
 #include <cstring>

@@ -7,8 +7,8 @@
 #include "design/DriverOptions.h"
 #include "design/StageOptions.h"
 #include "design/UsageError.h"
-#include "design/plot/AcousticPicture.h"
-#include "design/plot/AxisTicks.h"
+#include "design/AcousticPicture.h"
+#include "plot/AxisTicks.h"
 #include "parts/ResponseBands.h"
 
 #include <cmath>

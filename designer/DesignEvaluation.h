@@ -4,7 +4,7 @@
 #include "circuit/Checked.h"
 #include "circuit/OpAmpModel.h"
 #include "circuit/PartValues.h"
-#include "design/plot/PlotData.h"
+#include "plot/PlotData.h"
 #include "designfile/DesignFile.h"
 #include "evaluation/DesignInputs.h"
 #include "parts/MonteCarloSettings.h"

@@ -2,7 +2,7 @@
 
 #include "design/UsageError.h"
 #include "design/WholeFile.h"
-#include "design/plot/PlotFile.h"
+#include "plot/PlotFile.h"
 #include "designer/BackgroundPriority.h"
 #include "designer/BomTable.h"
 #include "designer/CommandFigures.h"

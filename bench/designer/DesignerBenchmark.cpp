@@ -7,7 +7,7 @@
 // measured against the same window idle.
 
 #include "circuit/CrossoverAnalysis.h"
-#include "design/plot/GuiPlatform.h"
+#include "plot/GuiPlatform.h"
 #include "designer/DesignEvaluation.h"
 #include "designer/DesignTables.h"
 #include "designer/DesignerWindow.h"

@@ -4,9 +4,9 @@
 // with its tolerance band of 10,000 crossovers, beside the tolerance analysis of as many.
 
 #include "design/RunDesign.h"
-#include "design/plot/GuiPlatform.h"
-#include "design/plot/PlotCommand.h"
-#include "design/plot/PlotFile.h"
+#include "plot/GuiPlatform.h"
+#include "design/PlotCommand.h"
+#include "plot/PlotFile.h"
 #include "parts/ResponseBands.h"
 #include "parts/ToleranceAnalysis.h"
 #include "tests/plot/IdealCrossover.h"

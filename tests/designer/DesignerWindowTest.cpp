@@ -5,8 +5,8 @@
 #include "designer/DesignerWindow.h"
 
 #include "design/WholeFile.h"
-#include "design/plot/PlotLayout.h"
-#include "design/plot/PlotPainter.h"
+#include "plot/PlotLayout.h"
+#include "plot/PlotPainter.h"
 #include "designer/BackgroundPriority.h"
 #include "designer/FigureSheetView.h"
 #include "designer/PlotView.h"

@@ -7,8 +7,8 @@
 #include "circuit/CrossoverAnalysis.h"
 #include "circuit/DesignFigures.h"
 #include "design/RunDesign.h"
-#include "design/plot/PlotCommand.h"
-#include "design/plot/PlotLayout.h"
+#include "design/PlotCommand.h"
+#include "plot/PlotLayout.h"
 #include "tests/acoustic/SyntheticDrivers.h"
 #include "tests/support/ScratchFolder.h"
 

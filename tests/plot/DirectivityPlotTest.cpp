@@ -4,8 +4,8 @@
 // picture cannot be written.
 
 #include "design/RunDesign.h"
-#include "design/plot/DirectivityPicture.h"
-#include "design/plot/PlotCommand.h"
+#include "plot/DirectivityPicture.h"
+#include "design/PlotCommand.h"
 #include "tests/acoustic/SyntheticDrivers.h"
 #include "tests/plot/ImagePixels.h"
 #include "tests/support/ScratchFolder.h"

@@ -5,8 +5,8 @@
 // tests/design/NgspiceAgreementTest.cpp and against closed forms in the circuit's tests.
 
 #include "design/RunDesign.h"
-#include "design/plot/AxisTicks.h"
-#include "design/plot/PlotCommand.h"
+#include "plot/AxisTicks.h"
+#include "design/PlotCommand.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/ScratchFolder.h"
 

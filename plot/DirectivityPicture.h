@@ -1,8 +1,8 @@
 #pragma once
 
 #include "circuit/Checked.h"
-#include "design/plot/PlotData.h"
-#include "design/plot/PlotFile.h"
+#include "plot/PlotData.h"
+#include "plot/PlotFile.h"
 
 #include <QRgb>
 #include <string>

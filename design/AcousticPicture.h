@@ -4,7 +4,7 @@
 #include "circuit/OpAmpModel.h"
 #include "circuit/OutputStages.h"
 #include "circuit/PartValues.h"
-#include "design/plot/PlotData.h"
+#include "plot/PlotData.h"
 
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "circuit/Checked.h"
-#include "design/plot/PlotData.h"
+#include "plot/PlotData.h"
 
 #include <QByteArray>
 #include <string>

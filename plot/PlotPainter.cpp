@@ -1,11 +1,11 @@
-#include "design/plot/PlotPainter.h"
+#include "plot/PlotPainter.h"
 
-#include "design/plot/AxisTicks.h"
-#include "design/plot/OutputStyle.h"
-#include "design/plot/PlotFont.h"
-#include "design/plot/PlotLayout.h"
-#include "design/plot/StripStroke.h"
-#include "design/plot/TraceRuns.h"
+#include "plot/AxisTicks.h"
+#include "plot/OutputStyle.h"
+#include "plot/PlotFont.h"
+#include "plot/PlotLayout.h"
+#include "plot/StripStroke.h"
+#include "plot/TraceRuns.h"
 
 #include <QFontMetricsF>
 #include <QPainterPath>

@@ -1,9 +1,8 @@
-#include "design/plot/PlotFile.h"
+#include "plot/PlotFile.h"
 
-#include "design/UsageError.h"
 #include "design/WholeFile.h"
-#include "design/plot/PlotFont.h"
-#include "design/plot/PlotPainter.h"
+#include "plot/PlotFont.h"
+#include "plot/PlotPainter.h"
 
 #include <QBuffer>
 #include <QImage>

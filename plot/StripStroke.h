@@ -1,6 +1,6 @@
 #pragma once
 
-#include "design/plot/TraceRuns.h"
+#include "plot/TraceRuns.h"
 
 #include <QPainter>
 #include <QRectF>

@@ -1,4 +1,4 @@
-#include "design/plot/GuiPlatform.h"
+#include "plot/GuiPlatform.h"
 
 #include <QByteArray>
 #include <QtGlobal>

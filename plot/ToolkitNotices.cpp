@@ -1,4 +1,4 @@
-#include "design/plot/ToolkitNotices.h"
+#include "plot/ToolkitNotices.h"
 
 #include <QString>
 #include <QtGlobal>

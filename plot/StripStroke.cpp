@@ -1,4 +1,4 @@
-#include "design/plot/StripStroke.h"
+#include "plot/StripStroke.h"
 
 #include <QPaintEngine>
 #include <QPainterPath>

@@ -1,4 +1,4 @@
-#include "design/plot/AcousticPicture.h"
+#include "design/AcousticPicture.h"
 
 #include "circuit/CrossoverTransfer.h"
 #include "circuit/DesignFigures.h"

@@ -1,4 +1,4 @@
-#include "design/plot/TraceRuns.h"
+#include "plot/TraceRuns.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 // message and --help reads as virir-design's.
 
 #include "design/ProgramStart.h"
-#include "design/plot/PlotCommand.h"
+#include "design/PlotCommand.h"
 
 int main(int argc, char** argv) {
     constexpr crossover::design::AddCommand plot[] = {crossover::design::AddPlotCommand};

@@ -1,6 +1,6 @@
-#include "design/plot/PlotLayout.h"
+#include "plot/PlotLayout.h"
 
-#include "design/plot/AxisTicks.h"
+#include "plot/AxisTicks.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "design/plot/AxisTicks.h"
+#include "plot/AxisTicks.h"
 
 #include <algorithm>
 #include <cmath>

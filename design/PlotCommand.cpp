@@ -3,7 +3,7 @@
 // each output's -3 dB points marked, drawn to PNG or SVG without a display; with --standard the
 // ideal values' curves dashed beneath, with --tolerance the 5-95 % band of each curve.
 
-#include "design/plot/PlotCommand.h"
+#include "design/PlotCommand.h"
 
 #include "acoustic/Spinorama.h"
 #include "circuit/CrossoverTransfer.h"
@@ -19,13 +19,13 @@
 #include "design/TextTable.h"
 #include "design/ToleranceArguments.h"
 #include "design/UsageError.h"
-#include "design/plot/AcousticPicture.h"
-#include "design/plot/AxisTicks.h"
-#include "design/plot/DirectivityPicture.h"
-#include "design/plot/GuiPlatform.h"
-#include "design/plot/PlotCommandName.h"
-#include "design/plot/PlotFile.h"
-#include "design/plot/ToolkitNotices.h"
+#include "design/AcousticPicture.h"
+#include "plot/AxisTicks.h"
+#include "plot/DirectivityPicture.h"
+#include "plot/GuiPlatform.h"
+#include "design/PlotCommandName.h"
+#include "plot/PlotFile.h"
+#include "plot/ToolkitNotices.h"
 #include "parts/ResponseBands.h"
 
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "design/plot/OutputStyle.h"
+#include "plot/OutputStyle.h"
 
 #include <array>
 #include <cstddef>

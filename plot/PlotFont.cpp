@@ -1,4 +1,4 @@
-#include "design/plot/PlotFont.h"
+#include "plot/PlotFont.h"
 
 #include <QFontDatabase>
 #include <QHash>

@@ -1,8 +1,8 @@
-#include "design/plot/DirectivityPicture.h"
+#include "plot/DirectivityPicture.h"
 
 #include "design/WholeFile.h"
-#include "design/plot/AxisTicks.h"
-#include "design/plot/PlotFont.h"
+#include "plot/AxisTicks.h"
+#include "plot/PlotFont.h"
 
 #include <QBuffer>
 #include <QImage>
