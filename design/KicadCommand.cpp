@@ -1,8 +1,8 @@
 // kicad: the whole board as a KiCad netlist, to lay out from.
 
+#include "board/KicadNetlist.h"
 #include "design/BoardOptions.h"
 #include "design/Command.h"
-#include "design/KicadNetlist.h"
 #include "design/UsageError.h"
 #include "design/WholeFile.h"
 
@@ -24,8 +24,8 @@ struct KicadOptions {
 
 void Run(const KicadOptions& options, Console& console) {
     const Board board = options.board.Read(console.err);
-    const std::string netlist = KicadNetlist(board.chosen.values, board.fit, board.packaging,
-                                             board.mounting, board.opAmpPart, board.stages);
+    const std::string netlist = board::KicadNetlist(board.chosen.values, board.fit, board.packaging,
+                                                    board.mounting, board.opAmpPart, board.stages);
     if (options.output == "-") {
         console.out << netlist;
     } else {

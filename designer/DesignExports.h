@@ -1,7 +1,7 @@
 #pragma once
 
+#include "board/BillOfMaterials.h"
 #include "circuit/Checked.h"
-#include "design/BillOfMaterials.h"
 #include "evaluation/DesignInputs.h"
 #include "evaluation/PartsList.h"
 
@@ -19,8 +19,8 @@ circuit::Checked<std::string> SpiceDeckOf(const evaluation::DesignInputs& design
 circuit::Checked<std::string> SumFrdOf(const evaluation::DesignInputs& design);
 // The bill of materials of the fitted parts as bom gives it: its op-amps of the design's type, in
 // the package that type comes in, through-hole. The reason instead for a type without a part.
-circuit::Checked<std::vector<design::BomLine>> BillOfDesign(const evaluation::FittedParts& parts,
-                                                            const evaluation::DesignInputs& design);
+circuit::Checked<std::vector<board::BomLine>> BillOfDesign(const evaluation::FittedParts& parts,
+                                                           const evaluation::DesignInputs& design);
 // bom --format csv: the bill of materials of the fitted crossover.
 circuit::Checked<std::string> BomCsvOf(const evaluation::DesignInputs& design);
 // kicad -o FILE: the netlist of the fitted crossover's board.

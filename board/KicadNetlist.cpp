@@ -1,4 +1,4 @@
-#include "design/KicadNetlist.h"
+#include "board/KicadNetlist.h"
 
 #include "circuit/BlockTopology.h"
 #include "circuit/CrossoverTopology.h"
@@ -9,7 +9,7 @@
 #include <map>
 #include <vector>
 
-namespace crossover::design {
+namespace crossover::board {
 namespace {
 
 using circuit::Netlist;
@@ -218,4 +218,4 @@ std::string KicadNetlist(const circuit::PartValues& values, const parts::FitOpti
     return board.Text();
 }
 
-} // namespace crossover::design
+} // namespace crossover::board

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "board/BillOfMaterials.h"
 #include "circuit/PartValues.h"
-#include "design/BillOfMaterials.h"
 #include "parts/SectionFit.h"
 
 #include <string>
 
-namespace crossover::design {
+namespace crossover::board {
 
 // The whole board as a KiCad netlist in its S-expression form, export version "E": every part
 // with a board reference (the netlist's parts numbered by block, R201, C201 ... around U2; the
@@ -24,4 +24,4 @@ std::string KicadNetlist(const circuit::PartValues& values, const parts::FitOpti
 // The board reference of a netlist part that is a resistor or capacitor.
 std::string BoardReferenceOf(circuit::PartIndex part);
 
-} // namespace crossover::design
+} // namespace crossover::board

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace crossover::design {
+namespace crossover::board {
 
 // How the five op-amps are bought: one 8-pin package each, or two to an 8-pin dual package.
 enum class OpAmpPackaging { Single, Dual };
@@ -80,4 +80,4 @@ std::vector<std::string> DecouplingDesignators(OpAmpPackaging packaging,
                                                const circuit::StageNetlist& stages = {});
 inline constexpr std::array<std::string_view, 5> ConnectorDesignators{"J1", "J2", "J3", "J4", "J5"};
 
-} // namespace crossover::design
+} // namespace crossover::board
