@@ -135,8 +135,8 @@ std::string Percent(double fraction) {
 
 } // namespace
 
-circuit::Checked<OpAmpPart> OpAmpPartOf(std::string_view type, std::string_view packages) {
-    using Result = circuit::Checked<OpAmpPart>;
+base::Checked<OpAmpPart> OpAmpPartOf(std::string_view type, std::string_view packages) {
+    using Result = base::Checked<OpAmpPart>;
     const auto row = circuit::FindOpAmpType(type);
     if (!row) {
         return Result::Failure("--opamp-type: \"" + std::string(type) +

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "circuit/Checked.h"
+#include "base/Checked.h"
 #include "circuit/OutputStages.h"
 #include "circuit/PartValues.h"
 #include "parts/SectionFit.h"
@@ -26,7 +26,7 @@ struct OpAmpPart {
 // for ("single", "dual", or empty for the one the type comes in: the package of the part number
 // named, else a single where there is one). The reason why not, in one line naming the types
 // that do come so, for an unknown type or a package it does not come in.
-circuit::Checked<OpAmpPart> OpAmpPartOf(std::string_view type, std::string_view packages);
+base::Checked<OpAmpPart> OpAmpPartOf(std::string_view type, std::string_view packages);
 
 // The rails the op-amps run from, +-15 V: every capacitor is rated for the span between them.
 inline constexpr double RailVolts = 15;

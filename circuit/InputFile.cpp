@@ -17,11 +17,11 @@ std::string SizeText(std::uintmax_t bytes) {
 
 } // namespace
 
-Checked<std::string> ReadInputFile(const std::filesystem::path& path, std::uintmax_t mostBytes,
-                                   std::string_view kind) {
+base::Checked<std::string> ReadInputFile(const std::filesystem::path& path,
+                                         std::uintmax_t mostBytes, std::string_view kind) {
     const std::string name = path.string();
     const auto refused = [&](const std::string& why) {
-        return Checked<std::string>::Failure(name + ": " + why);
+        return base::Checked<std::string>::Failure(name + ": " + why);
     };
     std::error_code error;
     const std::filesystem::file_status status = std::filesystem::status(path, error);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "circuit/Checked.h"
+#include "base/Checked.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -19,7 +19,7 @@ inline constexpr std::uintmax_t MostDriverFileBytes = std::uintmax_t{64} << 20; 
 // (reading a device such as /dev/zero never ends, and opening a FIFO without a writer waits for
 // ever), and so is a file larger than mostBytes, which also stops a file that grows as it is
 // read. kind names the file in the refusal ("a design file").
-Checked<std::string> ReadInputFile(const std::filesystem::path& path, std::uintmax_t mostBytes,
-                                   std::string_view kind);
+base::Checked<std::string> ReadInputFile(const std::filesystem::path& path,
+                                         std::uintmax_t mostBytes, std::string_view kind);
 
 } // namespace crossover::circuit

@@ -1,8 +1,8 @@
 #include "circuit/PartValues.h"
 
+#include "base/ShortestText.h"
 #include "calc/EvaluateSection.h"
 #include "calc/SectionTable.h"
-#include "calc/ShortestText.h"
 
 #include <charconv>
 
@@ -36,7 +36,7 @@ PartValues NominalValues(const SectionFrequencies& frequencies, ValuePrecision p
         const double frequency = frequencies[s];
         SectionResult displayed{};
         if (precision == ValuePrecision::Displayed) {
-            displayed = EvaluateSection(kind, ShortestText(frequency));
+            displayed = EvaluateSection(kind, base::ShortestText(frequency));
         }
         for (std::size_t r = 0; r < RowsPerSection; ++r) {
             const ComponentRow& row = section.rows[r];

@@ -2,7 +2,7 @@
 // flattest over the band, with the design before and after, the response figures of the answer
 // and the command lines that repeat it.
 
-#include "calc/ShortestText.h"
+#include "base/ShortestText.h"
 #include "circuit/BlockTopology.h"
 #include "design/AcousticResponse.h"
 #include "design/Command.h"
@@ -234,23 +234,23 @@ std::string StageWords(const circuit::StageRequests& requests) {
         for (const circuit::StageRequest& r : requests.ways[static_cast<std::size_t>(output)]) {
             switch (r.kind) {
             case circuit::StageKind::Allpass:
-                words += " --allpass " + way + "=" + ShortestText(r.delaySeconds) + "s";
+                words += " --allpass " + way + "=" + base::ShortestText(r.delaySeconds) + "s";
                 break;
             case circuit::StageKind::Gain:
                 if (r.gainDb != 0 || !r.inverted) {
-                    words += " --gain " + way + "=" + ShortestText(r.gainDb);
+                    words += " --gain " + way + "=" + base::ShortestText(r.gainDb);
                 }
                 if (r.inverted) {
                     words += " --invert " + way;
                 }
                 break;
             case circuit::StageKind::Shelf:
-                words += " --shelf " + way + "=" + ShortestText(r.frequencyHz) + ":" +
-                         ShortestText(r.gainDb);
+                words += " --shelf " + way + "=" + base::ShortestText(r.frequencyHz) + ":" +
+                         base::ShortestText(r.gainDb);
                 break;
             case circuit::StageKind::Notch:
-                words += " --notch " + way + "=" + ShortestText(r.frequencyHz) + ":" +
-                         ShortestText(r.gainDb) + ":" + ShortestText(r.q);
+                words += " --notch " + way + "=" + base::ShortestText(r.frequencyHz) + ":" +
+                         base::ShortestText(r.gainDb) + ":" + base::ShortestText(r.q);
                 break;
             }
         }
@@ -263,7 +263,8 @@ RepeatingLines RepeatingCommandLines(const OptimiseOptions& options, const Reque
                                      const circuit::StageRequests& stages) {
     std::string corners;
     for (std::size_t s = 0; s < 4; ++s) {
-        corners += " " + std::string(SectionOptions[s]) + " " + ShortestText(design.corners[s]);
+        corners +=
+            " " + std::string(SectionOptions[s]) + " " + base::ShortestText(design.corners[s]);
     }
     std::string series;
     if (request.fit) {
@@ -297,29 +298,29 @@ RepeatingLines RepeatingCommandLines(const OptimiseOptions& options, const Reque
             }
         }
         if (design.trims.levelsDb[w] != 0) {
-            acoustic += " --level " + way + "=" + ShortestText(design.trims.levelsDb[w]);
+            acoustic += " --level " + way + "=" + base::ShortestText(design.trims.levelsDb[w]);
         }
         if (design.trims.delaysS[w] != 0) {
-            acoustic += " --delay " + way + "=" + ShortestText(design.trims.delaysS[w]) + "s";
+            acoustic += " --delay " + way + "=" + base::ShortestText(design.trims.delaysS[w]) + "s";
         }
         if (design.trims.polarities.of[w] == circuit::Polarity::Reversed) {
             acoustic += " --reverse " + way;
         }
         const auto& c = given.placement.positionMetres;
         if (c[0] != 0 || c[1] != 0 || c[2] != 0) {
-            acoustic += " --position " + way + "=" + ShortestText(c[0] * 1e3) + "," +
-                        ShortestText(c[1] * 1e3) + "," + ShortestText(c[2] * 1e3);
+            acoustic += " --position " + way + "=" + base::ShortestText(c[0] * 1e3) + "," +
+                        base::ShortestText(c[1] * 1e3) + "," + base::ShortestText(c[2] * 1e3);
         }
     }
     if (request.ways.of[0].placement.listenerDistanceMetres !=
         acoustic::DefaultListenerDistanceMetres) {
-        acoustic +=
-            " --distance " + ShortestText(request.ways.of[0].placement.listenerDistanceMetres);
+        acoustic += " --distance " +
+                    base::ShortestText(request.ways.of[0].placement.listenerDistanceMetres);
     }
     if (request.band.lowHz != acoustic::DefaultBandLowHz ||
         request.band.highHz != acoustic::DefaultBandHighHz) {
-        acoustic +=
-            " --band " + ShortestText(request.band.lowHz) + "-" + ShortestText(request.band.highHz);
+        acoustic += " --band " + base::ShortestText(request.band.lowHz) + "-" +
+                    base::ShortestText(request.band.highHz);
     }
     const std::string built = StageWords(stages);
     return {"virir-design response" + corners + circuit + acoustic + built,
@@ -476,10 +477,10 @@ std::vector<std::string> StageTexts(const std::vector<circuit::StageRequest>& wa
     std::vector<std::string> texts;
     for (const circuit::StageRequest& r : way) {
         if (r.kind == circuit::StageKind::Allpass) {
-            texts.push_back("allpass=" + ShortestText(r.delaySeconds) + "s");
+            texts.push_back("allpass=" + base::ShortestText(r.delaySeconds) + "s");
         } else if (r.kind == circuit::StageKind::Gain) {
             if (r.gainDb != 0 || !r.inverted) {
-                texts.push_back("gain=" + ShortestText(r.gainDb));
+                texts.push_back("gain=" + base::ShortestText(r.gainDb));
             }
             if (r.inverted) {
                 texts.emplace_back("invert");
@@ -547,9 +548,9 @@ void Run(const OptimiseOptions& options, Console& console) {
     }
     request.band = options.drivers.Band();
     request.fit = options.standard.Fit();
-    const circuit::Checked<optimise::Varied> varied = optimise::ParseVaried(options.vary);
+    const base::Checked<optimise::Varied> varied = optimise::ParseVaried(options.vary);
     if (!varied) {
-        throw UsageError("--vary: " + Printable(varied.error()));
+        throw UsageError("--vary: " + base::Printable(varied.error()));
     }
     settings.givenCorners = given;
     settings.searchRanges = ReadSearchRanges(options.ranges);
@@ -583,10 +584,10 @@ void Run(const OptimiseOptions& options, Console& console) {
     design.ways = request.ways;
     design.band = request.band;
     design.hasDrivers = true;
-    const circuit::Checked<evaluation::OptimiseAnswer> optimised =
+    const base::Checked<evaluation::OptimiseAnswer> optimised =
         evaluation::Optimise(design, settings);
     if (!optimised) {
-        throw UsageError(Printable(optimised.error()));
+        throw UsageError(base::Printable(optimised.error()));
     }
     const optimise::OptimiseResult* result = &optimised->result;
     // What was searched, as the header and the json say it.

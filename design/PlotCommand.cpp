@@ -9,24 +9,24 @@
 #include "circuit/CrossoverTransfer.h"
 #include "circuit/DesignFigures.h"
 #include "circuit/HalfPower.h"
+#include "design/AcousticPicture.h"
 #include "design/AcousticResponse.h"
 #include "design/ChosenValues.h"
 #include "design/DesignOptions.h"
 #include "design/DesignWarnings.h"
 #include "design/DriverOptions.h"
 #include "design/EarlyReflectionsOption.h"
+#include "design/PlotCommandName.h"
 #include "design/StageOptions.h"
 #include "design/TextTable.h"
 #include "design/ToleranceArguments.h"
 #include "design/UsageError.h"
-#include "design/AcousticPicture.h"
+#include "parts/ResponseBands.h"
 #include "plot/AxisTicks.h"
 #include "plot/DirectivityPicture.h"
 #include "plot/GuiPlatform.h"
-#include "design/PlotCommandName.h"
 #include "plot/PlotFile.h"
 #include "plot/ToolkitNotices.h"
-#include "parts/ResponseBands.h"
 
 #include <QGuiApplication>
 #include <algorithm>
@@ -355,7 +355,7 @@ void Run(const PlotOptions& options, Console& console) {
     // while, and a typing error should not.
     const auto [from, to] = options.range.Range();
     const std::string& file = options.picture.file;
-    const circuit::Checked<plot::ImageFormat> format = plot::FormatOfFile(file);
+    const base::Checked<plot::ImageFormat> format = plot::FormatOfFile(file);
     if (!format) {
         throw UsageError(format.error());
     }

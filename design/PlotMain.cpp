@@ -2,8 +2,8 @@
 // loads the toolkit. virir-design starts it with its own arguments, "plot" among them; every
 // message and --help reads as virir-design's.
 
-#include "design/ProgramStart.h"
 #include "design/PlotCommand.h"
+#include "design/ProgramStart.h"
 
 int main(int argc, char** argv) {
     constexpr crossover::design::AddCommand plot[] = {crossover::design::AddPlotCommand};

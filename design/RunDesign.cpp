@@ -18,7 +18,7 @@ namespace crossover::design {
 namespace {
 
 void Complain(Console& console, const std::string& message) {
-    console.err << ProgramName << ": " << Printable(message) << '\n';
+    console.err << ProgramName << ": " << base::Printable(message) << '\n';
 }
 
 // Results that never reached standard output (a full disk, a closed descriptor) are a failure,

@@ -1,9 +1,9 @@
 // values: the component values of the sections given, exactly as the calculator's window shows
 // them: the same section table, the same evaluation and the same texts.
 
+#include "base/ShortestText.h"
 #include "calc/EvaluateSection.h"
 #include "calc/SectionTable.h"
-#include "calc/ShortestText.h"
 #include "circuit/PartUnit.h"
 #include "design/Command.h"
 #include "design/DesignOptions.h"
@@ -54,7 +54,7 @@ void Run(const ValuesOptions& options, Console& console) {
         any = true;
         const auto kind = static_cast<SectionKind>(s);
         // A box text that the window's reader turns back into the same double.
-        const std::string boxText = ShortestText(*frequencies[s]);
+        const std::string boxText = base::ShortestText(*frequencies[s]);
         const SectionResult result = EvaluateSection(kind, boxText, ".");
         nlohmann::json parts = nlohmann::json::array();
         for (std::size_t r = 0; r < RowsPerSection; ++r) {

@@ -9,8 +9,8 @@
 #include "design/PlotCommand.h"
 #elif defined(VIRIR_PLOT_PROGRAM)
 #include "design/MessageText.h"
-#include "design/UsageError.h"
 #include "design/PlotCommandName.h"
+#include "design/UsageError.h"
 
 #include <cerrno>
 #include <cstring>
@@ -71,8 +71,8 @@ fs::path PlotProgram() {
     ::execv(program.c_str(), argv);
     const int error = errno;
     std::cerr << "virir-design: "
-              << crossover::design::Printable("cannot start the plot command " + program.string() +
-                                              ": " + std::strerror(error))
+              << crossover::base::Printable("cannot start the plot command " + program.string() +
+                                            ": " + std::strerror(error))
               << '\n';
     std::exit(2);
 }

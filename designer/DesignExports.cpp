@@ -12,7 +12,7 @@
 namespace crossover::designer {
 namespace {
 
-using Text = circuit::Checked<std::string>;
+using Text = base::Checked<std::string>;
 
 // The sweep of spice and of response --sweep by default: 10 Hz to 100 kHz.
 constexpr double SweepFromHz = 10, SweepToHz = 100e3;
@@ -44,11 +44,11 @@ Text SumFrdOf(const evaluation::DesignInputs& design) {
     return out.str();
 }
 
-circuit::Checked<std::vector<board::BomLine>> BillOfDesign(const evaluation::FittedParts& parts,
-                                                           const evaluation::DesignInputs& design) {
-    const circuit::Checked<board::OpAmpPart> part = board::OpAmpPartOf(design.opAmpType.name, "");
+base::Checked<std::vector<board::BomLine>> BillOfDesign(const evaluation::FittedParts& parts,
+                                                        const evaluation::DesignInputs& design) {
+    const base::Checked<board::OpAmpPart> part = board::OpAmpPartOf(design.opAmpType.name, "");
     if (!part) {
-        return circuit::Checked<std::vector<board::BomLine>>::Failure(part.error());
+        return base::Checked<std::vector<board::BomLine>>::Failure(part.error());
     }
     return board::BillOf(parts.chosen.values, design.series, part->packaging,
                          board::Mounting::ThroughHole, part->number);
@@ -73,7 +73,7 @@ Text KicadNetlistOf(const evaluation::DesignInputs& design) {
     if (!parts) {
         return Text::Failure(parts.error());
     }
-    const circuit::Checked<board::OpAmpPart> part = board::OpAmpPartOf(design.opAmpType.name, "");
+    const base::Checked<board::OpAmpPart> part = board::OpAmpPartOf(design.opAmpType.name, "");
     if (!part) {
         return Text::Failure(part.error());
     }

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/Checked.h"
 #include "calc/SectionKind.h"
-#include "circuit/Checked.h"
 #include "optimise/FlatnessObjective.h"
 
 #include <array>
@@ -44,9 +44,9 @@ struct CornerSpace {
 
 // The space of the corners, or why there is none: a range with nothing in it (also after
 // protection), corners given out of order, or ranges that admit no corners in order.
-circuit::Checked<CornerSpace> MakeCornerSpace(const std::array<std::optional<double>, 4>& given,
-                                              const std::array<FrequencyRange, 4>& searchRanges,
-                                              const Drivers& drivers, FrequencyRange band,
-                                              bool protectDrivers);
+base::Checked<CornerSpace> MakeCornerSpace(const std::array<std::optional<double>, 4>& given,
+                                           const std::array<FrequencyRange, 4>& searchRanges,
+                                           const Drivers& drivers, FrequencyRange band,
+                                           bool protectDrivers);
 
 } // namespace crossover::optimise

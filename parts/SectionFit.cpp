@@ -581,14 +581,14 @@ bool CrossoverFit::leftRanges() const {
     });
 }
 
-circuit::Checked<CrossoverFit> FitCrossover(const SectionFrequencies& frequencies,
-                                            const FitOptions& options, FitWork* work) {
+base::Checked<CrossoverFit> FitCrossover(const SectionFrequencies& frequencies,
+                                         const FitOptions& options, FitWork* work) {
     if (const auto checked = circuit::CheckFrequencies(frequencies); !checked) {
-        return circuit::Checked<CrossoverFit>::Failure(checked.error());
+        return base::Checked<CrossoverFit>::Failure(checked.error());
     }
     CrossoverFit fit{circuit::NominalValues(frequencies), {}, 0, {}, {}};
     if (const auto checked = circuit::CheckValues(fit.values, frequencies); !checked) {
-        return circuit::Checked<CrossoverFit>::Failure(checked.error());
+        return base::Checked<CrossoverFit>::Failure(checked.error());
     }
     // A factor given for a section scales its parts before the fit: they must still be parts a
     // circuit can have, or the fit searches series far beyond any part for a long time.
@@ -601,8 +601,8 @@ circuit::Checked<CrossoverFit> FitCrossover(const SectionFrequencies& frequencie
         }
     }
     if (const auto checked = circuit::CheckValues(scaled, frequencies); !checked) {
-        return circuit::Checked<CrossoverFit>::Failure("with the impedance factors given, " +
-                                                       checked.error());
+        return base::Checked<CrossoverFit>::Failure("with the impedance factors given, " +
+                                                    checked.error());
     }
     for (std::size_t s = 0; s < frequencies.size(); ++s) {
         fit.sections[s] =
@@ -706,7 +706,7 @@ circuit::Checked<CrossoverFit> FitCrossover(const SectionFrequencies& frequencie
     }
     // The fitted parts too: a series' nearest member of a value beyond every part is no part.
     if (const auto checked = circuit::CheckValues(best.values, frequencies); !checked) {
-        return circuit::Checked<CrossoverFit>::Failure(checked.error());
+        return base::Checked<CrossoverFit>::Failure(checked.error());
     }
     return best;
 }

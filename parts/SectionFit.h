@@ -1,6 +1,6 @@
 #pragma once
 
-#include "circuit/Checked.h"
+#include "base/Checked.h"
 #include "circuit/OpAmpModel.h"
 #include "circuit/PartValues.h"
 #include "parts/BuiltDeviation.h"
@@ -125,8 +125,7 @@ SectionFit FitSection(SectionKind section, double targetHz, const FitOptions& op
 // while an output lies farther than the goal from it, the high-pass whose capacitors load the
 // shared feed most at 20 kHz, among those whose factor is not given, is refitted at a higher
 // level (its resistors up, its capacitors down), whatever the ranges say.
-circuit::Checked<CrossoverFit> FitCrossover(const SectionFrequencies& frequencies,
-                                            const FitOptions& options = {},
-                                            FitWork* work = nullptr);
+base::Checked<CrossoverFit> FitCrossover(const SectionFrequencies& frequencies,
+                                         const FitOptions& options = {}, FitWork* work = nullptr);
 
 } // namespace crossover::parts

@@ -1,6 +1,6 @@
 #include "plot/DirectivityPicture.h"
 
-#include "design/WholeFile.h"
+#include "base/WholeFile.h"
 #include "plot/AxisTicks.h"
 #include "plot/PlotFont.h"
 
@@ -18,7 +18,7 @@
 namespace crossover::plot {
 namespace {
 
-using circuit::Checked;
+using base::Checked;
 using Paint = std::function<void(QPainter&, QSizeF)>;
 
 constexpr double Left = 72.5, Right = 72.5, Top = 10, TitleHeight = 26, LegendHeight = 24,
@@ -297,7 +297,7 @@ Checked<void> Write(const std::string& path, const Paint& paint, const std::stri
     if (!bytes) {
         return Checked<void>::Failure(bytes.error());
     }
-    return design::WriteWholeFile(
+    return base::WriteWholeFile(
         path, std::string_view(bytes->constData(), static_cast<std::size_t>(bytes->size())));
 }
 

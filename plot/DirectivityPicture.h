@@ -1,6 +1,6 @@
 #pragma once
 
-#include "circuit/Checked.h"
+#include "base/Checked.h"
 #include "plot/PlotData.h"
 #include "plot/PlotFile.h"
 
@@ -52,9 +52,9 @@ void FitRanges(SpinoramaPicture& picture);
 QRgb MapColour(double levelDb, Range range);
 
 // Writes the picture to path (.png or .svg) whole or not at all, as WritePlot does.
-circuit::Checked<void> WriteSpinorama(const std::string& path, const SpinoramaPicture& picture,
-                                      PlotSize size);
-circuit::Checked<void> WritePolarMap(const std::string& path, const PolarMapPicture& picture,
-                                     PlotSize size);
+base::Checked<void> WriteSpinorama(const std::string& path, const SpinoramaPicture& picture,
+                                   PlotSize size);
+base::Checked<void> WritePolarMap(const std::string& path, const PolarMapPicture& picture,
+                                  PlotSize size);
 
 } // namespace crossover::plot

@@ -1,6 +1,6 @@
 #include "plot/PlotFile.h"
 
-#include "design/WholeFile.h"
+#include "base/WholeFile.h"
 #include "plot/PlotFont.h"
 #include "plot/PlotPainter.h"
 
@@ -16,7 +16,7 @@
 namespace crossover::plot {
 namespace {
 
-using circuit::Checked;
+using base::Checked;
 
 std::string Side(const char* side, int pixels, int lowest, int highest) {
     return std::string(side) + ' ' + std::to_string(pixels) + " px is outside " +
@@ -107,8 +107,8 @@ Checked<void> CheckRange(const char* axis, Range range) {
 
 } // namespace
 
-circuit::Checked<void> CheckSize(PlotSize size, ImageFormat format) {
-    using circuit::Checked;
+base::Checked<void> CheckSize(PlotSize size, ImageFormat format) {
+    using base::Checked;
     if (format == ImageFormat::Svg && size.scale != 1) {
         return Checked<void>::Failure("scale " + std::to_string(size.scale) +
                                       " applies to PNG only");
@@ -127,7 +127,7 @@ circuit::Checked<void> CheckSize(PlotSize size, ImageFormat format) {
     return {};
 }
 
-circuit::Checked<ImageFormat> FormatOfFile(const std::string& path) {
+base::Checked<ImageFormat> FormatOfFile(const std::string& path) {
     // The name's bytes as they are: no round trip through the toolkit's text, which would turn
     // a name that is not UTF-8 into another.
     std::string suffix = std::filesystem::path(path).extension().string();
@@ -140,12 +140,12 @@ circuit::Checked<ImageFormat> FormatOfFile(const std::string& path) {
     if (suffix == ".png") {
         return ImageFormat::Png;
     }
-    return circuit::Checked<ImageFormat>::Failure("cannot tell the format of " + path +
-                                                  ": the file name must end in .svg or .png");
+    return base::Checked<ImageFormat>::Failure("cannot tell the format of " + path +
+                                               ": the file name must end in .svg or .png");
 }
 
-circuit::Checked<QByteArray> RenderPlot(const PlotData& data, PlotSize size, ImageFormat format) {
-    using circuit::Checked;
+base::Checked<QByteArray> RenderPlot(const PlotData& data, PlotSize size, ImageFormat format) {
+    using base::Checked;
     // In this order, each only when the one before passed: the font is loaded for a picture that
     // will be drawn.
     if (const Checked<void> fits = CheckSize(size, format); !fits) {
@@ -168,8 +168,8 @@ circuit::Checked<QByteArray> RenderPlot(const PlotData& data, PlotSize size, Ima
     return RenderSvg(data, size);
 }
 
-circuit::Checked<void> WritePlot(const std::string& path, const PlotData& data, PlotSize size) {
-    using circuit::Checked;
+base::Checked<void> WritePlot(const std::string& path, const PlotData& data, PlotSize size) {
+    using base::Checked;
     const Checked<ImageFormat> format = FormatOfFile(path);
     if (!format) {
         return Checked<void>::Failure(format.error());
@@ -181,7 +181,7 @@ circuit::Checked<void> WritePlot(const std::string& path, const PlotData& data, 
     }
     const QByteArray& content = *bytes;
     // The one writer of every command's files says its failure as the commands do.
-    return design::WriteWholeFile(
+    return base::WriteWholeFile(
         path, std::string_view(content.constData(), static_cast<std::size_t>(content.size())));
 }
 

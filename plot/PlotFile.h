@@ -1,6 +1,6 @@
 #pragma once
 
-#include "circuit/Checked.h"
+#include "base/Checked.h"
 #include "plot/PlotData.h"
 
 #include <QByteArray>
@@ -27,19 +27,19 @@ inline constexpr int MaximumSide = 8000;
 inline constexpr int MaximumScale = 4;
 
 // Passes when the size fits the format; fails with a line saying what is wrong with it.
-circuit::Checked<void> CheckSize(PlotSize size, ImageFormat format);
+base::Checked<void> CheckSize(PlotSize size, ImageFormat format);
 
 // The format a file name asks for by its extension (.svg or .png, in any case), or a one-line
 // message.
-circuit::Checked<ImageFormat> FormatOfFile(const std::string& path);
+base::Checked<ImageFormat> FormatOfFile(const std::string& path);
 
 // The picture as the bytes of a file, or a one-line message (a size out of limits, an axis
 // range that is empty, the font missing). Needs a QGuiApplication.
-circuit::Checked<QByteArray> RenderPlot(const PlotData& data, PlotSize size, ImageFormat format);
+base::Checked<QByteArray> RenderPlot(const PlotData& data, PlotSize size, ImageFormat format);
 
-// Writes the picture to path, whose extension gives the format, as design::WriteWholeFile does
+// Writes the picture to path, whose extension gives the format, as base::WriteWholeFile does
 // (whole or not at all; a picture that cannot be drawn, for want of memory too, leaves no file).
 // Fails with a one-line message when the picture is not written.
-circuit::Checked<void> WritePlot(const std::string& path, const PlotData& data, PlotSize size);
+base::Checked<void> WritePlot(const std::string& path, const PlotData& data, PlotSize size);
 
 } // namespace crossover::plot

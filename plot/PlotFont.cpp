@@ -15,7 +15,7 @@ QString& LoadedFamily() {
 
 } // namespace
 
-circuit::Checked<void> LoadPlotFont(const QString& file) {
+base::Checked<void> LoadPlotFont(const QString& file) {
     // Loading a file again would register a second copy of the same face.
     static QHash<QString, QString> familyOfFile;
     if (const auto known = familyOfFile.constFind(file); known != familyOfFile.cend()) {
@@ -26,8 +26,8 @@ circuit::Checked<void> LoadPlotFont(const QString& file) {
     const QStringList families =
         id < 0 ? QStringList{} : QFontDatabase::applicationFontFamilies(id);
     if (families.isEmpty()) {
-        return circuit::Checked<void>::Failure("cannot load the plot font " + file.toStdString() +
-                                               " (Debian package fonts-dejavu-core)");
+        return base::Checked<void>::Failure("cannot load the plot font " + file.toStdString() +
+                                            " (Debian package fonts-dejavu-core)");
     }
     familyOfFile.insert(file, families.front());
     LoadedFamily() = families.front();

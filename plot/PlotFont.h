@@ -1,6 +1,6 @@
 #pragma once
 
-#include "circuit/Checked.h"
+#include "base/Checked.h"
 
 #include <QFont>
 #include <QString>
@@ -13,7 +13,7 @@ inline constexpr const char* PlotFontFile = "/usr/share/fonts/truetype/dejavu/De
 // Registers the typeface from its file with the running QGuiApplication, once per file and
 // program, so that text looks the same on every machine instead of whatever the font
 // configuration picks. Fails with a message naming the file when it cannot be loaded.
-circuit::Checked<void> LoadPlotFont(const QString& file = QString::fromLatin1(PlotFontFile));
+base::Checked<void> LoadPlotFont(const QString& file = QString::fromLatin1(PlotFontFile));
 
 // The loaded typeface at a size in logical pixels.
 QFont PlotFont(int pixelSize);

@@ -1,6 +1,6 @@
 #include "ui/FrequencyReadNote.h"
 
-#include "calc/ShortestText.h"
+#include "base/ShortestText.h"
 
 #include <cmath>
 #include <string>
@@ -13,7 +13,7 @@ QString FrequencyReadNote(double hertz, std::string_view decimalSeparator) {
                          : QStringLiteral("read as minus infinitely many Hz");
     }
     // 3.1, not 3.1000000000000001.
-    std::string number = ShortestText(hertz);
+    std::string number = base::ShortestText(hertz);
     if (const auto point = number.find('.'); point != std::string::npos) {
         number.replace(point, 1, decimalSeparator);
     }

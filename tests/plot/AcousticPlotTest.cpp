@@ -6,8 +6,8 @@
 
 #include "circuit/CrossoverAnalysis.h"
 #include "circuit/DesignFigures.h"
-#include "design/RunDesign.h"
 #include "design/PlotCommand.h"
+#include "design/RunDesign.h"
 #include "plot/PlotLayout.h"
 #include "tests/acoustic/SyntheticDrivers.h"
 #include "tests/support/ScratchFolder.h"

@@ -3,9 +3,8 @@
 // its mode, a read-only file is refused, a name of 250 bytes or one that is not UTF-8 is written
 // as given, and a temporary left by a killed run is cleared by the next.
 
-#include "design/WholeFile.h"
+#include "base/WholeFile.h"
 
-#include "design/UsageError.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/ScratchFolder.h"
 
@@ -21,7 +20,7 @@
 #include <thread>
 #include <unistd.h>
 
-namespace crossover::design {
+namespace crossover::base {
 namespace {
 
 namespace fs = std::filesystem;
@@ -155,7 +154,7 @@ TEST_P(WrittenFile, EndsAsItShouldWithNothingLeftBeside) {
     } catch (const std::runtime_error& why) {
         GTEST_SKIP() << why.what();
     }
-    const auto written = WriteWholeFile(given, Contents);
+    const auto written = base::WriteWholeFile(given, Contents);
     ASSERT_TRUE(written) << written.error();
     c.check(folder.Path(), given);
     EXPECT_EQ(Sorted(folder.Entries()), c.entries);
@@ -171,7 +170,7 @@ TEST(WholeFile, WritesThroughAFifo) {
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     std::string received;
     std::thread reader([&] { received = Read(fifo); });
-    const auto written = WriteWholeFile(fifo, Contents);
+    const auto written = base::WriteWholeFile(fifo, Contents);
     EXPECT_TRUE(written) << written.error();
     reader.join();
     EXPECT_EQ(received, Contents);
@@ -219,7 +218,7 @@ TEST_P(RefusedFile, LeavesEverythingAsItWas) {
     std::error_code loop; // a loop of symlinks has no status
     const bool file = fs::is_regular_file(given, loop);
     const std::string old = file ? Read(given) : "";
-    const auto written = WriteWholeFile(given, Contents);
+    const auto written = base::WriteWholeFile(given, Contents);
     EXPECT_FALSE(written) << "written";
     const std::string& message = written.error();
     EXPECT_NE(message.find(c.reason), std::string::npos) << message;
@@ -249,7 +248,7 @@ TEST(WholeFile, RefusesAnotherUsersFileInAFolderOpenToAll) {
         if (::setgid(65534) != 0 || ::setuid(65534) != 0) {
             ::_exit(3);
         }
-        const auto written = WriteWholeFile(deck, Contents);
+        const auto written = base::WriteWholeFile(deck, Contents);
         if (written) {
             ::_exit(1);
         }
@@ -300,7 +299,7 @@ TEST_P(SharedFolderLink, IsFollowedOnlyAsTheKernelWould) {
     fs::create_symlink(secret, link);
     ASSERT_EQ(::lchown(link.c_str(), c.linkOwner, c.linkOwner), 0);
 
-    const auto written = WriteWholeFile(link, Contents);
+    const auto written = base::WriteWholeFile(link, Contents);
     if (c.followed) {
         EXPECT_TRUE(written) << written.error();
         EXPECT_EQ(Read(secret), Contents);
@@ -332,13 +331,14 @@ TEST(WholeFile, ClearsOnlyTheCallersOwnStaleTemporaries) {
     }
     ASSERT_GT(child, 0);
     ASSERT_EQ(::waitpid(child, nullptr, 0), child); // a process id that no longer runs
-    const std::string prefix = std::string(TemporaryPrefix) + "deck.cir." + std::to_string(child);
+    const std::string prefix =
+        std::string(base::TemporaryPrefix) + "deck.cir." + std::to_string(child);
     const std::string own = prefix + ".aB3xY9";
     const std::string theirs = prefix + ".Qr7tU2";
     Make(folder.Path() / own, "half a deck");
     Make(folder.Path() / theirs, "another user's file");
     ASSERT_EQ(::chown((folder.Path() / theirs).c_str(), Nobody, Nobody), 0);
-    ASSERT_TRUE(WriteWholeFile(folder.Path() / "deck.cir", Contents));
+    ASSERT_TRUE(base::WriteWholeFile(folder.Path() / "deck.cir", Contents));
     EXPECT_EQ(Sorted(folder.Entries()), Sorted({"deck.cir", theirs}));
     EXPECT_EQ(Read(folder.Path() / theirs), "another user's file");
 }
@@ -353,16 +353,16 @@ TEST(WholeFile, ClearsTheTemporariesOfAKilledRun) {
     }
     ASSERT_GT(child, 0);
     ASSERT_EQ(::waitpid(child, nullptr, 0), child); // a process id that no longer runs
-    const std::string prefix(TemporaryPrefix);
+    const std::string prefix(base::TemporaryPrefix);
     const std::string stale = prefix + "deck.cir." + std::to_string(child) + ".aB3xY9";
     const std::string running = prefix + "deck.cir." + std::to_string(::getppid()) + ".aB3xY9";
     const std::string other = prefix + "other.cir." + std::to_string(child) + ".aB3xY9";
     for (const std::string& name : {stale, running, other}) {
         Make(folder.Path() / name, "half a deck");
     }
-    ASSERT_TRUE(WriteWholeFile(folder.Path() / "deck.cir", Contents));
+    ASSERT_TRUE(base::WriteWholeFile(folder.Path() / "deck.cir", Contents));
     EXPECT_EQ(Sorted(folder.Entries()), Sorted({"deck.cir", running, other}));
 }
 
 } // namespace
-} // namespace crossover::design
+} // namespace crossover::base

@@ -5,7 +5,7 @@
 #include <utility>
 #include <variant>
 
-namespace crossover::circuit {
+namespace crossover::base {
 
 // A value, or the one-line reason why there is none: how every library below the commands
 // answers bad input, in place of an exception, since bad input is an ordinary outcome there
@@ -57,4 +57,4 @@ private:
     std::optional<std::string> reason_;
 };
 
-} // namespace crossover::circuit
+} // namespace crossover::base

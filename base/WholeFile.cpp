@@ -1,4 +1,4 @@
-#include "design/WholeFile.h"
+#include "base/WholeFile.h"
 
 #include <cerrno>
 #include <charconv>
@@ -18,7 +18,7 @@
 #include <unistd.h>
 #endif
 
-namespace crossover::design {
+namespace crossover::base {
 namespace {
 
 namespace fs = std::filesystem;
@@ -375,13 +375,13 @@ void WriteOrFail(const fs::path& path, std::string_view contents) {
 
 } // namespace
 
-circuit::Checked<void> WriteWholeFile(const fs::path& path, std::string_view contents) {
+Checked<void> WriteWholeFile(const fs::path& path, std::string_view contents) {
     try {
         WriteOrFail(path, contents);
     } catch (const WriteFailure& failure) {
-        return circuit::Checked<void>::Failure(failure.reason);
+        return Checked<void>::Failure(failure.reason);
     }
     return {};
 }
 
-} // namespace crossover::design
+} // namespace crossover::base

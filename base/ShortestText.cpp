@@ -1,8 +1,8 @@
-#include "calc/ShortestText.h"
+#include "base/ShortestText.h"
 
 #include <charconv>
 
-namespace crossover {
+namespace crossover::base {
 
 std::string ShortestText(double value) {
     char buffer[32]; // the longest, -2.2250738585072014e-308, takes 24
@@ -10,4 +10,4 @@ std::string ShortestText(double value) {
     return std::string(buffer, end);
 }
 
-} // namespace crossover
+} // namespace crossover::base

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "circuit/Checked.h"
+#include "base/Checked.h"
 
 #include <filesystem>
 #include <string_view>
 
-namespace crossover::design {
+namespace crossover::base {
 
 // The beginning of every temporary file name that WriteWholeFile makes: hidden, and named after
 // the program, so that a user knows whose it is (the manual page lists it).
@@ -26,7 +26,7 @@ inline constexpr std::string_view TemporaryPrefix = ".virir-design.";
 //   also for root, who would otherwise replace it without a word.
 // Fails with a line naming path and the reason (the disk is full, the file is too large for the
 // limit, ...), leaving path as it was and nothing behind.
-[[nodiscard]] circuit::Checked<void> WriteWholeFile(const std::filesystem::path& path,
-                                                    std::string_view contents);
+[[nodiscard]] Checked<void> WriteWholeFile(const std::filesystem::path& path,
+                                           std::string_view contents);
 
-} // namespace crossover::design
+} // namespace crossover::base
