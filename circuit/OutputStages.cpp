@@ -299,9 +299,9 @@ double BandEdgeHz(Output way, const SectionFrequencies& corners) {
     case Output::High:
         return 20e3;
     case Output::Mid:
-        return corners[static_cast<std::size_t>(SectionKind::MidLow)];
+        return corners[static_cast<std::size_t>(calc::SectionKind::MidLow)];
     case Output::Low:
-        return corners[static_cast<std::size_t>(SectionKind::Low)];
+        return corners[static_cast<std::size_t>(calc::SectionKind::Low)];
     }
     return 20e3;
 }

@@ -361,7 +361,7 @@ parts::FitOptions SeriesOptions::Fit() const {
         const std::size_t equals = given.find('=');
         std::optional<std::size_t> section;
         for (std::size_t s = 0; s < SectionOptions.size() && equals != std::string::npos; ++s) {
-            if (given.substr(0, equals) == SectionName(static_cast<SectionKind>(s))) {
+            if (given.substr(0, equals) == SectionName(static_cast<calc::SectionKind>(s))) {
                 section = s;
             }
         }

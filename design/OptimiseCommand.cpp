@@ -67,7 +67,7 @@ std::array<FrequencyRange, 4> ReadSearchRanges(const std::vector<std::string>& t
             const std::string corner = text.substr(0, equals);
             bool known = false;
             for (std::size_t s = 0; s < 4; ++s) {
-                if (SectionName(static_cast<SectionKind>(s)) == corner) {
+                if (SectionName(static_cast<calc::SectionKind>(s)) == corner) {
                     ranges[s] = ReadRange(text, text.substr(equals + 1));
                     known = true;
                 }
@@ -153,7 +153,7 @@ struct OptimiseOptions {
             ->capture_default_str();
         std::vector<std::string> corners;
         for (std::size_t s = 0; s < 4; ++s) {
-            corners.emplace_back(SectionName(static_cast<SectionKind>(s)));
+            corners.emplace_back(SectionName(static_cast<calc::SectionKind>(s)));
         }
         command
             .add_option("--search", searched,
@@ -364,14 +364,14 @@ std::string SearchedText(const optimise::OptimiseResult& result) {
     for (std::size_t s = 0; s < 4; ++s) {
         const auto& range = result.space.ranges[s];
         text += std::string(s ? ", " : " ") +
-                std::string(SectionName(static_cast<SectionKind>(s))) + " ";
+                std::string(SectionName(static_cast<calc::SectionKind>(s))) + " ";
         if (result.space.fixed[s]) {
             text += "given";
             continue;
         }
         text += Significant(range.lowHz, 5) + "-" + Significant(range.highHz, 5) + " Hz";
         if (const auto& limit = result.space.protectionLimitsHz[s]) {
-            const bool highPass = circuit::IsHighPass(static_cast<SectionKind>(s));
+            const bool highPass = circuit::IsHighPass(static_cast<calc::SectionKind>(s));
             text += std::string(" (protection: ") + (highPass ? "at least " : "at most ") +
                     Significant(*limit, 5) + " Hz)";
         }
@@ -383,9 +383,9 @@ std::string SearchedText(const optimise::OptimiseResult& result) {
 std::vector<std::string> EdgeNotes(const optimise::OptimiseResult& result) {
     std::vector<std::string> notes;
     for (const optimise::RangeEdge& e : result.edges) {
-        notes.push_back(std::string(SectionName(static_cast<SectionKind>(e.section))) + " at " +
-                        Significant(result.after.corners[e.section], 6) + " Hz lies on the " +
-                        (e.upper ? "upper" : "lower") + " edge of its " +
+        notes.push_back(std::string(SectionName(static_cast<calc::SectionKind>(e.section))) +
+                        " at " + Significant(result.after.corners[e.section], 6) +
+                        " Hz lies on the " + (e.upper ? "upper" : "lower") + " edge of its " +
                         (e.protection ? "driver's protection" : "search range") + ", " +
                         Significant(e.hz, 6) + " Hz: the search would have gone further");
     }
@@ -415,7 +415,7 @@ void WriteTable(const Request& request, const std::string& target,
         << SearchedText(result) << "\n\n";
     TextTable table({"quantity", "before", "after"});
     for (std::size_t s = 0; s < 4; ++s) {
-        table.AddRow({std::string(SectionName(static_cast<SectionKind>(s))) + "_hz",
+        table.AddRow({std::string(SectionName(static_cast<calc::SectionKind>(s))) + "_hz",
                       Significant(result.before.corners[s], 10),
                       Significant(result.after.corners[s], 10)});
     }
@@ -463,7 +463,7 @@ nlohmann::ordered_json SpaceJson(const optimise::OptimiseResult& result) {
     for (std::size_t s = 0; s < 4; ++s) {
         const auto& range = result.space.ranges[s];
         const auto& limit = result.space.protectionLimitsHz[s];
-        space[std::string(SectionName(static_cast<SectionKind>(s)))] = {
+        space[std::string(SectionName(static_cast<calc::SectionKind>(s)))] = {
             {"given", result.space.fixed[s]},
             {"range_hz", {range.lowHz, range.highHz}},
             {"protection_limit_hz",
@@ -532,7 +532,8 @@ void Run(const OptimiseOptions& options, Console& console) {
     for (const std::string& corner : options.searched) {
         // WithDesignFile has left the file's corner out; one typed here would not be searched.
         for (std::size_t s = 0; s < 4; ++s) {
-            if (SectionName(static_cast<SectionKind>(s)) == corner && options.sections.Read()[s]) {
+            if (SectionName(static_cast<calc::SectionKind>(s)) == corner &&
+                options.sections.Read()[s]) {
                 throw UsageError("--search " + corner + ": the corner is given as " +
                                  std::string(SectionOptions[s]) + "; give one or the other");
             }
@@ -626,7 +627,7 @@ void Run(const OptimiseOptions& options, Console& console) {
         // One table of figures and values: the answer's, then those that response gives.
         TextTable table({"figure", "value"});
         for (std::size_t s = 0; s < 4; ++s) {
-            const std::string name(SectionName(static_cast<SectionKind>(s)));
+            const std::string name(SectionName(static_cast<calc::SectionKind>(s)));
             table.AddRow({name + "_hz", Significant(result->after.corners[s], 10)});
             table.AddRow({name + "_before_hz", Significant(result->before.corners[s], 10)});
         }
@@ -667,10 +668,11 @@ void Run(const OptimiseOptions& options, Console& console) {
         json["search"] = SpaceJson(*result);
         json["edges"] = nlohmann::ordered_json::array();
         for (const optimise::RangeEdge& e : result->edges) {
-            json["edges"].push_back({{"corner", SectionName(static_cast<SectionKind>(e.section))},
-                                     {"edge", e.upper ? "upper" : "lower"},
-                                     {"limit", e.protection ? "protection" : "range"},
-                                     {"edge_hz", e.hz}});
+            json["edges"].push_back(
+                {{"corner", SectionName(static_cast<calc::SectionKind>(e.section))},
+                 {"edge", e.upper ? "upper" : "lower"},
+                 {"limit", e.protection ? "protection" : "range"},
+                 {"edge_hz", e.hz}});
         }
         json["figures"] = AcousticResponseJson(figures, answer);
         json["built"] = BuiltJson(*built);

@@ -66,7 +66,7 @@ std::string_view KindName(PartKind kind) {
 
 constexpr std::array<std::string_view, 4> SectionKindNames{"High", "MidHigh", "MidLow", "Low"};
 
-std::string SectionColumn(const std::optional<SectionKind>& section) {
+std::string SectionColumn(const std::optional<calc::SectionKind>& section) {
     return section ? std::string(SectionName(*section)) : "input";
 }
 

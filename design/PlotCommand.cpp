@@ -212,7 +212,8 @@ std::string TitleOf(const circuit::SectionFrequencies& corners, circuit::OpAmpMo
     std::string title;
     for (std::size_t s = 0; s < corners.size(); ++s) {
         title += std::string(s ? ", " : "") +
-                 std::string(SectionName(static_cast<SectionKind>(s))) + ' ' + Hertz(corners[s]);
+                 std::string(SectionName(static_cast<calc::SectionKind>(s))) + ' ' +
+                 Hertz(corners[s]);
     }
     title += "; op-amps " + std::string(circuit::NameOf(model));
     if (fit) {

@@ -27,8 +27,8 @@ struct ValuesOptions {
 };
 
 // The units as every output of the program spells them.
-constexpr std::string_view UnitName(Unit unit) {
-    return unit == Unit::Microfarad ? "uF" : circuit::OhmUnit;
+constexpr std::string_view UnitName(calc::Unit unit) {
+    return unit == calc::Unit::Microfarad ? "uF" : circuit::OhmUnit;
 }
 
 // The number that the window's text shows, for programs; null where the text shows none.
@@ -52,13 +52,13 @@ void Run(const ValuesOptions& options, Console& console) {
             continue;
         }
         any = true;
-        const auto kind = static_cast<SectionKind>(s);
+        const auto kind = static_cast<calc::SectionKind>(s);
         // A box text that the window's reader turns back into the same double.
         const std::string boxText = base::ShortestText(*frequencies[s]);
-        const SectionResult result = EvaluateSection(kind, boxText, ".");
+        const calc::SectionResult result = calc::EvaluateSection(kind, boxText, ".");
         nlohmann::json parts = nlohmann::json::array();
-        for (std::size_t r = 0; r < RowsPerSection; ++r) {
-            const ComponentRow& row = SectionOf(kind).rows[r];
+        for (std::size_t r = 0; r < calc::RowsPerSection; ++r) {
+            const calc::ComponentRow& row = calc::SectionOf(kind).rows[r];
             table.AddRow({std::string(SectionName(kind)), boxText, std::string(row.designator),
                           std::string(UnitName(row.unit)), result[r].text});
             parts.push_back({{"part", row.designator},

@@ -64,7 +64,7 @@ std::string TitleOf(const ReadDesign& design) {
     std::string title;
     for (std::size_t s = 0; s < design.corners.size(); ++s) {
         title += std::string(s ? ", " : "") +
-                 std::string(design::SectionName(static_cast<SectionKind>(s))) + ' ' +
+                 std::string(design::SectionName(static_cast<calc::SectionKind>(s))) + ' ' +
                  std::to_string(static_cast<long long>(std::lround(design.corners[s]))) + " Hz";
     }
     title += "; op-amps " + std::string(circuit::NameOf(design.model));

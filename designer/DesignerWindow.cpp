@@ -415,8 +415,8 @@ void DesignerWindow::ColourMessage() {
     }
     // A fault in red where red reads on the theme's background, as the calculator's window
     // colours its marks; else black or white.
-    const QColor alarm =
-        ReadableOn(this->palette().color(QPalette::Window), QColor(0xb0, 0x00, 0x20), TextContrast);
+    const QColor alarm = ui::ReadableOn(this->palette().color(QPalette::Window),
+                                        QColor(0xb0, 0x00, 0x20), ui::TextContrast);
     for (QWidget* label : std::initializer_list<QWidget*>{message_, partsWarnings_}) {
         QPalette palette = label->palette();
         palette.setColor(QPalette::WindowText, alarm);

@@ -17,13 +17,13 @@ using circuit::PartKind;
 
 // The block a part belongs to: its section row's, or the block its op-amp drives; nothing for
 // the input stage.
-std::optional<SectionKind> SectionOfPart(PartIndex part) {
+std::optional<calc::SectionKind> SectionOfPart(PartIndex part) {
     const circuit::NetlistPart& p = Netlist[part];
     if (p.source.form == circuit::ValueSource::Form::SectionRow) {
         return p.source.section;
     }
     for (std::size_t s = 0; s < 4; ++s) {
-        const auto section = static_cast<SectionKind>(s);
+        const auto section = static_cast<calc::SectionKind>(s);
         if (circuit::BlockOf(section).opAmp == part) {
             return section;
         }

@@ -19,7 +19,7 @@ namespace crossover::evaluation {
 // One line of the parts list.
 struct ListedPart {
     circuit::PartIndex index;
-    std::optional<SectionKind> section; // none for the input stage
+    std::optional<calc::SectionKind> section; // none for the input stage
     std::string designator;
     circuit::PartKind kind;
     double value;                           // ohms or farads; 0 for an op-amp

@@ -75,7 +75,7 @@ struct SearchEffort {
 // A searched corner of the answer that lies on an edge of its range: where the range, or the
 // driver's protection, stopped the search.
 struct RangeEdge {
-    std::size_t section; // in the order of SectionKind
+    std::size_t section; // in the order of calc::SectionKind
     bool upper;          // the range's upper edge, else its lower
     bool protection;     // the edge is the driver protection's limit
     double hz;           // the edge

@@ -22,7 +22,7 @@ std::string Hz(double f) {
     return text.str();
 }
 
-const char* Describe(SectionKind section) {
+const char* Describe(calc::SectionKind section) {
     return SectionDescriptions[static_cast<std::size_t>(section)];
 }
 
@@ -61,7 +61,7 @@ base::Checked<CornerSpace> MakeCornerSpace(const std::array<std::optional<double
     const FrequencyRange scan{scanLow / ScanReach, scanHigh * ScanReach};
     std::array<std::optional<DriverEdges>, OutputCount> edges;
     for (std::size_t s = 0; s < 4; ++s) {
-        const auto section = static_cast<SectionKind>(s);
+        const auto section = static_cast<calc::SectionKind>(s);
         if (given[s]) {
             space.ranges[s] = {*given[s], *given[s]};
             space.fixed[s] = true;

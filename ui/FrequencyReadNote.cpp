@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-namespace crossover {
+namespace crossover::ui {
 
 QString FrequencyReadNote(double hertz, std::string_view decimalSeparator) {
     if (std::isinf(hertz)) {
@@ -20,4 +20,4 @@ QString FrequencyReadNote(double hertz, std::string_view decimalSeparator) {
     return QStringLiteral("read as ") + QString::fromStdString(number) + QStringLiteral(" Hz");
 }
 
-} // namespace crossover
+} // namespace crossover::ui

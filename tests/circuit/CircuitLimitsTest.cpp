@@ -54,7 +54,7 @@ TEST(CircuitLimits, APartBeyondTheSeriesRangeIsNamedWithItsCorner) {
     for (PartIndex part = 0; part < PartCount; ++part) {
         if (DesignatorOf(part) == named) {
             ofTheLowSection = Netlist[part].source.form == ValueSource::Form::SectionRow &&
-                              Netlist[part].source.section == SectionKind::Low;
+                              Netlist[part].source.section == calc::SectionKind::Low;
         }
     }
     EXPECT_TRUE(ofTheLowSection) << error;
