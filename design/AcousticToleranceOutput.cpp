@@ -57,12 +57,11 @@ void WriteAcousticTolerance(const evaluation::DesignInputs& design,
             nlohmann::json figures;
             for (std::size_t k = 0; k < c.result.figures.size(); ++k) {
                 const parts::AcousticFigureSpread& s = c.result.figures[k];
-                figures[std::string(FigureNames[k])] = {
-                    {"nominal", NumberOrNull(s.nominal)},
-                    {"p5", NumberOrNull(s.percentiles.p5)},
-                    {"p50", NumberOrNull(s.percentiles.p50)},
-                    {"p95", NumberOrNull(s.percentiles.p95)},
-                    {"missing", s.missing}};
+                figures[std::string(FigureNames[k])] = {{"nominal", NumberOrNull(s.nominal)},
+                                                        {"p5", NumberOrNull(s.percentiles.p5)},
+                                                        {"p50", NumberOrNull(s.percentiles.p50)},
+                                                        {"p95", NumberOrNull(s.percentiles.p95)},
+                                                        {"missing", s.missing}};
             }
             list.push_back({{"values", c.name}, {"note", c.note}, {"figures", figures}});
         }
@@ -89,8 +88,8 @@ void WriteAcousticTolerance(const evaluation::DesignInputs& design,
                 return forReading ? Reading(v, FigureNames[k]) : Exact(v);
             };
             table.AddRow({c.name, std::string(FigureNames[k]), text(s.nominal),
-                          text(s.percentiles.p5), text(s.percentiles.p50),
-                          text(s.percentiles.p95), std::to_string(s.missing)});
+                          text(s.percentiles.p5), text(s.percentiles.p50), text(s.percentiles.p95),
+                          std::to_string(s.missing)});
         }
     }
     if (forReading) {
