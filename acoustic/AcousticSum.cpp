@@ -115,13 +115,25 @@ std::vector<double> FigureGrid(const Band& band) {
 
 namespace {
 
+// The figures of levels y at rising log frequencies u, all of them in the band.
+std::optional<BandFigures> FiguresOfSamples(std::span<const double> u, std::span<const double> y);
+
 // BandFiguresOf with the logarithms of the frequencies given, which a plan finds once for any
 // number of curves on the same grid.
+
 std::optional<BandFigures> BandFiguresOfLogs(std::span<const double> frequencies,
                                              std::span<const double> logFrequencies,
                                              std::span<const double> levelsDb, const Band& band) {
+    // Where every sample lies in the band, as on a grid of the band's own, the samples
+    // themselves, without a copy.
+    if (!frequencies.empty() && frequencies.front() >= band.lowHz &&
+        frequencies.back() <= band.highHz) {
+        return FiguresOfSamples(logFrequencies, levelsDb);
+    }
     std::vector<double> u;
     std::vector<double> y;
+    u.reserve(frequencies.size() + 2);
+    y.reserve(frequencies.size() + 2);
     const auto interpolated = [&](double f) {
         const auto above = std::upper_bound(frequencies.begin(), frequencies.end(), f);
         const auto i = static_cast<std::size_t>(above - frequencies.begin());
@@ -145,6 +157,10 @@ std::optional<BandFigures> BandFiguresOfLogs(std::span<const double> frequencies
     if (!frequencies.empty() && frequencies.back() > band.highHz) {
         interpolated(band.highHz);
     }
+    return FiguresOfSamples(u, y);
+}
+
+std::optional<BandFigures> FiguresOfSamples(std::span<const double> u, std::span<const double> y) {
     if (u.size() < 2) {
         return std::nullopt;
     }
@@ -426,7 +442,8 @@ AcousticFigures AcousticFigurePlan::Of(const ElectricalResponses& electrical) co
     electrical.Each(sumGrid_, responses);
     levels.resize(sumGrid_.size());
     for (std::size_t i = 0; i < sumGrid_.size(); ++i) {
-        levels[i] = circuit::LevelDb(Combine(responses[i], sumFactors_.At(i), polarities_).sum);
+        levels[i] = circuit::LevelDb(
+            SumAtListener(WithPolarities(responses[i], polarities_), sumFactors_.At(i)));
     }
     figures.sum = *BandFiguresOfLogs(sumGrid_, sumGridLogs_, levels, band_);
     return figures;
