@@ -158,5 +158,46 @@ TEST(AcousticToleranceWithStages, VariesTheStagesPartsOnTheirOwn) {
     }
 }
 
+// Every run's draws depend on the seed and the run alone, the stages' included: the figures are
+// the same for any number of threads.
+TEST(AcousticToleranceWithStages, IsTheSameForAnyNumberOfThreads) {
+    const evaluation::DesignInputs design = DesignWithDrivers(
+        On(circuit::Output::Mid, {{.kind = StageKind::Shelf, .frequencyHz = 800, .gainDb = 3},
+                                  {.kind = StageKind::Allpass, .delaySeconds = 60e-6}}));
+    const auto analyse = [&](unsigned threads) {
+        parts::MonteCarloSettings settings;
+        settings.runs = 1500; // beyond the spread's pilot, so that its windows are used too
+        settings.seed = 11;
+        settings.threads = threads;
+        const auto plan = evaluation::PlanTolerance(design, settings);
+        EXPECT_TRUE(plan) << plan.error();
+        const auto tolerance = evaluation::AnalyseAcousticTolerance(
+            design, *plan, settings, acoustic::EarlyReflectionsRule::Pooled);
+        EXPECT_TRUE(tolerance) << tolerance.error();
+        return *tolerance;
+    };
+    const evaluation::AcousticTolerance one = analyse(1);
+    for (const unsigned threads : {3u, 8u}) {
+        const evaluation::AcousticTolerance many = analyse(threads);
+        for (std::size_t c = 0; c < one.crossovers.size(); ++c) {
+            const auto& a = one.crossovers[c].result.figures;
+            const auto& b = many.crossovers[c].result.figures;
+            ASSERT_EQ(a.size(), b.size());
+            for (std::size_t k = 0; k < a.size(); ++k) {
+                SCOPED_TRACE(testing::Message() << threads << " threads, figure " << k);
+                EXPECT_EQ(a[k].percentiles.p5, b[k].percentiles.p5);
+                EXPECT_EQ(a[k].percentiles.p50, b[k].percentiles.p50);
+                EXPECT_EQ(a[k].percentiles.p95, b[k].percentiles.p95);
+                EXPECT_EQ(a[k].missing, b[k].missing);
+            }
+        }
+    }
+    // The draw is no constant: the figures spread.
+    EXPECT_GT(
+        Width(one.crossovers[0]
+                  .result.figures[static_cast<std::size_t>(AcousticFigure::MidUpperCornerHz)]),
+        10.0);
+}
+
 } // namespace
 } // namespace crossover
