@@ -359,6 +359,21 @@ void CrossoverRational::AtEach(std::span<const double> frequenciesHz,
 void CrossoverRational::OutputAtEach(Output output, std::span<const double> frequenciesHz,
                                      std::span<Complex> values) const {
     const std::array<std::size_t, 1> one{static_cast<std::size_t>(output)};
+    if (const Rational& r = outputs_[one[0]]; stages_[one[0]].empty()) {
+        // Straight into values, chunk by chunk: a short list (a search's batch of a few points)
+        // would otherwise cost more in the chunk it passes through than in its evaluation.
+        std::array<double, Chunk> omega; // each point written before it is read
+        for (std::size_t first = 0; first < frequenciesHz.size(); first += Chunk) {
+            const std::size_t n = std::min(Chunk, frequenciesHz.size() - first);
+            for (std::size_t i = 0; i < n; ++i) {
+                omega[i] = ScaledOmega(frequenciesHz[first + i]);
+            }
+            RationalEach(r.numerator.Coefficients(), r.numerator.degree(),
+                         r.denominator.Coefficients(), r.denominator.degree(), omega.data(), n,
+                         values.data() + first);
+        }
+        return;
+    }
     EvaluateEach(outputs_, stages_, one, frequenciesHz,
                  [&](std::size_t, std::size_t i, Complex v) { values[i] = v; });
 }
