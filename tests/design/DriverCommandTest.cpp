@@ -307,6 +307,24 @@ TEST(DriverCommand, ToleranceReversesOnlyAnAcousticSum) {
     EXPECT_NE(run.err.find("--reverse acts on the acoustic sum"), std::string::npos) << run.err;
 }
 
+// With drivers the fitted crossover is warned of as without them, and --strict refuses it: the
+// ordinary corners' fit takes R5 above --r-range.
+TEST_F(WithDrivers, ToleranceWarnsOfTheFitAndStrictRefusesIt) {
+    auto tail = Drivers(true);
+    tail.insert(tail.end(), {"--runs", "10"});
+    const auto electrical = RunWith(WithOrdinaryCorners({"tolerance", "--runs", "10"}));
+    ASSERT_EQ(electrical.status, 0) << electrical.err;
+    ASSERT_NE(electrical.err, "");
+    const auto acoustic = RunWith(WithOrdinaryCorners({"tolerance"}, tail));
+    ASSERT_EQ(acoustic.status, 0) << acoustic.err;
+    EXPECT_EQ(acoustic.err, electrical.err);
+    tail.emplace_back("--strict");
+    const auto strict = RunWith(WithOrdinaryCorners({"tolerance"}, tail));
+    EXPECT_EQ(strict.status, 2);
+    EXPECT_EQ(strict.out, "");
+    EXPECT_NE(strict.err.find("--strict refuses it"), std::string::npos) << strict.err;
+}
+
 // tolerance spreads the acoustic figures: without tolerances every percentile is the nominal
 // figure, and the nominal figures are those of response with the same drivers, and the same
 // stages after the outputs when there are some.
