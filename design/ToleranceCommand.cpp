@@ -163,7 +163,7 @@ void Run(const ToleranceCommandOptions& options, Console& console) {
         design.hasDrivers = true;
     }
     // Both sets of values first, so that a design the fit refuses is refused before any draw.
-    const circuit::Checked<evaluation::TolerancePlan> plan =
+    const base::Checked<evaluation::TolerancePlan> plan =
         evaluation::PlanTolerance(design, tolerance);
     if (!plan) {
         throw UsageError(plan.error());
@@ -172,7 +172,7 @@ void Run(const ToleranceCommandOptions& options, Console& console) {
     Warn(plan->warnings.parts, options.series.Strict(), console.err);
     if (design.hasDrivers) {
         const acoustic::EarlyReflectionsRule rule = options.earlyReflections.Rule();
-        const circuit::Checked<evaluation::AcousticTolerance> acoustic =
+        const base::Checked<evaluation::AcousticTolerance> acoustic =
             evaluation::AnalyseAcousticTolerance(design, *plan, tolerance, rule);
         if (!acoustic) {
             throw UsageError(acoustic.error());
@@ -182,7 +182,7 @@ void Run(const ToleranceCommandOptions& options, Console& console) {
                                options.format.Format(), console);
         return;
     }
-    const circuit::Checked<std::vector<AnalysedCrossover>> analysed =
+    const base::Checked<std::vector<AnalysedCrossover>> analysed =
         evaluation::AnalyseTolerance(design, *plan, tolerance);
     if (!analysed) {
         throw UsageError(analysed.error());

@@ -107,11 +107,11 @@ AcousticToleranceResult AnalyseFigures(const circuit::PartValues& values,
 
 } // namespace
 
-circuit::Checked<AcousticToleranceResult>
+base::Checked<AcousticToleranceResult>
 AnalyseAcousticTolerances(const circuit::PartValues& values, const circuit::StageNetlist& stages,
                           const MonteCarloSettings& options, const AcousticSetting& setting) {
     if (const auto checked = CheckSettings(options); !checked) {
-        return circuit::Checked<AcousticToleranceResult>::Failure(checked.error());
+        return base::Checked<AcousticToleranceResult>::Failure(checked.error());
     }
     OffAxis offAxis;
     if (std::any_of(setting.ways.of.begin(), setting.ways.of.end(),

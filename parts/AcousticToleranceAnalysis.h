@@ -2,7 +2,7 @@
 
 #include "acoustic/AcousticSum.h"
 #include "acoustic/Spinorama.h"
-#include "circuit/Checked.h"
+#include "base/Checked.h"
 #include "circuit/OutputStages.h"
 #include "circuit/PartValues.h"
 #include "parts/MonteCarloSettings.h"
@@ -61,7 +61,7 @@ struct AcousticToleranceResult {
 // by VariedValues, the stages' by VariedStages on their own stream), with the acoustic figures
 // of each run: those the acoustic response gives for the outputs after the stages. The reason
 // instead for settings that cannot be run.
-circuit::Checked<AcousticToleranceResult>
+base::Checked<AcousticToleranceResult>
 AnalyseAcousticTolerances(const circuit::PartValues& values, const circuit::StageNetlist& stages,
                           const MonteCarloSettings& options, const AcousticSetting& setting);
 
