@@ -115,13 +115,25 @@ std::vector<double> FigureGrid(const Band& band) {
 
 namespace {
 
+// The figures of levels y at rising log frequencies u, all of them in the band.
+std::optional<BandFigures> FiguresOfSamples(std::span<const double> u, std::span<const double> y);
+
 // BandFiguresOf with the logarithms of the frequencies given, which a plan finds once for any
 // number of curves on the same grid.
+
 std::optional<BandFigures> BandFiguresOfLogs(std::span<const double> frequencies,
                                              std::span<const double> logFrequencies,
                                              std::span<const double> levelsDb, const Band& band) {
+    // Where every sample lies in the band, as on a grid of the band's own, the samples
+    // themselves, without a copy.
+    if (!frequencies.empty() && frequencies.front() >= band.lowHz &&
+        frequencies.back() <= band.highHz) {
+        return FiguresOfSamples(logFrequencies, levelsDb);
+    }
     std::vector<double> u;
     std::vector<double> y;
+    u.reserve(frequencies.size() + 2);
+    y.reserve(frequencies.size() + 2);
     const auto interpolated = [&](double f) {
         const auto above = std::upper_bound(frequencies.begin(), frequencies.end(), f);
         const auto i = static_cast<std::size_t>(above - frequencies.begin());
@@ -145,6 +157,10 @@ std::optional<BandFigures> BandFiguresOfLogs(std::span<const double> frequencies
     if (!frequencies.empty() && frequencies.back() > band.highHz) {
         interpolated(band.highHz);
     }
+    return FiguresOfSamples(u, y);
+}
+
+std::optional<BandFigures> FiguresOfSamples(std::span<const double> u, std::span<const double> y) {
     if (u.size() < 2) {
         return std::nullopt;
     }
@@ -296,6 +312,36 @@ private:
 // How many of a walk's steps are evaluated together: most walks end within a few dozen steps.
 constexpr std::size_t WalkBatch = 16;
 
+// Whether a pressure's level in dB lies below a target, decided on its squared magnitude against
+// the target's power where that is clear, and on the level itself, as the figures compute it,
+// within a rounding of the target: the same answer as comparing levels, without a logarithm and a
+// magnitude at each of a walk's many steps.
+class BelowLevel {
+public:
+    explicit BelowLevel(double targetDb)
+        : targetDb_(targetDb)
+        , power_(std::pow(10.0, targetDb / 10)) {}
+
+    bool operator()(Complex value) const {
+        const double power = std::norm(value);
+        if (!std::isnormal(power) || !std::isnormal(power_)) {
+            return circuit::LevelDb(value) < targetDb_; // beyond the range of a power
+        }
+        if (power < power_ * (1 - Margin)) {
+            return true;
+        }
+        if (power > power_ * (1 + Margin)) {
+            return false;
+        }
+        return circuit::LevelDb(value) < targetDb_; // near the target
+    }
+
+private:
+    // Far wider than the roundings of the logarithm, the power and the squared magnitude.
+    static constexpr double Margin = 1e-9;
+    double targetDb_, power_;
+};
+
 } // namespace
 
 AcousticFigurePlan::AcousticFigurePlan(const AcousticWays& ways,
@@ -367,6 +413,7 @@ AcousticFigures AcousticFigurePlan::Of(const ElectricalResponses& electrical) co
             w.passBandMeanDb = level(w.passBand.lowHz);
         }
         const double target = w.passBandMeanDb - HalfPowerDb;
+        const BelowLevel below(target);
         // The first step of the walk whose level lies below the target, and the crossing between
         // it and the step's inner end.
         const auto walk = [&](const Points& steps, const std::vector<double>& inner,
@@ -374,9 +421,11 @@ AcousticFigures AcousticFigurePlan::Of(const ElectricalResponses& electrical) co
             const std::size_t count = steps.frequencies.size();
             for (std::size_t first = 0; first < count; first += WalkBatch) {
                 const std::size_t n = std::min(WalkBatch, count - first);
-                levelsAt(steps, first, n);
+                values.resize(n);
+                electrical.OutputEach(output, std::span(steps.frequencies).subspan(first, n),
+                                      values);
                 for (std::size_t i = 0; i < n; ++i) {
-                    if (levels[i] < target) {
+                    if (below(values[i] * steps.factors[first + i])) {
                         const double f = steps.frequencies[first + i];
                         const double edge = inner[first + i];
                         return downward ? circuit::FindCrossing(level, target, f, edge)
@@ -393,7 +442,8 @@ AcousticFigures AcousticFigurePlan::Of(const ElectricalResponses& electrical) co
     electrical.Each(sumGrid_, responses);
     levels.resize(sumGrid_.size());
     for (std::size_t i = 0; i < sumGrid_.size(); ++i) {
-        levels[i] = circuit::LevelDb(Combine(responses[i], sumFactors_.At(i), polarities_).sum);
+        levels[i] = circuit::LevelDb(
+            SumAtListener(WithPolarities(responses[i], polarities_), sumFactors_.At(i)));
     }
     figures.sum = *BandFiguresOfLogs(sumGrid_, sumGridLogs_, levels, band_);
     return figures;

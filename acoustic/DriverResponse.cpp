@@ -105,13 +105,15 @@ void DriverResponse::LevelAndPhaseEach(std::span<const double> frequencies,
         std::fill_n(values.begin(), frequencies.size(), LevelAndPhase{levelsDb_[0], phasesDeg_[0]});
         return;
     }
-    std::size_t segment = 0;
     const std::size_t last = logFrequencies_.size() - 2;
-    double previous = -std::numeric_limits<double>::infinity();
+    std::size_t segment = 0;
+    double previous = std::numeric_limits<double>::infinity();
     for (std::size_t k = 0; k < frequencies.size(); ++k) {
         const double octave = std::log2(frequencies[k]);
         if (octave < previous) {
-            segment = 0; // not rising: walk again from the start
+            // The first, or not rising: found by bisection as LevelAndPhaseAt finds it, so that
+            // a single frequency (a search's step) costs a logarithm of the file's length.
+            segment = detail::SegmentOf(logFrequencies_, octave);
         }
         previous = octave;
         while (segment < last && logFrequencies_[segment + 1] <= octave) {

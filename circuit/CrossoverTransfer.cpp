@@ -2,7 +2,9 @@
 
 #include "circuit/StageTransfer.h"
 
+#include <algorithm>
 #include <numbers>
+#include <optional>
 
 namespace crossover::circuit {
 namespace {
@@ -353,9 +355,19 @@ void RationalEach(const double* numerator, int numeratorDegree, const double* de
 template <class Outputs, class Stages, class Store>
 void EvaluateEach(const Outputs& outputs, const Stages& stages, std::span<const std::size_t> which,
                   std::span<const double> frequenciesHz, const Store& store) {
-    std::array<double, Chunk> omega{};
-    std::array<Complex, Chunk> values{}, numerator{}, denominator{}, stageNumerator{},
-        stageDenominator{};
+    // Only the stages' products need the four chunks more; std::complex clears each on
+    // construction, which would cost a short list (a walk's batch of a few points) more than
+    // its evaluation.
+    struct StageChunks {
+        std::array<Complex, Chunk> numerator, denominator, stageNumerator, stageDenominator;
+    };
+    std::optional<StageChunks> stageChunks;
+    if (std::any_of(which.begin(), which.end(),
+                    [&](std::size_t o) { return !stages[o].empty(); })) {
+        stageChunks.emplace();
+    }
+    std::array<double, Chunk> omega; // each point written before it is read
+    std::array<Complex, Chunk> values;
     for (std::size_t first = 0; first < frequenciesHz.size(); first += Chunk) {
         const std::size_t n = std::min(Chunk, frequenciesHz.size() - first);
         for (std::size_t i = 0; i < n; ++i) {
@@ -370,6 +382,7 @@ void EvaluateEach(const Outputs& outputs, const Stages& stages, std::span<const 
                              values.data());
             } else {
                 // The stages multiply in as OutputAt multiplies them, before the one division.
+                auto& [numerator, denominator, stageNumerator, stageDenominator] = *stageChunks;
                 r.numerator.AtImaginaryEach(points, numerator);
                 r.denominator.AtImaginaryEach(points, denominator);
                 for (const auto& stage : stages[o]) {
@@ -404,6 +417,21 @@ void CrossoverRational::AtEach(std::span<const double> frequenciesHz,
 void CrossoverRational::OutputAtEach(Output output, std::span<const double> frequenciesHz,
                                      std::span<Complex> values) const {
     const std::array<std::size_t, 1> one{static_cast<std::size_t>(output)};
+    if (const Rational& r = outputs_[one[0]]; stages_[one[0]].empty()) {
+        // Straight into values, chunk by chunk: a short list (a search's batch of a few points)
+        // would otherwise cost more in the chunk it passes through than in its evaluation.
+        std::array<double, Chunk> omega; // each point written before it is read
+        for (std::size_t first = 0; first < frequenciesHz.size(); first += Chunk) {
+            const std::size_t n = std::min(Chunk, frequenciesHz.size() - first);
+            for (std::size_t i = 0; i < n; ++i) {
+                omega[i] = ScaledOmega(frequenciesHz[first + i]);
+            }
+            RationalEach(r.numerator.Coefficients(), r.numerator.degree(),
+                         r.denominator.Coefficients(), r.denominator.degree(), omega.data(), n,
+                         values.data() + first);
+        }
+        return;
+    }
     EvaluateEach(outputs_, stages_, one, frequenciesHz,
                  [&](std::size_t, std::size_t i, Complex v) { values[i] = v; });
 }

@@ -1,7 +1,7 @@
 // tolerance: the spread of the crossover's corners and of its sum's flatness when every part
 // varies within its tolerance, for the ideal values and for the parts fitted from the series.
 
-#include "design/AcousticTolerance.h"
+#include "design/AcousticToleranceOutput.h"
 #include "design/ChosenValues.h"
 #include "design/Command.h"
 #include "design/CornersJson.h"
@@ -135,19 +135,8 @@ void Run(const ToleranceCommandOptions& options, Console& console) {
                      [](const acoustic::AcousticWay& w) { return w.polar != nullptr; })) {
         throw UsageError("--early-reflections acts on the curves off axis: give --polar");
     }
-    const circuit::StageRequests stages = options.stages.Requests();
-    if (options.drivers.Active()) {
-        if (!stages.Empty()) {
-            throw UsageError("the acoustic tolerance does not take stages yet: leave out the "
-                             "stage options or the drivers");
-        }
-        WriteAcousticTolerance({corners, fit, tolerance, Header(tolerance),
-                                options.reversed.Polarities(), ways, options.drivers.Band(),
-                                options.earlyReflections.Rule(), options.format},
-                               console);
-        return;
-    }
-    if (options.reversed.Polarities().of != circuit::Polarities::AsWired().of) {
+    if (!options.drivers.Active() &&
+        options.reversed.Polarities().of != circuit::Polarities::AsWired().of) {
         throw UsageError("--reverse acts on the acoustic sum: give at least one --driver");
     }
 
@@ -157,7 +146,13 @@ void Run(const ToleranceCommandOptions& options, Console& console) {
     design.series = fit;
     design.model = tolerance.model;
     design.opAmpType = options.opAmp.Figures();
-    design.stages = stages;
+    design.stages = options.stages.Requests();
+    if (options.drivers.Active()) {
+        design.ways = ways;
+        design.polarities = options.reversed.Polarities();
+        design.band = options.drivers.Band();
+        design.hasDrivers = true;
+    }
     // Both sets of values first, so that a design the fit refuses is refused before any draw.
     const base::Checked<evaluation::TolerancePlan> plan =
         evaluation::PlanTolerance(design, tolerance);
@@ -166,6 +161,18 @@ void Run(const ToleranceCommandOptions& options, Console& console) {
     }
     Warn(plan->warnings.design, console.err);
     Warn(plan->warnings.parts, options.series.Strict(), console.err);
+    if (design.hasDrivers) {
+        const acoustic::EarlyReflectionsRule rule = options.earlyReflections.Rule();
+        const base::Checked<evaluation::AcousticTolerance> acoustic =
+            evaluation::AnalyseAcousticTolerance(design, *plan, tolerance, rule);
+        if (!acoustic) {
+            throw UsageError(acoustic.error());
+        }
+        Warn(acoustic->driverWarnings, console.err);
+        WriteAcousticTolerance(design, tolerance, Header(tolerance), rule, *acoustic,
+                               options.format.Format(), console);
+        return;
+    }
     const base::Checked<std::vector<AnalysedCrossover>> analysed =
         evaluation::AnalyseTolerance(design, *plan, tolerance);
     if (!analysed) {

@@ -51,4 +51,32 @@ AnalyseTolerance(const DesignInputs& design, const TolerancePlan& plan,
     return crossovers;
 }
 
+base::Checked<AcousticTolerance> AnalyseAcousticTolerance(const DesignInputs& design,
+                                                          const TolerancePlan& plan,
+                                                          const parts::MonteCarloSettings& settings,
+                                                          acoustic::EarlyReflectionsRule rule) {
+    AcousticTolerance tolerance;
+    for (const acoustic::AcousticWay& way : design.ways.of) {
+        tolerance.driverWarnings.insert(tolerance.driverWarnings.end(), way.notes.begin(),
+                                        way.notes.end());
+    }
+    for (std::string& warning :
+         acoustic::CoverageWarnings(design.ways, design.corners, design.band)) {
+        tolerance.driverWarnings.push_back(std::move(warning));
+    }
+    const parts::AcousticSetting setting{design.ways, design.polarities, design.corners,
+                                         design.band, rule};
+    for (std::size_t i = 0; i < plan.crossovers.size(); ++i) {
+        const ChosenValues& c = plan.crossovers[i];
+        base::Checked<parts::AcousticToleranceResult> result =
+            parts::AnalyseAcousticTolerances(c.values, plan.stages[i], settings, setting);
+        if (!result) {
+            return base::Checked<AcousticTolerance>::Failure(result.error());
+        }
+        tolerance.offAxis = result->OffAxis();
+        tolerance.crossovers.push_back({c.fit ? "fitted" : "ideal", c.note, *result});
+    }
+    return tolerance;
+}
+
 } // namespace crossover::evaluation

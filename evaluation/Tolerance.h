@@ -4,6 +4,7 @@
 #include "circuit/OutputStages.h"
 #include "evaluation/ChosenValues.h"
 #include "evaluation/DesignInputs.h"
+#include "parts/AcousticToleranceAnalysis.h"
 #include "parts/MonteCarloSettings.h"
 #include "parts/ToleranceAnalysis.h"
 
@@ -38,5 +39,26 @@ base::Checked<TolerancePlan> PlanTolerance(const DesignInputs& design,
 base::Checked<std::vector<AnalysedCrossover>>
 AnalyseTolerance(const DesignInputs& design, const TolerancePlan& plan,
                  const parts::MonteCarloSettings& settings);
+
+struct AnalysedAcousticCrossover {
+    std::string name; // ideal or fitted
+    std::string note; // where its values come from
+    parts::AcousticToleranceResult result;
+};
+
+// The spread of the acoustic figures, through the design's drivers, for each planned crossover.
+struct AcousticTolerance {
+    std::vector<AnalysedAcousticCrossover> crossovers;
+    bool offAxis = false; // the curves' figures too: a way has a polar set
+    // How each polar set was read, then where a driver's file does not cover its way.
+    std::vector<std::string> driverWarnings;
+};
+
+// The spread of each planned crossover's acoustic figures, with the stages after the outputs
+// and their parts varied too; the reason instead when the settings are refused.
+base::Checked<AcousticTolerance> AnalyseAcousticTolerance(const DesignInputs& design,
+                                                          const TolerancePlan& plan,
+                                                          const parts::MonteCarloSettings& settings,
+                                                          acoustic::EarlyReflectionsRule rule);
 
 } // namespace crossover::evaluation

@@ -4,6 +4,8 @@
 
 #include "acoustic/AcousticSum.h"
 
+#include "acoustic/DriverFile.h"
+#include "acoustic/DriverResponse.h"
 #include "circuit/CrossoverAnalysis.h"
 #include "circuit/CrossoverTransfer.h"
 #include "circuit/DesignFigures.h"
@@ -282,6 +284,47 @@ TEST(Coverage, TweeterFileAboveItsCornerIsWarnedOfAndExtended) {
     for (const double octaves : {1.0, 2.5}) {
         EXPECT_NEAR(ways[Output::High].driver->LevelDbAt(start * std::exp2(-octaves)),
                     tweeter.LevelDb(start) - octaves * slope, 1e-3);
+    }
+}
+
+// A driver's response at a list of frequencies in any order is what it is at each alone, and at
+// the file's own frequencies the file's levels: a search's single steps and a falling list find
+// their segments afresh, a rising list walks on.
+TEST(DriverResponse, GivesTheSameNumbersInAnyOrder) {
+    const auto data = ReadDriverText(test_support::FrdText(test_support::Woofer(), true));
+    ASSERT_TRUE(data) << data.error();
+    const DriverResponse response(*data, PhaseSource::Measured);
+    std::vector<double> rising{5.0}; // beyond both ends too
+    for (std::size_t i = 0; i + 1 < data->frequencies.size(); ++i) {
+        rising.push_back(data->frequencies[i]);
+        rising.push_back(std::sqrt(data->frequencies[i] * data->frequencies[i + 1]));
+    }
+    rising.push_back(data->frequencies.back());
+    rising.push_back(60e3);
+    std::vector<double> falling(rising.rbegin(), rising.rend());
+    std::vector<double> shuffled;
+    for (std::size_t i = 0; i < rising.size(); ++i) {
+        shuffled.push_back(rising[i * 37 % rising.size()]); // 37 is prime to the count
+    }
+    ASSERT_NE(rising.size() % 37, 0U);
+    for (const std::vector<double>* list : {&rising, &falling, &shuffled}) {
+        std::vector<DriverResponse::LevelAndPhase> each(list->size());
+        response.LevelAndPhaseEach(*list, each);
+        for (std::size_t k = 0; k < list->size(); ++k) {
+            const double f = (*list)[k];
+            const DriverResponse::LevelAndPhase alone = response.LevelAndPhaseAt(f);
+            EXPECT_EQ(each[k].levelDb, alone.levelDb) << f << " Hz";
+            EXPECT_EQ(each[k].phaseDeg, alone.phaseDeg) << f << " Hz";
+            std::vector<DriverResponse::LevelAndPhase> single(1);
+            response.LevelAndPhaseEach(std::span(&f, 1), single);
+            EXPECT_EQ(single[0].levelDb, alone.levelDb) << f << " Hz";
+        }
+    }
+    for (std::size_t i = 0; i < data->frequencies.size(); ++i) {
+        const double f = data->frequencies[i];
+        std::vector<DriverResponse::LevelAndPhase> single(1);
+        response.LevelAndPhaseEach(std::span(&f, 1), single);
+        EXPECT_NEAR(single[0].levelDb, data->levelsDb[i], 1e-9) << f << " Hz";
     }
 }
 

@@ -105,15 +105,15 @@ class AgainstDenseSolve : public testing::TestWithParam<DesignCase> {};
 
 // The block-by-block evaluation, the rational functions one frequency at a time, one output at
 // a time, a whole list at once, of every output or of one, and pairs of an output and a
-// frequency side by side (41 points: the last group of the list is not full); the lists and the
-// pairs to the bit of the single points.
+// frequency side by side (141 points: two chunks of 64 and a part, whose last group is not
+// full); the lists and the pairs to the bit of the single points.
 TEST_P(AgainstDenseSolve, EveryEvaluationMatchesTheWholeNetlist) {
     const DesignCase& c = GetParam();
     const PartValues values = Spread(NominalValues(c.frequencies), c.spread);
     const CrossoverRational rational(values, c.model);
     std::vector<double> frequencies;
-    for (int k = 0; k <= 40; ++k) {
-        frequencies.push_back(10.0 * std::pow(10.0, k / 10.0)); // 10 Hz to 1 MHz
+    for (int k = 0; k <= 140; ++k) {
+        frequencies.push_back(10.0 * std::pow(10.0, k / 28.0)); // 10 Hz to 1 MHz
     }
     std::vector<OutputResponse> listed(frequencies.size());
     rational.AtEach(frequencies, listed);

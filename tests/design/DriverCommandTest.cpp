@@ -307,33 +307,60 @@ TEST(DriverCommand, ToleranceReversesOnlyAnAcousticSum) {
     EXPECT_NE(run.err.find("--reverse acts on the acoustic sum"), std::string::npos) << run.err;
 }
 
+// With drivers the fitted crossover is warned of as without them, and --strict refuses it: the
+// ordinary corners' fit takes R5 above --r-range.
+TEST_F(WithDrivers, ToleranceWarnsOfTheFitAndStrictRefusesIt) {
+    auto tail = Drivers(true);
+    tail.insert(tail.end(), {"--runs", "10"});
+    const auto electrical = RunWith(WithOrdinaryCorners({"tolerance", "--runs", "10"}));
+    ASSERT_EQ(electrical.status, 0) << electrical.err;
+    ASSERT_NE(electrical.err, "");
+    const auto acoustic = RunWith(WithOrdinaryCorners({"tolerance"}, tail));
+    ASSERT_EQ(acoustic.status, 0) << acoustic.err;
+    EXPECT_EQ(acoustic.err, electrical.err);
+    tail.emplace_back("--strict");
+    const auto strict = RunWith(WithOrdinaryCorners({"tolerance"}, tail));
+    EXPECT_EQ(strict.status, 2);
+    EXPECT_EQ(strict.out, "");
+    EXPECT_NE(strict.err.find("--strict refuses it"), std::string::npos) << strict.err;
+}
+
 // tolerance spreads the acoustic figures: without tolerances every percentile is the nominal
-// figure, and the nominal figures are those of response with the same drivers.
+// figure, and the nominal figures are those of response with the same drivers, and the same
+// stages after the outputs when there are some.
 TEST_F(WithDrivers, ToleranceSpreadsTheAcousticFigures) {
-    auto drivers = Drivers(true);
-    drivers.insert(drivers.end(), {"--level", "high=-2", "--format", "json"});
-    const auto response = RunWith(WithOrdinaryCorners({"response"}, drivers));
-    ASSERT_EQ(response.status, 0) << response.err;
-    auto tail = drivers;
-    tail.insert(tail.end(), {"--runs", "20", "--r-tol", "0", "--c-tol", "0"});
-    const auto tolerance = RunWith(WithOrdinaryCorners({"tolerance"}, tail));
-    ASSERT_EQ(tolerance.status, 0) << tolerance.err;
-    const auto expected = nlohmann::json::parse(response.out);
-    const auto spread = nlohmann::json::parse(tolerance.out);
-    EXPECT_TRUE(spread.at("acoustic").get<bool>());
-    const auto& ideal = spread.at("crossovers").at(0);
-    ASSERT_EQ(ideal.at("values"), "ideal");
-    const auto& figures = ideal.at("figures");
-    for (const auto& [name, figure] : figures.items()) {
-        for (const char* percentile : {"p5", "p50", "p95"}) {
-            EXPECT_EQ(figure.at(percentile), figure.at("nominal")) << name << ' ' << percentile;
+    const std::vector<std::vector<std::string>> stageCases{
+        {}, {"--gain", "mid=-3", "--shelf", "low=150:-6", "--allpass", "high=50us"}};
+    for (const auto& stages : stageCases) {
+        SCOPED_TRACE(stages.empty() ? "without stages" : "with stages");
+        auto drivers = Drivers(true);
+        drivers.insert(drivers.end(), {"--level", "high=-2", "--format", "json"});
+        drivers.insert(drivers.end(), stages.begin(), stages.end());
+        const auto response = RunWith(WithOrdinaryCorners({"response"}, drivers));
+        ASSERT_EQ(response.status, 0) << response.err;
+        auto tail = drivers;
+        tail.insert(tail.end(), {"--runs", "20", "--r-tol", "0", "--c-tol", "0"});
+        const auto tolerance = RunWith(WithOrdinaryCorners({"tolerance"}, tail));
+        ASSERT_EQ(tolerance.status, 0) << tolerance.err;
+        const auto expected = nlohmann::json::parse(response.out);
+        const auto spread = nlohmann::json::parse(tolerance.out);
+        EXPECT_TRUE(spread.at("acoustic").get<bool>());
+        const auto& ideal = spread.at("crossovers").at(0);
+        ASSERT_EQ(ideal.at("values"), "ideal");
+        const auto& figures = ideal.at("figures");
+        for (const auto& [name, figure] : figures.items()) {
+            for (const char* percentile : {"p5", "p50", "p95"}) {
+                EXPECT_EQ(figure.at(percentile), figure.at("nominal")) << name << ' ' << percentile;
+            }
         }
+        const auto& sum = expected.at("sum");
+        EXPECT_NEAR(figures.at("sum_mean_db").at("nominal").get<double>(), sum.at("mean_db"), 1e-9);
+        EXPECT_NEAR(figures.at("sum_span_db").at("nominal").get<double>(), sum.at("span_db"), 1e-9);
+        EXPECT_NEAR(figures.at("high_lower_3db_hz").at("nominal").get<double>(),
+                    expected.at("ways").at(0).at("lower_3db_hz").get<double>(), 1e-6);
+        EXPECT_NEAR(figures.at("low_upper_3db_hz").at("nominal").get<double>(),
+                    expected.at("ways").at(2).at("upper_3db_hz").get<double>(), 1e-6);
     }
-    const auto& sum = expected.at("sum");
-    EXPECT_NEAR(figures.at("sum_mean_db").at("nominal").get<double>(), sum.at("mean_db"), 1e-9);
-    EXPECT_NEAR(figures.at("sum_span_db").at("nominal").get<double>(), sum.at("span_db"), 1e-9);
-    EXPECT_NEAR(figures.at("high_lower_3db_hz").at("nominal").get<double>(),
-                expected.at("ways").at(0).at("lower_3db_hz").get<double>(), 1e-6);
 }
 
 } // namespace
