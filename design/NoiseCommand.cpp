@@ -94,6 +94,7 @@ void Run(const NoiseOptions& options, Console& console) {
         throw UsageError(noise.error());
     }
     Warn(noise->warnings.parts, options.standard.Strict(), console.err);
+    Warn(noise->warnings.design, console.err);
     const std::string description = NoiseDescription(*noise, design);
     const std::vector<std::string> densityHeader = DensityHeader();
     const auto& frequencies = noise->frequencies;

@@ -1,6 +1,7 @@
 #include "evaluation/Noise.h"
 
 #include "circuit/AcSweep.h"
+#include "evaluation/DesignWarnings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -44,7 +45,10 @@ circuit::Checked<NoiseResult> AnalyseNoise(const DesignInputs& design,
     if (!chosen) {
         return Result::Failure(chosen.error());
     }
-    NoiseResult result{*chosen, settings, {}, {}, {}, {chosen->warnings, {}}};
+    NoiseResult result{
+        *chosen, settings,
+        {},      {},
+        {},      {chosen->warnings, WarningsAbout(design.corners, design.model, chosen->values)}};
     const noise::NoiseAnalysis analysis(chosen->values, design.model,
                                         {circuit::NoiseOf(design.opAmpType), settings.sourceOhms});
     const noise::IntegratedNoise integrated =

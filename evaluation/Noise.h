@@ -37,7 +37,7 @@ struct NoiseResult {
     std::array<ObservedNoise, noise::ObservedCount> observed;
     std::vector<double> frequencies;                               // of the density
     std::vector<std::array<double, noise::ObservedCount>> density; // nV/sqrt(Hz) at each
-    Warnings warnings;                                             // the fitted parts'
+    Warnings warnings; // the fitted parts', and the design's (crossed corners)
 
     // The signal-to-noise ratio of noise of these volts, for the input level of the settings.
     double SnrDb(double volts) const;
