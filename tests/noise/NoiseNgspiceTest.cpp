@@ -67,11 +67,21 @@ std::vector<RawPlot> RunNgspice(const std::string& deckCommand, const ScratchFol
     const auto raw = folder.Path() / "crossover.raw";
     const std::string write =
         deckCommand + " --from 20 --to 20k" + Density() + " -o " + Quoted(deck);
-    EXPECT_EQ(std::system(write.c_str()), 0) << write;
+    if (std::system(write.c_str()) != 0) {
+        ADD_FAILURE() << write << " failed";
+        return {};
+    }
     const std::string run = "SPICE_ASCIIRAWFILE=1 " + std::string(NGSPICE_PROGRAM) + " -b -r " +
                             Quoted(raw) + " " + Quoted(deck) + " > " +
                             Quoted(folder.Path() / "ngspice.log") + " 2>&1";
-    EXPECT_EQ(std::system(run.c_str()), 0) << run;
+    if (std::system(run.c_str()) != 0) {
+        // What the simulator said, rather than a later failure to read what it left.
+        std::ifstream log(folder.Path() / "ngspice.log");
+        std::ostringstream said;
+        said << log.rdbuf();
+        ADD_FAILURE() << run << " failed:\n" << said.str();
+        return {};
+    }
     return ReadRawPlots(raw);
 }
 
@@ -189,6 +199,46 @@ const HeadroomCase HeadroomCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Designs, HeadroomAgreesWithNgspice, testing::ValuesIn(HeadroomCases),
                          CaseName<HeadroomCase>);
+
+// The reader of the simulator's files: a file cut off mid-point, or a cell that is not a number,
+// is refused with what was read and where; a subnormal value, which std::stod refuses, reads.
+TEST(RawFileReader, SaysWhatItReadWhereAFileIsCutOff) {
+    ScratchFolder folder;
+    const auto raw = folder.Path() / "cut.raw";
+    const std::string header = "Plotname: AC Analysis\nFlags: complex\nNo. Variables: 2\n"
+                               "No. Points: 2      \nVariables:\n\t0\tfrequency\tfrequency\n"
+                               "\t1\tv(out)\tvoltage\nValues:\n";
+    const auto write = [&](const std::string& values) { std::ofstream(raw) << header << values; };
+    write("0\t1e1,0\n\t1e-310,-2e-320\n1\t2e1,0\n\t0.5,1\n");
+    const std::vector<RawPlot> plots = ReadRawPlots(raw);
+    ASSERT_EQ(plots.size(), 1U);
+    ASSERT_EQ(plots[0].points.size(), 2U);
+    EXPECT_EQ(plots[0].At(0, "v(out)"), std::complex<double>(1e-310, -2e-320));
+    EXPECT_EQ(plots[0].At(1, "v(out)"), std::complex<double>(0.5, 1));
+
+    const struct {
+        const char* values;
+        const char* said;
+    } faults[] = {
+        {"0\t1e1,0\n\t1e-3,0\n1\t2e1,0\n", "point 1 of 2, variable 1: the file ends before it"},
+        {"0\t1e1,0\n\t1e-3,0\n1\t2e1,0\n\t0.5,1e-\n", "point 1 of 2, variable 1: \"1e-\""},
+        {"0\t1e1,0\n\t,0\n", "point 0 of 2, variable 1: \"\" is not a number"},
+        {"0\t1e1,0\n\t1e-3,0\n7\t2e1,0\n", "point 1 of 2: its index reads \"7\""},
+    };
+    for (const auto& fault : faults) {
+        SCOPED_TRACE(fault.values);
+        write(fault.values);
+        try {
+            ReadRawPlots(raw);
+            ADD_FAILURE() << "read";
+        } catch (const std::runtime_error& e) {
+            const std::string said = e.what();
+            EXPECT_NE(said.find(raw.string() + ", plot \"AC Analysis\""), std::string::npos)
+                << said;
+            EXPECT_NE(said.find(fault.said), std::string::npos) << said;
+        }
+    }
+}
 
 } // namespace
 } // namespace crossover::test_support
