@@ -34,39 +34,69 @@ double NoiseResult::SnrDb(double volts) const {
     return settings.inputLevelDbu - noise::Dbu(volts);
 }
 
-circuit::Checked<NoiseResult> AnalyseNoise(const DesignInputs& design,
-                                           const NoiseSettings& settings) {
-    using Result = circuit::Checked<NoiseResult>;
-    if (!std::isfinite(settings.inputLevelDbu)) {
-        return Result::Failure("the input level must be a finite level in dBu");
-    }
+circuit::Checked<NoiseTransfers> TransferNoise(const DesignInputs& design,
+                                               const NoiseSettings& settings) {
+    using Result = circuit::Checked<NoiseTransfers>;
     circuit::Checked<ChosenValues> chosen =
         ChooseValues(design.corners, design.precision, design.Fit());
     if (!chosen) {
         return Result::Failure(chosen.error());
     }
-    NoiseResult result{
-        *chosen, settings,
-        {},      {},
-        {},      {chosen->warnings, WarningsAbout(design.corners, design.model, chosen->values)}};
-    const noise::NoiseAnalysis analysis(chosen->values, design.model,
-                                        {circuit::NoiseOf(design.opAmpType), settings.sourceOhms});
+    noise::NoiseAnalysis analysis(chosen->values, design.model,
+                                  {circuit::NoiseOf(design.opAmpType), settings.sourceOhms});
+    noise::GainGrid band =
+        noise::GainsOn(analysis, noise::BandGrid(NoiseBandFromHz, NoiseBandToHz));
+    noise::GainGrid density = noise::GainsOn(
+        analysis,
+        circuit::SweepFrequencies({settings.pointsPerDecade, NoiseBandFromHz, NoiseBandToHz}));
+    Warnings warnings{chosen->warnings,
+                      WarningsAbout(design.corners, design.model, chosen->values)};
+    return NoiseTransfers{*chosen,         settings,           std::move(analysis),
+                          std::move(band), std::move(density), std::move(warnings)};
+}
+
+circuit::Checked<NoiseResult> RenderNoise(const NoiseTransfers& transfers,
+                                          const circuit::OpAmpNoise& opAmp, double inputLevelDbu) {
+    using Result = circuit::Checked<NoiseResult>;
+    if (!std::isfinite(inputLevelDbu)) {
+        return Result::Failure("the input level must be a finite level in dBu");
+    }
+    NoiseSettings settings = transfers.settings;
+    settings.inputLevelDbu = inputLevelDbu;
+    NoiseResult result{transfers.chosen, settings, {}, {}, {}, transfers.warnings};
     const noise::IntegratedNoise integrated =
-        noise::Integrate(analysis, NoiseBandFromHz, NoiseBandToHz);
+        noise::Integrate(transfers.analysis, transfers.band, opAmp);
     for (std::size_t o = 0; o < noise::ObservedCount; ++o) {
         result.observed[o] = Summarise(integrated, o);
     }
-    result.frequencies =
-        circuit::SweepFrequencies({settings.pointsPerDecade, NoiseBandFromHz, NoiseBandToHz});
-    for (const double f : result.frequencies) {
-        const noise::NoiseAtFrequency point = analysis.At(f);
+    result.frequencies = transfers.density.frequencies;
+    for (std::size_t i = 0; i < result.frequencies.size(); ++i) {
+        const noise::SourcePowers power =
+            transfers.analysis.PowerAt(transfers.density.gains[i], result.frequencies[i], opAmp);
         std::array<double, noise::ObservedCount> row{};
         for (std::size_t o = 0; o < noise::ObservedCount; ++o) {
-            row[o] = std::sqrt(point.TotalPower(o)) * 1e9;
+            double total = 0;
+            for (const auto& source : power) {
+                total += source[o];
+            }
+            row[o] = std::sqrt(total) * 1e9;
         }
         result.density.push_back(row);
     }
     return result;
+}
+
+circuit::Checked<NoiseResult> AnalyseNoise(const DesignInputs& design,
+                                           const NoiseSettings& settings) {
+    if (!std::isfinite(settings.inputLevelDbu)) {
+        return circuit::Checked<NoiseResult>::Failure(
+            "the input level must be a finite level in dBu");
+    }
+    const circuit::Checked<NoiseTransfers> transfers = TransferNoise(design, settings);
+    if (!transfers) {
+        return circuit::Checked<NoiseResult>::Failure(transfers.error());
+    }
+    return RenderNoise(*transfers, circuit::NoiseOf(design.opAmpType), settings.inputLevelDbu);
 }
 
 } // namespace crossover::evaluation

@@ -44,8 +44,30 @@ struct NoiseResult {
 };
 
 // The noise of the design's values (fitted with standard); the reason instead when the corners
-// make no circuit, the fit fails or the input level is not finite.
+// make no circuit, the fit fails or the input level is not finite. TransferNoise, then
+// RenderNoise with the op-amp type's figures.
 circuit::Checked<NoiseResult> AnalyseNoise(const DesignInputs& design,
                                            const NoiseSettings& settings);
+
+// The part of a design's noise that depends only on its circuit and the source's impedance: the
+// values, their warnings and every source's gains on the band's grid and at the density's
+// frequencies. The noise of any op-amp figures and input level follows from it without another
+// solve.
+struct NoiseTransfers {
+    ChosenValues chosen;
+    NoiseSettings settings; // the source's impedance and the density's grid that it holds
+    noise::NoiseAnalysis analysis;
+    noise::GainGrid band, density;
+    Warnings warnings;
+};
+
+// The reason instead when the corners make no circuit or the fit fails.
+circuit::Checked<NoiseTransfers> TransferNoise(const DesignInputs& design,
+                                               const NoiseSettings& settings);
+
+// The noise for the op-amps' figures at the input level; the reason instead when the level is
+// not finite.
+circuit::Checked<NoiseResult> RenderNoise(const NoiseTransfers& transfers,
+                                          const circuit::OpAmpNoise& opAmp, double inputLevelDbu);
 
 } // namespace crossover::evaluation

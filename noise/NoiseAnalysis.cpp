@@ -46,14 +46,19 @@ NoiseAnalysis::NoiseAnalysis(const circuit::PartValues& values, circuit::OpAmpMo
 }
 
 double NoiseAnalysis::WhitePower(const NoiseSource& source) const {
+    return WhitePower(source, conditions_.opAmp);
+}
+
+double NoiseAnalysis::WhitePower(const NoiseSource& source,
+                                 const circuit::OpAmpNoise& opAmp) const {
     switch (source.mechanism) {
     case Mechanism::Thermal:
         return circuit::FourKT / values_[source.part];
     case Mechanism::OpAmpVoltage:
-        return conditions_.opAmp.voltageDensity * conditions_.opAmp.voltageDensity;
+        return opAmp.voltageDensity * opAmp.voltageDensity;
     case Mechanism::OpAmpCurrentInverting:
     case Mechanism::OpAmpCurrentNonInverting:
-        return conditions_.opAmp.currentDensity * conditions_.opAmp.currentDensity;
+        return opAmp.currentDensity * opAmp.currentDensity;
     case Mechanism::SourceImpedance:
         return circuit::FourKT * conditions_.sourceOhms;
     }
@@ -80,27 +85,35 @@ std::string NoiseAnalysis::MechanismName(const NoiseSource& source) {
     return {};
 }
 
-NoiseAtFrequency NoiseAnalysis::At(double frequency) const {
+struct NoiseAnalysis::Solved {
+    Vector nodes;
+    Adjoints y;
+};
+
+NoiseAnalysis::Solved NoiseAnalysis::Solve(double frequency) const {
     const auto& system = System();
     auto matrix = system.MatrixAt(frequency);
     // The source's own impedance in its row: V(IN) - Rs I = Vs.
     matrix(system.SourceRow(), system.SourceRow()) -= conditions_.sourceOhms;
     const SparseLu<CrossoverUnknowns> lu(matrix);
 
-    NoiseAtFrequency result;
-    result.nodes = lu.Solve(system.Excitation());
-    Adjoints y;
+    Solved solved;
+    solved.nodes = lu.Solve(system.Excitation());
     for (std::size_t o = 0; o < circuit::OutputCount; ++o) {
         Vector unit = Vector::Zero();
         unit(outputRows_[o]) = 1;
-        y.col(static_cast<Eigen::Index>(o)) = lu.SolveTransposed(unit);
+        solved.y.col(static_cast<Eigen::Index>(o)) = lu.SolveTransposed(unit);
     }
+    return solved;
+}
 
-    const double flicker = 1 + conditions_.opAmp.flickerCornerHz / frequency;
+SourcePowers NoiseAnalysis::GainsOf(const Solved& solved) const {
+    const auto& system = System();
+    const Adjoints& y = solved.y;
+    SourcePowers gains;
     for (std::size_t s = 0; s < NoiseSourceCount; ++s) {
         const NoiseSource& source = NoiseSources[s];
         const circuit::NetlistPart& part = Netlist[source.part];
-        double power = WhitePower(source);
         Complex sum = 0;
         for (std::size_t o = 0; o < circuit::OutputCount; ++o) {
             Complex transfer = 0;
@@ -122,20 +135,42 @@ NoiseAtFrequency NoiseAnalysis::At(double frequency) const {
                 transfer = Entry(y, system.SourceRow(), o);
                 break;
             }
-            result.power[s][o] = std::norm(transfer);
+            gains[s][o] = std::norm(transfer);
             sum += transfer;
         }
-        result.power[s][SumObserved] = std::norm(sum);
-        if (source.mechanism == Mechanism::OpAmpVoltage) {
-            power *= flicker;
+        gains[s][SumObserved] = std::norm(sum);
+    }
+    return gains;
+}
+
+SourcePowers NoiseAnalysis::GainsAt(double frequency) const {
+    return GainsOf(Solve(frequency));
+}
+
+SourcePowers NoiseAnalysis::PowerAt(const SourcePowers& gains, double frequency,
+                                    const circuit::OpAmpNoise& opAmp) const {
+    const double flicker = 1 + opAmp.flickerCornerHz / frequency;
+    SourcePowers power = gains;
+    for (std::size_t s = 0; s < NoiseSourceCount; ++s) {
+        double white = WhitePower(NoiseSources[s], opAmp);
+        if (NoiseSources[s].mechanism == Mechanism::OpAmpVoltage) {
+            white *= flicker;
         }
-        for (double& p : result.power[s]) {
-            p *= power;
+        for (double& p : power[s]) {
+            p *= white;
         }
     }
+    return power;
+}
+
+NoiseAtFrequency NoiseAnalysis::At(double frequency) const {
+    const Solved solved = Solve(frequency);
+    NoiseAtFrequency result;
+    result.nodes = solved.nodes;
+    result.power = PowerAt(GainsOf(solved), frequency, conditions_.opAmp);
     Complex sumGain = 0;
     for (std::size_t o = 0; o < circuit::OutputCount; ++o) {
-        result.gain[o] = y(system.SourceRow(), static_cast<Eigen::Index>(o));
+        result.gain[o] = solved.y(System().SourceRow(), static_cast<Eigen::Index>(o));
         sumGain += result.gain[o];
     }
     result.gain[SumObserved] = sumGain;
@@ -171,11 +206,24 @@ std::vector<double> LogSpaced(double from, double to, int n) {
     return f;
 }
 
-IntegratedNoise Integrate(const NoiseAnalysis& analysis, double fromHz, double toHz,
-                          int pointsPerDecade) {
+GainGrid GainsOn(const NoiseAnalysis& analysis, std::vector<double> frequencies) {
+    GainGrid grid{std::move(frequencies), {}};
+    grid.gains.reserve(grid.frequencies.size());
+    for (const double f : grid.frequencies) {
+        grid.gains.push_back(analysis.GainsAt(f));
+    }
+    return grid;
+}
+
+std::vector<double> BandGrid(double fromHz, double toHz, int pointsPerDecade) {
     const int intervals =
         std::max(1, static_cast<int>(std::ceil(std::log10(toHz / fromHz) * pointsPerDecade)));
-    const std::vector<double> grid = LogSpaced(fromHz, toHz, intervals + 1);
+    return LogSpaced(fromHz, toHz, intervals + 1);
+}
+
+IntegratedNoise Integrate(const NoiseAnalysis& analysis, const GainGrid& band,
+                          const circuit::OpAmpNoise& opAmp) {
+    const std::vector<double>& grid = band.frequencies;
     IntegratedNoise integrated;
     // The integral of S df is that of S f d(ln f); each point weighs half of each interval
     // beside it.
@@ -184,15 +232,21 @@ IntegratedNoise Integrate(const NoiseAnalysis& analysis, double fromHz, double t
         const double right = i + 1 < grid.size() ? std::log(grid[i + 1] / grid[i]) : 0.0;
         const double weight = grid[i] * (left + right) / 2;
         const double aWeight = AWeightingPower(grid[i]);
-        const NoiseAtFrequency point = analysis.At(grid[i]);
+        const SourcePowers power = analysis.PowerAt(band.gains[i], grid[i], opAmp);
         for (std::size_t s = 0; s < NoiseSourceCount; ++s) {
             for (std::size_t o = 0; o < ObservedCount; ++o) {
-                integrated.power[s][o] += weight * point.power[s][o];
-                integrated.weightedPower[s][o] += weight * aWeight * point.power[s][o];
+                integrated.power[s][o] += weight * power[s][o];
+                integrated.weightedPower[s][o] += weight * aWeight * power[s][o];
             }
         }
     }
     return integrated;
+}
+
+IntegratedNoise Integrate(const NoiseAnalysis& analysis, double fromHz, double toHz,
+                          int pointsPerDecade) {
+    return Integrate(analysis, GainsOn(analysis, BandGrid(fromHz, toHz, pointsPerDecade)),
+                     analysis.Conditions().opAmp);
 }
 
 double Dbu(double volts) {

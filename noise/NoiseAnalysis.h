@@ -24,10 +24,13 @@ struct NoiseConditions {
     double sourceOhms = 0; // the impedance of the source that drives IN; its noise counts
 };
 
+// A number for each source at each observed point.
+using SourcePowers = std::array<std::array<double, ObservedCount>, NoiseSourceCount>;
+
 // What the noise analysis finds at one frequency.
 struct NoiseAtFrequency {
     // Each source's contribution to each observed point, in V^2/Hz.
-    std::array<std::array<double, ObservedCount>, NoiseSourceCount> power;
+    SourcePowers power;
     // The gain from the source's open-circuit voltage to each observed point.
     std::array<Complex, ObservedCount> gain;
     // Every unknown of the forward solution: the gain to each node (see System().IndexOf).
@@ -47,15 +50,30 @@ public:
 
     NoiseAtFrequency At(double frequency) const;
 
+    // Each source's power gain to each observed point, |transfer|^2: the part of the noise that
+    // depends only on the circuit and the source's impedance, from which the noise of any op-amp
+    // figures follows without another solve.
+    SourcePowers GainsAt(double frequency) const;
+    // The contributions, in V^2/Hz, of the sources at these gains at the frequency, for the
+    // op-amps' noise given.
+    SourcePowers PowerAt(const SourcePowers& gains, double frequency,
+                         const circuit::OpAmpNoise& opAmp) const;
+    const NoiseConditions& Conditions() const { return conditions_; }
+
     const circuit::NodalSystem<circuit::CrossoverUnknowns>& System() const {
         return analysis_.System();
     }
     // A source's white power density (V^2/Hz or A^2/Hz), and its designator in the outputs.
     double WhitePower(const NoiseSource& source) const;
+    double WhitePower(const NoiseSource& source, const circuit::OpAmpNoise& opAmp) const;
     static std::string DesignatorOf(const NoiseSource& source);
     static std::string MechanismName(const NoiseSource& source);
 
 private:
+    struct Solved;
+    Solved Solve(double frequency) const;
+    SourcePowers GainsOf(const Solved& solved) const;
+
     circuit::PartValues values_;
     NoiseConditions conditions_;
     circuit::CrossoverAnalysis analysis_;
@@ -67,12 +85,26 @@ double AWeightingPower(double frequency);
 
 // The integral of each source's noise over a band, in V^2, unweighted or A-weighted.
 struct IntegratedNoise {
-    std::array<std::array<double, ObservedCount>, NoiseSourceCount> power{};
-    std::array<std::array<double, ObservedCount>, NoiseSourceCount> weightedPower{};
+    SourcePowers power{};
+    SourcePowers weightedPower{};
     double Total(std::size_t observed, bool weighted) const;
 };
 
-// By the trapezoid rule in log f at pointsPerDecade, closely enough for 0.01 dB.
+// Each source's gains on a grid of frequencies, for one circuit and source impedance.
+struct GainGrid {
+    std::vector<double> frequencies;
+    std::vector<SourcePowers> gains; // at each frequency
+};
+GainGrid GainsOn(const NoiseAnalysis& analysis, std::vector<double> frequencies);
+
+// The grid of the integral over a band at pointsPerDecade, both ends included.
+std::vector<double> BandGrid(double fromHz, double toHz, int pointsPerDecade = 100);
+
+// By the trapezoid rule in log f on the band's grid (BandGrid), closely enough for 0.01 dB: the
+// gains on it, with the op-amps' noise given.
+IntegratedNoise Integrate(const NoiseAnalysis& analysis, const GainGrid& band,
+                          const circuit::OpAmpNoise& opAmp);
+// The same, solving at each point of the grid with the analysis's own op-amp noise.
 IntegratedNoise Integrate(const NoiseAnalysis& analysis, double fromHz, double toHz,
                           int pointsPerDecade = 100);
 
