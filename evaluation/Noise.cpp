@@ -2,6 +2,8 @@
 
 #include "circuit/AcSweep.h"
 #include "evaluation/DesignWarnings.h"
+#include "evaluation/Stages.h"
+#include "noise/StagedNoise.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,11 +12,11 @@
 namespace crossover::evaluation {
 namespace {
 
-ObservedNoise Summarise(const noise::IntegratedNoise& integrated, std::size_t observed) {
+ObservedNoise Summarise(const std::vector<noise::SourceOfNoise>& sources,
+                        const noise::IntegratedNoise& integrated, std::size_t observed) {
     std::map<std::string, double> byDesignator;
-    for (std::size_t s = 0; s < noise::NoiseSourceCount; ++s) {
-        byDesignator[noise::NoiseAnalysis::DesignatorOf(noise::NoiseSources[s])] +=
-            integrated.power[s][observed];
+    for (std::size_t s = 0; s < sources.size(); ++s) {
+        byDesignator[sources[s].designator] += integrated.power[s][observed];
     }
     std::vector<NoiseContributor> all;
     for (const auto& [designator, power] : byDesignator) {
@@ -42,17 +44,37 @@ circuit::Checked<NoiseTransfers> TransferNoise(const DesignInputs& design,
     if (!chosen) {
         return Result::Failure(chosen.error());
     }
-    noise::NoiseAnalysis analysis(chosen->values, design.model,
-                                  {circuit::NoiseOf(design.opAmpType), settings.sourceOhms});
-    noise::GainGrid band =
-        noise::GainsOn(analysis, noise::BandGrid(NoiseBandFromHz, NoiseBandToHz));
-    noise::GainGrid density = noise::GainsOn(
-        analysis,
-        circuit::SweepFrequencies({settings.pointsPerDecade, NoiseBandFromHz, NoiseBandToHz}));
+    circuit::Checked<BuiltStages> stages = BuildStages(design);
+    if (!stages) {
+        return Result::Failure(stages.error());
+    }
     Warnings warnings{chosen->warnings,
                       WarningsAbout(design.corners, design.model, chosen->values)};
-    return NoiseTransfers{*chosen,         settings,           std::move(analysis),
-                          std::move(band), std::move(density), std::move(warnings)};
+    warnings.parts.insert(warnings.parts.end(), stages->warnings.begin(), stages->warnings.end());
+    std::vector<double> band = noise::BandGrid(NoiseBandFromHz, NoiseBandToHz);
+    std::vector<double> density =
+        circuit::SweepFrequencies({settings.pointsPerDecade, NoiseBandFromHz, NoiseBandToHz});
+    if (stages->netlist.Empty()) {
+        const noise::NoiseAnalysis analysis(
+            chosen->values, design.model,
+            {circuit::NoiseOf(design.opAmpType), settings.sourceOhms});
+        return NoiseTransfers{*chosen,
+                              settings,
+                              analysis.Sources(),
+                              noise::GainsOn(analysis, std::move(band)),
+                              noise::GainsOn(analysis, std::move(density)),
+                              std::move(warnings)};
+    }
+    // The stages' own parts add their noise, and every source's reaches the way's last node
+    // through the stages after it.
+    const noise::StagedNoiseAnalysis analysis(chosen->values, design.model, stages->netlist,
+                                              settings.sourceOhms);
+    return NoiseTransfers{*chosen,
+                          settings,
+                          analysis.Sources(),
+                          noise::GainsOn(analysis, std::move(band)),
+                          noise::GainsOn(analysis, std::move(density)),
+                          std::move(warnings)};
 }
 
 circuit::Checked<NoiseResult> RenderNoise(const NoiseTransfers& transfers,
@@ -65,14 +87,14 @@ circuit::Checked<NoiseResult> RenderNoise(const NoiseTransfers& transfers,
     settings.inputLevelDbu = inputLevelDbu;
     NoiseResult result{transfers.chosen, settings, {}, {}, {}, transfers.warnings};
     const noise::IntegratedNoise integrated =
-        noise::Integrate(transfers.analysis, transfers.band, opAmp);
+        noise::Integrate(transfers.sources, transfers.band, opAmp);
     for (std::size_t o = 0; o < noise::ObservedCount; ++o) {
-        result.observed[o] = Summarise(integrated, o);
+        result.observed[o] = Summarise(transfers.sources, integrated, o);
     }
     result.frequencies = transfers.density.frequencies;
     for (std::size_t i = 0; i < result.frequencies.size(); ++i) {
-        const noise::SourcePowers power =
-            transfers.analysis.PowerAt(transfers.density.gains[i], result.frequencies[i], opAmp);
+        const std::vector<noise::ObservedPowers> power = noise::PowerAt(
+            transfers.sources, transfers.density.gains[i], result.frequencies[i], opAmp);
         std::array<double, noise::ObservedCount> row{};
         for (std::size_t o = 0; o < noise::ObservedCount; ++o) {
             double total = 0;

@@ -43,25 +43,26 @@ struct NoiseResult {
     double SnrDb(double volts) const;
 };
 
-// The noise of the design's values (fitted with standard); the reason instead when the corners
+// The noise of the design's values (fitted with standard), its stages after the outputs
+// included; the reason instead when the corners
 // make no circuit, the fit fails or the input level is not finite. TransferNoise, then
 // RenderNoise with the op-amp type's figures.
 circuit::Checked<NoiseResult> AnalyseNoise(const DesignInputs& design,
                                            const NoiseSettings& settings);
 
 // The part of a design's noise that depends only on its circuit and the source's impedance: the
-// values, their warnings and every source's gains on the band's grid and at the density's
-// frequencies. The noise of any op-amp figures and input level follows from it without another
-// solve.
+// values, their warnings (the stages' among them) and every source's gains on the band's grid and
+// at the density's frequencies. The noise of any op-amp figures and input level follows from it
+// without another solve.
 struct NoiseTransfers {
     ChosenValues chosen;
     NoiseSettings settings; // the source's impedance and the density's grid that it holds
-    noise::NoiseAnalysis analysis;
+    std::vector<noise::SourceOfNoise> sources; // the crossover's, then its stages'
     noise::GainGrid band, density;
     Warnings warnings;
 };
 
-// The reason instead when the corners make no circuit or the fit fails.
+// The reason instead when the corners make no circuit, the fit fails or a stage cannot be built.
 circuit::Checked<NoiseTransfers> TransferNoise(const DesignInputs& design,
                                                const NoiseSettings& settings);
 

@@ -49,20 +49,62 @@ double NoiseAnalysis::WhitePower(const NoiseSource& source) const {
     return WhitePower(source, conditions_.opAmp);
 }
 
-double NoiseAnalysis::WhitePower(const NoiseSource& source,
-                                 const circuit::OpAmpNoise& opAmp) const {
+double WhitePowerOf(const SourceOfNoise& source, const circuit::OpAmpNoise& opAmp) {
     switch (source.mechanism) {
     case Mechanism::Thermal:
-        return circuit::FourKT / values_[source.part];
+        return circuit::FourKT / source.ohms;
     case Mechanism::OpAmpVoltage:
         return opAmp.voltageDensity * opAmp.voltageDensity;
     case Mechanism::OpAmpCurrentInverting:
     case Mechanism::OpAmpCurrentNonInverting:
         return opAmp.currentDensity * opAmp.currentDensity;
     case Mechanism::SourceImpedance:
-        return circuit::FourKT * conditions_.sourceOhms;
+        return circuit::FourKT * source.ohms;
     }
     return 0;
+}
+
+std::vector<ObservedPowers> PowerAt(const std::vector<SourceOfNoise>& sources,
+                                    const std::vector<ObservedPowers>& gains, double frequency,
+                                    const circuit::OpAmpNoise& opAmp) {
+    const double flicker = 1 + opAmp.flickerCornerHz / frequency;
+    std::vector<ObservedPowers> power = gains;
+    for (std::size_t s = 0; s < sources.size(); ++s) {
+        double white = WhitePowerOf(sources[s], opAmp);
+        if (sources[s].mechanism == Mechanism::OpAmpVoltage) {
+            white *= flicker;
+        }
+        for (double& p : power[s]) {
+            p *= white;
+        }
+    }
+    return power;
+}
+
+namespace {
+
+SourceOfNoise SourceOf(const NoiseSource& source, const circuit::PartValues& values,
+                       double sourceOhms) {
+    const bool thermal = source.mechanism == Mechanism::Thermal;
+    return {source.mechanism,
+            thermal ? values[source.part]
+                    : (source.mechanism == Mechanism::SourceImpedance ? sourceOhms : 0.0),
+            NoiseAnalysis::DesignatorOf(source)};
+}
+
+} // namespace
+
+double NoiseAnalysis::WhitePower(const NoiseSource& source,
+                                 const circuit::OpAmpNoise& opAmp) const {
+    return WhitePowerOf(SourceOf(source, values_, conditions_.sourceOhms), opAmp);
+}
+
+std::vector<SourceOfNoise> NoiseAnalysis::Sources() const {
+    std::vector<SourceOfNoise> sources;
+    for (const NoiseSource& source : NoiseSources) {
+        sources.push_back(SourceOf(source, values_, conditions_.sourceOhms));
+    }
+    return sources;
 }
 
 std::string NoiseAnalysis::DesignatorOf(const NoiseSource& source) {
@@ -210,7 +252,8 @@ GainGrid GainsOn(const NoiseAnalysis& analysis, std::vector<double> frequencies)
     GainGrid grid{std::move(frequencies), {}};
     grid.gains.reserve(grid.frequencies.size());
     for (const double f : grid.frequencies) {
-        grid.gains.push_back(analysis.GainsAt(f));
+        const SourcePowers gains = analysis.GainsAt(f);
+        grid.gains.emplace_back(gains.begin(), gains.end());
     }
     return grid;
 }
@@ -221,10 +264,11 @@ std::vector<double> BandGrid(double fromHz, double toHz, int pointsPerDecade) {
     return LogSpaced(fromHz, toHz, intervals + 1);
 }
 
-IntegratedNoise Integrate(const NoiseAnalysis& analysis, const GainGrid& band,
+IntegratedNoise Integrate(const std::vector<SourceOfNoise>& sources, const GainGrid& band,
                           const circuit::OpAmpNoise& opAmp) {
     const std::vector<double>& grid = band.frequencies;
-    IntegratedNoise integrated;
+    IntegratedNoise integrated{std::vector<ObservedPowers>(sources.size(), ObservedPowers{}),
+                               std::vector<ObservedPowers>(sources.size(), ObservedPowers{})};
     // The integral of S df is that of S f d(ln f); each point weighs half of each interval
     // beside it.
     for (std::size_t i = 0; i < grid.size(); ++i) {
@@ -232,8 +276,8 @@ IntegratedNoise Integrate(const NoiseAnalysis& analysis, const GainGrid& band,
         const double right = i + 1 < grid.size() ? std::log(grid[i + 1] / grid[i]) : 0.0;
         const double weight = grid[i] * (left + right) / 2;
         const double aWeight = AWeightingPower(grid[i]);
-        const SourcePowers power = analysis.PowerAt(band.gains[i], grid[i], opAmp);
-        for (std::size_t s = 0; s < NoiseSourceCount; ++s) {
+        const std::vector<ObservedPowers> power = PowerAt(sources, band.gains[i], grid[i], opAmp);
+        for (std::size_t s = 0; s < sources.size(); ++s) {
             for (std::size_t o = 0; o < ObservedCount; ++o) {
                 integrated.power[s][o] += weight * power[s][o];
                 integrated.weightedPower[s][o] += weight * aWeight * power[s][o];
@@ -245,7 +289,8 @@ IntegratedNoise Integrate(const NoiseAnalysis& analysis, const GainGrid& band,
 
 IntegratedNoise Integrate(const NoiseAnalysis& analysis, double fromHz, double toHz,
                           int pointsPerDecade) {
-    return Integrate(analysis, GainsOn(analysis, BandGrid(fromHz, toHz, pointsPerDecade)),
+    return Integrate(analysis.Sources(),
+                     GainsOn(analysis, BandGrid(fromHz, toHz, pointsPerDecade)),
                      analysis.Conditions().opAmp);
 }
 

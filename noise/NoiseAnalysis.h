@@ -26,6 +26,25 @@ struct NoiseConditions {
 
 // A number for each source at each observed point.
 using SourcePowers = std::array<std::array<double, ObservedCount>, NoiseSourceCount>;
+using ObservedPowers = std::array<double, ObservedCount>;
+
+// A source of noise as the rendering takes it, for the crossover alone or with its stages: how
+// it arises, the resistance whose thermal noise it is (a resistor's or the source's impedance),
+// and the designator its noise is counted under.
+struct SourceOfNoise {
+    Mechanism mechanism;
+    double ohms; // thermal only
+    std::string designator;
+};
+
+// Its white power density (V^2/Hz or A^2/Hz) for the op-amps' noise.
+double WhitePowerOf(const SourceOfNoise& source, const circuit::OpAmpNoise& opAmp);
+
+// The contributions, in V^2/Hz, of the sources at these gains (one row a source) at the
+// frequency, for the op-amps' noise given.
+std::vector<ObservedPowers> PowerAt(const std::vector<SourceOfNoise>& sources,
+                                    const std::vector<ObservedPowers>& gains, double frequency,
+                                    const circuit::OpAmpNoise& opAmp);
 
 // What the noise analysis finds at one frequency.
 struct NoiseAtFrequency {
@@ -59,6 +78,8 @@ public:
     SourcePowers PowerAt(const SourcePowers& gains, double frequency,
                          const circuit::OpAmpNoise& opAmp) const;
     const NoiseConditions& Conditions() const { return conditions_; }
+    // The sources in the order of NoiseSources.
+    std::vector<SourceOfNoise> Sources() const;
 
     const circuit::NodalSystem<circuit::CrossoverUnknowns>& System() const {
         return analysis_.System();
@@ -83,17 +104,17 @@ private:
 // The A-weighting of IEC 61672 as a gain in power, 1 at 1 kHz.
 double AWeightingPower(double frequency);
 
-// The integral of each source's noise over a band, in V^2, unweighted or A-weighted.
+// The integral of each source's noise over a band, in V^2, unweighted or A-weighted: one row a
+// source.
 struct IntegratedNoise {
-    SourcePowers power{};
-    SourcePowers weightedPower{};
+    std::vector<ObservedPowers> power, weightedPower;
     double Total(std::size_t observed, bool weighted) const;
 };
 
 // Each source's gains on a grid of frequencies, for one circuit and source impedance.
 struct GainGrid {
     std::vector<double> frequencies;
-    std::vector<SourcePowers> gains; // at each frequency
+    std::vector<std::vector<ObservedPowers>> gains; // at each frequency, one row a source
 };
 GainGrid GainsOn(const NoiseAnalysis& analysis, std::vector<double> frequencies);
 
@@ -101,8 +122,8 @@ GainGrid GainsOn(const NoiseAnalysis& analysis, std::vector<double> frequencies)
 std::vector<double> BandGrid(double fromHz, double toHz, int pointsPerDecade = 100);
 
 // By the trapezoid rule in log f on the band's grid (BandGrid), closely enough for 0.01 dB: the
-// gains on it, with the op-amps' noise given.
-IntegratedNoise Integrate(const NoiseAnalysis& analysis, const GainGrid& band,
+// sources' gains on it, with the op-amps' noise given.
+IntegratedNoise Integrate(const std::vector<SourceOfNoise>& sources, const GainGrid& band,
                           const circuit::OpAmpNoise& opAmp);
 // The same, solving at each point of the grid with the analysis's own op-amp noise.
 IntegratedNoise Integrate(const NoiseAnalysis& analysis, double fromHz, double toHz,

@@ -145,10 +145,9 @@ TEST(StageOptions, ADesignFilesStagesAreItsWaysOptionsInOrder) {
     EXPECT_EQ(StageLines(replaced.out, "high"), StageLines(fromFile.out, "high"));
 }
 
-// noise does not analyse the stages yet: a design file that holds some is refused in one line
-// there, never analysed as if the stages were not on the board; without them the file is read
-// as ever. headroom takes the file's stages as typed.
-TEST(StageOptions, NoiseRefusesADesignFileWithStagesAndHeadroomTakesThem) {
+// noise and headroom take a design file's stages as typed; without them the file is the
+// crossover alone, whose noise is not the staged one's.
+TEST(StageOptions, NoiseAndHeadroomTakeADesignFilesStages) {
     ScratchFolder folder;
     const std::string staged = (folder.Path() / "staged.json").string();
     const std::string plain = (folder.Path() / "plain.json").string();
@@ -158,19 +157,19 @@ TEST(StageOptions, NoiseRefusesADesignFileWithStagesAndHeadroomTakesThem) {
         way.stages.clear();
     }
     ASSERT_TRUE(design::WriteWholeFile(plain, designfile::DesignText(without)));
-    const Outcome refused = RunWith({"noise", "--design", staged});
-    EXPECT_EQ(refused.status, 2);
-    EXPECT_TRUE(refused.out.empty()) << refused.out;
-    EXPECT_NE(refused.err.find("stages after the outputs"), std::string::npos) << refused.err;
-    EXPECT_EQ(std::count(refused.err.begin(), refused.err.end(), '\n'), 1) << refused.err;
-    const Outcome read = RunWith({"noise", "--design", plain});
-    EXPECT_EQ(read.status, 0) << read.err;
-    const Outcome fromFile = RunWith({"headroom", "--design", staged});
-    const Outcome typed = RunWith(WithOrdinaryCorners(
-        {"headroom"}, {"--allpass", "high=40us", "--gain", "high=-2", "--notch", "mid=1.8k:-6:2",
-                       "--invert", "mid", "--shelf", "mid=500:3", "--shelf", "low=115:-6"}));
-    ASSERT_EQ(fromFile.status, 0) << fromFile.err;
-    EXPECT_EQ(fromFile.out, typed.out);
+    const std::vector<std::string> stages{"--allpass", "high=40us",     "--gain",   "high=-2",
+                                          "--notch",   "mid=1.8k:-6:2", "--invert", "mid",
+                                          "--shelf",   "mid=500:3",     "--shelf",  "low=115:-6"};
+    for (const char* command : {"noise", "headroom"}) {
+        SCOPED_TRACE(command);
+        const Outcome fromFile = RunWith({command, "--design", staged});
+        const Outcome typed = RunWith(WithOrdinaryCorners({command}, stages));
+        ASSERT_EQ(fromFile.status, 0) << fromFile.err;
+        EXPECT_EQ(fromFile.out, typed.out);
+        const Outcome read = RunWith({command, "--design", plain});
+        EXPECT_EQ(read.status, 0) << read.err;
+        EXPECT_NE(read.out, fromFile.out);
+    }
 }
 
 // A gain stage that boosts a way clips first: its op-amp's output gains the stage's gain over

@@ -1,7 +1,8 @@
-// The noise and the headroom that virir-design reports, against ngspice's own .noise and .ac
-// analyses of the deck that virir-design writes (spice --noise, spice --ac-nodes all), run in
-// batch mode. The program and the simulator meet only through their files: the program's json,
-// ngspice's ASCII raw file. Both grids are 20 Hz to 20 kHz at 20 points a decade (61 points).
+// The noise and the headroom that virir-design reports, stages after the outputs included,
+// against ngspice's own .noise and .ac analyses of the deck that virir-design writes (spice
+// --noise, spice --ac-nodes all), run in batch mode. The program and the simulator meet only
+// through their files: the program's json, ngspice's ASCII raw file. Both grids are 20 Hz to 20 kHz
+// at 20 points a decade (61 points).
 
 #include "tests/support/CaseName.h"
 #include "tests/support/RawFile.h"
@@ -138,6 +139,20 @@ const NoiseCase NoiseCases[] = {
     // The resistors alone: no op-amp noise, only thermal noise, asked within 0.1 dB.
     {"OrdinaryResistorsAlone", Ordinary, "--en 0 --in 0", 0.1, 0.1},
     {"WideResistorsAloneFitted", Wide, "--en 0 --in 0 --standard", 0.1, 0.1},
+    // Every kind of stage after the outputs, whose own resistors and op-amps add their noise and
+    // carry the crossover's to the way's last node: a non-inverting, an inverting and a divided
+    // gain, a shelf boost and cut, a peak boost and a notch, an all-pass; then a follower and
+    // the stages fitted from the series.
+    {"OrdinaryNe5534EveryStage", Ordinary,
+     "--opamp-type NE5534 --gain high=6 --invert mid --gain low=-6 --shelf high=8k:3 "
+     "--shelf low=115:-6 --notch mid=1.8k:4:2 --notch low=80:-6:1 --allpass high=40us",
+     0.5, 0.2},
+    {"WideLf356StagesFitted", Wide,
+     "--opamp-type LF356 --standard --gain low=0 --gain high=-3 --shelf mid=1k:6 "
+     "--allpass low=300us --notch mid=200:-10:4",
+     0.5, 0.2},
+    {"OrdinaryStagesResistorsAlone", Ordinary,
+     "--en 0 --in 0 --gain high=12 --invert low --shelf mid=500:-6 --allpass mid=100us", 0.1, 0.1},
 };
 
 INSTANTIATE_TEST_SUITE_P(Designs, NoiseAgreesWithNgspice, testing::ValuesIn(NoiseCases),
