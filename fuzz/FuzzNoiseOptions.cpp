@@ -54,8 +54,8 @@ bool OnlyNumbersAndWords(const std::string& text) {
     });
 }
 
-constexpr std::size_t WholeProgramEvery = 32;
-constexpr std::size_t MostKeptTransfers = 256;
+constexpr std::size_t WholeProgramEvery = 64;
+constexpr std::size_t MostKeptTransfers = 64;
 
 // The transfers of each source impedance met so far, for the one circuit of every input.
 crossover::circuit::Checked<crossover::evaluation::NoiseTransfers>

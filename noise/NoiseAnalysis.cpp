@@ -132,7 +132,7 @@ struct NoiseAnalysis::Solved {
     Adjoints y;
 };
 
-NoiseAnalysis::Solved NoiseAnalysis::Solve(double frequency) const {
+NoiseAnalysis::Solved NoiseAnalysis::Solve(double frequency, bool forward) const {
     const auto& system = System();
     auto matrix = system.MatrixAt(frequency);
     // The source's own impedance in its row: V(IN) - Rs I = Vs.
@@ -140,7 +140,9 @@ NoiseAnalysis::Solved NoiseAnalysis::Solve(double frequency) const {
     const SparseLu<CrossoverUnknowns> lu(matrix);
 
     Solved solved;
-    solved.nodes = lu.Solve(system.Excitation());
+    if (forward) {
+        solved.nodes = lu.Solve(system.Excitation());
+    }
     for (std::size_t o = 0; o < circuit::OutputCount; ++o) {
         Vector unit = Vector::Zero();
         unit(outputRows_[o]) = 1;
@@ -186,7 +188,7 @@ SourcePowers NoiseAnalysis::GainsOf(const Solved& solved) const {
 }
 
 SourcePowers NoiseAnalysis::GainsAt(double frequency) const {
-    return GainsOf(Solve(frequency));
+    return GainsOf(Solve(frequency, false)); // the adjoint alone
 }
 
 SourcePowers NoiseAnalysis::PowerAt(const SourcePowers& gains, double frequency,
@@ -206,7 +208,7 @@ SourcePowers NoiseAnalysis::PowerAt(const SourcePowers& gains, double frequency,
 }
 
 NoiseAtFrequency NoiseAnalysis::At(double frequency) const {
-    const Solved solved = Solve(frequency);
+    const Solved solved = Solve(frequency, true);
     NoiseAtFrequency result;
     result.nodes = solved.nodes;
     result.power = PowerAt(GainsOf(solved), frequency, conditions_.opAmp);
@@ -289,8 +291,7 @@ IntegratedNoise Integrate(const std::vector<SourceOfNoise>& sources, const GainG
 
 IntegratedNoise Integrate(const NoiseAnalysis& analysis, double fromHz, double toHz,
                           int pointsPerDecade) {
-    return Integrate(analysis.Sources(),
-                     GainsOn(analysis, BandGrid(fromHz, toHz, pointsPerDecade)),
+    return Integrate(analysis.Sources(), GainsOn(analysis, BandGrid(fromHz, toHz, pointsPerDecade)),
                      analysis.Conditions().opAmp);
 }
 

@@ -92,7 +92,8 @@ public:
 
 private:
     struct Solved;
-    Solved Solve(double frequency) const;
+    // forward: the gain to every node too, beside the adjoint.
+    Solved Solve(double frequency, bool forward) const;
     SourcePowers GainsOf(const Solved& solved) const;
 
     circuit::PartValues values_;

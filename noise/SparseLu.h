@@ -29,9 +29,16 @@ public:
             row_[r] = r;
         }
         for (int k = 0; k < N; ++k) {
+            // The rows at and below k with a nonzero in column k, and the largest of them.
+            std::array<int, N> rows{};
+            int rowCount = 0;
             int pivot = k;
-            double largest = std::norm(a_[k][k]);
-            for (int r = k + 1; r < N; ++r) {
+            double largest = -1;
+            for (int r = k; r < N; ++r) {
+                if (a_[r][k] == Complex(0)) {
+                    continue;
+                }
+                rows[rowCount++] = r;
                 if (const double size = std::norm(a_[r][k]); size > largest) {
                     largest = size;
                     pivot = r;
@@ -39,6 +46,9 @@ public:
             }
             std::swap(a_[k], a_[pivot]);
             std::swap(row_[k], row_[pivot]);
+            for (int i = 0; i < rowCount; ++i) { // the list follows the swap
+                rows[i] = rows[i] == pivot ? k : (rows[i] == k ? pivot : rows[i]);
+            }
             // The pivot row's nonzero columns to the right.
             std::array<int, N> columns{};
             int count = 0;
@@ -53,8 +63,9 @@ public:
             const Complex d = a_[k][k];
             const Complex inverse = std::conj(d) / std::norm(d);
             inverseDiagonal_[k] = inverse;
-            for (int r = k + 1; r < N; ++r) {
-                if (a_[r][k] == Complex(0)) {
+            for (int i = 0; i < rowCount; ++i) {
+                const int r = rows[i];
+                if (r == k) {
                     continue;
                 }
                 const Complex factor = a_[r][k] * inverse;
