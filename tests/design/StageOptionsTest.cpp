@@ -199,6 +199,33 @@ TEST(StageOptions, HeadroomFindsTheBoostingStageClipsFirst) {
                 20 * std::log10(peak / std::sqrt(2.0) / std::sqrt(0.6)), 1e-6);
 }
 
+// The same boosting stage in noise: the low way's noise rises by the stage's gain and by the
+// stage's own noise, which adds as power, never less; the other ways, whose outputs the stage
+// does not load (an op-amp's output drives it), keep theirs. The noise and the clip both move by
+// the gain, so the way's range from its noise to its clip shrinks by the gain at most plus the
+// stage's own noise.
+TEST(StageOptions, NoiseRisesByTheBoostingStagesGainAndItsOwn) {
+    const auto integrated = [](std::vector<std::string> stages) {
+        const Outcome run = RunWith(WithOrdinaryCorners(
+            {"noise", "--format", "json", "--opamp-type", "TL071", "--points-per-decade", "1"},
+            stages));
+        EXPECT_EQ(run.status, 0) << run.err;
+        std::array<double, 3> uv{};
+        const auto found = nlohmann::json::parse(run.out);
+        for (std::size_t w = 0; w < uv.size(); ++w) {
+            uv[w] = found.at("outputs").at(std::array{"high", "mid", "low"}[w]).at("integrated_uv");
+        }
+        return uv;
+    };
+    const std::array<double, 3> plain = integrated({});
+    const std::array<double, 3> boosted = integrated({"--gain", "low=12"});
+    EXPECT_NEAR(boosted[0] / plain[0], 1, 1e-9);
+    EXPECT_NEAR(boosted[1] / plain[1], 1, 1e-9);
+    const double riseDb = 20 * std::log10(boosted[2] / plain[2]);
+    EXPECT_GT(riseDb, 12 - 1e-6);
+    EXPECT_LT(riseDb, 15);
+}
+
 TEST(StageOptions, ADesignFilesUnknownStageIsRefused) {
     for (const char* stages :
          {R"(["boost=3"])", R"(["invert=1"])", R"(["gain"])", R"("gain=3")", R"([3])"}) {
