@@ -3,7 +3,9 @@
 #include "circuit/OutputPaths.h"
 #include "noise/SparseLu.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace crossover::noise {
 namespace {
@@ -42,6 +44,17 @@ NoiseAnalysis::NoiseAnalysis(const circuit::PartValues& values, circuit::OpAmpMo
     , analysis_(values, model) {
     for (std::size_t o = 0; o < circuit::OutputCount; ++o) {
         outputRows_[o] = System().IndexOf(circuit::OutputNodes[o]);
+    }
+    // Ten samples a decade from 0.1 Hz to 10 MHz; a frequency between two samples whose pivots
+    // differ from its band's is factorised by the search.
+    for (double decades = -1; decades <= 7 + 1e-9; decades += 0.1) {
+        const double f = std::pow(10.0, decades);
+        const ComplexMatrix matrix = Matrix(f);
+        if (plans_.empty() ||
+            SparseLu<CrossoverUnknowns>(matrix).Pivots() != plans_.back().plan->Pivots()) {
+            plans_.push_back(
+                {f, std::make_shared<const SparseLu<CrossoverUnknowns>::Plan>(matrix)});
+        }
     }
 }
 
@@ -132,12 +145,20 @@ struct NoiseAnalysis::Solved {
     Adjoints y;
 };
 
-NoiseAnalysis::Solved NoiseAnalysis::Solve(double frequency, bool forward) const {
+NoiseAnalysis::ComplexMatrix NoiseAnalysis::Matrix(double frequency) const {
     const auto& system = System();
     auto matrix = system.MatrixAt(frequency);
     // The source's own impedance in its row: V(IN) - Rs I = Vs.
     matrix(system.SourceRow(), system.SourceRow()) -= conditions_.sourceOhms;
-    const SparseLu<CrossoverUnknowns> lu(matrix);
+    return matrix;
+}
+
+NoiseAnalysis::Solved NoiseAnalysis::Solve(double frequency, bool forward) const {
+    const auto& system = System();
+    const auto band =
+        std::upper_bound(plans_.begin() + 1, plans_.end(), frequency,
+                         [](double f, const PlannedBand& planned) { return f < planned.fromHz; });
+    const SparseLu<CrossoverUnknowns> lu(Matrix(frequency), *std::prev(band)->plan);
 
     Solved solved;
     if (forward) {

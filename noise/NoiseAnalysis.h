@@ -3,9 +3,11 @@
 #include "circuit/CrossoverAnalysis.h"
 #include "circuit/NoisePhysics.h"
 #include "noise/NoiseSources.h"
+#include "noise/SparseLu.h"
 
 #include <Eigen/Dense>
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -91,6 +93,8 @@ public:
     static std::string MechanismName(const NoiseSource& source);
 
 private:
+    using ComplexMatrix = circuit::NodalSystem<circuit::CrossoverUnknowns>::ComplexMatrix;
+    ComplexMatrix Matrix(double frequency) const; // with the source's impedance
     struct Solved;
     // forward: the gain to every node too, beside the adjoint.
     Solved Solve(double frequency, bool forward) const;
@@ -100,6 +104,13 @@ private:
     NoiseConditions conditions_;
     circuit::CrossoverAnalysis analysis_;
     std::array<int, circuit::OutputCount> outputRows_{};
+    // The pivots of the elimination change with the frequency in a few bands: a plan for each,
+    // from the lowest frequency of the samples that took it, in ascending order.
+    struct PlannedBand {
+        double fromHz;
+        std::shared_ptr<const SparseLu<circuit::CrossoverUnknowns>::Plan> plan;
+    };
+    std::vector<PlannedBand> plans_;
 };
 
 // The A-weighting of IEC 61672 as a gain in power, 1 at 1 kHz.
