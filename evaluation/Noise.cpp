@@ -92,9 +92,10 @@ circuit::Checked<NoiseResult> RenderNoise(const NoiseTransfers& transfers,
         result.observed[o] = Summarise(transfers.sources, integrated, o);
     }
     result.frequencies = transfers.density.frequencies;
+    std::vector<noise::ObservedPowers> power;
     for (std::size_t i = 0; i < result.frequencies.size(); ++i) {
-        const std::vector<noise::ObservedPowers> power = noise::PowerAt(
-            transfers.sources, transfers.density.gains[i], result.frequencies[i], opAmp);
+        noise::PowerAt(transfers.sources, transfers.density.gains[i], result.frequencies[i], opAmp,
+                       power);
         std::array<double, noise::ObservedCount> row{};
         for (std::size_t o = 0; o < noise::ObservedCount; ++o) {
             double total = 0;

@@ -77,11 +77,11 @@ double WhitePowerOf(const SourceOfNoise& source, const circuit::OpAmpNoise& opAm
     return 0;
 }
 
-std::vector<ObservedPowers> PowerAt(const std::vector<SourceOfNoise>& sources,
-                                    const std::vector<ObservedPowers>& gains, double frequency,
-                                    const circuit::OpAmpNoise& opAmp) {
+void PowerAt(const std::vector<SourceOfNoise>& sources, const std::vector<ObservedPowers>& gains,
+             double frequency, const circuit::OpAmpNoise& opAmp,
+             std::vector<ObservedPowers>& power) {
     const double flicker = 1 + opAmp.flickerCornerHz / frequency;
-    std::vector<ObservedPowers> power = gains;
+    power.assign(gains.begin(), gains.end());
     for (std::size_t s = 0; s < sources.size(); ++s) {
         double white = WhitePowerOf(sources[s], opAmp);
         if (sources[s].mechanism == Mechanism::OpAmpVoltage) {
@@ -91,7 +91,6 @@ std::vector<ObservedPowers> PowerAt(const std::vector<SourceOfNoise>& sources,
             p *= white;
         }
     }
-    return power;
 }
 
 namespace {
@@ -292,6 +291,7 @@ IntegratedNoise Integrate(const std::vector<SourceOfNoise>& sources, const GainG
     const std::vector<double>& grid = band.frequencies;
     IntegratedNoise integrated{std::vector<ObservedPowers>(sources.size(), ObservedPowers{}),
                                std::vector<ObservedPowers>(sources.size(), ObservedPowers{})};
+    std::vector<ObservedPowers> power;
     // The integral of S df is that of S f d(ln f); each point weighs half of each interval
     // beside it.
     for (std::size_t i = 0; i < grid.size(); ++i) {
@@ -299,7 +299,7 @@ IntegratedNoise Integrate(const std::vector<SourceOfNoise>& sources, const GainG
         const double right = i + 1 < grid.size() ? std::log(grid[i + 1] / grid[i]) : 0.0;
         const double weight = grid[i] * (left + right) / 2;
         const double aWeight = AWeightingPower(grid[i]);
-        const std::vector<ObservedPowers> power = PowerAt(sources, band.gains[i], grid[i], opAmp);
+        PowerAt(sources, band.gains[i], grid[i], opAmp, power);
         for (std::size_t s = 0; s < sources.size(); ++s) {
             for (std::size_t o = 0; o < ObservedCount; ++o) {
                 integrated.power[s][o] += weight * power[s][o];

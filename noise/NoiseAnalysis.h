@@ -43,10 +43,10 @@ struct SourceOfNoise {
 double WhitePowerOf(const SourceOfNoise& source, const circuit::OpAmpNoise& opAmp);
 
 // The contributions, in V^2/Hz, of the sources at these gains (one row a source) at the
-// frequency, for the op-amps' noise given.
-std::vector<ObservedPowers> PowerAt(const std::vector<SourceOfNoise>& sources,
-                                    const std::vector<ObservedPowers>& gains, double frequency,
-                                    const circuit::OpAmpNoise& opAmp);
+// frequency, for the op-amps' noise given; into power, whose storage is reused.
+void PowerAt(const std::vector<SourceOfNoise>& sources, const std::vector<ObservedPowers>& gains,
+             double frequency, const circuit::OpAmpNoise& opAmp,
+             std::vector<ObservedPowers>& power);
 
 // What the noise analysis finds at one frequency.
 struct NoiseAtFrequency {
