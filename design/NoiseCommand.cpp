@@ -95,11 +95,11 @@ void Run(const NoiseOptions& options, NoiseTransfersOf transfers, Console& conso
         design.standard = true;
     }
     design.stages = options.stages.Requests();
-    const circuit::Checked<evaluation::NoiseTransfers> transferred = transfers(design, settings);
+    const base::Checked<evaluation::NoiseTransfers> transferred = transfers(design, settings);
     if (!transferred) {
         throw UsageError(transferred.error());
     }
-    const circuit::Checked<evaluation::NoiseResult> noise = evaluation::RenderNoise(
+    const base::Checked<evaluation::NoiseResult> noise = evaluation::RenderNoise(
         *transferred, circuit::NoiseOf(design.opAmpType), settings.inputLevelDbu);
     if (!noise) {
         throw UsageError(noise.error());

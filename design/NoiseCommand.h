@@ -1,6 +1,6 @@
 #pragma once
 
-#include "circuit/Checked.h"
+#include "base/Checked.h"
 #include "design/Command.h"
 #include "evaluation/Noise.h"
 
@@ -8,7 +8,7 @@ namespace crossover::design {
 
 // Where the noise command takes the part of its analysis that depends on the circuit and the
 // source's impedance only.
-using NoiseTransfersOf = circuit::Checked<evaluation::NoiseTransfers> (*)(
+using NoiseTransfersOf = base::Checked<evaluation::NoiseTransfers> (*)(
     const evaluation::DesignInputs& design, const evaluation::NoiseSettings& settings);
 
 // The noise command with its transfers from transfers: the analysis itself

@@ -36,15 +36,15 @@ double NoiseResult::SnrDb(double volts) const {
     return settings.inputLevelDbu - noise::Dbu(volts);
 }
 
-circuit::Checked<NoiseTransfers> TransferNoise(const DesignInputs& design,
+base::Checked<NoiseTransfers> TransferNoise(const DesignInputs& design,
                                                const NoiseSettings& settings) {
-    using Result = circuit::Checked<NoiseTransfers>;
-    circuit::Checked<ChosenValues> chosen =
+    using Result = base::Checked<NoiseTransfers>;
+    base::Checked<ChosenValues> chosen =
         ChooseValues(design.corners, design.precision, design.Fit());
     if (!chosen) {
         return Result::Failure(chosen.error());
     }
-    circuit::Checked<BuiltStages> stages = BuildStages(design);
+    base::Checked<BuiltStages> stages = BuildStages(design);
     if (!stages) {
         return Result::Failure(stages.error());
     }
@@ -77,9 +77,9 @@ circuit::Checked<NoiseTransfers> TransferNoise(const DesignInputs& design,
                           std::move(warnings)};
 }
 
-circuit::Checked<NoiseResult> RenderNoise(const NoiseTransfers& transfers,
+base::Checked<NoiseResult> RenderNoise(const NoiseTransfers& transfers,
                                           const circuit::OpAmpNoise& opAmp, double inputLevelDbu) {
-    using Result = circuit::Checked<NoiseResult>;
+    using Result = base::Checked<NoiseResult>;
     if (!std::isfinite(inputLevelDbu)) {
         return Result::Failure("the input level must be a finite level in dBu");
     }
@@ -109,15 +109,15 @@ circuit::Checked<NoiseResult> RenderNoise(const NoiseTransfers& transfers,
     return result;
 }
 
-circuit::Checked<NoiseResult> AnalyseNoise(const DesignInputs& design,
+base::Checked<NoiseResult> AnalyseNoise(const DesignInputs& design,
                                            const NoiseSettings& settings) {
     if (!std::isfinite(settings.inputLevelDbu)) {
-        return circuit::Checked<NoiseResult>::Failure(
+        return base::Checked<NoiseResult>::Failure(
             "the input level must be a finite level in dBu");
     }
-    const circuit::Checked<NoiseTransfers> transfers = TransferNoise(design, settings);
+    const base::Checked<NoiseTransfers> transfers = TransferNoise(design, settings);
     if (!transfers) {
-        return circuit::Checked<NoiseResult>::Failure(transfers.error());
+        return base::Checked<NoiseResult>::Failure(transfers.error());
     }
     return RenderNoise(*transfers, circuit::NoiseOf(design.opAmpType), settings.inputLevelDbu);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "circuit/Checked.h"
+#include "base/Checked.h"
 #include "evaluation/ChosenValues.h"
 #include "evaluation/DesignInputs.h"
 #include "noise/NoiseAnalysis.h"
@@ -47,7 +47,7 @@ struct NoiseResult {
 // included; the reason instead when the corners
 // make no circuit, the fit fails or the input level is not finite. TransferNoise, then
 // RenderNoise with the op-amp type's figures.
-circuit::Checked<NoiseResult> AnalyseNoise(const DesignInputs& design,
+base::Checked<NoiseResult> AnalyseNoise(const DesignInputs& design,
                                            const NoiseSettings& settings);
 
 // The part of a design's noise that depends only on its circuit and the source's impedance: the
@@ -63,12 +63,12 @@ struct NoiseTransfers {
 };
 
 // The reason instead when the corners make no circuit, the fit fails or a stage cannot be built.
-circuit::Checked<NoiseTransfers> TransferNoise(const DesignInputs& design,
+base::Checked<NoiseTransfers> TransferNoise(const DesignInputs& design,
                                                const NoiseSettings& settings);
 
 // The noise for the op-amps' figures at the input level; the reason instead when the level is
 // not finite.
-circuit::Checked<NoiseResult> RenderNoise(const NoiseTransfers& transfers,
+base::Checked<NoiseResult> RenderNoise(const NoiseTransfers& transfers,
                                           const circuit::OpAmpNoise& opAmp, double inputLevelDbu);
 
 } // namespace crossover::evaluation

@@ -14,7 +14,7 @@
 
 #include "design/CommandLineRefusal.h"
 #include "design/DesignOptions.h"
-#include "design/MessageText.h"
+#include "base/Printable.h"
 #include "design/NoiseCommand.h"
 #include "design/RunDesign.h"
 #include "design/UsageError.h"
@@ -58,11 +58,11 @@ constexpr std::size_t WholeProgramEvery = 64;
 constexpr std::size_t MostKeptTransfers = 64;
 
 // The transfers of each source impedance met so far, for the one circuit of every input.
-crossover::circuit::Checked<crossover::evaluation::NoiseTransfers>
+crossover::base::Checked<crossover::evaluation::NoiseTransfers>
 Kept(const crossover::evaluation::DesignInputs& design,
      const crossover::evaluation::NoiseSettings& settings) {
     static std::map<std::pair<double, int>,
-                    crossover::circuit::Checked<crossover::evaluation::NoiseTransfers>>
+                    crossover::base::Checked<crossover::evaluation::NoiseTransfers>>
         kept;
     const std::pair key{settings.sourceOhms, settings.pointsPerDecade};
     if (const auto found = kept.find(key); found != kept.end()) {
@@ -85,7 +85,7 @@ int RunNoiseAlone(const std::vector<const char*>& argv, crossover::design::Conso
     std::vector<std::string> words(argv.begin() + 1, argv.end());
     std::reverse(words.begin(), words.end());
     const auto complain = [&](const std::string& message) {
-        console.err << ProgramName << ": " << Printable(message) << '\n';
+        console.err << ProgramName << ": " << crossover::base::Printable(message) << '\n';
         return 2;
     };
     try {

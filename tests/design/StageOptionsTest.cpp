@@ -2,7 +2,7 @@
 // refusals, and the stages' effect on what response reports.
 
 #include "circuit/OpAmpTypes.h"
-#include "design/WholeFile.h"
+#include "base/WholeFile.h"
 #include "designfile/DesignFile.h"
 #include "tests/support/InProcessRun.h"
 #include "tests/support/ScratchFolder.h"
@@ -130,7 +130,7 @@ TEST(StageOptions, ADesignFilesStagesAreItsWaysOptionsInOrder) {
     EXPECT_EQ(*read, WithStages());
     ScratchFolder folder;
     const std::string path = (folder.Path() / "design.json").string();
-    ASSERT_TRUE(design::WriteWholeFile(path, designfile::DesignText(WithStages())));
+    ASSERT_TRUE(base::WriteWholeFile(path, designfile::DesignText(WithStages())));
     const Outcome fromFile = RunWith({"spice", "-o", "-", "--design", path});
     const Outcome typed = RunWith(WithOrdinaryCorners(
         {"spice", "-o", "-"},
@@ -151,12 +151,12 @@ TEST(StageOptions, NoiseAndHeadroomTakeADesignFilesStages) {
     ScratchFolder folder;
     const std::string staged = (folder.Path() / "staged.json").string();
     const std::string plain = (folder.Path() / "plain.json").string();
-    ASSERT_TRUE(design::WriteWholeFile(staged, designfile::DesignText(WithStages())));
+    ASSERT_TRUE(base::WriteWholeFile(staged, designfile::DesignText(WithStages())));
     designfile::Design without = WithStages();
     for (auto& way : without.ways) {
         way.stages.clear();
     }
-    ASSERT_TRUE(design::WriteWholeFile(plain, designfile::DesignText(without)));
+    ASSERT_TRUE(base::WriteWholeFile(plain, designfile::DesignText(without)));
     const std::vector<std::string> stages{"--allpass", "high=40us",     "--gain",   "high=-2",
                                           "--notch",   "mid=1.8k:-6:2", "--invert", "mid",
                                           "--shelf",   "mid=500:3",     "--shelf",  "low=115:-6"};
