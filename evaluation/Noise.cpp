@@ -37,7 +37,7 @@ double NoiseResult::SnrDb(double volts) const {
 }
 
 base::Checked<NoiseTransfers> TransferNoise(const DesignInputs& design,
-                                               const NoiseSettings& settings) {
+                                            const NoiseSettings& settings) {
     using Result = base::Checked<NoiseTransfers>;
     base::Checked<ChosenValues> chosen =
         ChooseValues(design.corners, design.precision, design.Fit());
@@ -78,7 +78,7 @@ base::Checked<NoiseTransfers> TransferNoise(const DesignInputs& design,
 }
 
 base::Checked<NoiseResult> RenderNoise(const NoiseTransfers& transfers,
-                                          const circuit::OpAmpNoise& opAmp, double inputLevelDbu) {
+                                       const circuit::OpAmpNoise& opAmp, double inputLevelDbu) {
     using Result = base::Checked<NoiseResult>;
     if (!std::isfinite(inputLevelDbu)) {
         return Result::Failure("the input level must be a finite level in dBu");
@@ -109,11 +109,9 @@ base::Checked<NoiseResult> RenderNoise(const NoiseTransfers& transfers,
     return result;
 }
 
-base::Checked<NoiseResult> AnalyseNoise(const DesignInputs& design,
-                                           const NoiseSettings& settings) {
+base::Checked<NoiseResult> AnalyseNoise(const DesignInputs& design, const NoiseSettings& settings) {
     if (!std::isfinite(settings.inputLevelDbu)) {
-        return base::Checked<NoiseResult>::Failure(
-            "the input level must be a finite level in dBu");
+        return base::Checked<NoiseResult>::Failure("the input level must be a finite level in dBu");
     }
     const base::Checked<NoiseTransfers> transfers = TransferNoise(design, settings);
     if (!transfers) {

@@ -47,8 +47,7 @@ struct NoiseResult {
 // included; the reason instead when the corners
 // make no circuit, the fit fails or the input level is not finite. TransferNoise, then
 // RenderNoise with the op-amp type's figures.
-base::Checked<NoiseResult> AnalyseNoise(const DesignInputs& design,
-                                           const NoiseSettings& settings);
+base::Checked<NoiseResult> AnalyseNoise(const DesignInputs& design, const NoiseSettings& settings);
 
 // The part of a design's noise that depends only on its circuit and the source's impedance: the
 // values, their warnings (the stages' among them) and every source's gains on the band's grid and
@@ -64,11 +63,11 @@ struct NoiseTransfers {
 
 // The reason instead when the corners make no circuit, the fit fails or a stage cannot be built.
 base::Checked<NoiseTransfers> TransferNoise(const DesignInputs& design,
-                                               const NoiseSettings& settings);
+                                            const NoiseSettings& settings);
 
 // The noise for the op-amps' figures at the input level; the reason instead when the level is
 // not finite.
 base::Checked<NoiseResult> RenderNoise(const NoiseTransfers& transfers,
-                                          const circuit::OpAmpNoise& opAmp, double inputLevelDbu);
+                                       const circuit::OpAmpNoise& opAmp, double inputLevelDbu);
 
 } // namespace crossover::evaluation

@@ -12,9 +12,9 @@
 // reading of the options and the rendering. One input in WholeProgramEvery, chosen by its bytes,
 // runs the whole program instead, its analysis and its handling of refusals included.
 
+#include "base/Printable.h"
 #include "design/CommandLineRefusal.h"
 #include "design/DesignOptions.h"
-#include "base/Printable.h"
 #include "design/NoiseCommand.h"
 #include "design/RunDesign.h"
 #include "design/UsageError.h"

@@ -1,8 +1,8 @@
 // The stage options on the real command line: the order in which a way's stages are built, the
 // refusals, and the stages' effect on what response reports.
 
-#include "circuit/OpAmpTypes.h"
 #include "base/WholeFile.h"
+#include "circuit/OpAmpTypes.h"
 #include "designfile/DesignFile.h"
 #include "tests/support/InProcessRun.h"
 #include "tests/support/ScratchFolder.h"
