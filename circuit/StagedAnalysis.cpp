@@ -82,12 +82,16 @@ StagedAnalysis::StagedAnalysis(const PartValues& values, OpAmpModel model,
     }
 }
 
-Eigen::VectorXcd StagedAnalysis::SolveAt(double frequency) const {
+Eigen::MatrixXcd StagedAnalysis::MatrixAt(double frequency) const {
     Eigen::MatrixXcd matrix(conductance_.rows(), conductance_.cols());
     matrix.real() = conductance_;
     matrix.imag() = (2.0 * std::numbers::pi * frequency) * capacitance_;
-    return Eigen::PartialPivLU<Eigen::MatrixXcd>(matrix).solve(
-        excitation_.cast<std::complex<double>>());
+    return matrix;
+}
+
+Eigen::VectorXcd StagedAnalysis::SolveAt(double frequency) const {
+    return Eigen::PartialPivLU<Eigen::MatrixXcd>(MatrixAt(frequency))
+        .solve(excitation_.cast<std::complex<double>>());
 }
 
 OutputResponse StagedAnalysis::At(double frequency) const {

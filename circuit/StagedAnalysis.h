@@ -30,6 +30,15 @@ public:
     };
     Solution SolutionAt(double frequency) const;
 
+    // The system's matrix G + j 2 pi f C and where its unknowns lie, for an analysis that solves
+    // it its own way (the noise's, by the adjoint).
+    Eigen::MatrixXcd MatrixAt(double frequency) const;
+    static int IndexOf(StageNode node) { return static_cast<int>(node) - 1; } // -1: ground
+    int SourceRow() const { return static_cast<int>(nodeTotal_) - 1; }
+    // The row of the op-amp at place k: the netlist's in its order, then the stages'.
+    int OpAmpRow(std::size_t k) const { return static_cast<int>(nodeTotal_ + k); }
+    const std::array<StageNode, OutputCount>& Outputs() const { return outputs_; }
+
 private:
     Eigen::VectorXcd SolveAt(double frequency) const;
 

@@ -642,19 +642,6 @@ void MergeDesignFile(CLI::App& command, const std::string& file) {
                ((option == "--polar-names" || option == "--polar-fill") &&
                 !namedAnywhere("--polar"));
     };
-    // noise analyses the circuit up to its outputs: a design's stages after them would change
-    // the answer it gives, so a file that holds stages is refused there rather than analysed as
-    // if it held none.
-    const std::string& commandName = command.get_name();
-    if (commandName == "noise") {
-        for (std::size_t i = 0; i + 1 < fromFile.size(); i += 2) {
-            if (isStage(fromFile[i])) {
-                throw RunError(commandName + ": the design's stages after the outputs (" +
-                               fromFile[i] + " " + Field(fromFile[i + 1]) +
-                               ") are not in this analysis; give the corners without the file");
-            }
-        }
-    }
     std::vector<CLI::Option*> added;
     for (std::size_t i = 0; i + 1 < fromFile.size(); i += 2) {
         const std::string& name = fromFile[i];

@@ -73,6 +73,7 @@ void Run(const HeadroomOptions& options, Console& console) {
         throw UsageError(result.error());
     }
     Warn(result->warnings.parts, options.standard.Strict(), console.err);
+    Warn(result->warnings.design, console.err);
     const std::string description = HeadroomDescription(*result, design);
 
     const evaluation::HeadroomResult& h = *result;

@@ -1,7 +1,10 @@
 // noise: what the circuit adds to the signal. The thermal noise of every resistor and of the
-// source, and the voltage and current noise of every op-amp, at each output and at their sum:
+// source, and the voltage and current noise of every op-amp, the stages' after the outputs
+// included, at each output (a way's last stage) and at their sum:
 // the density across the band, the integrated noise unweighted and A-weighted, the largest
 // contributors and the signal-to-noise ratio.
+
+#include "design/NoiseCommand.h"
 
 #include "circuit/AcSweep.h"
 #include "design/Command.h"
@@ -10,6 +13,7 @@
 #include "design/DesignWarnings.h"
 #include "design/NoiseOptions.h"
 #include "design/OutputForms.h"
+#include "design/StageOptions.h"
 #include "design/TextTable.h"
 #include "design/UsageError.h"
 #include "evaluation/Noise.h"
@@ -31,7 +35,8 @@ struct NoiseOptions {
         , standard(command)
         , format(command)
         , source(command)
-        , density(command, 10, "of the density, from 20 Hz to 20 kHz") {
+        , density(command, 10, "of the density, from 20 Hz to 20 kHz")
+        , stages(command) {
         command
             .add_option("--input-level", inputLevel,
                         "the signal's level at the input, in dBu, for the signal-to-noise ratio")
@@ -44,6 +49,7 @@ struct NoiseOptions {
     OutputFormatOption format;
     SourceImpedanceOption source;
     PointsPerDecadeOption density;
+    StageOptions stages;
     double inputLevel = 0;
 };
 
@@ -73,7 +79,7 @@ std::string ContributorsText(const evaluation::ObservedNoise& summary) {
     return text;
 }
 
-void Run(const NoiseOptions& options, Console& console) {
+void Run(const NoiseOptions& options, NoiseTransfersOf transfers, Console& console) {
     evaluation::DesignInputs design;
     design.corners = options.sections.ReadAll();
     design.opAmpType = options.circuit.OpAmpFigures();
@@ -88,11 +94,18 @@ void Run(const NoiseOptions& options, Console& console) {
         design.series = *fit;
         design.standard = true;
     }
-    const base::Checked<evaluation::NoiseResult> noise = evaluation::AnalyseNoise(design, settings);
+    design.stages = options.stages.Requests();
+    const base::Checked<evaluation::NoiseTransfers> transferred = transfers(design, settings);
+    if (!transferred) {
+        throw UsageError(transferred.error());
+    }
+    const base::Checked<evaluation::NoiseResult> noise = evaluation::RenderNoise(
+        *transferred, circuit::NoiseOf(design.opAmpType), settings.inputLevelDbu);
     if (!noise) {
         throw UsageError(noise.error());
     }
     Warn(noise->warnings.parts, options.standard.Strict(), console.err);
+    Warn(noise->warnings.design, console.err);
     const std::string description = NoiseDescription(*noise, design);
     const std::vector<std::string> densityHeader = DensityHeader();
     const auto& frequencies = noise->frequencies;
@@ -179,13 +192,17 @@ nlohmann::json NoiseJson(const evaluation::NoiseResult& noise,
     return document;
 }
 
+Command AddNoiseCommand(CLI::App& program, NoiseTransfersOf transfers) {
+    CLI::App* command = program.add_subcommand(
+        "noise", "the noise at each output and at the sum: density, integrated and A-weighted "
+                 "noise from 20 Hz to 20 kHz, the largest contributors and the signal-to-noise "
+                 "ratio");
+    auto options = std::make_shared<NoiseOptions>(*command);
+    return {command, [options, transfers](Console& console) { Run(*options, transfers, console); }};
+}
+
 Command AddNoiseCommand(CLI::App& program) {
-    return AddCommandOf<NoiseOptions>(
-        program, "noise",
-        "the noise at each output and at the sum: density, integrated and A-weighted "
-        "noise from 20 Hz to 20 kHz, the largest contributors and the signal-to-noise "
-        "ratio",
-        Run);
+    return AddNoiseCommand(program, evaluation::TransferNoise);
 }
 
 } // namespace crossover::design

@@ -1,5 +1,6 @@
 #include "evaluation/Headroom.h"
 
+#include "evaluation/DesignWarnings.h"
 #include "evaluation/Stages.h"
 
 #include <algorithm>
@@ -39,6 +40,8 @@ base::Checked<HeadroomResult> AnalyseHeadroom(const DesignInputs& design,
     result.slewLimitHz = headroom.slew.frequencyHz;
     result.peaks = headroom.warnings;
     result.warnings.parts = chosen->warnings;
+    // The sections' own figures, before the stages, as the response measures them.
+    result.warnings.design = WarningsAbout(design.corners, design.model, chosen->values);
     result.warnings.parts.insert(result.warnings.parts.end(), stages->warnings.begin(),
                                  stages->warnings.end());
     if (!stages->netlist.Empty()) {

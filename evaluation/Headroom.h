@@ -31,7 +31,7 @@ struct HeadroomResult {
     std::string slewLimited;
     double slewLimitHz = 0;
     std::vector<std::string> peaks;
-    Warnings warnings; // the fitted parts' and stages'
+    Warnings warnings; // the fitted parts' and stages', and the design's (crossed corners)
 };
 
 // Where the design's values (fitted with standard), its stages after the outputs included, clip

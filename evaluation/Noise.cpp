@@ -1,6 +1,9 @@
 #include "evaluation/Noise.h"
 
 #include "circuit/AcSweep.h"
+#include "evaluation/DesignWarnings.h"
+#include "evaluation/Stages.h"
+#include "noise/StagedNoise.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,11 +12,11 @@
 namespace crossover::evaluation {
 namespace {
 
-ObservedNoise Summarise(const noise::IntegratedNoise& integrated, std::size_t observed) {
+ObservedNoise Summarise(const std::vector<noise::SourceOfNoise>& sources,
+                        const noise::IntegratedNoise& integrated, std::size_t observed) {
     std::map<std::string, double> byDesignator;
-    for (std::size_t s = 0; s < noise::NoiseSourceCount; ++s) {
-        byDesignator[noise::NoiseAnalysis::DesignatorOf(noise::NoiseSources[s])] +=
-            integrated.power[s][observed];
+    for (std::size_t s = 0; s < sources.size(); ++s) {
+        byDesignator[sources[s].designator] += integrated.power[s][observed];
     }
     std::vector<NoiseContributor> all;
     for (const auto& [designator, power] : byDesignator) {
@@ -33,35 +36,88 @@ double NoiseResult::SnrDb(double volts) const {
     return settings.inputLevelDbu - noise::Dbu(volts);
 }
 
-base::Checked<NoiseResult> AnalyseNoise(const DesignInputs& design, const NoiseSettings& settings) {
-    using Result = base::Checked<NoiseResult>;
-    if (!std::isfinite(settings.inputLevelDbu)) {
-        return Result::Failure("the input level must be a finite level in dBu");
-    }
+base::Checked<NoiseTransfers> TransferNoise(const DesignInputs& design,
+                                            const NoiseSettings& settings) {
+    using Result = base::Checked<NoiseTransfers>;
     base::Checked<ChosenValues> chosen =
         ChooseValues(design.corners, design.precision, design.Fit());
     if (!chosen) {
         return Result::Failure(chosen.error());
     }
-    NoiseResult result{*chosen, settings, {}, {}, {}, {chosen->warnings, {}}};
-    const noise::NoiseAnalysis analysis(chosen->values, design.model,
-                                        {circuit::NoiseOf(design.opAmpType), settings.sourceOhms});
-    const noise::IntegratedNoise integrated =
-        noise::Integrate(analysis, NoiseBandFromHz, NoiseBandToHz);
-    for (std::size_t o = 0; o < noise::ObservedCount; ++o) {
-        result.observed[o] = Summarise(integrated, o);
+    base::Checked<BuiltStages> stages = BuildStages(design);
+    if (!stages) {
+        return Result::Failure(stages.error());
     }
-    result.frequencies =
+    Warnings warnings{chosen->warnings,
+                      WarningsAbout(design.corners, design.model, chosen->values)};
+    warnings.parts.insert(warnings.parts.end(), stages->warnings.begin(), stages->warnings.end());
+    std::vector<double> band = noise::BandGrid(NoiseBandFromHz, NoiseBandToHz);
+    std::vector<double> density =
         circuit::SweepFrequencies({settings.pointsPerDecade, NoiseBandFromHz, NoiseBandToHz});
-    for (const double f : result.frequencies) {
-        const noise::NoiseAtFrequency point = analysis.At(f);
+    if (stages->netlist.Empty()) {
+        const noise::NoiseAnalysis analysis(
+            chosen->values, design.model,
+            {circuit::NoiseOf(design.opAmpType), settings.sourceOhms});
+        return NoiseTransfers{*chosen,
+                              settings,
+                              analysis.Sources(),
+                              noise::GainsOn(analysis, std::move(band)),
+                              noise::GainsOn(analysis, std::move(density)),
+                              std::move(warnings)};
+    }
+    // The stages' own parts add their noise, and every source's reaches the way's last node
+    // through the stages after it.
+    const noise::StagedNoiseAnalysis analysis(chosen->values, design.model, stages->netlist,
+                                              settings.sourceOhms);
+    return NoiseTransfers{*chosen,
+                          settings,
+                          analysis.Sources(),
+                          noise::GainsOn(analysis, std::move(band)),
+                          noise::GainsOn(analysis, std::move(density)),
+                          std::move(warnings)};
+}
+
+base::Checked<NoiseResult> RenderNoise(const NoiseTransfers& transfers,
+                                       const circuit::OpAmpNoise& opAmp, double inputLevelDbu) {
+    using Result = base::Checked<NoiseResult>;
+    if (!std::isfinite(inputLevelDbu)) {
+        return Result::Failure("the input level must be a finite level in dBu");
+    }
+    NoiseSettings settings = transfers.settings;
+    settings.inputLevelDbu = inputLevelDbu;
+    NoiseResult result{transfers.chosen, settings, {}, {}, {}, transfers.warnings};
+    const noise::IntegratedNoise integrated =
+        noise::Integrate(transfers.sources, transfers.band, opAmp);
+    for (std::size_t o = 0; o < noise::ObservedCount; ++o) {
+        result.observed[o] = Summarise(transfers.sources, integrated, o);
+    }
+    result.frequencies = transfers.density.frequencies;
+    std::vector<noise::ObservedPowers> power;
+    for (std::size_t i = 0; i < result.frequencies.size(); ++i) {
+        noise::PowerAt(transfers.sources, transfers.density.gains[i], result.frequencies[i], opAmp,
+                       power);
         std::array<double, noise::ObservedCount> row{};
         for (std::size_t o = 0; o < noise::ObservedCount; ++o) {
-            row[o] = std::sqrt(point.TotalPower(o)) * 1e9;
+            double total = 0;
+            for (const auto& source : power) {
+                total += source[o];
+            }
+            row[o] = std::sqrt(total) * 1e9;
         }
         result.density.push_back(row);
     }
     return result;
+}
+
+base::Checked<NoiseResult> AnalyseNoise(const DesignInputs& design, const NoiseSettings& settings) {
+    if (!std::isfinite(settings.inputLevelDbu)) {
+        return base::Checked<NoiseResult>::Failure("the input level must be a finite level in dBu");
+    }
+    const base::Checked<NoiseTransfers> transfers = TransferNoise(design, settings);
+    if (!transfers) {
+        return base::Checked<NoiseResult>::Failure(transfers.error());
+    }
+    return RenderNoise(*transfers, circuit::NoiseOf(design.opAmpType), settings.inputLevelDbu);
 }
 
 } // namespace crossover::evaluation

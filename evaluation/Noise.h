@@ -37,14 +37,37 @@ struct NoiseResult {
     std::array<ObservedNoise, noise::ObservedCount> observed;
     std::vector<double> frequencies;                               // of the density
     std::vector<std::array<double, noise::ObservedCount>> density; // nV/sqrt(Hz) at each
-    Warnings warnings;                                             // the fitted parts'
+    Warnings warnings; // the fitted parts', and the design's (crossed corners)
 
     // The signal-to-noise ratio of noise of these volts, for the input level of the settings.
     double SnrDb(double volts) const;
 };
 
-// The noise of the design's values (fitted with standard); the reason instead when the corners
-// make no circuit, the fit fails or the input level is not finite.
+// The noise of the design's values (fitted with standard), its stages after the outputs
+// included; the reason instead when the corners
+// make no circuit, the fit fails or the input level is not finite. TransferNoise, then
+// RenderNoise with the op-amp type's figures.
 base::Checked<NoiseResult> AnalyseNoise(const DesignInputs& design, const NoiseSettings& settings);
+
+// The part of a design's noise that depends only on its circuit and the source's impedance: the
+// values, their warnings (the stages' among them) and every source's gains on the band's grid and
+// at the density's frequencies. The noise of any op-amp figures and input level follows from it
+// without another solve.
+struct NoiseTransfers {
+    ChosenValues chosen;
+    NoiseSettings settings; // the source's impedance and the density's grid that it holds
+    std::vector<noise::SourceOfNoise> sources; // the crossover's, then its stages'
+    noise::GainGrid band, density;
+    Warnings warnings;
+};
+
+// The reason instead when the corners make no circuit, the fit fails or a stage cannot be built.
+base::Checked<NoiseTransfers> TransferNoise(const DesignInputs& design,
+                                            const NoiseSettings& settings);
+
+// The noise for the op-amps' figures at the input level; the reason instead when the level is
+// not finite.
+base::Checked<NoiseResult> RenderNoise(const NoiseTransfers& transfers,
+                                       const circuit::OpAmpNoise& opAmp, double inputLevelDbu);
 
 } // namespace crossover::evaluation

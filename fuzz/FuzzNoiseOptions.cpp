@@ -5,14 +5,26 @@
 //
 // Input: the option values separated by line ends, in the order of Options; an option whose
 // value is missing is left out.
+//
+// The circuit is the same for every input, and only the source's impedance changes what the
+// analysis solves: most inputs run the noise command alone over the transfers kept for their
+// source impedance (analysed afresh for an impedance not seen before), so that they cost the
+// reading of the options and the rendering. One input in WholeProgramEvery, chosen by its bytes,
+// runs the whole program instead, its analysis and its handling of refusals included.
 
+#include "base/Printable.h"
+#include "design/CommandLineRefusal.h"
+#include "design/DesignOptions.h"
+#include "design/NoiseCommand.h"
 #include "design/RunDesign.h"
+#include "design/UsageError.h"
 
 #include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <map>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -42,6 +54,59 @@ bool OnlyNumbersAndWords(const std::string& text) {
     });
 }
 
+constexpr std::size_t WholeProgramEvery = 64;
+constexpr std::size_t MostKeptTransfers = 64;
+
+// The transfers of each source impedance met so far, for the one circuit of every input.
+crossover::base::Checked<crossover::evaluation::NoiseTransfers>
+Kept(const crossover::evaluation::DesignInputs& design,
+     const crossover::evaluation::NoiseSettings& settings) {
+    static std::map<std::pair<double, int>,
+                    crossover::base::Checked<crossover::evaluation::NoiseTransfers>>
+        kept;
+    const std::pair key{settings.sourceOhms, settings.pointsPerDecade};
+    if (const auto found = kept.find(key); found != kept.end()) {
+        return found->second;
+    }
+    if (kept.size() >= MostKeptTransfers) {
+        kept.clear();
+    }
+    return kept.emplace(key, crossover::evaluation::TransferNoise(design, settings)).first->second;
+}
+
+// The noise command alone, with its transfers kept: the status and what it wrote, as the whole
+// program would give them.
+int RunNoiseAlone(const std::vector<const char*>& argv, crossover::design::Console console) {
+    using namespace crossover::design;
+    CLI::App program("noise alone", ProgramName);
+    program.require_subcommand(1);
+    const Command noise = AddNoiseCommand(program, Kept);
+    AddDesignFileOption(*noise.app);
+    std::vector<std::string> words(argv.begin() + 1, argv.end());
+    std::reverse(words.begin(), words.end());
+    const auto complain = [&](const std::string& message) {
+        console.err << ProgramName << ": " << crossover::base::Printable(message) << '\n';
+        return 2;
+    };
+    try {
+        program.parse(words);
+    } catch (const CLI::ParseError& error) {
+        return complain(DescribeRefusal(program, error, {argv.begin() + 1, argv.end()}));
+    } catch (const RunError& error) {
+        return complain(error.what());
+    }
+    try {
+        noise.run(console);
+    } catch (const UsageError& error) {
+        return complain(error.what());
+    } catch (const RunError& error) {
+        return complain(error.what());
+    } catch (const std::exception& error) { // as the whole program: no threads, no memory
+        return complain(error.what());
+    }
+    return 0;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
@@ -63,8 +128,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         argv.push_back(word.c_str());
     }
     std::ostringstream out, err;
+    const bool whole = std::hash<std::string_view>{}(input) % WholeProgramEvery == 0;
     const int status =
-        crossover::design::RunDesign(static_cast<int>(argv.size()), argv.data(), {out, err});
+        whole ? crossover::design::RunDesign(static_cast<int>(argv.size()), argv.data(), {out, err})
+              : RunNoiseAlone(argv, {out, err});
     const std::string error = err.str();
     if (status == 2) {
         Require(out.str().empty());

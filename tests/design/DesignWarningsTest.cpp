@@ -114,5 +114,25 @@ TEST_P(MidCorners, WarnOfTheCornersAndOfTheMissingPassBand) {
 
 INSTANTIATE_TEST_SUITE_P(Designs, MidCorners, testing::ValuesIn(MidCases), CaseName<MidCase>);
 
+// The commands that analyse the same circuit warn of the same faults, line for line, where
+// response does (checked above), and still give their figures.
+TEST(MidCorners, NoiseAndHeadroomWarnAsResponseDoes) {
+    const std::vector<std::string> corners{"--high", "3k",    "--mid-high", "3.1k",    "--mid-low",
+                                           "350",    "--low", "300",        "--opamp", "ideal"};
+    const auto run = [&](std::vector<std::string> words) {
+        words.insert(words.end(), corners.begin(), corners.end());
+        return RunWith(words);
+    };
+    const Outcome response = run({"response"});
+    ASSERT_EQ(Lines(response.err).size(), 2U) << response.err;
+    for (const char* command : {"noise", "headroom"}) {
+        SCOPED_TRACE(command);
+        const Outcome outcome = run({command, "--points-per-decade", "1"});
+        EXPECT_EQ(outcome.status, 0);
+        EXPECT_FALSE(outcome.out.empty());
+        EXPECT_EQ(Lines(outcome.err), Lines(response.err));
+    }
+}
+
 } // namespace
 } // namespace crossover::test_support

@@ -72,8 +72,11 @@ TEST(NgspiceAcousticAgreement, DriversMultiplyOnTopOfTheSimulatedCircuit) {
         std::vector<double> row;
         std::istringstream cells(line);
         for (std::string cell; std::getline(cells, cell, ',');) {
-            row.push_back(std::stod(cell));
+            row.push_back(test_support::ReadNumber(cell, sweep.string() + ", line " +
+                                                             std::to_string(point + 2) + ", cell " +
+                                                             std::to_string(row.size() + 1)));
         }
+        ASSERT_EQ(row.size(), 3 + 2 * Outputs.size()) << sweep << ": \"" << line << '"';
         const double f = row[0];
         ASSERT_NEAR(results.points[point][results.column.at("frequency")].real(), f, 1e-9 * f);
         if (f < 20 || f > 20e3) {

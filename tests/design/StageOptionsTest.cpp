@@ -145,10 +145,9 @@ TEST(StageOptions, ADesignFilesStagesAreItsWaysOptionsInOrder) {
     EXPECT_EQ(StageLines(replaced.out, "high"), StageLines(fromFile.out, "high"));
 }
 
-// noise does not analyse the stages yet: a design file that holds some is refused in one line
-// there, never analysed as if the stages were not on the board; without them the file is read
-// as ever. headroom takes the file's stages as typed.
-TEST(StageOptions, NoiseRefusesADesignFileWithStagesAndHeadroomTakesThem) {
+// noise and headroom take a design file's stages as typed; without them the file is the
+// crossover alone, whose noise is not the staged one's.
+TEST(StageOptions, NoiseAndHeadroomTakeADesignFilesStages) {
     ScratchFolder folder;
     const std::string staged = (folder.Path() / "staged.json").string();
     const std::string plain = (folder.Path() / "plain.json").string();
@@ -158,19 +157,19 @@ TEST(StageOptions, NoiseRefusesADesignFileWithStagesAndHeadroomTakesThem) {
         way.stages.clear();
     }
     ASSERT_TRUE(base::WriteWholeFile(plain, designfile::DesignText(without)));
-    const Outcome refused = RunWith({"noise", "--design", staged});
-    EXPECT_EQ(refused.status, 2);
-    EXPECT_TRUE(refused.out.empty()) << refused.out;
-    EXPECT_NE(refused.err.find("stages after the outputs"), std::string::npos) << refused.err;
-    EXPECT_EQ(std::count(refused.err.begin(), refused.err.end(), '\n'), 1) << refused.err;
-    const Outcome read = RunWith({"noise", "--design", plain});
-    EXPECT_EQ(read.status, 0) << read.err;
-    const Outcome fromFile = RunWith({"headroom", "--design", staged});
-    const Outcome typed = RunWith(WithOrdinaryCorners(
-        {"headroom"}, {"--allpass", "high=40us", "--gain", "high=-2", "--notch", "mid=1.8k:-6:2",
-                       "--invert", "mid", "--shelf", "mid=500:3", "--shelf", "low=115:-6"}));
-    ASSERT_EQ(fromFile.status, 0) << fromFile.err;
-    EXPECT_EQ(fromFile.out, typed.out);
+    const std::vector<std::string> stages{"--allpass", "high=40us",     "--gain",   "high=-2",
+                                          "--notch",   "mid=1.8k:-6:2", "--invert", "mid",
+                                          "--shelf",   "mid=500:3",     "--shelf",  "low=115:-6"};
+    for (const char* command : {"noise", "headroom"}) {
+        SCOPED_TRACE(command);
+        const Outcome fromFile = RunWith({command, "--design", staged});
+        const Outcome typed = RunWith(WithOrdinaryCorners({command}, stages));
+        ASSERT_EQ(fromFile.status, 0) << fromFile.err;
+        EXPECT_EQ(fromFile.out, typed.out);
+        const Outcome read = RunWith({command, "--design", plain});
+        EXPECT_EQ(read.status, 0) << read.err;
+        EXPECT_NE(read.out, fromFile.out);
+    }
 }
 
 // A gain stage that boosts a way clips first: its op-amp's output gains the stage's gain over
@@ -198,6 +197,33 @@ TEST(StageOptions, HeadroomFindsTheBoostingStageClipsFirst) {
         (rails - circuit::FindOpAmpType("TL071")->swingToRailsVolts) / std::pow(10, stageDb / 20);
     EXPECT_NEAR(clip.at("input_dbu").get<double>(),
                 20 * std::log10(peak / std::sqrt(2.0) / std::sqrt(0.6)), 1e-6);
+}
+
+// The same boosting stage in noise: the low way's noise rises by the stage's gain and by the
+// stage's own noise, which adds as power, never less; the other ways, whose outputs the stage
+// does not load (an op-amp's output drives it), keep theirs. The noise and the clip both move by
+// the gain, so the way's range from its noise to its clip shrinks by the gain at most plus the
+// stage's own noise.
+TEST(StageOptions, NoiseRisesByTheBoostingStagesGainAndItsOwn) {
+    const auto integrated = [](std::vector<std::string> stages) {
+        const Outcome run = RunWith(WithOrdinaryCorners(
+            {"noise", "--format", "json", "--opamp-type", "TL071", "--points-per-decade", "1"},
+            stages));
+        EXPECT_EQ(run.status, 0) << run.err;
+        std::array<double, 3> uv{};
+        const auto found = nlohmann::json::parse(run.out);
+        for (std::size_t w = 0; w < uv.size(); ++w) {
+            uv[w] = found.at("outputs").at(std::array{"high", "mid", "low"}[w]).at("integrated_uv");
+        }
+        return uv;
+    };
+    const std::array<double, 3> plain = integrated({});
+    const std::array<double, 3> boosted = integrated({"--gain", "low=12"});
+    EXPECT_NEAR(boosted[0] / plain[0], 1, 1e-9);
+    EXPECT_NEAR(boosted[1] / plain[1], 1, 1e-9);
+    const double riseDb = 20 * std::log10(boosted[2] / plain[2]);
+    EXPECT_GT(riseDb, 12 - 1e-6);
+    EXPECT_LT(riseDb, 15);
 }
 
 TEST(StageOptions, ADesignFilesUnknownStageIsRefused) {

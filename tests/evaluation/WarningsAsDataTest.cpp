@@ -77,8 +77,8 @@ TEST_P(WarningsAsData, AreWhatEachCommandSays) {
     const std::pair<std::string, std::string> faces[] = {
         {"response", AsPrinted({response->warnings.parts, response->warnings.design})},
         {"parts", AsPrinted({parts->warnings.parts, parts->warnings.design})},
-        {"noise", AsPrinted({noise->warnings.parts})},
-        {"headroom", AsPrinted({headroom->warnings.parts})},
+        {"noise", AsPrinted({noise->warnings.parts, noise->warnings.design})},
+        {"headroom", AsPrinted({headroom->warnings.parts, headroom->warnings.design})},
     };
     for (const auto& [command, said] : faces) {
         const ts::Outcome outcome = ts::RunWith(CornerWords(c, command));

@@ -41,7 +41,9 @@ std::size_t SourceImpedanceIndex() {
 // the three outputs add as voltages, not as powers.
 // The sparse elimination against Eigen's dense LU with partial pivoting on the circuit's own
 // nodal matrices: the forward solve and the transposed one for each output, within rounding,
-// over the band and beyond, for both op-amp models, a wide design and a source impedance.
+// over the band and beyond, for both op-amp models, a wide design and a source impedance. The
+// elimination that follows the plan of the 1 kHz matrix gives the searching one's answer to the
+// bit, where its pivots hold and where they do not (it searches there).
 TEST(SparseLu, SolvesTheNodalSystemAsTheDenseLuDoes) {
     using Matrix = SparseLu<circuit::CrossoverUnknowns>::Matrix;
     using Vector = SparseLu<circuit::CrossoverUnknowns>::Vector;
@@ -51,22 +53,35 @@ TEST(SparseLu, SolvesTheNodalSystemAsTheDenseLuDoes) {
         for (const circuit::PartValues& values : {Ordinary, wide}) {
             const circuit::CrossoverAnalysis analysis(values, model);
             const auto& system = analysis.System();
-            for (const double f : {1.0, 20.0, 300.0, 3e3, 20e3, 1e6}) {
+            const auto withSource = [&](double f) {
                 Matrix matrix = system.MatrixAt(f);
                 matrix(system.SourceRow(), system.SourceRow()) -= 600.0;
+                return matrix;
+            };
+            const SparseLu<circuit::CrossoverUnknowns>::Plan plan(withSource(1e3));
+            int planHeld = 0;
+            for (const double f : {1.0, 20.0, 300.0, 1e3, 3e3, 20e3, 1e6}) {
+                const Matrix matrix = withSource(f);
                 const SparseLu<circuit::CrossoverUnknowns> sparse(matrix);
+                const SparseLu<circuit::CrossoverUnknowns> planned(matrix, plan);
+                planHeld += sparse.Pivots() == plan.Pivots() ? 1 : 0;
                 const Eigen::PartialPivLU<Matrix> dense(matrix);
                 const Vector x = sparse.Solve(system.Excitation());
                 const Vector expected = dense.solve(system.Excitation());
                 EXPECT_LE((x - expected).norm(), 1e-12 * expected.norm()) << f << " Hz";
+                EXPECT_EQ(planned.Solve(system.Excitation()), x) << f << " Hz";
                 for (const circuit::Node node : circuit::OutputNodes) {
                     Vector unit = Vector::Zero();
                     unit(system.IndexOf(node)) = 1;
                     const Vector y = sparse.SolveTransposed(unit);
                     const Vector yExpected = dense.transpose().solve(unit);
                     EXPECT_LE((y - yExpected).norm(), 1e-12 * yExpected.norm()) << f << " Hz";
+                    EXPECT_EQ(planned.SolveTransposed(unit), y) << f << " Hz";
                 }
             }
+            // Both ways of following the plan are taken.
+            EXPECT_GE(planHeld, 1);
+            EXPECT_LT(planHeld, 7);
         }
     }
 }

@@ -1,7 +1,8 @@
-// The noise and the headroom that virir-design reports, against ngspice's own .noise and .ac
-// analyses of the deck that virir-design writes (spice --noise, spice --ac-nodes all), run in
-// batch mode. The program and the simulator meet only through their files: the program's json,
-// ngspice's ASCII raw file. Both grids are 20 Hz to 20 kHz at 20 points a decade (61 points).
+// The noise and the headroom that virir-design reports, stages after the outputs included,
+// against ngspice's own .noise and .ac analyses of the deck that virir-design writes (spice
+// --noise, spice --ac-nodes all), run in batch mode. The program and the simulator meet only
+// through their files: the program's json, ngspice's ASCII raw file. Both grids are 20 Hz to 20 kHz
+// at 20 points a decade (61 points).
 
 #include "tests/support/CaseName.h"
 #include "tests/support/RawFile.h"
@@ -67,11 +68,21 @@ std::vector<RawPlot> RunNgspice(const std::string& deckCommand, const ScratchFol
     const auto raw = folder.Path() / "crossover.raw";
     const std::string write =
         deckCommand + " --from 20 --to 20k" + Density() + " -o " + Quoted(deck);
-    EXPECT_EQ(std::system(write.c_str()), 0) << write;
+    if (std::system(write.c_str()) != 0) {
+        ADD_FAILURE() << write << " failed";
+        return {};
+    }
     const std::string run = "SPICE_ASCIIRAWFILE=1 " + std::string(NGSPICE_PROGRAM) + " -b -r " +
                             Quoted(raw) + " " + Quoted(deck) + " > " +
                             Quoted(folder.Path() / "ngspice.log") + " 2>&1";
-    EXPECT_EQ(std::system(run.c_str()), 0) << run;
+    if (std::system(run.c_str()) != 0) {
+        // What the simulator said, rather than a later failure to read what it left.
+        std::ifstream log(folder.Path() / "ngspice.log");
+        std::ostringstream said;
+        said << log.rdbuf();
+        ADD_FAILURE() << run << " failed:\n" << said.str();
+        return {};
+    }
     return ReadRawPlots(raw);
 }
 
@@ -128,6 +139,20 @@ const NoiseCase NoiseCases[] = {
     // The resistors alone: no op-amp noise, only thermal noise, asked within 0.1 dB.
     {"OrdinaryResistorsAlone", Ordinary, "--en 0 --in 0", 0.1, 0.1},
     {"WideResistorsAloneFitted", Wide, "--en 0 --in 0 --standard", 0.1, 0.1},
+    // Every kind of stage after the outputs, whose own resistors and op-amps add their noise and
+    // carry the crossover's to the way's last node: a non-inverting, an inverting and a divided
+    // gain, a shelf boost and cut, a peak boost and a notch, an all-pass; then a follower and
+    // the stages fitted from the series.
+    {"OrdinaryNe5534EveryStage", Ordinary,
+     "--opamp-type NE5534 --gain high=6 --invert mid --gain low=-6 --shelf high=8k:3 "
+     "--shelf low=115:-6 --notch mid=1.8k:4:2 --notch low=80:-6:1 --allpass high=40us",
+     0.5, 0.2},
+    {"WideLf356StagesFitted", Wide,
+     "--opamp-type LF356 --standard --gain low=0 --gain high=-3 --shelf mid=1k:6 "
+     "--allpass low=300us --notch mid=200:-10:4",
+     0.5, 0.2},
+    {"OrdinaryStagesResistorsAlone", Ordinary,
+     "--en 0 --in 0 --gain high=12 --invert low --shelf mid=500:-6 --allpass mid=100us", 0.1, 0.1},
 };
 
 INSTANTIATE_TEST_SUITE_P(Designs, NoiseAgreesWithNgspice, testing::ValuesIn(NoiseCases),
@@ -189,6 +214,46 @@ const HeadroomCase HeadroomCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Designs, HeadroomAgreesWithNgspice, testing::ValuesIn(HeadroomCases),
                          CaseName<HeadroomCase>);
+
+// The reader of the simulator's files: a file cut off mid-point, or a cell that is not a number,
+// is refused with what was read and where; a subnormal value, which std::stod refuses, reads.
+TEST(RawFileReader, SaysWhatItReadWhereAFileIsCutOff) {
+    ScratchFolder folder;
+    const auto raw = folder.Path() / "cut.raw";
+    const std::string header = "Plotname: AC Analysis\nFlags: complex\nNo. Variables: 2\n"
+                               "No. Points: 2      \nVariables:\n\t0\tfrequency\tfrequency\n"
+                               "\t1\tv(out)\tvoltage\nValues:\n";
+    const auto write = [&](const std::string& values) { std::ofstream(raw) << header << values; };
+    write("0\t1e1,0\n\t1e-310,-2e-320\n1\t2e1,0\n\t0.5,1\n");
+    const std::vector<RawPlot> plots = ReadRawPlots(raw);
+    ASSERT_EQ(plots.size(), 1U);
+    ASSERT_EQ(plots[0].points.size(), 2U);
+    EXPECT_EQ(plots[0].At(0, "v(out)"), std::complex<double>(1e-310, -2e-320));
+    EXPECT_EQ(plots[0].At(1, "v(out)"), std::complex<double>(0.5, 1));
+
+    const struct {
+        const char* values;
+        const char* said;
+    } faults[] = {
+        {"0\t1e1,0\n\t1e-3,0\n1\t2e1,0\n", "point 1 of 2, variable 1: the file ends before it"},
+        {"0\t1e1,0\n\t1e-3,0\n1\t2e1,0\n\t0.5,1e-\n", "point 1 of 2, variable 1: \"1e-\""},
+        {"0\t1e1,0\n\t,0\n", "point 0 of 2, variable 1: \"\" is not a number"},
+        {"0\t1e1,0\n\t1e-3,0\n7\t2e1,0\n", "point 1 of 2: its index reads \"7\""},
+    };
+    for (const auto& fault : faults) {
+        SCOPED_TRACE(fault.values);
+        write(fault.values);
+        try {
+            ReadRawPlots(raw);
+            ADD_FAILURE() << "read";
+        } catch (const std::runtime_error& e) {
+            const std::string said = e.what();
+            EXPECT_NE(said.find(raw.string() + ", plot \"AC Analysis\""), std::string::npos)
+                << said;
+            EXPECT_NE(said.find(fault.said), std::string::npos) << said;
+        }
+    }
+}
 
 } // namespace
 } // namespace crossover::test_support
