@@ -194,7 +194,7 @@ void DesignFields::Edited() {
 }
 
 designfile::Design DesignFields::Design() const {
-    designfile::Design design;
+    designfile::Design design = shown_;
     for (std::size_t s = 0; s < corners_.size(); ++s) {
         design.corners[s] = S(corners_[s]->text());
     }
@@ -204,13 +204,13 @@ designfile::Design DesignFields::Design() const {
     design.opAmpType = S(opAmpType_->currentText());
     for (std::size_t w = 0; w < ways_.size(); ++w) {
         const WayFields& way = ways_[w];
-        design.ways[w] = {S(way.driver->text()),
-                          S(way.phase->currentData().toString()),
-                          S(way.delay->text()),
-                          S(way.offset->text()),
-                          S(way.level->text()),
-                          way.reversed->isChecked(),
-                          way.stages};
+        designfile::WayDesign& target = design.ways[w];
+        target.driver = S(way.driver->text());
+        target.phase = S(way.phase->currentData().toString());
+        target.delay = S(way.delay->text());
+        target.offset = S(way.offset->text());
+        target.level = S(way.level->text());
+        target.reversed = way.reversed->isChecked();
     }
     design.band = S(band_->text());
     return design;
@@ -219,6 +219,7 @@ designfile::Design DesignFields::Design() const {
 void DesignFields::Show(const designfile::Design& design) {
     // Filled as one change: nothing to react to field by field.
     showing_ = true;
+    shown_ = design;
     for (std::size_t s = 0; s < corners_.size(); ++s) {
         corners_[s]->setText(Q(design.corners[s]));
     }
@@ -243,7 +244,6 @@ void DesignFields::Show(const designfile::Design& design) {
         way.offset->setText(Q(source.offset));
         way.level->setText(Q(source.level));
         way.reversed->setChecked(source.reversed);
-        way.stages = source.stages;
     }
     band_->setText(Q(design.band));
     showing_ = false;

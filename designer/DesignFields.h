@@ -15,14 +15,15 @@ namespace crossover::designer {
 
 // The design's fields on the left of the window: the corners, the series, the op-amp model and
 // type, each way's driver, phase, delay, offset, level and polarity, the band, and what the plot
-// shows. It holds the design as typed; what it means is for the commands' options to say.
+// shows. It holds the design as typed; what it means is for the commands' options to say. What
+// the design holds and no field shows stays as the design last shown gave it.
 class DesignFields : public QWidget {
     Q_OBJECT
 
 public:
     explicit DesignFields(QWidget* parent = nullptr);
 
-    // The design as the fields hold it.
+    // The design last shown, with what the fields hold in place of what they show.
     designfile::Design Design() const;
     // The fields filled from the design, as one change: Changed is not emitted.
     void Show(const designfile::Design& design);
@@ -51,9 +52,6 @@ private:
         QLineEdit* offset;
         QLineEdit* level;
         QCheckBox* reversed;
-        // The way's stages as the design file gave them: not edited here yet, but kept, so that
-        // saving the design keeps them.
-        std::vector<std::string> stages;
     };
 
     void Edited();
@@ -69,6 +67,9 @@ private:
     QCheckBox* standard_ = nullptr;
     QCheckBox* tolerance_ = nullptr;
     QStyle* controlStyle_ = nullptr;
+    // The design last shown: what a file holds and no field edits (the ways' stages, polar sets
+    // and positions, the listener's distance ...) is saved as it was read.
+    designfile::Design shown_;
     bool showing_ = false; // fields being filled from a design: no change to react to
 };
 

@@ -273,6 +273,69 @@ private slots:
         QCOMPARE(second.windowFilePath(), path);
     }
 
+    // A file's keys that no field edits (the polar sets and the drivers' positions, the
+    // listener's distance, the sets' naming and filling, the ways' stages) are saved as the file
+    // gives them, beside a field that was changed, and from another folder the saved folders
+    // and files name the same sets and drivers.
+    void SavingKeepsEveryKeyThatNoFieldEdits() {
+        namespace fs = std::filesystem;
+        const fs::path source = folder.Path() / "every-key";
+        ts::WritePistonPolarSet(source / "tweeter polars", ts::Tweeter(), 0.013);
+        crossover::designfile::Design design;
+        design.corners = {"3k", "300", "3k", "300"};
+        design.capacitors = "E24";
+        design.resistors = "E96";
+        design.opAmp = "single-pole";
+        design.opAmpType = "LF356";
+        design.ways[0].polar = "tweeter polars";
+        design.ways[0].position = "0,90,-12";
+        design.ways[0].stages = {"shelf=2k:-3", "allpass=40us", "gain=-2"};
+        design.ways[1].driver = "../midrange.frd";
+        design.ways[1].position = "0,0,0";
+        design.ways[1].stages = {"notch=1.8k:-6:2", "shelf=115:-6", "notch=900:-3:4", "invert"};
+        design.ways[2].driver = "../woofer.frd";
+        design.ways[2].level = "-1";
+        design.ways[2].position = "0,-160,0";
+        design.band = "200-10k";
+        design.distance = "2.5";
+        design.polarNames = "(?<plane>hor|ver) (?<angle>-?[0-9]+)";
+        design.polarFill = "interpolate";
+        fs::create_directories(source);
+        const fs::path opened = source / "design.json";
+        QVERIFY(crossover::design::WriteWholeFile(opened.string(),
+                                                  crossover::designfile::DesignText(design))
+                    .ok());
+
+        DesignerWindow window;
+        QVERIFY(!window.OpenDesign(QString::fromStdString(opened.string())));
+        QVERIFY2(window.Message().isEmpty(), qPrintable(window.Message()));
+        Named<QLineEdit>(window, "High corner")->setText("2.8k");
+        fs::create_directories(folder.Path() / "elsewhere");
+        const fs::path saved = folder.Path() / "elsewhere" / "saved.json";
+        QVERIFY(!window.SaveDesign(QString::fromStdString(saved.string())));
+
+        const auto read = crossover::designfile::ReadDesignFile(saved);
+        QVERIFY2(read.ok(), read.error().c_str());
+        crossover::designfile::Design expected = design;
+        expected.corners[0] = "2.8k";
+        crossover::designfile::Design got = *read;
+        for (std::size_t w = 0; w < got.ways.size(); ++w) {
+            for (auto named : {&crossover::designfile::WayDesign::driver,
+                               &crossover::designfile::WayDesign::polar}) {
+                const auto resolved = [](const std::string& name, const fs::path& file) {
+                    return name.empty() ? std::string()
+                                        : fs::weakly_canonical(
+                                              crossover::designfile::ResolvedFromDesign(name, file))
+                                              .string();
+                };
+                QCOMPARE(resolved(got.ways[w].*named, saved),
+                         resolved(expected.ways[w].*named, opened));
+                got.ways[w].*named = expected.ways[w].*named;
+            }
+        }
+        QVERIFY2(got == expected, crossover::designfile::DesignText(*read).c_str());
+    }
+
     // A dual's part number in a file stays as written, in the field and when saved again.
     void ADualsPartNumberStaysAsTheFileWritesIt() {
         const QString path =
