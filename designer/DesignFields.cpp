@@ -131,6 +131,29 @@ DesignFields::DesignFields(QWidget* parent)
         driverRow->addWidget(browse);
         driverRow->addWidget(clear);
         wayForm->addRow(tr("Driver"), driverRow);
+        way.polar = new QLineEdit;
+        way.polar->setReadOnly(true);
+        way.polar->setPlaceholderText(tr("no polar set: on axis only"));
+        way.polar->setAccessibleName(tr("%1 polar set folder").arg(tr(WayTitles[w])));
+        way.polar->setToolTip(tr("A folder of one response file per angle; its on-axis file "
+                                 "takes the driver's place"));
+        auto* browsePolar = new QPushButton(tr("Open…"));
+        browsePolar->setAccessibleName(tr("Open the %1 polar set folder").arg(tr(WayTitles[w])));
+        auto* clearPolar = new QPushButton(tr("None"));
+        clearPolar->setAccessibleName(tr("No %1 polar set").arg(tr(WayTitles[w])));
+        connect(browsePolar, &QPushButton::clicked, this, [this, w] {
+            const QString folder =
+                QFileDialog::getExistingDirectory(this, tr("Polar set"), ways_[w].polar->text());
+            if (!folder.isEmpty()) {
+                ways_[w].polar->setText(folder);
+            }
+        });
+        connect(clearPolar, &QPushButton::clicked, this, [this, w] { ways_[w].polar->clear(); });
+        auto* polarRow = new QHBoxLayout;
+        polarRow->addWidget(way.polar, 1);
+        polarRow->addWidget(browsePolar);
+        polarRow->addWidget(clearPolar);
+        wayForm->addRow(tr("Polar set"), polarRow);
         way.phase = new QComboBox;
         // The design's word is the item's data; the empty word, the commands' default, is
         // shown as what it does rather than as a blank.
@@ -153,11 +176,18 @@ DesignFields::DesignFields(QWidget* parent)
         way.level->setPlaceholderText(QStringLiteral("dB, e.g. -2"));
         way.level->setAccessibleName(tr("%1 level trim").arg(tr(WayTitles[w])));
         wayForm->addRow(tr("Level"), way.level);
+        way.position = new QLineEdit;
+        way.position->setPlaceholderText(QStringLiteral("X,Y,Z mm, e.g. 0,120,0"));
+        way.position->setAccessibleName(tr("%1 position").arg(tr(WayTitles[w])));
+        way.position->setToolTip(tr("The driver's acoustic centre in mm: x across the baffle, "
+                                    "y up, z toward the listener"));
+        wayForm->addRow(tr("Position"), way.position);
         way.reversed = new QCheckBox(tr("Reversed polarity"));
         way.reversed->setAccessibleName(tr("%1 reversed polarity").arg(tr(WayTitles[w])));
         way.reversed->setStyle(controlStyle_);
         wayForm->addRow(way.reversed);
-        for (QLineEdit* edit : {way.driver, way.delay, way.offset, way.level}) {
+        for (QLineEdit* edit :
+             {way.driver, way.delay, way.offset, way.level, way.polar, way.position}) {
             connect(edit, &QLineEdit::textChanged, this, &DesignFields::Edited);
         }
         connect(way.phase, &QComboBox::currentIndexChanged, this, &DesignFields::Edited);
@@ -172,6 +202,13 @@ DesignFields::DesignFields(QWidget* parent)
     band_->setAccessibleName(tr("Band of the sum's figures"));
     viewForm->addRow(tr("&Band"), band_);
     connect(band_, &QLineEdit::textChanged, this, &DesignFields::Edited);
+    distance_ = new QLineEdit;
+    distance_->setPlaceholderText(QStringLiteral("m, e.g. 2"));
+    distance_->setAccessibleName(tr("Listener distance"));
+    distance_->setToolTip(tr("The listener's distance on the reference axis, in metres: where "
+                             "the curves off axis are taken"));
+    viewForm->addRow(tr("Listener distance"), distance_);
+    connect(distance_, &QLineEdit::textChanged, this, &DesignFields::Edited);
     acoustic_ = new QCheckBox(tr("A&coustic (with drivers)"));
     acoustic_->setChecked(true);
     standard_ = new QCheckBox(tr("&Standard parts"));
@@ -211,8 +248,11 @@ designfile::Design DesignFields::Design() const {
         target.offset = S(way.offset->text());
         target.level = S(way.level->text());
         target.reversed = way.reversed->isChecked();
+        target.polar = S(way.polar->text());
+        target.position = S(way.position->text());
     }
     design.band = S(band_->text());
+    design.distance = S(distance_->text());
     return design;
 }
 
@@ -244,8 +284,11 @@ void DesignFields::Show(const designfile::Design& design) {
         way.offset->setText(Q(source.offset));
         way.level->setText(Q(source.level));
         way.reversed->setChecked(source.reversed);
+        way.polar->setText(Q(source.polar));
+        way.position->setText(Q(source.position));
     }
     band_->setText(Q(design.band));
+    distance_->setText(Q(design.distance));
     showing_ = false;
 }
 

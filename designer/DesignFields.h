@@ -14,9 +14,10 @@ class QStyle;
 namespace crossover::designer {
 
 // The design's fields on the left of the window: the corners, the series, the op-amp model and
-// type, each way's driver, phase, delay, offset, level and polarity, the band, and what the plot
-// shows. It holds the design as typed; what it means is for the commands' options to say. What
-// the design holds and no field shows stays as the design last shown gave it.
+// type, each way's driver, phase, delay, offset, level, polarity, polar set and position, the
+// band, the listener's distance, and what the plot shows. It holds the design as typed; what it
+// means is for the commands' options to say. What the design holds and no field shows stays as the
+// design last shown gave it.
 class DesignFields : public QWidget {
     Q_OBJECT
 
@@ -52,6 +53,8 @@ private:
         QLineEdit* offset;
         QLineEdit* level;
         QCheckBox* reversed;
+        QLineEdit* polar;    // the polar set's folder
+        QLineEdit* position; // the acoustic centre, X,Y,Z in mm
     };
 
     void Edited();
@@ -63,6 +66,7 @@ private:
     QComboBox* opAmpType_ = nullptr;
     std::array<WayFields, 3> ways_{};
     QLineEdit* band_ = nullptr;
+    QLineEdit* distance_ = nullptr;
     QCheckBox* acoustic_ = nullptr;
     QCheckBox* standard_ = nullptr;
     QCheckBox* tolerance_ = nullptr;

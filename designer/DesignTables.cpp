@@ -3,6 +3,7 @@
 #include "design/AcousticResponse.h"
 #include "design/CommandResults.h"
 #include "designer/DesignExports.h"
+#include "designer/DirectivityFigures.h"
 
 #include <algorithm>
 
@@ -81,11 +82,13 @@ CheckedReply BomReply(const circuit::Checked<evaluation::FittedParts>& fitted,
 
 } // namespace
 
-DesignTables RunDesignTables(const designfile::Design& design, bool standard, bool acoustic) {
+DesignTables RunDesignTables(const designfile::Design& design, bool standard, bool acoustic,
+                             acoustic::EarlyReflectionsRule rule) {
     const circuit::Checked<ReadDesign> read = Read(design, {acoustic, standard, false});
     if (!read) {
         const CheckedReply refused = CheckedReply::Failure(read.error());
-        return {refused, refused, refused, refused, refused};
+        return {refused, refused, refused,
+                refused, refused, circuit::Checked<FigureSheet>::Failure(read.error())};
     }
     const evaluation::DesignInputs& inputs = read->inputs;
     const circuit::Checked<evaluation::FittedParts> fitted = evaluation::FitParts(inputs);
@@ -106,6 +109,7 @@ DesignTables RunDesignTables(const designfile::Design& design, bool standard, bo
             [&](const evaluation::HeadroomResult& h) { return design::HeadroomJson(h, inputs); },
             [](const evaluation::HeadroomResult& h) { return h.warnings.parts; }),
         BomReply(fitted, inputs),
+        DirectivitySheet(inputs, rule),
     };
 }
 

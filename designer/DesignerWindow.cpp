@@ -77,11 +77,13 @@ DesignerWindow::DesignerWindow(QWidget* parent)
     partsLayout->addWidget(partsTable_, 1);
     noiseView_ = new FigureSheetView(tr("Noise and headroom"));
     bomTable_ = MakeBomTable();
+    directivityView_ = new FigureSheetView(tr("Directivity"));
     auto* tabs = new QTabWidget;
     tabs->addTab(figuresView_, tr("&Figures"));
     tabs->addTab(partsTab, tr("&Parts"));
     tabs->addTab(noiseView_, tr("&Noise && headroom"));
     tabs->addTab(bomTable_, tr("BO&M"));
+    tabs->addTab(directivityView_, tr("D&irectivity"));
     tabs->setAccessibleName(tr("Figures and parts"));
 
     tablesSplit_ = new QSplitter(Qt::Vertical);
@@ -240,6 +242,7 @@ void DesignerWindow::ShowRefusalEverywhere(const QString& message) {
     plot_->SetPicture(std::move(nothing));
     figuresView_->ShowRefusal(message);
     noiseView_->ShowRefusal(message);
+    directivityView_->ShowRefusal(message);
     FillCommandTable(partsTable_, {});
     partsWarnings_->SetMessage({});
     bomTable_->setRowCount(0);
@@ -401,6 +404,13 @@ void DesignerWindow::TablesFinished(int generation, DesignTables result) {
         FillBomTable(bomTable_, result.bom->json);
     } else {
         ShowMessage(Q(result.bom.error()));
+    }
+    // A design without drivers has no curves off axis: the tab says so, the design is not
+    // at fault.
+    if (result.directivity.ok()) {
+        directivityView_->Show(*result.directivity);
+    } else {
+        directivityView_->ShowRefusal(Q(result.directivity.error()));
     }
 }
 

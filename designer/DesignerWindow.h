@@ -60,6 +60,8 @@ public:
     // The figures of response, and those of noise and headroom, as tables people read.
     FigureSheetView* FiguresView() const { return figuresView_; }
     FigureSheetView* NoiseView() const { return noiseView_; }
+    // The curves off axis and their figures, as response --cta2034 gives them.
+    FigureSheetView* DirectivityView() const { return directivityView_; }
     // What the commands warned of the design's parts, shown above the parts list.
     QString PartsWarnings() const;
     QTableWidget* BomTable() const { return bomTable_; }
@@ -156,6 +158,7 @@ private:
     FigureSheetView* figuresView_ = nullptr;
     QTableWidget* partsTable_ = nullptr;
     FigureSheetView* noiseView_ = nullptr;
+    FigureSheetView* directivityView_ = nullptr;
     QTableWidget* bomTable_ = nullptr;
     DesignFiles* files_ = nullptr;
     OptimiseDialog* optimiseDialog_ = nullptr;

@@ -212,6 +212,74 @@ private slots:
         QVERIFY(ts::SheetDisagreement(figures, without.out));
     }
 
+    // The Directivity tab holds the curves off axis as response --cta2034 gives them for the same
+    // design: its polar sets, positions, distance and stages, with the parts as the window's
+    // check box fits them and a distance typed into the window; its figures are not those of the
+    // same design on axis only. Without a driver it says why it has none.
+    void TheDirectivityTabReadsAsTheCommandsCurves() {
+        namespace fs = std::filesystem;
+        ts::WritePistonPolarSet(folder.Path() / "tweeter polars", ts::Tweeter(), 0.013);
+        ts::WritePistonPolarSet(folder.Path() / "midrange polars", ts::MidRange(), 0.05);
+        const auto offAxis = [](crossover::designfile::Design& design) {
+            design.ways[0].driver = "";
+            design.ways[0].polar = "tweeter polars";
+            design.ways[0].position = "0,110,0";
+            design.ways[1].driver = "";
+            design.ways[1].polar = "midrange polars";
+            design.ways[1].stages = {"shelf=500:-2", "gain=-1"};
+            design.ways[2].position = "0,-150,5";
+            design.distance = "3";
+        };
+        const QString polar = WriteDesign("directivity.json", true, offAxis);
+        const QString onAxis = WriteDesign("directivity-on-axis.json", true);
+        struct Case {
+            const char* name;
+            bool standard;
+            QString distance;                 // typed into the window; empty: the file's
+            std::vector<std::string> options; // the command's beside --design
+        };
+        const std::vector<Case> cases{
+            {"as the file", false, "", {}},
+            {"standard parts, nearer", true, "1.5", {"--standard", "--distance", "1.5"}},
+        };
+        for (const Case& c : cases) {
+            DesignerWindow window;
+            QVERIFY(!window.OpenDesign(polar));
+            Named<QCheckBox>(window, "Standard parts")->setChecked(c.standard);
+            if (!c.distance.isEmpty()) {
+                Named<QLineEdit>(window, "Listener distance")->setText(c.distance);
+            }
+            QTRY_VERIFY_WITH_TIMEOUT(!window.TablesRunning(), 30000);
+            QVERIFY2(window.Message().isEmpty(), qPrintable(window.Message()));
+            QVERIFY2(window.DirectivityView()->Message().isEmpty(),
+                     qPrintable(window.DirectivityView()->Message()));
+            const auto shown = ShownTables(*window.DirectivityView());
+            QCOMPARE(shown.size(), std::size_t{1});
+            QCOMPARE(shown[0].size(), std::size_t{12}); // a row a curve
+            const auto curves = [&c](const QString& design) {
+                std::vector<std::string> words{"response", "--cta2034", "--design",
+                                               design.toStdString()};
+                words.insert(words.end(), c.options.begin(), c.options.end());
+                const ts::Outcome outcome = Command(words);
+                if (outcome.status != 0) {
+                    qFatal("response --cta2034: %s", outcome.err.c_str());
+                }
+                return outcome.out;
+            };
+            const auto differ = ts::SheetDisagreement(shown, curves(polar));
+            QVERIFY2(!differ, differ ? differ->c_str() : c.name);
+            QVERIFY2(ts::SheetDisagreement(shown, curves(onAxis)), c.name);
+        }
+
+        DesignerWindow window;
+        QVERIFY(!window.OpenDesign(WriteDesign("directivity-none.json", false)));
+        QTRY_VERIFY_WITH_TIMEOUT(!window.TablesRunning(), 30000);
+        QVERIFY(window.DirectivityView()->Tables().empty() ||
+                window.DirectivityView()->Tables()[0]->rowCount() == 0);
+        QVERIFY2(window.DirectivityView()->Message().contains("need the drivers"),
+                 qPrintable(window.DirectivityView()->Message()));
+    }
+
     // Four significant figures, every digit before the point kept, no more than four after it,
     // carried over at the rounding's edge: the texts a builder reads.
     void AFigureShowsFourSignificantFigures() {
