@@ -3,7 +3,6 @@
 #include "design/AcousticResponse.h"
 #include "design/CommandResults.h"
 #include "designer/DesignExports.h"
-#include "designer/DirectivityFigures.h"
 
 #include <algorithm>
 
@@ -88,7 +87,7 @@ DesignTables RunDesignTables(const designfile::Design& design, bool standard, bo
     if (!read) {
         const CheckedReply refused = CheckedReply::Failure(read.error());
         return {refused, refused, refused,
-                refused, refused, circuit::Checked<FigureSheet>::Failure(read.error())};
+                refused, refused, circuit::Checked<Directivity>::Failure(read.error())};
     }
     const evaluation::DesignInputs& inputs = read->inputs;
     const circuit::Checked<evaluation::FittedParts> fitted = evaluation::FitParts(inputs);
@@ -109,7 +108,8 @@ DesignTables RunDesignTables(const designfile::Design& design, bool standard, bo
             [&](const evaluation::HeadroomResult& h) { return design::HeadroomJson(h, inputs); },
             [](const evaluation::HeadroomResult& h) { return h.warnings.parts; }),
         BomReply(fitted, inputs),
-        DirectivitySheet(inputs, rule),
+        EvaluateDirectivity(inputs, rule, CurveFrequencies(),
+                            {plot::LowestFrequencyHz, plot::HighestFrequencyHz}),
     };
 }
 

@@ -3,7 +3,7 @@
 #include "acoustic/Spinorama.h"
 #include "design/BillOfMaterials.h"
 #include "designer/DesignEvaluation.h"
-#include "designer/FigureSheet.h"
+#include "designer/DirectivityFigures.h"
 #include "evaluation/Headroom.h"
 #include "evaluation/Noise.h"
 #include "evaluation/PartsList.h"
@@ -26,7 +26,7 @@ struct DesignTables {
     CheckedReply noise;
     CheckedReply headroom;
     CheckedReply bom;
-    circuit::Checked<FigureSheet> directivity; // the curves off axis, as DirectivitySheet
+    circuit::Checked<Directivity> directivity; // the curves off axis, at CurveFrequencies
 };
 
 // The evaluation's analyses one after the other, each result written as its command's json

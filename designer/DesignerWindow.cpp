@@ -15,6 +15,7 @@
 #include "designer/PartRows.h"
 #include "designer/PlotView.h"
 #include "designer/ReadableLabel.h"
+#include "designer/SpinoramaView.h"
 #include "ui/Contrast.h"
 
 #include <QAction>
@@ -78,12 +79,23 @@ DesignerWindow::DesignerWindow(QWidget* parent)
     noiseView_ = new FigureSheetView(tr("Noise and headroom"));
     bomTable_ = MakeBomTable();
     directivityView_ = new FigureSheetView(tr("Directivity"));
+    directivityPlot_ = new SpinoramaView;
+    // The curves beside their figures: the tab is wider than it is high.
+    auto* directivityTab = new QSplitter(Qt::Horizontal);
+    directivityTab->addWidget(directivityPlot_);
+    directivityTab->addWidget(directivityView_);
+    // The figures at their width, the picture the rest.
+    directivityTab->setStretchFactor(0, 1);
+    directivityTab->setStretchFactor(1, 0);
+    directivityTab->setSizes({640, 600});
+    directivityTab->setChildrenCollapsible(false);
+    directivityTab->setAccessibleName(tr("Directivity plot and figures"));
     auto* tabs = new QTabWidget;
     tabs->addTab(figuresView_, tr("&Figures"));
     tabs->addTab(partsTab, tr("&Parts"));
     tabs->addTab(noiseView_, tr("&Noise && headroom"));
     tabs->addTab(bomTable_, tr("BO&M"));
-    tabs->addTab(directivityView_, tr("D&irectivity"));
+    tabs->addTab(directivityTab, tr("D&irectivity"));
     tabs->setAccessibleName(tr("Figures and parts"));
 
     tablesSplit_ = new QSplitter(Qt::Vertical);
@@ -243,6 +255,7 @@ void DesignerWindow::ShowRefusalEverywhere(const QString& message) {
     figuresView_->ShowRefusal(message);
     noiseView_->ShowRefusal(message);
     directivityView_->ShowRefusal(message);
+    directivityPlot_->Clear();
     FillCommandTable(partsTable_, {});
     partsWarnings_->SetMessage({});
     bomTable_->setRowCount(0);
@@ -408,9 +421,13 @@ void DesignerWindow::TablesFinished(int generation, DesignTables result) {
     // A design without drivers has no curves off axis: the tab says so, the design is not
     // at fault.
     if (result.directivity.ok()) {
-        directivityView_->Show(*result.directivity);
+        directivityView_->Show(result.directivity->sheet);
+        directivityPlot_->SetPicture(std::move(result.directivity->picture));
     } else {
         directivityView_->ShowRefusal(Q(result.directivity.error()));
+        plot::SpinoramaPicture reason;
+        reason.title = result.directivity.error();
+        directivityPlot_->SetPicture(std::move(reason));
     }
 }
 

@@ -29,6 +29,7 @@ class FigureSheetView;
 class OptimiseDialog;
 class PlotView;
 class ReadableLabel;
+class SpinoramaView;
 
 // The whole crossover on one screen: the design's fields on the left, the response plot, and
 // the figures and parts below it. Every number comes from the companion's commands and
@@ -62,6 +63,7 @@ public:
     FigureSheetView* NoiseView() const { return noiseView_; }
     // The curves off axis and their figures, as response --cta2034 gives them.
     FigureSheetView* DirectivityView() const { return directivityView_; }
+    SpinoramaView* DirectivityPlot() const { return directivityPlot_; }
     // What the commands warned of the design's parts, shown above the parts list.
     QString PartsWarnings() const;
     QTableWidget* BomTable() const { return bomTable_; }
@@ -159,6 +161,7 @@ private:
     QTableWidget* partsTable_ = nullptr;
     FigureSheetView* noiseView_ = nullptr;
     FigureSheetView* directivityView_ = nullptr;
+    SpinoramaView* directivityPlot_ = nullptr;
     QTableWidget* bomTable_ = nullptr;
     DesignFiles* files_ = nullptr;
     OptimiseDialog* optimiseDialog_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include "circuit/CrossoverTransfer.h"
 #include "design/SpinoramaOutput.h"
+#include "design/plot/AcousticPicture.h"
 #include "evaluation/ChosenValues.h"
 #include "evaluation/Stages.h"
 
@@ -9,9 +10,11 @@
 
 namespace crossover::designer {
 
-circuit::Checked<FigureSheet> DirectivitySheet(const evaluation::DesignInputs& inputs,
-                                               acoustic::EarlyReflectionsRule rule) {
-    using Refused = circuit::Checked<FigureSheet>;
+circuit::Checked<Directivity> EvaluateDirectivity(const evaluation::DesignInputs& inputs,
+                                                  acoustic::EarlyReflectionsRule rule,
+                                                  const std::vector<double>& frequencies,
+                                                  plot::Range frequencyHz) {
+    using Refused = circuit::Checked<Directivity>;
     const circuit::Checked<evaluation::ChosenValues> chosen =
         evaluation::ChooseValues(inputs.corners, inputs.precision, inputs.Fit());
     if (!chosen) {
@@ -64,7 +67,20 @@ circuit::Checked<FigureSheet> DirectivitySheet(const evaluation::DesignInputs& i
             }
         }
     }
-    return sheet;
+    Directivity directivity{std::move(sheet), {}};
+    if (std::none_of(inputs.ways.of.begin(), inputs.ways.of.end(),
+                     [](const acoustic::AcousticWay& way) { return way.polar != nullptr; })) {
+        directivity.picture.title =
+            "No polar set: off axis, every curve is the on-axis one. Give a way its polar set.";
+        return directivity;
+    }
+    std::vector<circuit::OutputResponse> electrical(frequencies.size());
+    crossover.AtEach(frequencies, electrical);
+    const acoustic::DirectionalFactors factors(inputs.ways, frequencies);
+    directivity.picture = design::SpinoramaPictureOf(
+        acoustic::SpinoramaOf(electrical, factors, inputs.polarities, rule),
+        "Curves off axis of the acoustic sum", frequencyHz);
+    return directivity;
 }
 
 } // namespace crossover::designer

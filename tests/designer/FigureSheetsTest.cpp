@@ -10,6 +10,7 @@
 #include "designer/FigureSheetView.h"
 #include "designer/OptimiseDialog.h"
 #include "designer/PlotView.h"
+#include "designer/SpinoramaView.h"
 #include "tests/acoustic/SyntheticDrivers.h"
 #include "tests/designer/TablesAgainstCommands.h"
 #include "tests/support/InProcessRun.h"
@@ -269,6 +270,50 @@ private slots:
             const auto differ = ts::SheetDisagreement(shown, curves(polar));
             QVERIFY2(!differ, differ ? differ->c_str() : c.name);
             QVERIFY2(ts::SheetDisagreement(shown, curves(onAxis)), c.name);
+
+            // The picture's curves are the command's sweep over the picture's four decades:
+            // the five levels, then the two indices, in the CSV's order.
+            std::vector<std::string> sweep{"response",
+                                           "--cta2034",
+                                           "--design",
+                                           polar.toStdString(),
+                                           "--format",
+                                           "csv",
+                                           "--from",
+                                           "10",
+                                           "--to",
+                                           "100k",
+                                           "--points-per-decade",
+                                           "100"};
+            sweep.insert(sweep.end(), c.options.begin(), c.options.end());
+            const ts::Outcome csv = Command(sweep);
+            QVERIFY2(csv.status == 0, csv.err.c_str());
+            const auto& picture = window.DirectivityPlot()->Picture();
+            QCOMPARE(picture.curves.size(), std::size_t{7});
+            std::istringstream lines(csv.out);
+            std::string line;
+            std::getline(lines, line); // the heading
+            std::size_t point = 0;
+            for (; std::getline(lines, line); ++point) {
+                std::vector<double> cells;
+                std::istringstream fields(line);
+                for (std::string cell; std::getline(fields, cell, ',');) {
+                    cells.push_back(std::stod(cell));
+                }
+                QVERIFY(point < picture.frequencies.size());
+                QVERIFY(std::abs(picture.frequencies[point] / cells[0] - 1) < 1e-9);
+                for (std::size_t k = 0; k < picture.curves.size(); ++k) {
+                    if (std::abs(picture.curves[k].levelsDb[point] - cells[k + 1]) > 1e-6) {
+                        QFAIL(qPrintable(QStringLiteral("%1: %2 at %3 Hz: %4 dB, command %5 dB")
+                                             .arg(c.name)
+                                             .arg(QString::fromStdString(picture.curves[k].name))
+                                             .arg(cells[0])
+                                             .arg(picture.curves[k].levelsDb[point])
+                                             .arg(cells[k + 1])));
+                    }
+                }
+            }
+            QCOMPARE(point, picture.frequencies.size());
         }
 
         DesignerWindow window;
@@ -278,6 +323,7 @@ private slots:
                 window.DirectivityView()->Tables()[0]->rowCount() == 0);
         QVERIFY2(window.DirectivityView()->Message().contains("need the drivers"),
                  qPrintable(window.DirectivityView()->Message()));
+        QVERIFY(window.DirectivityPlot()->Picture().curves.empty());
     }
 
     // Four significant figures, every digit before the point kept, no more than four after it,
