@@ -40,6 +40,9 @@ struct ReadDesign {
     std::string fitNote;
     std::optional<std::pair<std::string, std::string>> series; // capacitors, resistors when fitted
     evaluation::DesignInputs inputs;                           // the same, as the analyses take it
+    // The stages after the outputs, of the values' parts and of the ideal ones.
+    circuit::StageNetlist stages;
+    circuit::StageNetlist idealStages;
 };
 
 // The design's options for a command: DesignArguments of design/, the drivers' paths as the

@@ -68,6 +68,16 @@ template <typename Widget> Widget* Named(QWidget& window, const QString& name) {
     qFatal("no control named %s", qPrintable(name));
 }
 
+// The window's first design with a stage of every kind after its outputs.
+crossover::designfile::Design WithEveryKindOfStage() {
+    crossover::designfile::Design design;
+    design.corners = {"3k", "300", "3k", "300"};
+    design.ways[0].stages = {"gain=-3"};
+    design.ways[1].stages = {"shelf=500:-2", "allpass=100us"};
+    design.ways[2].stages = {"notch=60:-4:2", "invert"};
+    return design;
+}
+
 // The sum's level at every point of the picture.
 std::vector<double> SumLevels(const DesignerWindow& window) {
     for (const auto& curve : window.Plot()->Picture().curves) {
@@ -205,6 +215,19 @@ private slots:
              [](DesignerWindow& w) { Named<QCheckBox>(w, "Standard parts")->setChecked(true); },
              {"--high", "3k", "--mid-high", "300", "--mid-low", "3k", "--low", "300",
               "--standard"}},
+            {"stages",
+             [](DesignerWindow& w) { w.ShowDesign(WithEveryKindOfStage()); },
+             {"--high", "3k", "--mid-high", "300", "--mid-low", "3k", "--low", "300", "--gain",
+              "high=-3", "--shelf", "mid=500:-2", "--allpass", "mid=100us", "--notch",
+              "low=60:-4:2", "--invert", "low"}},
+            {"stages, standard parts",
+             [](DesignerWindow& w) {
+                 w.ShowDesign(WithEveryKindOfStage());
+                 Named<QCheckBox>(w, "Standard parts")->setChecked(true);
+             },
+             {"--high", "3k", "--mid-high", "300", "--mid-low", "3k", "--low", "300", "--gain",
+              "high=-3", "--shelf", "mid=500:-2", "--allpass", "mid=100us", "--notch",
+              "low=60:-4:2", "--invert", "low", "--standard"}},
         };
         for (const Case& c : cases) {
             DesignerWindow window;
