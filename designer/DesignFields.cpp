@@ -3,6 +3,7 @@
 #include "circuit/OpAmpTypes.h"
 #include "designer/ControlContrastStyle.h"
 #include "designer/FileDrop.h"
+#include "designer/StageList.h"
 #include "parts/SectionFit.h"
 #include "parts/StandardSeries.h"
 
@@ -182,6 +183,9 @@ DesignFields::DesignFields(QWidget* parent)
         way.position->setToolTip(tr("The driver's acoustic centre in mm: x across the baffle, "
                                     "y up, z toward the listener"));
         wayForm->addRow(tr("Position"), way.position);
+        way.stages = new StageList(tr(WayTitles[w]));
+        wayForm->addRow(tr("Stages"), way.stages);
+        connect(way.stages, &StageList::Changed, this, &DesignFields::Edited);
         way.reversed = new QCheckBox(tr("Reversed polarity"));
         way.reversed->setAccessibleName(tr("%1 reversed polarity").arg(tr(WayTitles[w])));
         way.reversed->setStyle(controlStyle_);
@@ -250,6 +254,7 @@ designfile::Design DesignFields::Design() const {
         target.reversed = way.reversed->isChecked();
         target.polar = S(way.polar->text());
         target.position = S(way.position->text());
+        target.stages = way.stages->Stages();
     }
     design.band = S(band_->text());
     design.distance = S(distance_->text());
@@ -286,6 +291,7 @@ void DesignFields::Show(const designfile::Design& design) {
         way.reversed->setChecked(source.reversed);
         way.polar->setText(Q(source.polar));
         way.position->setText(Q(source.position));
+        way.stages->Show(source.stages);
     }
     band_->setText(Q(design.band));
     distance_->setText(Q(design.distance));

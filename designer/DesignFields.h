@@ -13,9 +13,11 @@ class QStyle;
 
 namespace crossover::designer {
 
+class StageList;
+
 // The design's fields on the left of the window: the corners, the series, the op-amp model and
-// type, each way's driver, phase, delay, offset, level, polarity, polar set and position, the
-// band, the listener's distance, and what the plot shows. It holds the design as typed; what it
+// type, each way's driver, phase, delay, offset, level, polarity, polar set, position and stages,
+// the band, the listener's distance, and what the plot shows. It holds the design as typed; what it
 // means is for the commands' options to say. What the design holds and no field shows stays as the
 // design last shown gave it.
 class DesignFields : public QWidget {
@@ -55,6 +57,7 @@ private:
         QCheckBox* reversed;
         QLineEdit* polar;    // the polar set's folder
         QLineEdit* position; // the acoustic centre, X,Y,Z in mm
+        StageList* stages;
     };
 
     void Edited();
@@ -71,8 +74,8 @@ private:
     QCheckBox* standard_ = nullptr;
     QCheckBox* tolerance_ = nullptr;
     QStyle* controlStyle_ = nullptr;
-    // The design last shown: what a file holds and no field edits (the ways' stages, polar sets
-    // and positions, the listener's distance ...) is saved as it was read.
+    // The design last shown: what a file holds and no field edits (the polar sets' naming and
+    // filling) is saved as it was read.
     designfile::Design shown_;
     bool showing_ = false; // fields being filled from a design: no change to react to
 };

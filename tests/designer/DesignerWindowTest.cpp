@@ -28,8 +28,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QSemaphore>
 #include <QSet>
@@ -254,6 +256,66 @@ private slots:
                 }
             }
         }
+    }
+
+    // Each way's list of stages is edited in place: stages of every kind added from the menu,
+    // a value changed, one moved up, one removed. The curves are those of response for the saved
+    // file, which holds the stages in the list's order; a value the commands refuse is refused
+    // under the fields, and taking it out clears the refusal.
+    void AWaysStagesAreEditedInTheirList() {
+        DesignerWindow window;
+        const auto add = [&](const QString& way, int kind, const QString& value) {
+            QPushButton* button = Named<QPushButton>(window, "Add a " + way + " stage");
+            button->menu()->actions().at(kind)->trigger();
+            QTableWidget* table = Named<QTableWidget>(window, way + " stages");
+            if (!value.isNull()) {
+                table->item(table->rowCount() - 1, 1)->setText(value);
+            }
+            return table;
+        };
+        const QString high = "Tweeter (high way)";
+        const QString low = "Woofer (low way)";
+        QTableWidget* highStages = add(high, 0, "2k:-3"); // shelf
+        add(high, 1, "5k:-4:3");                          // notch
+        add(high, 3, "-2");                               // gain
+        add(high, 2, QString());                          // all-pass, as it starts
+        highStages->setCurrentCell(1, 1);
+        QTest::mouseClick(Named<QPushButton>(window, "Move the chosen " + high + " stage up"),
+                          Qt::LeftButton);
+        highStages->setCurrentCell(3, 1);
+        QTest::mouseClick(Named<QPushButton>(window, "Remove the chosen " + high + " stage"),
+                          Qt::LeftButton);
+        add(low, 4, QString()); // invert
+        QVERIFY2(window.Message().isEmpty(), qPrintable(window.Message()));
+        const std::vector<std::string> expected{"notch=5k:-4:3", "shelf=2k:-3", "gain=-2"};
+        QCOMPARE(window.CurrentDesign().ways[0].stages, expected);
+        QCOMPARE(window.CurrentDesign().ways[2].stages, std::vector<std::string>{"invert"});
+
+        const QString path = QString::fromStdString((folder.Path() / "stages.json").string());
+        QVERIFY(!window.SaveDesign(path));
+        const auto saved = crossover::designfile::ReadDesignFile(path.toStdString());
+        QVERIFY2(saved.ok(), saved.error().c_str());
+        QCOMPARE(saved->ways[0].stages, expected);
+        const ts::Outcome outcome =
+            ts::RunWith({"response", "--sweep", "--format", "json", "--points-per-decade", "100",
+                         "--from", "10", "--to", "100k", "--design", path.toStdString()});
+        QVERIFY2(outcome.status == 0, outcome.err.c_str());
+        const auto sweep = nlohmann::json::parse(outcome.out)["sweep"];
+        const std::vector<double> shown = SumLevels(window);
+        QCOMPARE(shown.size(), sweep.size());
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+            QVERIFY2(std::abs(shown[i] - sweep[i]["sum_db"].get<double>()) < 1e-9,
+                     qPrintable(QString::number(i)));
+        }
+
+        // A shelf beyond the commands' range is their refusal; removed, the design reads again.
+        add(high, 0, "2k:-30");
+        QVERIFY2(window.Message().contains("shelf"), qPrintable(window.Message()));
+        highStages->setCurrentCell(3, 1);
+        QTest::mouseClick(Named<QPushButton>(window, "Remove the chosen " + high + " stage"),
+                          Qt::LeftButton);
+        QVERIFY2(window.Message().isEmpty(), qPrintable(window.Message()));
+        QCOMPARE(SumLevels(window), shown);
     }
 
     void ADesignSavedOpensAsTheSameDesign() {
