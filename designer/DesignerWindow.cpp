@@ -20,9 +20,11 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -82,8 +84,32 @@ DesignerWindow::DesignerWindow(QWidget* parent)
     directivityPlot_ = new SpinoramaView;
     // The curves beside their figures: the tab is wider than it is high.
     auto* directivityTab = new QSplitter(Qt::Horizontal);
+    // How the early reflections are averaged, as response --cta2034 --early-reflections takes
+    // it: a choice of the view, not of the design.
+    earlyReflections_ = new QComboBox;
+    for (const auto rule :
+         {acoustic::EarlyReflectionsRule::Pooled, acoustic::EarlyReflectionsRule::Bounces}) {
+        earlyReflections_->addItem(QString::fromLatin1(acoustic::NameOf(rule).data()),
+                                   static_cast<int>(rule));
+    }
+    earlyReflections_->setAccessibleName(tr("Early reflections averaged"));
+    earlyReflections_->setToolTip(
+        tr("pooled: the mean square of the 26 directions of the five bounces, as published "
+           "curves are; bounces: the mean of the five bounces' own mean squares"));
+    connect(earlyReflections_, &QComboBox::currentIndexChanged, this, [this] { Redraw(); });
+    auto* directivityFigures = new QWidget;
+    auto* directivityColumn = new QVBoxLayout(directivityFigures);
+    directivityColumn->setContentsMargins(0, 0, 0, 0);
+    auto* ruleRow = new QHBoxLayout;
+    auto* ruleLabel = new QLabel(tr("Early reflections:"));
+    ruleLabel->setBuddy(earlyReflections_);
+    ruleRow->addWidget(ruleLabel);
+    ruleRow->addWidget(earlyReflections_);
+    ruleRow->addStretch(1);
+    directivityColumn->addLayout(ruleRow);
+    directivityColumn->addWidget(directivityView_, 1);
     directivityTab->addWidget(directivityPlot_);
-    directivityTab->addWidget(directivityView_);
+    directivityTab->addWidget(directivityFigures);
     // The figures at their width, the picture the rest.
     directivityTab->setStretchFactor(0, 1);
     directivityTab->setStretchFactor(1, 0);
@@ -161,7 +187,10 @@ DesignerWindow::DesignerWindow(QWidget* parent)
     // The commands' figures search a fine grid and the parts list fits every section: a few
     // hundred milliseconds.
     tablesRun_ = std::make_unique<NewestRun<TablesJob, DesignTables>>(
-        this, [](TablesJob job) { return RunDesignTables(job.design, job.standard, job.acoustic); },
+        this,
+        [](TablesJob job) {
+            return RunDesignTables(job.design, job.standard, job.acoustic, job.rule);
+        },
         [this](int generation, DesignTables tables) {
             TablesFinished(generation, std::move(tables));
         });
@@ -370,7 +399,9 @@ void DesignerWindow::BandFinished(int generation, BandResult result) {
 
 void DesignerWindow::StartTables() {
     const Toggles toggles = fields_->Shown();
-    tablesRun_->Ask(generation_, TablesJob{CurrentDesign(), toggles.standard, toggles.acoustic});
+    tablesRun_->Ask(generation_, TablesJob{CurrentDesign(), toggles.standard, toggles.acoustic,
+                                           static_cast<acoustic::EarlyReflectionsRule>(
+                                               earlyReflections_->currentData().toInt())});
 }
 
 void DesignerWindow::TablesFinished(int generation, DesignTables result) {

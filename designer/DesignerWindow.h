@@ -13,6 +13,7 @@
 #include <optional>
 #include <stop_token>
 
+class QComboBox;
 class QLabel;
 class QMenu;
 class QProgressBar;
@@ -111,6 +112,7 @@ private:
         designfile::Design design;
         bool standard;
         bool acoustic;
+        acoustic::EarlyReflectionsRule rule;
     };
     struct BandJob {
         ReadDesign design;
@@ -162,6 +164,7 @@ private:
     FigureSheetView* noiseView_ = nullptr;
     FigureSheetView* directivityView_ = nullptr;
     SpinoramaView* directivityPlot_ = nullptr;
+    QComboBox* earlyReflections_ = nullptr;
     QTableWidget* bomTable_ = nullptr;
     DesignFiles* files_ = nullptr;
     OptimiseDialog* optimiseDialog_ = nullptr;

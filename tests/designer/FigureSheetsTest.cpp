@@ -237,11 +237,13 @@ private slots:
             const char* name;
             bool standard;
             QString distance;                 // typed into the window; empty: the file's
+            QString rule;                     // of the early reflections
             std::vector<std::string> options; // the command's beside --design
         };
         const std::vector<Case> cases{
-            {"as the file", false, "", {}},
-            {"standard parts, nearer", true, "1.5", {"--standard", "--distance", "1.5"}},
+            {"as the file", false, "", "pooled", {}},
+            {"standard parts, nearer", true, "1.5", "pooled", {"--standard", "--distance", "1.5"}},
+            {"bounces", false, "", "bounces", {"--early-reflections", "bounces"}},
         };
         for (const Case& c : cases) {
             DesignerWindow window;
@@ -250,6 +252,7 @@ private slots:
             if (!c.distance.isEmpty()) {
                 Named<QLineEdit>(window, "Listener distance")->setText(c.distance);
             }
+            Named<QComboBox>(window, "Early reflections averaged")->setCurrentText(c.rule);
             QTRY_VERIFY_WITH_TIMEOUT(!window.TablesRunning(), 30000);
             QVERIFY2(window.Message().isEmpty(), qPrintable(window.Message()));
             QVERIFY2(window.DirectivityView()->Message().isEmpty(),
