@@ -665,9 +665,13 @@ private slots:
                     .isEmpty());
     }
 
-    // Each export writes what its command writes for the same design file.
+    // Each export writes what its command writes for the same design file, the stages after the
+    // outputs included.
     void ExportsWriteWhatTheCommandsWrite() {
-        const QString design = WriteDesign("exported.json", true);
+        const QString design = WriteDesign("exported.json", true, [](auto& design) {
+            design.ways[0].stages = {"allpass=40us", "invert"};
+            design.ways[1].stages = {"shelf=500:-2", "gain=3"};
+        });
         DesignerWindow window;
         QVERIFY(!window.OpenDesign(design));
         const auto read = [](const std::filesystem::path& path) {
@@ -744,6 +748,7 @@ private slots:
         const QString path = WriteDesign("bom.json", true, [](auto& design) {
             design.capacitors = "E24";
             design.resistors = "E48";
+            design.ways[1].stages = {"shelf=500:-2", "gain=3"};
         });
         DesignerWindow window;
         QVERIFY(!window.OpenDesign(path));
@@ -851,9 +856,12 @@ private slots:
     }
 
     // The parts list, read as a screen reader reads it, says what parts says of the same design
-    // file; the figure tabs are compared with the commands in the sheet tests.
+    // file, the stages' parts under their way and stage; the figure tabs are compared with the
+    // commands in the sheet tests.
     void ThePartsListReadsAsPartsOfTheSameFile() {
-        const QString path = WriteDesign("tables.json", true);
+        const QString path = WriteDesign("tables.json", true, [](auto& design) {
+            design.ways[0].stages = {"notch=8k:-3:2", "allpass=30us", "gain=-2", "invert"};
+        });
         DesignerWindow window;
         QVERIFY(!window.OpenDesign(path));
         QTRY_VERIFY_WITH_TIMEOUT(!window.TablesRunning(), 30000);
