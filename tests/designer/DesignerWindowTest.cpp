@@ -318,6 +318,27 @@ private slots:
         QCOMPARE(SumLevels(window), shown);
     }
 
+    // The band's runs vary the sections alone: with stages after the outputs it is refused in
+    // words rather than drawn where the curves are not.
+    void TheToleranceBandIsRefusedWithStages() {
+        DesignerWindow window;
+        window.ShowDesign(WithEveryKindOfStage());
+        Named<QCheckBox>(window, "Tolerance band")->setChecked(true);
+        QTRY_VERIFY_WITH_TIMEOUT(window.Message().contains("stages after the outputs"), 30000);
+        QVERIFY(!window.BandRunning());
+        for (const auto& curve : window.Plot()->Picture().curves) {
+            QVERIFY(curve.band.empty());
+        }
+        // Without them, the same circuit's band is drawn.
+        crossover::designfile::Design plain = WithEveryKindOfStage();
+        for (auto& way : plain.ways) {
+            way.stages.clear();
+        }
+        window.ShowDesign(plain);
+        QTRY_VERIFY_WITH_TIMEOUT(window.BandsShown() == 1, 900000);
+        QVERIFY(window.Message().isEmpty());
+    }
+
     void ADesignSavedOpensAsTheSameDesign() {
         DesignerWindow first;
         Named<QLineEdit>(first, "Mid-high corner")->setText("250Hz");
