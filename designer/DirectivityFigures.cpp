@@ -32,7 +32,7 @@ circuit::Checked<Directivity> EvaluateDirectivity(const evaluation::DesignInputs
     const design::SpinoramaFigures figures =
         design::SpinoramaFiguresOf(crossover, inputs.ways, inputs.polarities, rule, inputs.band);
 
-    FigureTable table{"Curves",
+    FigureTable table{"Curves off axis",
                       "curves over " + CompactFigure(inputs.band.lowHz) + " Hz to " +
                           CompactFigure(inputs.band.highHz) + " Hz",
                       {{"curve", ""},
