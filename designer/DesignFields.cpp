@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -107,7 +108,13 @@ DesignFields::DesignFields(QWidget* parent)
     column->addWidget(circuitBox);
 
     for (std::size_t w = 0; w < ways_.size(); ++w) {
-        const auto dropped = [this, w](const QString& path) { emit DriverChosen(w, path); };
+        const auto dropped = [this, w](const QString& path) {
+            if (QFileInfo(path).isDir()) {
+                SetPolarPath(w, path);
+            } else {
+                emit DriverChosen(w, path);
+            }
+        };
         auto* box = new WayBox(dropped, tr(WayTitles[w]));
         box->setAccessibleName(tr(WayTitles[w]));
         auto* wayForm = new QFormLayout(box);
@@ -132,7 +139,7 @@ DesignFields::DesignFields(QWidget* parent)
         driverRow->addWidget(browse);
         driverRow->addWidget(clear);
         wayForm->addRow(tr("Driver"), driverRow);
-        way.polar = new QLineEdit;
+        way.polar = new FileDrop<QLineEdit>(dropped);
         way.polar->setReadOnly(true);
         way.polar->setPlaceholderText(tr("no polar set: on axis only"));
         way.polar->setAccessibleName(tr("%1 polar set folder").arg(tr(WayTitles[w])));
@@ -146,7 +153,7 @@ DesignFields::DesignFields(QWidget* parent)
             const QString folder =
                 QFileDialog::getExistingDirectory(this, tr("Polar set"), ways_[w].polar->text());
             if (!folder.isEmpty()) {
-                ways_[w].polar->setText(folder);
+                SetPolarPath(w, folder);
             }
         });
         connect(clearPolar, &QPushButton::clicked, this, [this, w] { ways_[w].polar->clear(); });
@@ -299,7 +306,17 @@ void DesignFields::Show(const designfile::Design& design) {
 }
 
 void DesignFields::SetDriverPath(std::size_t way, const QString& path) {
+    showing_ = true;
+    ways_[way].polar->clear();
+    showing_ = false;
     ways_[way].driver->setText(path);
+}
+
+void DesignFields::SetPolarPath(std::size_t way, const QString& folder) {
+    showing_ = true;
+    ways_[way].driver->clear();
+    showing_ = false;
+    ways_[way].polar->setText(QFileInfo(folder).absoluteFilePath());
 }
 
 Toggles DesignFields::Shown() const {

@@ -33,7 +33,10 @@ public:
     // The first of the design's series, op-amp and phase choices that the fields do not offer,
     // as "key \"value\" is none of ..."; empty when they offer them all.
     QString UnknownChoice(const designfile::Design& design) const;
+    // A way's driver is one file or one polar set: either, set, takes the other's place, as one
+    // change.
     void SetDriverPath(std::size_t way, const QString& path);
+    void SetPolarPath(std::size_t way, const QString& folder);
     // Acoustic, Standard parts and Tolerance band as checked.
     Toggles Shown() const;
     QLineEdit* FirstField() const;
@@ -44,7 +47,8 @@ signals:
     // What the plot shows chosen: acoustic, standard parts, the band.
     void ShownChanged();
     // A driver file dropped on a way or chosen with Open...: the way (0 high, 1 mid, 2 low) and
-    // the file, for the window to try before it takes it.
+    // the file, for the window to try before it takes it. A folder dropped on a way is its polar
+    // set.
     void DriverChosen(std::size_t way, const QString& path);
 
 private:

@@ -504,6 +504,7 @@ std::optional<QString> DesignerWindow::SaveDesign(const QString& path) {
 std::optional<QString> DesignerWindow::SetDriver(std::size_t way, const QString& path) {
     designfile::Design trial = CurrentDesign();
     trial.ways[way].driver = S(QFileInfo(path).absoluteFilePath());
+    trial.ways[way].polar.clear(); // the file takes the polar set's place
     if (const auto read = Read(trial, {}); !read) {
         return Q(read.error());
     }

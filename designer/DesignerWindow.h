@@ -51,8 +51,8 @@ public:
     std::optional<QString> OpenDesign(const QString& path);
     // Saves to path through the one file writer; the message when it fails.
     std::optional<QString> SaveDesign(const QString& path);
-    // Puts the driver file on the way (0 high, 1 mid, 2 low); its message when the file cannot
-    // be read as a driver, the way keeping the driver it had.
+    // Puts the driver file on the way (0 high, 1 mid, 2 low) in place of its polar set; its
+    // message when the file cannot be read as a driver, the way keeping what it had.
     std::optional<QString> SetDriver(std::size_t way, const QString& path);
 
     // The message of the design's fault shown under the fields, empty when none.

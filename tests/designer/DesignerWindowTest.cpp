@@ -456,6 +456,43 @@ private slots:
         QCOMPARE(saved->opAmpType, std::string("OPA2134"));
     }
 
+    // A folder dropped on a way is its polar set, in place of its driver file; a driver file
+    // chosen after it takes the set's place again. A way has one or the other, as the commands
+    // take it.
+    void AFolderDroppedOnAWayIsItsPolarSet() {
+        const std::filesystem::path set = folder.Path() / "dropped polars";
+        ts::WritePistonPolarSet(set, ts::Tweeter(), 0.013);
+        DesignerWindow window;
+        QVERIFY(!window.SetDriver(0, tweeter));
+        const std::vector<double> withDriver = SumLevels(window);
+        QLineEdit* field = Named<QLineEdit>(window, "Tweeter (high way) polar set folder");
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(QString::fromStdString(set.string()))});
+        QDragEnterEvent enter(QPoint(2, 2), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(field, &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(2, 2), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(field, &drop);
+        QCOMPARE(field->text().toStdString(), set.string());
+        QVERIFY(Named<QLineEdit>(window, "Tweeter (high way) driver file")->text().isEmpty());
+        QVERIFY2(window.Message().isEmpty(), qPrintable(window.Message()));
+        QCOMPARE(window.CurrentDesign().ways[0].polar, set.string());
+        // The set's on-axis file is the same driver, sampled more finely: the same sum, to
+        // within the files' interpolation, where a way without either is flat.
+        const std::vector<double> withSet = SumLevels(window);
+        QCOMPARE(withSet.size(), withDriver.size());
+        double largest = 0;
+        for (std::size_t i = 0; i < withSet.size(); ++i) {
+            largest = std::max(largest, std::abs(withSet[i] - withDriver[i]));
+        }
+        QVERIFY2(largest < 0.05, qPrintable(QString::number(largest)));
+
+        QVERIFY(!window.SetDriver(0, tweeter));
+        QVERIFY(field->text().isEmpty());
+        QVERIFY2(window.Message().isEmpty(), qPrintable(window.Message()));
+        QCOMPARE(SumLevels(window), withDriver);
+    }
+
     void ADriverDroppedOnAWayIsItsDriver() {
         DesignerWindow window;
         QLineEdit* field = Named<QLineEdit>(window, "Mid-range (mid way) driver file");
