@@ -2,15 +2,15 @@
 
 #include "circuit/CrossoverTransfer.h"
 #include "circuit/DesignFigures.h"
+#include "design/AcousticPicture.h"
 #include "design/ChosenValues.h"
 #include "design/DesignOptions.h"
 #include "design/DriverOptions.h"
 #include "design/StageOptions.h"
 #include "design/UsageError.h"
-#include "design/plot/AcousticPicture.h"
-#include "design/plot/AxisTicks.h"
 #include "evaluation/Stages.h"
 #include "parts/ResponseBands.h"
+#include "plot/AxisTicks.h"
 
 #include <cmath>
 #include <numbers>
@@ -65,7 +65,7 @@ std::string TitleOf(const ReadDesign& design) {
     std::string title;
     for (std::size_t s = 0; s < design.corners.size(); ++s) {
         title += std::string(s ? ", " : "") +
-                 std::string(design::SectionName(static_cast<SectionKind>(s))) + ' ' +
+                 std::string(design::SectionName(static_cast<calc::SectionKind>(s))) + ' ' +
                  std::to_string(static_cast<long long>(std::lround(design.corners[s]))) + " Hz";
     }
     title += "; op-amps " + std::string(circuit::NameOf(design.model));
@@ -86,8 +86,8 @@ namespace {
 // The design's words parsed by the parser, then read by read; the command's one-line message
 // instead at the first fault.
 template <class T, class Reading>
-circuit::Checked<T> Parsed(const designfile::Design& source,
-                           design::SectionFrequencyOptions::Need need, const Reading& read) {
+base::Checked<T> Parsed(const designfile::Design& source,
+                        design::SectionFrequencyOptions::Need need, const Reading& read) {
     DesignParser parser(need);
     std::vector<std::string> words = ArgumentsOf(source);
     std::reverse(words.begin(), words.end());
@@ -95,11 +95,11 @@ circuit::Checked<T> Parsed(const designfile::Design& source,
         parser.app.parse(words);
         return read(parser);
     } catch (const CLI::Error& error) {
-        return circuit::Checked<T>::Failure(error.what());
+        return base::Checked<T>::Failure(error.what());
     } catch (const design::UsageError& error) {
-        return circuit::Checked<T>::Failure(error.what());
+        return base::Checked<T>::Failure(error.what());
     } catch (const design::RunError& error) {
-        return circuit::Checked<T>::Failure(error.what());
+        return base::Checked<T>::Failure(error.what());
     }
 }
 
@@ -121,14 +121,14 @@ evaluation::DesignInputs InputsOf(const DesignParser& parser) {
 
 } // namespace
 
-circuit::Checked<SearchedInputs> ReadSearched(const designfile::Design& source) {
+base::Checked<SearchedInputs> ReadSearched(const designfile::Design& source) {
     return Parsed<SearchedInputs>(
         source, design::SectionFrequencyOptions::Need::Any, [](const DesignParser& parser) {
             return SearchedInputs{parser.sections.Read(), InputsOf(parser)};
         });
 }
 
-circuit::Checked<ReadDesign> Read(const designfile::Design& source, const Toggles& toggles) {
+base::Checked<ReadDesign> Read(const designfile::Design& source, const Toggles& toggles) {
     return Parsed<ReadDesign>(
         source, design::SectionFrequencyOptions::Need::All, [&toggles](const DesignParser& parser) {
             ReadDesign design;
@@ -212,12 +212,12 @@ plot::PlotData NominalPicture(const ReadDesign& design, const Toggles& toggles) 
     return picture;
 }
 
-circuit::Checked<void> AddToleranceBand(plot::PlotData& picture, const ReadDesign& design,
-                                        const parts::RunControl& control) {
+base::Checked<void> AddToleranceBand(plot::PlotData& picture, const ReadDesign& design,
+                                     const parts::RunControl& control) {
     // The runs vary the sections alone: around curves that take the stages, such a band would
     // stand where the curves are not.
     if (!design.stages.Empty()) {
-        return circuit::Checked<void>::Failure(
+        return base::Checked<void>::Failure(
             "the tolerance band varies the sections alone, not the stages after the outputs: "
             "take the stages out to see it");
     }
@@ -226,7 +226,7 @@ circuit::Checked<void> AddToleranceBand(plot::PlotData& picture, const ReadDesig
     const auto bands = parts::AnalyseResponseBands(design.values, CurveFrequencies(),
                                                    design.polarities, tolerances, {}, control);
     if (!bands) {
-        return circuit::Checked<void>::Failure(bands.error());
+        return base::Checked<void>::Failure(bands.error());
     }
     for (plot::Curve& curve : picture.curves) {
         const auto trace = curve.output == plot::Output::Sum

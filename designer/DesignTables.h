@@ -1,7 +1,7 @@
 #pragma once
 
 #include "acoustic/Spinorama.h"
-#include "design/BillOfMaterials.h"
+#include "board/BillOfMaterials.h"
 #include "designer/DesignEvaluation.h"
 #include "designer/DirectivityFigures.h"
 #include "evaluation/Headroom.h"
@@ -26,7 +26,7 @@ struct DesignTables {
     CheckedReply noise;
     CheckedReply headroom;
     CheckedReply bom;
-    circuit::Checked<Directivity> directivity; // the curves off axis, at CurveFrequencies
+    base::Checked<Directivity> directivity; // the curves off axis, at CurveFrequencies
 };
 
 // The evaluation's analyses one after the other, each result written as its command's json

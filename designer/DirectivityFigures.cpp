@@ -1,8 +1,8 @@
 #include "designer/DirectivityFigures.h"
 
 #include "circuit/CrossoverTransfer.h"
+#include "design/AcousticPicture.h"
 #include "design/SpinoramaOutput.h"
-#include "design/plot/AcousticPicture.h"
 #include "evaluation/ChosenValues.h"
 #include "evaluation/Stages.h"
 
@@ -10,17 +10,17 @@
 
 namespace crossover::designer {
 
-circuit::Checked<Directivity> EvaluateDirectivity(const evaluation::DesignInputs& inputs,
-                                                  acoustic::EarlyReflectionsRule rule,
-                                                  const std::vector<double>& frequencies,
-                                                  plot::Range frequencyHz) {
-    using Refused = circuit::Checked<Directivity>;
-    const circuit::Checked<evaluation::ChosenValues> chosen =
+base::Checked<Directivity> EvaluateDirectivity(const evaluation::DesignInputs& inputs,
+                                               acoustic::EarlyReflectionsRule rule,
+                                               const std::vector<double>& frequencies,
+                                               plot::Range frequencyHz) {
+    using Refused = base::Checked<Directivity>;
+    const base::Checked<evaluation::ChosenValues> chosen =
         evaluation::ChooseValues(inputs.corners, inputs.precision, inputs.Fit());
     if (!chosen) {
         return Refused::Failure(chosen.error());
     }
-    const circuit::Checked<evaluation::BuiltStages> stages = evaluation::BuildStages(inputs);
+    const base::Checked<evaluation::BuiltStages> stages = evaluation::BuildStages(inputs);
     if (!stages) {
         return Refused::Failure(stages.error());
     }

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "acoustic/Spinorama.h"
-#include "circuit/Checked.h"
-#include "design/plot/DirectivityPicture.h"
+#include "base/Checked.h"
 #include "designer/FigureSheet.h"
 #include "evaluation/DesignInputs.h"
+#include "plot/DirectivityPicture.h"
 
 namespace crossover::designer {
 
@@ -19,9 +19,9 @@ struct Directivity {
 };
 
 // The reason instead when the design cannot be built or has no driver.
-circuit::Checked<Directivity> EvaluateDirectivity(const evaluation::DesignInputs& inputs,
-                                                  acoustic::EarlyReflectionsRule rule,
-                                                  const std::vector<double>& frequencies,
-                                                  plot::Range frequencyHz);
+base::Checked<Directivity> EvaluateDirectivity(const evaluation::DesignInputs& inputs,
+                                               acoustic::EarlyReflectionsRule rule,
+                                               const std::vector<double>& frequencies,
+                                               plot::Range frequencyHz);
 
 } // namespace crossover::designer

@@ -1,6 +1,6 @@
 #include "designer/SpinoramaView.h"
 
-#include "design/plot/PlotFont.h"
+#include "plot/PlotFont.h"
 
 #include <QPainter>
 

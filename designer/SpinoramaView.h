@@ -1,6 +1,6 @@
 #pragma once
 
-#include "design/plot/DirectivityPicture.h"
+#include "plot/DirectivityPicture.h"
 
 #include <QWidget>
 
