@@ -117,4 +117,30 @@ plot::PlotData AcousticPicture(const AcousticPictureRequest& r) {
     return picture;
 }
 
+plot::SpinoramaPicture SpinoramaPictureOf(const acoustic::Spinorama& spin, std::string title,
+                                          plot::Range frequencyHz) {
+    plot::SpinoramaPicture picture;
+    picture.title = std::move(title);
+    picture.frequencies = spin.frequencies;
+    picture.frequencyHz = frequencyHz;
+    const struct {
+        acoustic::Curve curve;
+        const char* name;
+        QRgb colour;
+    } drawn[] = {
+        {acoustic::Curve::OnAxis, "on axis", qRgb(0, 0, 0)},
+        {acoustic::Curve::ListeningWindow, "listening window", qRgb(31, 119, 180)},
+        {acoustic::Curve::EarlyReflections, "early reflections", qRgb(255, 127, 14)},
+        {acoustic::Curve::SoundPower, "sound power", qRgb(214, 39, 40)},
+        {acoustic::Curve::PredictedInRoom, "predicted in-room", qRgb(44, 160, 44)},
+        {acoustic::Curve::SoundPowerDi, "sound power DI", qRgb(214, 39, 40)},
+        {acoustic::Curve::EarlyReflectionsDi, "early reflections DI", qRgb(255, 127, 14)},
+    };
+    for (const auto& d : drawn) {
+        picture.curves.push_back({d.name, d.colour, acoustic::IsIndex(d.curve), spin.Of(d.curve)});
+    }
+    plot::FitRanges(picture);
+    return picture;
+}
+
 } // namespace crossover::design

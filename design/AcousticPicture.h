@@ -1,9 +1,11 @@
 #pragma once
 
 #include "acoustic/AcousticSum.h"
+#include "acoustic/Spinorama.h"
 #include "circuit/OpAmpModel.h"
 #include "circuit/OutputStages.h"
 #include "circuit/PartValues.h"
+#include "plot/DirectivityPicture.h"
 #include "plot/PlotData.h"
 
 #include <string>
@@ -29,5 +31,11 @@ struct AcousticPictureRequest {
 // lie on top of each other where the drivers are flat. The title says it is acoustic and names
 // the driver files.
 plot::PlotData AcousticPicture(const AcousticPictureRequest& request);
+
+// The curves off axis as their picture draws them: on axis, listening window, early
+// reflections, sound power and predicted in-room, then both directivity indices, each in its
+// colour, the ranges fitted to the levels.
+plot::SpinoramaPicture SpinoramaPictureOf(const acoustic::Spinorama& spin, std::string title,
+                                          plot::Range frequencyHz);
 
 } // namespace crossover::design

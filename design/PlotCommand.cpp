@@ -301,28 +301,8 @@ void WriteDirectivityPicture(const PlotOptions& options,
         const acoustic::DirectionalFactors factors(ways, frequencies);
         const acoustic::Spinorama spin =
             acoustic::SpinoramaOf(electrical, factors, polarities, options.earlyReflections.Rule());
-        plot::SpinoramaPicture picture;
-        picture.title = "Off axis: " + design;
-        picture.frequencies = frequencies;
-        picture.frequencyHz = range;
-        const struct {
-            acoustic::Curve curve;
-            const char* name;
-            QRgb colour;
-        } drawn[] = {
-            {acoustic::Curve::OnAxis, "on axis", qRgb(0, 0, 0)},
-            {acoustic::Curve::ListeningWindow, "listening window", qRgb(31, 119, 180)},
-            {acoustic::Curve::EarlyReflections, "early reflections", qRgb(255, 127, 14)},
-            {acoustic::Curve::SoundPower, "sound power", qRgb(214, 39, 40)},
-            {acoustic::Curve::PredictedInRoom, "predicted in-room", qRgb(44, 160, 44)},
-            {acoustic::Curve::SoundPowerDi, "sound power DI", qRgb(214, 39, 40)},
-            {acoustic::Curve::EarlyReflectionsDi, "early reflections DI", qRgb(255, 127, 14)},
-        };
-        for (const auto& d : drawn) {
-            picture.curves.push_back(
-                {d.name, d.colour, acoustic::IsIndex(d.curve), spin.Of(d.curve)});
-        }
-        plot::FitRanges(picture);
+        const plot::SpinoramaPicture picture =
+            SpinoramaPictureOf(spin, "Off axis: " + design, range);
         if (const auto written = plot::WriteSpinorama(options.picture.file, picture, size);
             !written) {
             throw RunError(written.error());

@@ -59,13 +59,6 @@ std::string ColumnOf(Curve curve) {
     return std::string(acoustic::NameOf(curve)) + "_db";
 }
 
-std::string RuleText(acoustic::EarlyReflectionsRule rule) {
-    return rule == acoustic::EarlyReflectionsRule::Pooled
-               ? "early reflections pooled: the mean square of the 26 directions of the five "
-                 "bounces"
-               : "early reflections as bounces: the mean of the five bounces' mean squares";
-}
-
 nlohmann::ordered_json FigureJson(const std::optional<acoustic::BandFigures>& f) {
     if (!f) {
         return nullptr;
@@ -81,6 +74,13 @@ nlohmann::ordered_json FigureJson(const std::optional<acoustic::BandFigures>& f)
 }
 
 } // namespace
+
+std::string RuleText(acoustic::EarlyReflectionsRule rule) {
+    return rule == acoustic::EarlyReflectionsRule::Pooled
+               ? "early reflections pooled: the mean square of the 26 directions of the five "
+                 "bounces"
+               : "early reflections as bounces: the mean of the five bounces' mean squares";
+}
 
 std::optional<Curve> CurveNamed(const std::string& name) {
     for (const Curve c : Curves) {

@@ -43,6 +43,9 @@ using SpinoramaFigures = std::array<std::optional<acoustic::BandFigures>, acoust
 void WriteSpinoramaFiguresTable(const SpinoramaFigures& figures, std::ostream& out);
 nlohmann::ordered_json SpinoramaFiguresJson(const SpinoramaFigures& figures);
 
+// How the rule averages the early reflections, one line of text.
+std::string RuleText(acoustic::EarlyReflectionsRule rule);
+
 // The curves in the request's format, the sweep written as it is computed.
 void WriteSpinorama(const SpinoramaRequest& request, Console& console);
 

@@ -1,6 +1,6 @@
 #include "designer/DesignEvaluation.h"
 
-#include "circuit/CrossoverAnalysis.h"
+#include "circuit/CrossoverTransfer.h"
 #include "circuit/DesignFigures.h"
 #include "design/AcousticPicture.h"
 #include "design/ChosenValues.h"
@@ -8,6 +8,7 @@
 #include "design/DriverOptions.h"
 #include "design/StageOptions.h"
 #include "design/UsageError.h"
+#include "evaluation/Stages.h"
 #include "parts/ResponseBands.h"
 #include "plot/AxisTicks.h"
 
@@ -44,7 +45,7 @@ double PhaseDegrees(circuit::Complex value) {
     return degrees <= -180 ? degrees + 360 : degrees;
 }
 
-std::array<std::vector<plot::ResponsePoint>, 4> Curves(const circuit::CrossoverAnalysis& analysis,
+std::array<std::vector<plot::ResponsePoint>, 4> Curves(const circuit::CrossoverRational& analysis,
                                                        const circuit::Polarities& polarities) {
     std::array<std::vector<plot::ResponsePoint>, 4> curves;
     for (const double f : CurveFrequencies()) {
@@ -145,6 +146,22 @@ base::Checked<ReadDesign> Read(const designfile::Design& source, const Toggles& 
                                      ? circuit::NominalValues(design.corners, inputs.precision)
                                      : chosen.values;
             design.fitNote = chosen.note;
+            // A stage that cannot be built at the corners refuses the design, as the commands
+            // refuse it.
+            const auto stages = evaluation::BuildStages(inputs);
+            if (!stages) {
+                throw design::UsageError(stages.error());
+            }
+            design.stages = stages->netlist;
+            design.idealStages = design.stages;
+            if (design.fitted) {
+                const auto ideal =
+                    evaluation::BuildStages(inputs.stages, inputs.corners, std::nullopt);
+                if (!ideal) {
+                    throw design::UsageError(ideal.error());
+                }
+                design.idealStages = ideal->netlist;
+            }
             if (design.fitted) {
                 design.series = {std::string(parts::NameOf(inputs.series.capacitors)),
                                  std::string(parts::NameOf(inputs.series.resistors))};
@@ -174,14 +191,15 @@ plot::PlotData NominalPicture(const ReadDesign& design, const Toggles& toggles) 
     if (design.hasDrivers && toggles.acoustic) {
         return design::AcousticPicture({design.corners, design.values, design.model,
                                         design.polarities, design.ways, design.band,
-                                        TitleOf(design), CurveFrequencies()});
+                                        TitleOf(design), CurveFrequencies(), design.stages});
     }
-    const auto curves =
-        Curves(circuit::CrossoverAnalysis(design.values, design.model), design.polarities);
+    const auto curves = Curves(
+        circuit::CrossoverRational(design.values, design.model, design.stages), design.polarities);
     std::optional<std::array<std::vector<plot::ResponsePoint>, 4>> ideal;
     if (design.fitted) {
         ideal =
-            Curves(circuit::CrossoverAnalysis(design.idealValues, design.model), design.polarities);
+            Curves(circuit::CrossoverRational(design.idealValues, design.model, design.idealStages),
+                   design.polarities);
     }
     plot::PlotData picture;
     picture.title = TitleOf(design);
@@ -196,6 +214,13 @@ plot::PlotData NominalPicture(const ReadDesign& design, const Toggles& toggles) 
 
 base::Checked<void> AddToleranceBand(plot::PlotData& picture, const ReadDesign& design,
                                      const parts::RunControl& control) {
+    // The runs vary the sections alone: around curves that take the stages, such a band would
+    // stand where the curves are not.
+    if (!design.stages.Empty()) {
+        return base::Checked<void>::Failure(
+            "the tolerance band varies the sections alone, not the stages after the outputs: "
+            "take the stages out to see it");
+    }
     parts::MonteCarloSettings tolerances;
     tolerances.model = design.model;
     const auto bands = parts::AnalyseResponseBands(design.values, CurveFrequencies(),

@@ -40,6 +40,9 @@ struct ReadDesign {
     std::string fitNote;
     std::optional<std::pair<std::string, std::string>> series; // capacitors, resistors when fitted
     evaluation::DesignInputs inputs;                           // the same, as the analyses take it
+    // The stages after the outputs, of the values' parts and of the ideal ones.
+    circuit::StageNetlist stages;
+    circuit::StageNetlist idealStages;
 };
 
 // The design's options for a command: DesignArguments of design/, the drivers' paths as the
@@ -65,7 +68,8 @@ const std::vector<double>& CurveFrequencies();
 plot::PlotData NominalPicture(const ReadDesign& design, const Toggles& toggles);
 
 // The tolerance band of the electrical curves over the default tolerances, as plot --tolerance
-// shades it, added to the picture; the reason instead when the options are refused. control
+// shades it, added to the picture; the reason instead when the options are refused or the
+// design has stages after its outputs, which the band's runs do not vary. control
 // stops it and counts its runs from another thread; stopped, it gives parts::CancelledReason.
 base::Checked<void> AddToleranceBand(plot::PlotData& picture, const ReadDesign& design,
                                      const parts::RunControl& control = {});

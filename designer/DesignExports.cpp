@@ -6,6 +6,7 @@
 #include "design/CommandResults.h"
 #include "evaluation/PartsList.h"
 #include "evaluation/Response.h"
+#include "evaluation/Stages.h"
 
 #include <sstream>
 
@@ -28,6 +29,11 @@ Text SpiceDeckOf(const evaluation::DesignInputs& design) {
         design.corners,   chosen->values, chosen->note, design.model, {20, SweepFromHz, SweepToHz},
         design.polarities};
     contents.opAmpType = std::string(design.opAmpType.name);
+    const auto stages = evaluation::BuildStages(design);
+    if (!stages) {
+        return Text::Failure(stages.error());
+    }
+    contents.stages = stages->netlist;
     return circuit::SpiceDeck(contents);
 }
 
@@ -51,7 +57,7 @@ base::Checked<std::vector<board::BomLine>> BillOfDesign(const evaluation::Fitted
         return base::Checked<std::vector<board::BomLine>>::Failure(part.error());
     }
     return board::BillOf(parts.chosen.values, design.series, part->packaging,
-                         board::Mounting::ThroughHole, part->number);
+                         board::Mounting::ThroughHole, part->number, parts.stages.stages);
 }
 
 Text BomCsvOf(const evaluation::DesignInputs& design) {
@@ -78,7 +84,7 @@ Text KicadNetlistOf(const evaluation::DesignInputs& design) {
         return Text::Failure(part.error());
     }
     return board::KicadNetlist(parts->chosen.values, design.series, part->packaging,
-                               board::Mounting::ThroughHole, part->number);
+                               board::Mounting::ThroughHole, part->number, parts->stages.stages);
 }
 
 } // namespace crossover::designer

@@ -3,12 +3,14 @@
 #include "circuit/OpAmpTypes.h"
 #include "designer/ControlContrastStyle.h"
 #include "designer/FileDrop.h"
+#include "designer/StageList.h"
 #include "parts/SectionFit.h"
 #include "parts/StandardSeries.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -106,7 +108,13 @@ DesignFields::DesignFields(QWidget* parent)
     column->addWidget(circuitBox);
 
     for (std::size_t w = 0; w < ways_.size(); ++w) {
-        const auto dropped = [this, w](const QString& path) { emit DriverChosen(w, path); };
+        const auto dropped = [this, w](const QString& path) {
+            if (QFileInfo(path).isDir()) {
+                SetPolarPath(w, path);
+            } else {
+                emit DriverChosen(w, path);
+            }
+        };
         auto* box = new WayBox(dropped, tr(WayTitles[w]));
         box->setAccessibleName(tr(WayTitles[w]));
         auto* wayForm = new QFormLayout(box);
@@ -131,6 +139,29 @@ DesignFields::DesignFields(QWidget* parent)
         driverRow->addWidget(browse);
         driverRow->addWidget(clear);
         wayForm->addRow(tr("Driver"), driverRow);
+        way.polar = new FileDrop<QLineEdit>(dropped);
+        way.polar->setReadOnly(true);
+        way.polar->setPlaceholderText(tr("no polar set: on axis only"));
+        way.polar->setAccessibleName(tr("%1 polar set folder").arg(tr(WayTitles[w])));
+        way.polar->setToolTip(tr("A folder of one response file per angle; its on-axis file "
+                                 "takes the driver's place"));
+        auto* browsePolar = new QPushButton(tr("Open…"));
+        browsePolar->setAccessibleName(tr("Open the %1 polar set folder").arg(tr(WayTitles[w])));
+        auto* clearPolar = new QPushButton(tr("None"));
+        clearPolar->setAccessibleName(tr("No %1 polar set").arg(tr(WayTitles[w])));
+        connect(browsePolar, &QPushButton::clicked, this, [this, w] {
+            const QString folder =
+                QFileDialog::getExistingDirectory(this, tr("Polar set"), ways_[w].polar->text());
+            if (!folder.isEmpty()) {
+                SetPolarPath(w, folder);
+            }
+        });
+        connect(clearPolar, &QPushButton::clicked, this, [this, w] { ways_[w].polar->clear(); });
+        auto* polarRow = new QHBoxLayout;
+        polarRow->addWidget(way.polar, 1);
+        polarRow->addWidget(browsePolar);
+        polarRow->addWidget(clearPolar);
+        wayForm->addRow(tr("Polar set"), polarRow);
         way.phase = new QComboBox;
         // The design's word is the item's data; the empty word, the commands' default, is
         // shown as what it does rather than as a blank.
@@ -153,11 +184,21 @@ DesignFields::DesignFields(QWidget* parent)
         way.level->setPlaceholderText(QStringLiteral("dB, e.g. -2"));
         way.level->setAccessibleName(tr("%1 level trim").arg(tr(WayTitles[w])));
         wayForm->addRow(tr("Level"), way.level);
+        way.position = new QLineEdit;
+        way.position->setPlaceholderText(QStringLiteral("X,Y,Z mm, e.g. 0,120,0"));
+        way.position->setAccessibleName(tr("%1 position").arg(tr(WayTitles[w])));
+        way.position->setToolTip(tr("The driver's acoustic centre in mm: x across the baffle, "
+                                    "y up, z toward the listener"));
+        wayForm->addRow(tr("Position"), way.position);
+        way.stages = new StageList(tr(WayTitles[w]));
+        wayForm->addRow(tr("Stages"), way.stages);
+        connect(way.stages, &StageList::Changed, this, &DesignFields::Edited);
         way.reversed = new QCheckBox(tr("Reversed polarity"));
         way.reversed->setAccessibleName(tr("%1 reversed polarity").arg(tr(WayTitles[w])));
         way.reversed->setStyle(controlStyle_);
         wayForm->addRow(way.reversed);
-        for (QLineEdit* edit : {way.driver, way.delay, way.offset, way.level}) {
+        for (QLineEdit* edit :
+             {way.driver, way.delay, way.offset, way.level, way.polar, way.position}) {
             connect(edit, &QLineEdit::textChanged, this, &DesignFields::Edited);
         }
         connect(way.phase, &QComboBox::currentIndexChanged, this, &DesignFields::Edited);
@@ -172,6 +213,13 @@ DesignFields::DesignFields(QWidget* parent)
     band_->setAccessibleName(tr("Band of the sum's figures"));
     viewForm->addRow(tr("&Band"), band_);
     connect(band_, &QLineEdit::textChanged, this, &DesignFields::Edited);
+    distance_ = new QLineEdit;
+    distance_->setPlaceholderText(QStringLiteral("m, e.g. 2"));
+    distance_->setAccessibleName(tr("Listener distance"));
+    distance_->setToolTip(tr("The listener's distance on the reference axis, in metres: where "
+                             "the curves off axis are taken"));
+    viewForm->addRow(tr("Listener distance"), distance_);
+    connect(distance_, &QLineEdit::textChanged, this, &DesignFields::Edited);
     acoustic_ = new QCheckBox(tr("A&coustic (with drivers)"));
     acoustic_->setChecked(true);
     standard_ = new QCheckBox(tr("&Standard parts"));
@@ -194,7 +242,7 @@ void DesignFields::Edited() {
 }
 
 designfile::Design DesignFields::Design() const {
-    designfile::Design design;
+    designfile::Design design = shown_;
     for (std::size_t s = 0; s < corners_.size(); ++s) {
         design.corners[s] = S(corners_[s]->text());
     }
@@ -204,21 +252,26 @@ designfile::Design DesignFields::Design() const {
     design.opAmpType = S(opAmpType_->currentText());
     for (std::size_t w = 0; w < ways_.size(); ++w) {
         const WayFields& way = ways_[w];
-        design.ways[w] = {S(way.driver->text()),
-                          S(way.phase->currentData().toString()),
-                          S(way.delay->text()),
-                          S(way.offset->text()),
-                          S(way.level->text()),
-                          way.reversed->isChecked(),
-                          way.stages};
+        designfile::WayDesign& target = design.ways[w];
+        target.driver = S(way.driver->text());
+        target.phase = S(way.phase->currentData().toString());
+        target.delay = S(way.delay->text());
+        target.offset = S(way.offset->text());
+        target.level = S(way.level->text());
+        target.reversed = way.reversed->isChecked();
+        target.polar = S(way.polar->text());
+        target.position = S(way.position->text());
+        target.stages = way.stages->Stages();
     }
     design.band = S(band_->text());
+    design.distance = S(distance_->text());
     return design;
 }
 
 void DesignFields::Show(const designfile::Design& design) {
     // Filled as one change: nothing to react to field by field.
     showing_ = true;
+    shown_ = design;
     for (std::size_t s = 0; s < corners_.size(); ++s) {
         corners_[s]->setText(Q(design.corners[s]));
     }
@@ -243,14 +296,27 @@ void DesignFields::Show(const designfile::Design& design) {
         way.offset->setText(Q(source.offset));
         way.level->setText(Q(source.level));
         way.reversed->setChecked(source.reversed);
-        way.stages = source.stages;
+        way.polar->setText(Q(source.polar));
+        way.position->setText(Q(source.position));
+        way.stages->Show(source.stages);
     }
     band_->setText(Q(design.band));
+    distance_->setText(Q(design.distance));
     showing_ = false;
 }
 
 void DesignFields::SetDriverPath(std::size_t way, const QString& path) {
+    showing_ = true;
+    ways_[way].polar->clear();
+    showing_ = false;
     ways_[way].driver->setText(path);
+}
+
+void DesignFields::SetPolarPath(std::size_t way, const QString& folder) {
+    showing_ = true;
+    ways_[way].driver->clear();
+    showing_ = false;
+    ways_[way].polar->setText(QFileInfo(folder).absoluteFilePath());
 }
 
 Toggles DesignFields::Shown() const {

@@ -54,11 +54,13 @@ std::optional<QString> DesignFiles::Open(const QString& path) {
     }
     for (designfile::WayDesign& way : design.ways) {
         // Absolute, as the commands read the design from a file of their own elsewhere.
-        if (!way.driver.empty()) {
-            way.driver = std::filesystem::absolute(
-                             designfile::ResolvedFromDesign(way.driver, path.toStdString()))
+        for (std::string* named : {&way.driver, &way.polar}) {
+            if (!named->empty()) {
+                *named = std::filesystem::absolute(
+                             designfile::ResolvedFromDesign(*named, path.toStdString()))
                              .lexically_normal()
                              .string();
+            }
         }
     }
     hooks_.show(design);
@@ -71,6 +73,7 @@ std::optional<QString> DesignFiles::Save(const QString& path) {
     designfile::Design design = hooks_.current();
     for (designfile::WayDesign& way : design.ways) {
         way.driver = designfile::RelativeToDesign(way.driver, path.toStdString());
+        way.polar = designfile::RelativeToDesign(way.polar, path.toStdString());
     }
     if (const auto written =
             base::WriteWholeFile(path.toStdString(), designfile::DesignText(design));

@@ -14,8 +14,8 @@ namespace crossover::designer {
 
 // The window's design files: Open, Open Recent (the last eight, in the settings), Save and
 // Save As, the file's name in the title, and the question before unsaved changes are lost. The
-// window's modified mark is the design's. Driver paths are absolute in the window and relative
-// to the file in it.
+// window's modified mark is the design's. Driver paths and polar sets' folders are absolute in the
+// window and relative to the file in it.
 class DesignFiles : public QObject {
     Q_OBJECT
 

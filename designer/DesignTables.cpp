@@ -80,11 +80,13 @@ CheckedReply BomReply(const base::Checked<evaluation::FittedParts>& fitted,
 
 } // namespace
 
-DesignTables RunDesignTables(const designfile::Design& design, bool standard, bool acoustic) {
+DesignTables RunDesignTables(const designfile::Design& design, bool standard, bool acoustic,
+                             acoustic::EarlyReflectionsRule rule) {
     const base::Checked<ReadDesign> read = Read(design, {acoustic, standard, false});
     if (!read) {
         const CheckedReply refused = CheckedReply::Failure(read.error());
-        return {refused, refused, refused, refused, refused};
+        return {refused, refused, refused,
+                refused, refused, base::Checked<Directivity>::Failure(read.error())};
     }
     const evaluation::DesignInputs& inputs = read->inputs;
     const base::Checked<evaluation::FittedParts> fitted = evaluation::FitParts(inputs);
@@ -105,6 +107,8 @@ DesignTables RunDesignTables(const designfile::Design& design, bool standard, bo
             [&](const evaluation::HeadroomResult& h) { return design::HeadroomJson(h, inputs); },
             [](const evaluation::HeadroomResult& h) { return h.warnings.parts; }),
         BomReply(fitted, inputs),
+        EvaluateDirectivity(inputs, rule, CurveFrequencies(),
+                            {plot::LowestFrequencyHz, plot::HighestFrequencyHz}),
     };
 }
 

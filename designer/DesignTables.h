@@ -1,7 +1,9 @@
 #pragma once
 
+#include "acoustic/Spinorama.h"
 #include "board/BillOfMaterials.h"
 #include "designer/DesignEvaluation.h"
+#include "designer/DirectivityFigures.h"
 #include "evaluation/Headroom.h"
 #include "evaluation/Noise.h"
 #include "evaluation/PartsList.h"
@@ -24,10 +26,13 @@ struct DesignTables {
     CheckedReply noise;
     CheckedReply headroom;
     CheckedReply bom;
+    base::Checked<Directivity> directivity; // the curves off axis, at CurveFrequencies
 };
 
 // The evaluation's analyses one after the other, each result written as its command's json
 // with its warnings: a few hundred milliseconds, for a worker.
-DesignTables RunDesignTables(const designfile::Design& design, bool standard, bool acoustic);
+DesignTables
+RunDesignTables(const designfile::Design& design, bool standard, bool acoustic,
+                acoustic::EarlyReflectionsRule rule = acoustic::EarlyReflectionsRule::Pooled);
 
 } // namespace crossover::designer

@@ -14,14 +14,17 @@
 #include "designer/PartRows.h"
 #include "designer/PlotView.h"
 #include "designer/ReadableLabel.h"
+#include "designer/SpinoramaView.h"
 #include "plot/PlotFile.h"
 #include "ui/Contrast.h"
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -77,11 +80,48 @@ DesignerWindow::DesignerWindow(QWidget* parent)
     partsLayout->addWidget(partsTable_, 1);
     noiseView_ = new FigureSheetView(tr("Noise and headroom"));
     bomTable_ = MakeBomTable();
+    directivityView_ = new FigureSheetView(tr("Directivity"));
+    directivityPlot_ = new SpinoramaView;
+    // The curves beside their figures: the tab is wider than it is high.
+    auto* directivityTab = new QSplitter(Qt::Horizontal);
+    // How the early reflections are averaged, as response --cta2034 --early-reflections takes
+    // it: a choice of the view, not of the design.
+    earlyReflections_ = new QComboBox;
+    for (const auto rule :
+         {acoustic::EarlyReflectionsRule::Pooled, acoustic::EarlyReflectionsRule::Bounces}) {
+        earlyReflections_->addItem(QString::fromLatin1(acoustic::NameOf(rule).data()),
+                                   static_cast<int>(rule));
+    }
+    earlyReflections_->setAccessibleName(tr("Early reflections averaged"));
+    earlyReflections_->setToolTip(
+        tr("pooled: the mean square of the 26 directions of the five bounces, as published "
+           "curves are; bounces: the mean of the five bounces' own mean squares"));
+    connect(earlyReflections_, &QComboBox::currentIndexChanged, this, [this] { Redraw(); });
+    auto* directivityFigures = new QWidget;
+    auto* directivityColumn = new QVBoxLayout(directivityFigures);
+    directivityColumn->setContentsMargins(0, 0, 0, 0);
+    auto* ruleRow = new QHBoxLayout;
+    auto* ruleLabel = new QLabel(tr("Early reflections:"));
+    ruleLabel->setBuddy(earlyReflections_);
+    ruleRow->addWidget(ruleLabel);
+    ruleRow->addWidget(earlyReflections_);
+    ruleRow->addStretch(1);
+    directivityColumn->addLayout(ruleRow);
+    directivityColumn->addWidget(directivityView_, 1);
+    directivityTab->addWidget(directivityPlot_);
+    directivityTab->addWidget(directivityFigures);
+    // The figures at their width, the picture the rest.
+    directivityTab->setStretchFactor(0, 1);
+    directivityTab->setStretchFactor(1, 0);
+    directivityTab->setSizes({640, 600});
+    directivityTab->setChildrenCollapsible(false);
+    directivityTab->setAccessibleName(tr("Directivity plot and figures"));
     auto* tabs = new QTabWidget;
     tabs->addTab(figuresView_, tr("&Figures"));
     tabs->addTab(partsTab, tr("&Parts"));
     tabs->addTab(noiseView_, tr("&Noise && headroom"));
     tabs->addTab(bomTable_, tr("BO&M"));
+    tabs->addTab(directivityTab, tr("D&irectivity"));
     tabs->setAccessibleName(tr("Figures and parts"));
 
     tablesSplit_ = new QSplitter(Qt::Vertical);
@@ -147,7 +187,10 @@ DesignerWindow::DesignerWindow(QWidget* parent)
     // The commands' figures search a fine grid and the parts list fits every section: a few
     // hundred milliseconds.
     tablesRun_ = std::make_unique<NewestRun<TablesJob, DesignTables>>(
-        this, [](TablesJob job) { return RunDesignTables(job.design, job.standard, job.acoustic); },
+        this,
+        [](TablesJob job) {
+            return RunDesignTables(job.design, job.standard, job.acoustic, job.rule);
+        },
         [this](int generation, DesignTables tables) {
             TablesFinished(generation, std::move(tables));
         });
@@ -240,6 +283,8 @@ void DesignerWindow::ShowRefusalEverywhere(const QString& message) {
     plot_->SetPicture(std::move(nothing));
     figuresView_->ShowRefusal(message);
     noiseView_->ShowRefusal(message);
+    directivityView_->ShowRefusal(message);
+    directivityPlot_->Clear();
     FillCommandTable(partsTable_, {});
     partsWarnings_->SetMessage({});
     bomTable_->setRowCount(0);
@@ -354,7 +399,9 @@ void DesignerWindow::BandFinished(int generation, BandResult result) {
 
 void DesignerWindow::StartTables() {
     const Toggles toggles = fields_->Shown();
-    tablesRun_->Ask(generation_, TablesJob{CurrentDesign(), toggles.standard, toggles.acoustic});
+    tablesRun_->Ask(generation_, TablesJob{CurrentDesign(), toggles.standard, toggles.acoustic,
+                                           static_cast<acoustic::EarlyReflectionsRule>(
+                                               earlyReflections_->currentData().toInt())});
 }
 
 void DesignerWindow::TablesFinished(int generation, DesignTables result) {
@@ -402,6 +449,17 @@ void DesignerWindow::TablesFinished(int generation, DesignTables result) {
     } else {
         ShowMessage(Q(result.bom.error()));
     }
+    // A design without drivers has no curves off axis: the tab says so, the design is not
+    // at fault.
+    if (result.directivity.ok()) {
+        directivityView_->Show(result.directivity->sheet);
+        directivityPlot_->SetPicture(std::move(result.directivity->picture));
+    } else {
+        directivityView_->ShowRefusal(Q(result.directivity.error()));
+        plot::SpinoramaPicture reason;
+        reason.title = result.directivity.error();
+        directivityPlot_->SetPicture(std::move(reason));
+    }
 }
 
 void DesignerWindow::ShowMessage(const QString& message) {
@@ -446,6 +504,7 @@ std::optional<QString> DesignerWindow::SaveDesign(const QString& path) {
 std::optional<QString> DesignerWindow::SetDriver(std::size_t way, const QString& path) {
     designfile::Design trial = CurrentDesign();
     trial.ways[way].driver = S(QFileInfo(path).absoluteFilePath());
+    trial.ways[way].polar.clear(); // the file takes the polar set's place
     if (const auto read = Read(trial, {}); !read) {
         return Q(read.error());
     }

@@ -13,6 +13,7 @@
 #include <optional>
 #include <stop_token>
 
+class QComboBox;
 class QLabel;
 class QMenu;
 class QProgressBar;
@@ -29,6 +30,7 @@ class FigureSheetView;
 class OptimiseDialog;
 class PlotView;
 class ReadableLabel;
+class SpinoramaView;
 
 // The whole crossover on one screen: the design's fields on the left, the response plot, and
 // the figures and parts below it. Every number comes from the companion's commands and
@@ -49,8 +51,8 @@ public:
     std::optional<QString> OpenDesign(const QString& path);
     // Saves to path through the one file writer; the message when it fails.
     std::optional<QString> SaveDesign(const QString& path);
-    // Puts the driver file on the way (0 high, 1 mid, 2 low); its message when the file cannot
-    // be read as a driver, the way keeping the driver it had.
+    // Puts the driver file on the way (0 high, 1 mid, 2 low) in place of its polar set; its
+    // message when the file cannot be read as a driver, the way keeping what it had.
     std::optional<QString> SetDriver(std::size_t way, const QString& path);
 
     // The message of the design's fault shown under the fields, empty when none.
@@ -60,6 +62,9 @@ public:
     // The figures of response, and those of noise and headroom, as tables people read.
     FigureSheetView* FiguresView() const { return figuresView_; }
     FigureSheetView* NoiseView() const { return noiseView_; }
+    // The curves off axis and their figures, as response --cta2034 gives them.
+    FigureSheetView* DirectivityView() const { return directivityView_; }
+    SpinoramaView* DirectivityPlot() const { return directivityPlot_; }
     // What the commands warned of the design's parts, shown above the parts list.
     QString PartsWarnings() const;
     QTableWidget* BomTable() const { return bomTable_; }
@@ -107,6 +112,7 @@ private:
         designfile::Design design;
         bool standard;
         bool acoustic;
+        acoustic::EarlyReflectionsRule rule;
     };
     struct BandJob {
         ReadDesign design;
@@ -156,6 +162,9 @@ private:
     FigureSheetView* figuresView_ = nullptr;
     QTableWidget* partsTable_ = nullptr;
     FigureSheetView* noiseView_ = nullptr;
+    FigureSheetView* directivityView_ = nullptr;
+    SpinoramaView* directivityPlot_ = nullptr;
+    QComboBox* earlyReflections_ = nullptr;
     QTableWidget* bomTable_ = nullptr;
     DesignFiles* files_ = nullptr;
     OptimiseDialog* optimiseDialog_ = nullptr;

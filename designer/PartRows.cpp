@@ -21,6 +21,14 @@ std::vector<std::array<std::string, 6>> PartRows(const nlohmann::ordered_json& p
     for (const auto& part : parts["fixed_parts"]) {
         row("input", part);
     }
+    // The stages after the outputs, each under its way and what it does.
+    if (parts.contains("stages")) {
+        for (const auto& stage : parts["stages"]) {
+            for (const auto& part : stage["parts"]) {
+                row(CellText(stage["way"]) + ": " + CellText(stage["stage"]), part);
+            }
+        }
+    }
     return rows;
 }
 

@@ -89,34 +89,51 @@ void DrawValueAxis(QPainter& painter, const QRectF& frame, Range r, bool right,
     painter.restore();
 }
 
+} // namespace
+
 void PaintSpinorama(QPainter& painter, const SpinoramaPicture& p, QSizeF size) {
     painter.setRenderHint(QPainter::Antialiasing, false);
     const QRectF title(Left, Top, size.width() - Left - Right, TitleHeight);
-    const QRectF legend(Left, title.bottom(), title.width(), LegendHeight);
+    // The legend: a short stroke and the name of each curve, in drawing order, on as many lines
+    // as the width needs.
+    painter.setFont(PlotFont(12));
+    const QFontMetricsF metrics(painter.font());
+    std::vector<QPointF> entries; // where each curve's stroke begins, from the legend's corner
+    double x = 0;
+    double line = 0;
+    for (const SpinoramaCurve& c : p.curves) {
+        const double width = 30 + metrics.horizontalAdvance(Text(c.name));
+        if (x > 0 && x + width > title.width()) {
+            x = 0;
+            ++line;
+        }
+        entries.emplace_back(x, line * LegendHeight);
+        x += width + 18;
+    }
+    const QRectF legend(Left, title.bottom(), title.width(), (line + 1) * LegendHeight);
     const QRectF frame(Left, legend.bottom() + 6.5, std::floor(title.width()),
                        std::floor(size.height() - Bottom - legend.bottom() - 6.5));
     DrawTitle(painter, p.title, title);
     DrawFrequencyAxis(painter, frame, p.frequencyHz);
     DrawValueAxis(painter, frame, p.levelDb, false, QStringLiteral("level (dB SPL)"), true);
     DrawValueAxis(painter, frame, p.indexDb, true, QStringLiteral("directivity index (dB)"), false);
-    // The legend: a short stroke and the name of each curve, in drawing order.
     painter.setFont(PlotFont(12));
-    const QFontMetricsF metrics(painter.font());
-    double x = legend.left();
-    for (const SpinoramaCurve& c : p.curves) {
+    for (std::size_t i = 0; i < p.curves.size(); ++i) {
+        const SpinoramaCurve& c = p.curves[i];
+        const QPointF at = legend.topLeft() + entries[i];
+        const double middle = at.y() + LegendHeight / 2;
         QPen pen(QColor(c.colour), 2.5);
         if (c.index) {
             pen.setStyle(Qt::DashLine);
         }
         painter.setRenderHint(QPainter::Antialiasing, true);
         painter.setPen(pen);
-        painter.drawLine(QPointF(x, legend.center().y()), QPointF(x + 24, legend.center().y()));
+        painter.drawLine(QPointF(at.x(), middle), QPointF(at.x() + 24, middle));
         painter.setPen(Qt::black);
         const QString name = Text(c.name);
         painter.drawText(
-            QRectF(x + 30, legend.top(), metrics.horizontalAdvance(name) + 2, legend.height()),
+            QRectF(at.x() + 30, at.y(), metrics.horizontalAdvance(name) + 2, LegendHeight),
             Qt::AlignLeft | Qt::AlignVCenter, name);
-        x += 30 + metrics.horizontalAdvance(name) + 18;
     }
     painter.save();
     painter.setClipRect(frame);
@@ -153,6 +170,8 @@ void PaintSpinorama(QPainter& painter, const SpinoramaPicture& p, QSizeF size) {
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(frame);
 }
+
+namespace {
 
 // Edges between points, halfway in log frequency (or in angle), the ends half a step out.
 std::vector<double> Edges(const std::vector<double>& values, bool logarithmic) {

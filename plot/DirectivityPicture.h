@@ -5,8 +5,11 @@
 #include "plot/PlotFile.h"
 
 #include <QRgb>
+#include <QSizeF>
 #include <string>
 #include <vector>
+
+class QPainter;
 
 namespace crossover::plot {
 
@@ -50,6 +53,10 @@ void FitRanges(SpinoramaPicture& picture);
 // The picture's colour at a level, on a scale from dark (range.low and below) to bright
 // (range.high and above) that stays readable in grey.
 QRgb MapColour(double levelDb, Range range);
+
+// Draws the picture over the size in logical pixels, on a ground the caller has painted white,
+// with the plot font loaded: as the files show it, and as a window shows it.
+void PaintSpinorama(QPainter& painter, const SpinoramaPicture& picture, QSizeF size);
 
 // Writes the picture to path (.png or .svg) whole or not at all, as WritePlot does.
 base::Checked<void> WriteSpinorama(const std::string& path, const SpinoramaPicture& picture,

@@ -1,6 +1,6 @@
 // The installed program as a screen reader meets it: virir-designer opens a design file given on
-// its command line, and another process reads its Parts list and Figures tables over the
-// accessibility bus (AT-SPI), cell by cell, against the commands' output for the same file, and
+// its command line, and another process reads its Parts list, Figures and Directivity tables over
+// the accessibility bus (AT-SPI), cell by cell, against the commands' output for the same file, and
 // the warnings of response beside the figures, as text.
 // Runs inside atspi-session.sh, which provides the X server, the session bus and the
 // accessibility bus.
@@ -278,6 +278,8 @@ TEST(DesignerOverAtspi, TheTablesReadOverTheBusAsTheCommandsOfTheSameFile) {
     const nlohmann::json parts = nlohmann::json::parse(
         CommandRun({"parts", "--design", design, "--format", "json"}, folder.Path()).out);
     const ts::ChildOutcome response = CommandRun({"response", "--design", design}, folder.Path());
+    const ts::ChildOutcome curves =
+        CommandRun({"response", "--cta2034", "--design", design}, folder.Path());
     const std::string warnings = WarningsShown(response.err);
     ASSERT_FALSE(warnings.empty()) << response.err;
 
@@ -292,9 +294,9 @@ TEST(DesignerOverAtspi, TheTablesReadOverTheBusAsTheCommandsOfTheSameFile) {
 
     Reader reader;
     std::optional<std::string> partsDiffer = "not read", figuresDiffer = "not read",
-                               warningsDiffer = "not read";
+                               warningsDiffer = "not read", curvesDiffer = "not read";
     const auto deadline = std::chrono::steady_clock::now() + TablesGuard;
-    while ((partsDiffer || figuresDiffer || warningsDiffer) &&
+    while ((partsDiffer || figuresDiffer || warningsDiffer || curvesDiffer) &&
            std::chrono::steady_clock::now() < deadline) {
         ASSERT_TRUE(designer.Running()) << "virir-designer ended: " << designer.Errors();
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -329,6 +331,9 @@ TEST(DesignerOverAtspi, TheTablesReadOverTheBusAsTheCommandsOfTheSameFile) {
         const auto sum = ways ? cellsOf("Sum") : std::nullopt;
         figuresDiffer = sum ? ts::SheetDisagreement({*ways, *sum}, response.out)
                             : std::optional(reader.lastFailure);
+        const auto offAxis = cellsOf("Curves off axis");
+        curvesDiffer = offAxis ? ts::SheetDisagreement({*offAxis}, curves.out)
+                               : std::optional(reader.lastFailure);
         Held<AtspiAccessible> label =
             reader.Find(application.get(), ATSPI_ROLE_INVALID, "Figures warnings");
         const auto read = label ? reader.Text(label.get()) : std::nullopt;
@@ -338,6 +343,7 @@ TEST(DesignerOverAtspi, TheTablesReadOverTheBusAsTheCommandsOfTheSameFile) {
     }
     EXPECT_FALSE(partsDiffer) << *partsDiffer;
     EXPECT_FALSE(figuresDiffer) << *figuresDiffer;
+    EXPECT_FALSE(curvesDiffer) << *curvesDiffer;
     EXPECT_FALSE(warningsDiffer) << *warningsDiffer << ", response warned:\n" << warnings;
 
     // File, Quit, as a screen reader's user chooses it: the program ends on its own and whole,

@@ -28,8 +28,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QSemaphore>
 #include <QSet>
@@ -66,6 +68,16 @@ template <typename Widget> Widget* Named(QWidget& window, const QString& name) {
         }
     }
     qFatal("no control named %s", qPrintable(name));
+}
+
+// The window's first design with a stage of every kind after its outputs.
+crossover::designfile::Design WithEveryKindOfStage() {
+    crossover::designfile::Design design;
+    design.corners = {"3k", "300", "3k", "300"};
+    design.ways[0].stages = {"gain=-3"};
+    design.ways[1].stages = {"shelf=500:-2", "allpass=100us"};
+    design.ways[2].stages = {"notch=60:-4:2", "invert"};
+    return design;
 }
 
 // The sum's level at every point of the picture.
@@ -205,6 +217,19 @@ private slots:
              [](DesignerWindow& w) { Named<QCheckBox>(w, "Standard parts")->setChecked(true); },
              {"--high", "3k", "--mid-high", "300", "--mid-low", "3k", "--low", "300",
               "--standard"}},
+            {"stages",
+             [](DesignerWindow& w) { w.ShowDesign(WithEveryKindOfStage()); },
+             {"--high", "3k", "--mid-high", "300", "--mid-low", "3k", "--low", "300", "--gain",
+              "high=-3", "--shelf", "mid=500:-2", "--allpass", "mid=100us", "--notch",
+              "low=60:-4:2", "--invert", "low"}},
+            {"stages, standard parts",
+             [](DesignerWindow& w) {
+                 w.ShowDesign(WithEveryKindOfStage());
+                 Named<QCheckBox>(w, "Standard parts")->setChecked(true);
+             },
+             {"--high", "3k", "--mid-high", "300", "--mid-low", "3k", "--low", "300", "--gain",
+              "high=-3", "--shelf", "mid=500:-2", "--allpass", "mid=100us", "--notch",
+              "low=60:-4:2", "--invert", "low", "--standard"}},
         };
         for (const Case& c : cases) {
             DesignerWindow window;
@@ -231,6 +256,87 @@ private slots:
                 }
             }
         }
+    }
+
+    // Each way's list of stages is edited in place: stages of every kind added from the menu,
+    // a value changed, one moved up, one removed. The curves are those of response for the saved
+    // file, which holds the stages in the list's order; a value the commands refuse is refused
+    // under the fields, and taking it out clears the refusal.
+    void AWaysStagesAreEditedInTheirList() {
+        DesignerWindow window;
+        const auto add = [&](const QString& way, int kind, const QString& value) {
+            QPushButton* button = Named<QPushButton>(window, "Add a " + way + " stage");
+            button->menu()->actions().at(kind)->trigger();
+            QTableWidget* table = Named<QTableWidget>(window, way + " stages");
+            if (!value.isNull()) {
+                table->item(table->rowCount() - 1, 1)->setText(value);
+            }
+            return table;
+        };
+        const QString high = "Tweeter (high way)";
+        const QString low = "Woofer (low way)";
+        QTableWidget* highStages = add(high, 0, "2k:-3"); // shelf
+        add(high, 1, "5k:-4:3");                          // notch
+        add(high, 3, "-2");                               // gain
+        add(high, 2, QString());                          // all-pass, as it starts
+        highStages->setCurrentCell(1, 1);
+        QTest::mouseClick(Named<QPushButton>(window, "Move the chosen " + high + " stage up"),
+                          Qt::LeftButton);
+        highStages->setCurrentCell(3, 1);
+        QTest::mouseClick(Named<QPushButton>(window, "Remove the chosen " + high + " stage"),
+                          Qt::LeftButton);
+        add(low, 4, QString()); // invert
+        QVERIFY2(window.Message().isEmpty(), qPrintable(window.Message()));
+        const std::vector<std::string> expected{"notch=5k:-4:3", "shelf=2k:-3", "gain=-2"};
+        QCOMPARE(window.CurrentDesign().ways[0].stages, expected);
+        QCOMPARE(window.CurrentDesign().ways[2].stages, std::vector<std::string>{"invert"});
+
+        const QString path = QString::fromStdString((folder.Path() / "stages.json").string());
+        QVERIFY(!window.SaveDesign(path));
+        const auto saved = crossover::designfile::ReadDesignFile(path.toStdString());
+        QVERIFY2(saved.ok(), saved.error().c_str());
+        QCOMPARE(saved->ways[0].stages, expected);
+        const ts::Outcome outcome =
+            ts::RunWith({"response", "--sweep", "--format", "json", "--points-per-decade", "100",
+                         "--from", "10", "--to", "100k", "--design", path.toStdString()});
+        QVERIFY2(outcome.status == 0, outcome.err.c_str());
+        const auto sweep = nlohmann::json::parse(outcome.out)["sweep"];
+        const std::vector<double> shown = SumLevels(window);
+        QCOMPARE(shown.size(), sweep.size());
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+            QVERIFY2(std::abs(shown[i] - sweep[i]["sum_db"].get<double>()) < 1e-9,
+                     qPrintable(QString::number(i)));
+        }
+
+        // A shelf beyond the commands' range is their refusal; removed, the design reads again.
+        add(high, 0, "2k:-30");
+        QVERIFY2(window.Message().contains("shelf"), qPrintable(window.Message()));
+        highStages->setCurrentCell(3, 1);
+        QTest::mouseClick(Named<QPushButton>(window, "Remove the chosen " + high + " stage"),
+                          Qt::LeftButton);
+        QVERIFY2(window.Message().isEmpty(), qPrintable(window.Message()));
+        QCOMPARE(SumLevels(window), shown);
+    }
+
+    // The band's runs vary the sections alone: with stages after the outputs it is refused in
+    // words rather than drawn where the curves are not.
+    void TheToleranceBandIsRefusedWithStages() {
+        DesignerWindow window;
+        window.ShowDesign(WithEveryKindOfStage());
+        Named<QCheckBox>(window, "Tolerance band")->setChecked(true);
+        QTRY_VERIFY_WITH_TIMEOUT(window.Message().contains("stages after the outputs"), 30000);
+        QVERIFY(!window.BandRunning());
+        for (const auto& curve : window.Plot()->Picture().curves) {
+            QVERIFY(curve.band.empty());
+        }
+        // Without them, the same circuit's band is drawn.
+        crossover::designfile::Design plain = WithEveryKindOfStage();
+        for (auto& way : plain.ways) {
+            way.stages.clear();
+        }
+        window.ShowDesign(plain);
+        QTRY_VERIFY_WITH_TIMEOUT(window.BandsShown() == 1, 900000);
+        QVERIFY(window.Message().isEmpty());
     }
 
     void ADesignSavedOpensAsTheSameDesign() {
@@ -273,6 +379,69 @@ private slots:
         QCOMPARE(second.windowFilePath(), path);
     }
 
+    // A file's keys that no field edits (the polar sets and the drivers' positions, the
+    // listener's distance, the sets' naming and filling, the ways' stages) are saved as the file
+    // gives them, beside a field that was changed, and from another folder the saved folders
+    // and files name the same sets and drivers.
+    void SavingKeepsEveryKeyThatNoFieldEdits() {
+        namespace fs = std::filesystem;
+        const fs::path source = folder.Path() / "every-key";
+        ts::WritePistonPolarSet(source / "tweeter polars", ts::Tweeter(), 0.013);
+        crossover::designfile::Design design;
+        design.corners = {"3k", "300", "3k", "300"};
+        design.capacitors = "E24";
+        design.resistors = "E96";
+        design.opAmp = "single-pole";
+        design.opAmpType = "LF356";
+        design.ways[0].polar = "tweeter polars";
+        design.ways[0].position = "0,90,-12";
+        design.ways[0].stages = {"shelf=2k:-3", "allpass=40us", "gain=-2"};
+        design.ways[1].driver = "../midrange.frd";
+        design.ways[1].position = "0,0,0";
+        design.ways[1].stages = {"notch=1.8k:-6:2", "shelf=115:-6", "notch=900:-3:4", "invert"};
+        design.ways[2].driver = "../woofer.frd";
+        design.ways[2].level = "-1";
+        design.ways[2].position = "0,-160,0";
+        design.band = "200-10k";
+        design.distance = "2.5";
+        design.polarNames = "(?<plane>hor|ver) (?<angle>-?[0-9]+)";
+        design.polarFill = "interpolate";
+        fs::create_directories(source);
+        const fs::path opened = source / "design.json";
+        QVERIFY(crossover::base::WriteWholeFile(opened.string(),
+                                                crossover::designfile::DesignText(design))
+                    .ok());
+
+        DesignerWindow window;
+        QVERIFY(!window.OpenDesign(QString::fromStdString(opened.string())));
+        QVERIFY2(window.Message().isEmpty(), qPrintable(window.Message()));
+        Named<QLineEdit>(window, "High corner")->setText("2.8k");
+        fs::create_directories(folder.Path() / "elsewhere");
+        const fs::path saved = folder.Path() / "elsewhere" / "saved.json";
+        QVERIFY(!window.SaveDesign(QString::fromStdString(saved.string())));
+
+        const auto read = crossover::designfile::ReadDesignFile(saved);
+        QVERIFY2(read.ok(), read.error().c_str());
+        crossover::designfile::Design expected = design;
+        expected.corners[0] = "2.8k";
+        crossover::designfile::Design got = *read;
+        for (std::size_t w = 0; w < got.ways.size(); ++w) {
+            for (auto named : {&crossover::designfile::WayDesign::driver,
+                               &crossover::designfile::WayDesign::polar}) {
+                const auto resolved = [](const std::string& name, const fs::path& file) {
+                    return name.empty() ? std::string()
+                                        : fs::weakly_canonical(
+                                              crossover::designfile::ResolvedFromDesign(name, file))
+                                              .string();
+                };
+                QCOMPARE(resolved(got.ways[w].*named, saved),
+                         resolved(expected.ways[w].*named, opened));
+                got.ways[w].*named = expected.ways[w].*named;
+            }
+        }
+        QVERIFY2(got == expected, crossover::designfile::DesignText(*read).c_str());
+    }
+
     // A dual's part number in a file stays as written, in the field and when saved again.
     void ADualsPartNumberStaysAsTheFileWritesIt() {
         const QString path =
@@ -285,6 +454,43 @@ private slots:
         const auto saved = crossover::designfile::ReadDesignFile(again.toStdString());
         QVERIFY2(saved.ok(), saved.error().c_str());
         QCOMPARE(saved->opAmpType, std::string("OPA2134"));
+    }
+
+    // A folder dropped on a way is its polar set, in place of its driver file; a driver file
+    // chosen after it takes the set's place again. A way has one or the other, as the commands
+    // take it.
+    void AFolderDroppedOnAWayIsItsPolarSet() {
+        const std::filesystem::path set = folder.Path() / "dropped polars";
+        ts::WritePistonPolarSet(set, ts::Tweeter(), 0.013);
+        DesignerWindow window;
+        QVERIFY(!window.SetDriver(0, tweeter));
+        const std::vector<double> withDriver = SumLevels(window);
+        QLineEdit* field = Named<QLineEdit>(window, "Tweeter (high way) polar set folder");
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(QString::fromStdString(set.string()))});
+        QDragEnterEvent enter(QPoint(2, 2), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(field, &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(2, 2), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(field, &drop);
+        QCOMPARE(field->text().toStdString(), set.string());
+        QVERIFY(Named<QLineEdit>(window, "Tweeter (high way) driver file")->text().isEmpty());
+        QVERIFY2(window.Message().isEmpty(), qPrintable(window.Message()));
+        QCOMPARE(window.CurrentDesign().ways[0].polar, set.string());
+        // The set's on-axis file is the same driver, sampled more finely: the same sum, to
+        // within the files' interpolation, where a way without either is flat.
+        const std::vector<double> withSet = SumLevels(window);
+        QCOMPARE(withSet.size(), withDriver.size());
+        double largest = 0;
+        for (std::size_t i = 0; i < withSet.size(); ++i) {
+            largest = std::max(largest, std::abs(withSet[i] - withDriver[i]));
+        }
+        QVERIFY2(largest < 0.05, qPrintable(QString::number(largest)));
+
+        QVERIFY(!window.SetDriver(0, tweeter));
+        QVERIFY(field->text().isEmpty());
+        QVERIFY2(window.Message().isEmpty(), qPrintable(window.Message()));
+        QCOMPARE(SumLevels(window), withDriver);
     }
 
     void ADriverDroppedOnAWayIsItsDriver() {
@@ -517,9 +723,13 @@ private slots:
                     .isEmpty());
     }
 
-    // Each export writes what its command writes for the same design file.
+    // Each export writes what its command writes for the same design file, the stages after the
+    // outputs included.
     void ExportsWriteWhatTheCommandsWrite() {
-        const QString design = WriteDesign("exported.json", true);
+        const QString design = WriteDesign("exported.json", true, [](auto& design) {
+            design.ways[0].stages = {"allpass=40us", "invert"};
+            design.ways[1].stages = {"shelf=500:-2", "gain=3"};
+        });
         DesignerWindow window;
         QVERIFY(!window.OpenDesign(design));
         const auto read = [](const std::filesystem::path& path) {
@@ -596,6 +806,7 @@ private slots:
         const QString path = WriteDesign("bom.json", true, [](auto& design) {
             design.capacitors = "E24";
             design.resistors = "E48";
+            design.ways[1].stages = {"shelf=500:-2", "gain=3"};
         });
         DesignerWindow window;
         QVERIFY(!window.OpenDesign(path));
@@ -703,9 +914,12 @@ private slots:
     }
 
     // The parts list, read as a screen reader reads it, says what parts says of the same design
-    // file; the figure tabs are compared with the commands in the sheet tests.
+    // file, the stages' parts under their way and stage; the figure tabs are compared with the
+    // commands in the sheet tests.
     void ThePartsListReadsAsPartsOfTheSameFile() {
-        const QString path = WriteDesign("tables.json", true);
+        const QString path = WriteDesign("tables.json", true, [](auto& design) {
+            design.ways[0].stages = {"notch=8k:-3:2", "allpass=30us", "gain=-2", "invert"};
+        });
         DesignerWindow window;
         QVERIFY(!window.OpenDesign(path));
         QTRY_VERIFY_WITH_TIMEOUT(!window.TablesRunning(), 30000);

@@ -10,6 +10,7 @@
 #include "designer/FigureSheetView.h"
 #include "designer/OptimiseDialog.h"
 #include "designer/PlotView.h"
+#include "designer/SpinoramaView.h"
 #include "tests/acoustic/SyntheticDrivers.h"
 #include "tests/designer/TablesAgainstCommands.h"
 #include "tests/support/InProcessRun.h"
@@ -210,6 +211,122 @@ private slots:
         const ts::Outcome without = Command({"response", "--design", plain.toStdString()});
         QCOMPARE(without.status, 0);
         QVERIFY(ts::SheetDisagreement(figures, without.out));
+    }
+
+    // The Directivity tab holds the curves off axis as response --cta2034 gives them for the same
+    // design: its polar sets, positions, distance and stages, with the parts as the window's
+    // check box fits them and a distance typed into the window; its figures are not those of the
+    // same design on axis only. Without a driver it says why it has none.
+    void TheDirectivityTabReadsAsTheCommandsCurves() {
+        namespace fs = std::filesystem;
+        ts::WritePistonPolarSet(folder.Path() / "tweeter polars", ts::Tweeter(), 0.013);
+        ts::WritePistonPolarSet(folder.Path() / "midrange polars", ts::MidRange(), 0.05);
+        const auto offAxis = [](crossover::designfile::Design& design) {
+            design.ways[0].driver = "";
+            design.ways[0].polar = "tweeter polars";
+            design.ways[0].position = "0,110,0";
+            design.ways[1].driver = "";
+            design.ways[1].polar = "midrange polars";
+            design.ways[1].stages = {"shelf=500:-2", "gain=-1"};
+            design.ways[2].position = "0,-150,5";
+            design.distance = "3";
+        };
+        const QString polar = WriteDesign("directivity.json", true, offAxis);
+        const QString onAxis = WriteDesign("directivity-on-axis.json", true);
+        struct Case {
+            const char* name;
+            bool standard;
+            QString distance;                 // typed into the window; empty: the file's
+            QString rule;                     // of the early reflections
+            std::vector<std::string> options; // the command's beside --design
+        };
+        const std::vector<Case> cases{
+            {"as the file", false, "", "pooled", {}},
+            {"standard parts, nearer", true, "1.5", "pooled", {"--standard", "--distance", "1.5"}},
+            {"bounces", false, "", "bounces", {"--early-reflections", "bounces"}},
+        };
+        for (const Case& c : cases) {
+            DesignerWindow window;
+            QVERIFY(!window.OpenDesign(polar));
+            Named<QCheckBox>(window, "Standard parts")->setChecked(c.standard);
+            if (!c.distance.isEmpty()) {
+                Named<QLineEdit>(window, "Listener distance")->setText(c.distance);
+            }
+            Named<QComboBox>(window, "Early reflections averaged")->setCurrentText(c.rule);
+            QTRY_VERIFY_WITH_TIMEOUT(!window.TablesRunning(), 30000);
+            QVERIFY2(window.Message().isEmpty(), qPrintable(window.Message()));
+            QVERIFY2(window.DirectivityView()->Message().isEmpty(),
+                     qPrintable(window.DirectivityView()->Message()));
+            const auto shown = ShownTables(*window.DirectivityView());
+            QCOMPARE(shown.size(), std::size_t{1});
+            QCOMPARE(shown[0].size(), std::size_t{12}); // a row a curve
+            const auto curves = [&c](const QString& design) {
+                std::vector<std::string> words{"response", "--cta2034", "--design",
+                                               design.toStdString()};
+                words.insert(words.end(), c.options.begin(), c.options.end());
+                const ts::Outcome outcome = Command(words);
+                if (outcome.status != 0) {
+                    qFatal("response --cta2034: %s", outcome.err.c_str());
+                }
+                return outcome.out;
+            };
+            const auto differ = ts::SheetDisagreement(shown, curves(polar));
+            QVERIFY2(!differ, differ ? differ->c_str() : c.name);
+            QVERIFY2(ts::SheetDisagreement(shown, curves(onAxis)), c.name);
+
+            // The picture's curves are the command's sweep over the picture's four decades:
+            // the five levels, then the two indices, in the CSV's order.
+            std::vector<std::string> sweep{"response",
+                                           "--cta2034",
+                                           "--design",
+                                           polar.toStdString(),
+                                           "--format",
+                                           "csv",
+                                           "--from",
+                                           "10",
+                                           "--to",
+                                           "100k",
+                                           "--points-per-decade",
+                                           "100"};
+            sweep.insert(sweep.end(), c.options.begin(), c.options.end());
+            const ts::Outcome csv = Command(sweep);
+            QVERIFY2(csv.status == 0, csv.err.c_str());
+            const auto& picture = window.DirectivityPlot()->Picture();
+            QCOMPARE(picture.curves.size(), std::size_t{7});
+            std::istringstream lines(csv.out);
+            std::string line;
+            std::getline(lines, line); // the heading
+            std::size_t point = 0;
+            for (; std::getline(lines, line); ++point) {
+                std::vector<double> cells;
+                std::istringstream fields(line);
+                for (std::string cell; std::getline(fields, cell, ',');) {
+                    cells.push_back(std::stod(cell));
+                }
+                QVERIFY(point < picture.frequencies.size());
+                QVERIFY(std::abs(picture.frequencies[point] / cells[0] - 1) < 1e-9);
+                for (std::size_t k = 0; k < picture.curves.size(); ++k) {
+                    if (std::abs(picture.curves[k].levelsDb[point] - cells[k + 1]) > 1e-6) {
+                        QFAIL(qPrintable(QStringLiteral("%1: %2 at %3 Hz: %4 dB, command %5 dB")
+                                             .arg(c.name)
+                                             .arg(QString::fromStdString(picture.curves[k].name))
+                                             .arg(cells[0])
+                                             .arg(picture.curves[k].levelsDb[point])
+                                             .arg(cells[k + 1])));
+                    }
+                }
+            }
+            QCOMPARE(point, picture.frequencies.size());
+        }
+
+        DesignerWindow window;
+        QVERIFY(!window.OpenDesign(WriteDesign("directivity-none.json", false)));
+        QTRY_VERIFY_WITH_TIMEOUT(!window.TablesRunning(), 30000);
+        QVERIFY(window.DirectivityView()->Tables().empty() ||
+                window.DirectivityView()->Tables()[0]->rowCount() == 0);
+        QVERIFY2(window.DirectivityView()->Message().contains("need the drivers"),
+                 qPrintable(window.DirectivityView()->Message()));
+        QVERIFY(window.DirectivityPlot()->Picture().curves.empty());
     }
 
     // Four significant figures, every digit before the point kept, no more than four after it,

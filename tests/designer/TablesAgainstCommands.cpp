@@ -86,6 +86,15 @@ std::optional<std::string> PartsDisagreement(const TableCells& rows, const nlohm
             return difference;
         }
     }
+    for (const auto& stage : parts.value("stages", nlohmann::json::array())) {
+        for (const auto& part : stage["parts"]) {
+            if (auto difference = check(stage["way"].get<std::string>() + ": " +
+                                            stage["stage"].get<std::string>(),
+                                        part)) {
+                return difference;
+            }
+        }
+    }
     if (rows.size() != listed) {
         return std::to_string(rows.size()) + " rows for the " + std::to_string(listed) +
                " parts listed";
