@@ -9,14 +9,18 @@
 //  - NoiseCommand: noise at 10,000 points a decade, 20 Hz to 20 kHz (30,001 points), every
 //    output and the sum, against NoiseNgspice, one output's .noise and the .ac of the same deck.
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <optional>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -81,35 +85,79 @@ BENCHMARK(NoiseCommand)->Unit(benchmark::kMillisecond)->UseRealTime()->Iteration
 // values as a whole process, against a program that writes the same bytes with one fwrite (the
 // build makes it from values' own output): what the start costs. Goal: at most 1.2x. Each
 // process is started directly, its output to /dev/null, and waited for: no shell between.
-void Spawn(benchmark::State& state, std::vector<std::string> words) {
-    std::vector<char*> argv;
-    for (std::string& word : words) {
-        argv.push_back(word.data());
+struct Process {
+    explicit Process(std::vector<std::string> words)
+        : words_(std::move(words)) {
+        for (std::string& word : words_) {
+            argv_.push_back(word.data());
+        }
+        argv_.push_back(nullptr);
+        posix_spawn_file_actions_init(&actions_);
+        posix_spawn_file_actions_addopen(&actions_, 1, "/dev/null", O_WRONLY, 0);
     }
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    for (auto _ : state) {
+    ~Process() { posix_spawn_file_actions_destroy(&actions_); }
+    Process(const Process&) = delete;
+    Process& operator=(const Process&) = delete;
+
+    // The wall time from the start to the end of one run; nothing when it failed.
+    std::optional<double> RunSeconds() {
+        const auto start = std::chrono::steady_clock::now();
         pid_t child = 0;
         int status = 0;
-        if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ) != 0 ||
+        if (posix_spawn(&child, argv_[0], &actions_, nullptr, argv_.data(), environ) != 0 ||
             waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-            state.SkipWithError(("failed: " + words[0]).c_str());
-            break;
+            return std::nullopt;
+        }
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    const std::string& name() const { return words_.front(); }
+
+private:
+    std::vector<std::string> words_;
+    std::vector<char*> argv_;
+    posix_spawn_file_actions_t actions_{};
+};
+
+const std::vector<std::string> ValuesWords = {
+    VIRIR_DESIGN_PROGRAM, "values", "--high", "3k", "--mid-high", "300",
+    "--mid-low",          "3k",     "--low",  "300"};
+
+// values and its floor in pairs: each iteration starts both, one after the other, the one that
+// goes first alternating, so that both meet the same load of a shared machine. The time is
+// values'; the counter ratio, the median over the iterations of values' time over the floor's in
+// the same iteration, is the figure against the floor.
+void ValuesCommand(benchmark::State& state) {
+    Process values(ValuesWords);
+    Process floor({VALUES_BYTES_FLOOR});
+    std::vector<double> ratios;
+    bool valuesFirst = true;
+    for (auto _ : state) {
+        std::optional<double> first = (valuesFirst ? values : floor).RunSeconds();
+        std::optional<double> second = (valuesFirst ? floor : values).RunSeconds();
+        if (!first || !second) {
+            state.SkipWithError(("failed: " + (first ? floor : values).name()).c_str());
+            return;
+        }
+        const double valuesSeconds = valuesFirst ? *first : *second;
+        const double floorSeconds = valuesFirst ? *second : *first;
+        state.SetIterationTime(valuesSeconds);
+        ratios.push_back(valuesSeconds / floorSeconds);
+        valuesFirst = !valuesFirst;
+    }
+    std::nth_element(ratios.begin(), ratios.begin() + ratios.size() / 2, ratios.end());
+    state.counters["ratio"] = ratios[ratios.size() / 2];
+}
+BENCHMARK(ValuesCommand)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(400);
+
+// The floor alone, for its own time.
+void FloorWriteSameBytes(benchmark::State& state) {
+    Process floor({VALUES_BYTES_FLOOR});
+    for (auto _ : state) {
+        if (!floor.RunSeconds()) {
+            state.SkipWithError(("failed: " + floor.name()).c_str());
+            return;
         }
     }
-    posix_spawn_file_actions_destroy(&actions);
-}
-
-void ValuesCommand(benchmark::State& state) {
-    Spawn(state, {VIRIR_DESIGN_PROGRAM, "values", "--high", "3k", "--mid-high", "300", "--mid-low",
-                  "3k", "--low", "300"});
-}
-BENCHMARK(ValuesCommand)->Unit(benchmark::kMicrosecond)->UseRealTime();
-
-void FloorWriteSameBytes(benchmark::State& state) {
-    Spawn(state, {VALUES_BYTES_FLOOR});
 }
 BENCHMARK(FloorWriteSameBytes)->Unit(benchmark::kMicrosecond)->UseRealTime();
 

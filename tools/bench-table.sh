@@ -9,8 +9,10 @@
 #
 # Ratios of real time, the benchmark's median over its repetitions where it has some, measured
 # in the same run as its floor, since the machines are shared and noisy. A row whose floor is
-# written =NAME gives the range of the benchmark's counter NAME instead (an efficiency). Rows
-# against ngspice and gnucap are there when the build found them.
+# written =NAME gives the range of the benchmark's counter NAME instead (an efficiency); one
+# written FLOOR=NAME, the range of the counter NAME, a ratio to FLOOR that the benchmark measured
+# itself in runs paired with its own (whole processes). Rows against ngspice and gnucap are there
+# when the build found them.
 set -euo pipefail
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$source_dir/build-release}
@@ -80,7 +82,7 @@ NoiseAnalysis200Points, its sparse factorisation and solves|SparseLuSolves200|Fl
 response --sweep, 40,001 points, whole process, against ngspice|SweepResponse|SweepNgspice|ngspice -b on the deck spice writes for the same grid: a peer, not a floor
 response --sweep, 40,001 points, whole process, against gnucap|SweepResponse|SweepGnucap|gnucap -b on the deck spice writes for the same grid: a peer, not a floor
 noise, 30,001 points, whole process, against ngspice|NoiseCommand|NoiseNgspice|ngspice -b on the deck spice --noise writes (.ac and one .noise): a peer, not a floor
-values, whole process|ValuesCommand|FloorWriteSameBytes|a C++ program that writes the same bytes with one fwrite: a process'"'"'s start and nothing else
+values, whole process|ValuesCommand|FloorWriteSameBytes=ratio|a C++ program that writes the same bytes with one fwrite, started in turn with values: a process'"'"'s start and nothing else
 plot --tolerance of 10^6 runs, whole process|PlotBandMillionRuns|ToleranceMillionRuns|tolerance of as many runs: the same crossovers drawn and evaluated, five figures each
 SweepWriter, CSV|SweepWriter<design::WriteSweepCsv>|FloorEvaluateAndWrite|the same batched evaluation, nine numbers a point by to_chars
 SweepWriter, table|SweepWriter<design::WriteSweepTable>|FloorEvaluateAndWrite|the same batched evaluation, nine numbers a point by to_chars
@@ -133,9 +135,10 @@ awk -v pairs="$pairs" '
     }
     END {
         for (i = 1; i <= n; ++i) {
+            counter = index(floor_[i], "=")
             for (r in runs) {
-                if (floor_[i] ~ /^=/) {
-                    key = bench[i] "@" substr(floor_[i], 2)
+                if (counter > 0) {
+                    key = bench[i] "@" substr(floor_[i], counter + 1)
                     if (!((r, key) in raw)) continue
                     ratio = raw[r, key]
                 } else {
@@ -146,7 +149,8 @@ awk -v pairs="$pairs" '
                 }
                 if (!(label[i] in low) || ratio < low[label[i]]) low[label[i]] = ratio
                 if (!(label[i] in high) || ratio > high[label[i]]) high[label[i]] = ratio
-                against[label[i]] = floor_[i] ~ /^=/ ? "(counter " substr(floor_[i], 2) ")" : floor_[i]
+                against[label[i]] = counter == 1 ? "(counter " substr(floor_[i], 2) ")" :
+                    counter > 1 ? substr(floor_[i], 1, counter - 1) : floor_[i]
                 sub(/\/[0-9]+$/, "", against[label[i]])
                 reason[label[i]] = why[i]
                 found[i] = 1
