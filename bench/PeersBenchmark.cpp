@@ -122,13 +122,13 @@ const std::vector<std::string> ValuesWords = {
     VIRIR_DESIGN_PROGRAM, "values", "--high", "3k", "--mid-high", "300",
     "--mid-low",          "3k",     "--low",  "300"};
 
-// values and its floor in pairs: each iteration starts both, one after the other, the one that
+// values and a floor in pairs: each iteration starts both, one after the other, the one that
 // goes first alternating, so that both meet the same load of a shared machine. The time is
 // values'; the counter ratio, the median over the iterations of values' time over the floor's in
 // the same iteration, is the figure against the floor.
-void ValuesCommand(benchmark::State& state) {
+void ValuesInPairs(benchmark::State& state, const char* floorProgram) {
     Process values(ValuesWords);
-    Process floor({VALUES_BYTES_FLOOR});
+    Process floor({floorProgram});
     std::vector<double> ratios;
     bool valuesFirst = true;
     for (auto _ : state) {
@@ -147,11 +147,26 @@ void ValuesCommand(benchmark::State& state) {
     std::nth_element(ratios.begin(), ratios.begin() + ratios.size() / 2, ratios.end());
     state.counters["ratio"] = ratios[ratios.size() / 2];
 }
+
+// Against the program that writes the same bytes with fwrite, which needs the C library alone.
+void ValuesCommand(benchmark::State& state) {
+    ValuesInPairs(state, VALUES_BYTES_FLOOR);
+}
 BENCHMARK(ValuesCommand)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(400);
 
-// The floor alone, for its own time.
-void FloorWriteSameBytes(benchmark::State& state) {
-    Process floor({VALUES_BYTES_FLOOR});
+// Against the program that writes them through std::cout: the C++ runtime loaded, bound and its
+// streams set up, as in every C++ program that prints through them, ours among them.
+void ValuesCommandAgainstStreams(benchmark::State& state) {
+    ValuesInPairs(state, VALUES_BYTES_STREAM_FLOOR);
+}
+BENCHMARK(ValuesCommandAgainstStreams)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseManualTime()
+    ->Iterations(400);
+
+// The floors alone, for their own times.
+void RunAlone(benchmark::State& state, const char* program) {
+    Process floor({program});
     for (auto _ : state) {
         if (!floor.RunSeconds()) {
             state.SkipWithError(("failed: " + floor.name()).c_str());
@@ -159,7 +174,16 @@ void FloorWriteSameBytes(benchmark::State& state) {
         }
     }
 }
+
+void FloorWriteSameBytes(benchmark::State& state) {
+    RunAlone(state, VALUES_BYTES_FLOOR);
+}
 BENCHMARK(FloorWriteSameBytes)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void FloorStreamSameBytes(benchmark::State& state) {
+    RunAlone(state, VALUES_BYTES_STREAM_FLOOR);
+}
+BENCHMARK(FloorStreamSameBytes)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // plot --tolerance of a million runs against tolerance of as many, whole processes: the band
 // spreads every point of the plot's 401 where tolerance finds five figures, for the ideal and

@@ -83,6 +83,7 @@ response --sweep, 40,001 points, whole process, against ngspice|SweepResponse|Sw
 response --sweep, 40,001 points, whole process, against gnucap|SweepResponse|SweepGnucap|gnucap -b on the deck spice writes for the same grid: a peer, not a floor
 noise, 30,001 points, whole process, against ngspice|NoiseCommand|NoiseNgspice|ngspice -b on the deck spice --noise writes (.ac and one .noise): a peer, not a floor
 values, whole process|ValuesCommand|FloorWriteSameBytes=ratio|a C++ program that writes the same bytes with one fwrite, started in turn with values: a process'"'"'s start and nothing else
+values, whole process, against the C++ runtime'"'"'s start|ValuesCommandAgainstStreams|FloorStreamSameBytes=ratio|a C++ program that writes the same bytes with one std::cout.write, started in turn with values: the C++ runtime loaded and its streams set up, nothing else
 plot --tolerance of 10^6 runs, whole process|PlotBandMillionRuns|ToleranceMillionRuns|tolerance of as many runs: the same crossovers drawn and evaluated, five figures each
 SweepWriter, CSV|SweepWriter<design::WriteSweepCsv>|FloorEvaluateAndWrite|the same batched evaluation, nine numbers a point by to_chars
 SweepWriter, table|SweepWriter<design::WriteSweepTable>|FloorEvaluateAndWrite|the same batched evaluation, nine numbers a point by to_chars
