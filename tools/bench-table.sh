@@ -150,8 +150,9 @@ awk -v pairs="$pairs" '
                 }
                 if (!(label[i] in low) || ratio < low[label[i]]) low[label[i]] = ratio
                 if (!(label[i] in high) || ratio > high[label[i]]) high[label[i]] = ratio
-                against[label[i]] = counter == 1 ? "(counter " substr(floor_[i], 2) ")" :
-                    counter > 1 ? substr(floor_[i], 1, counter - 1) : floor_[i]
+                if (counter == 1) against[label[i]] = "(counter " substr(floor_[i], 2) ")"
+                else if (counter > 1) against[label[i]] = substr(floor_[i], 1, counter - 1)
+                else against[label[i]] = floor_[i]
                 sub(/\/[0-9]+$/, "", against[label[i]])
                 reason[label[i]] = why[i]
                 found[i] = 1
