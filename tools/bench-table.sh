@@ -106,6 +106,7 @@ band of 10,000 runs under a hold to stop it and count its runs|ResponseBandsHeld
 band of 10,000 runs under a hold to stop it and count its runs|ResponseBandsHeld/1|ResponseBandsFloorUnheld/1|the same band without a hold, as the commands run it
 designer corner change, computation|CornerChangeComputation|NominalEvaluationFloor|the same circuit'"'"'s nodal analysis at the same 401 points alone
 designer corner change, computation and painting|CornerChangeComputationAndPainting|NominalEvaluationFloor|the same circuit'"'"'s nodal analysis at the same 401 points alone'
+every_label=$(cut -d'|' -f1 <<<"$pairs")
 # Rows that need a simulator the build did not find are left out, and said so.
 for simulator in ngspice gnucap; do
     if ! command -v "$simulator" >/dev/null; then
@@ -174,4 +175,13 @@ awk -v pairs="$pairs" '
             printf "| %s | %s | %s | " digits unit " to " digits unit " |\n", l, against[l], reason[l], low[l], high[l]
         }
         exit missing
-    }' "$scratch/rows"
+    }' "$scratch/rows" || status=$?
+# A row of the README's table that is none of these came from an older table: pasting this one
+# over it drops it, which is said.
+sed -n '/^| benchmark | against |/,/^$/p' "$source_dir/README.md" | tail -n +3 |
+    sed -n 's/^| \([^|]*\) |.*/\1/p' | sort -u | while IFS= read -r label; do
+    if ! grep -qxF "$label" <<<"$every_label"; then
+        echo "bench-table: the README's row \"$label\" is none of these; this table drops it" >&2
+    fi
+done
+exit "${status:-0}"
