@@ -13,8 +13,8 @@ namespace crossover::design {
 // A subcommand of the program: its options on the command line, and what it does once they have
 // been parsed. Each subcommand lives in a file of its own and adds itself with one function.
 // Adding it gives the parser its name and description; its options are built by addOptions,
-// when set, and only for the command that the command line names, since building every
-// command's options is most of what the program's start costs.
+// when set, and only for the command that the command line names: building every command's
+// options was a third of what the program's start cost.
 struct Command {
     CLI::App* app;
     std::function<void(Console&)> run;
