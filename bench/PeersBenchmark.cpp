@@ -18,6 +18,7 @@
 #include <optional>
 #include <spawn.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utility>
@@ -99,16 +100,26 @@ struct Process {
     Process(const Process&) = delete;
     Process& operator=(const Process&) = delete;
 
-    // The wall time from the start to the end of one run; nothing when it failed.
-    std::optional<double> RunSeconds() {
+    // One run's wall time, from its start to its end, and the processor time it used, its own
+    // and the system's for it; nothing when it failed.
+    struct Times {
+        double wallSeconds;
+        double processorSeconds;
+    };
+    std::optional<Times> Run() {
         const auto start = std::chrono::steady_clock::now();
         pid_t child = 0;
         int status = 0;
+        rusage usage{};
         if (posix_spawn(&child, argv_[0], &actions_, nullptr, argv_.data(), environ) != 0 ||
-            waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) ||
+            WEXITSTATUS(status) != 0) {
             return std::nullopt;
         }
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec * 1e-6; };
+        return Times{
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+            seconds(usage.ru_utime) + seconds(usage.ru_stime)};
     }
     const std::string& name() const { return words_.front(); }
 
@@ -124,28 +135,40 @@ const std::vector<std::string> ValuesWords = {
 
 // values and a floor in pairs: each iteration starts both, one after the other, the one that
 // goes first alternating, so that both meet the same load of a shared machine. The time is
-// values'; the counter ratio, the median over the iterations of values' time over the floor's in
-// the same iteration, is the figure against the floor.
+// values'; the counter ratio, the median over the iterations of values' wall time over the
+// floor's in the same iteration, is the figure against the floor. Under a heavy load each start
+// also waits for a processor, which brings that ratio nearer 1: processor_ratio, the same median
+// of the processor times the two used, says what the load leaves out.
+double Median(std::vector<double> values) {
+    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    return values[values.size() / 2];
+}
+
 void ValuesInPairs(benchmark::State& state, const char* floorProgram) {
     Process values(ValuesWords);
     Process floor({floorProgram});
-    std::vector<double> ratios;
+    std::vector<double> ratios, processorRatios;
     bool valuesFirst = true;
     for (auto _ : state) {
-        std::optional<double> first = (valuesFirst ? values : floor).RunSeconds();
-        std::optional<double> second = (valuesFirst ? floor : values).RunSeconds();
+        const std::optional<Process::Times> first = (valuesFirst ? values : floor).Run();
+        const std::optional<Process::Times> second = (valuesFirst ? floor : values).Run();
         if (!first || !second) {
             state.SkipWithError(("failed: " + (first ? floor : values).name()).c_str());
             return;
         }
-        const double valuesSeconds = valuesFirst ? *first : *second;
-        const double floorSeconds = valuesFirst ? *second : *first;
-        state.SetIterationTime(valuesSeconds);
-        ratios.push_back(valuesSeconds / floorSeconds);
+        const Process::Times& valuesTimes = valuesFirst ? *first : *second;
+        const Process::Times& floorTimes = valuesFirst ? *second : *first;
+        state.SetIterationTime(valuesTimes.wallSeconds);
+        ratios.push_back(valuesTimes.wallSeconds / floorTimes.wallSeconds);
+        if (floorTimes.processorSeconds > 0) {
+            processorRatios.push_back(valuesTimes.processorSeconds / floorTimes.processorSeconds);
+        }
         valuesFirst = !valuesFirst;
     }
-    std::nth_element(ratios.begin(), ratios.begin() + ratios.size() / 2, ratios.end());
-    state.counters["ratio"] = ratios[ratios.size() / 2];
+    state.counters["ratio"] = Median(ratios);
+    if (!processorRatios.empty()) {
+        state.counters["processor_ratio"] = Median(processorRatios);
+    }
 }
 
 // Against the program that writes the same bytes with fwrite, which needs the C library alone.
@@ -168,7 +191,7 @@ BENCHMARK(ValuesCommandAgainstStreams)
 void RunAlone(benchmark::State& state, const char* program) {
     Process floor({program});
     for (auto _ : state) {
-        if (!floor.RunSeconds()) {
+        if (!floor.Run()) {
             state.SkipWithError(("failed: " + floor.name()).c_str());
             return;
         }

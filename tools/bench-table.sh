@@ -84,6 +84,8 @@ response --sweep, 40,001 points, whole process, against gnucap|SweepResponse|Swe
 noise, 30,001 points, whole process, against ngspice|NoiseCommand|NoiseNgspice|ngspice -b on the deck spice --noise writes (.ac and one .noise): a peer, not a floor
 values, whole process|ValuesCommand|FloorWriteSameBytes=ratio|a C++ program that writes the same bytes with one fwrite, started in turn with values: a process'"'"'s start and nothing else
 values, whole process, against the C++ runtime'"'"'s start|ValuesCommandAgainstStreams|FloorStreamSameBytes=ratio|a C++ program that writes the same bytes with one std::cout.write, started in turn with values: the C++ runtime loaded and its streams set up, nothing else
+values, whole process, processor time|ValuesCommand|FloorWriteSameBytes=processor_ratio|the same pairs, by the processor time each process used, which a heavy load does not bring nearer 1
+values, whole process, against the C++ runtime'"'"'s start, processor time|ValuesCommandAgainstStreams|FloorStreamSameBytes=processor_ratio|the same pairs, by the processor time each process used, which a heavy load does not bring nearer 1
 plot --tolerance of 10^6 runs, whole process|PlotBandMillionRuns|ToleranceMillionRuns|tolerance of as many runs: the same crossovers drawn and evaluated, five figures each
 SweepWriter, CSV|SweepWriter<design::WriteSweepCsv>|FloorEvaluateAndWrite|the same batched evaluation, nine numbers a point by to_chars
 SweepWriter, table|SweepWriter<design::WriteSweepTable>|FloorEvaluateAndWrite|the same batched evaluation, nine numbers a point by to_chars
@@ -178,10 +180,12 @@ awk -v pairs="$pairs" '
     }' "$scratch/rows" || status=$?
 # A row of the README's table that is none of these came from an older table: pasting this one
 # over it drops it, which is said.
-sed -n '/^| benchmark | against |/,/^$/p' "$source_dir/README.md" | tail -n +3 |
-    sed -n 's/^| \([^|]*\) |.*/\1/p' | sort -u | while IFS= read -r label; do
-    if ! grep -qxF "$label" <<<"$every_label"; then
-        echo "bench-table: the README's row \"$label\" is none of these; this table drops it" >&2
-    fi
-done
+if [[ -f $source_dir/README.md ]]; then
+    sed -n '/^| benchmark | against |/,/^$/p' "$source_dir/README.md" | tail -n +3 |
+        sed -n 's/^| \([^|]*\) |.*/\1/p' | sort -u | while IFS= read -r label; do
+        if ! grep -qxF "$label" <<<"$every_label"; then
+            echo "bench-table: the README's row \"$label\" is none of these; this table drops it" >&2
+        fi
+    done
+fi
 exit "${status:-0}"
