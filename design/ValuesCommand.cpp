@@ -1,9 +1,9 @@
 // values: the component values of the sections given, exactly as the calculator's window shows
 // them: the same section table, the same evaluation and the same texts.
 
+#include "base/ShortestText.h"
 #include "calc/EvaluateSection.h"
 #include "calc/SectionTable.h"
-#include "calc/ShortestText.h"
 #include "circuit/PartUnit.h"
 #include "design/Command.h"
 #include "design/DesignOptions.h"
@@ -31,8 +31,8 @@ struct ValuesOptions {
 };
 
 // The units as every output of the program spells them.
-constexpr std::string_view UnitName(Unit unit) {
-    return unit == Unit::Microfarad ? "uF" : circuit::OhmUnit;
+constexpr std::string_view UnitName(calc::Unit unit) {
+    return unit == calc::Unit::Microfarad ? "uF" : circuit::OhmUnit;
 }
 
 // The number that the window's text shows, for programs; null where the text shows none.
@@ -48,17 +48,17 @@ nlohmann::json NumberShown(const std::string& text) {
 
 // One section's frequency as its box shows it, and its five values as the window shows them.
 struct SectionValues {
-    SectionKind kind;
+    calc::SectionKind kind;
     double frequencyHz;
     std::string boxText;
-    SectionResult result;
+    calc::SectionResult result;
 };
 
 TextTable TableOf(const std::vector<SectionValues>& sections) {
     TextTable table({"section", "frequency_hz", "part", "unit", "value"});
     for (const SectionValues& section : sections) {
-        for (std::size_t r = 0; r < RowsPerSection; ++r) {
-            const ComponentRow& row = SectionOf(section.kind).rows[r];
+        for (std::size_t r = 0; r < calc::RowsPerSection; ++r) {
+            const calc::ComponentRow& row = calc::SectionOf(section.kind).rows[r];
             table.AddRow({std::string(SectionName(section.kind)), section.boxText,
                           std::string(row.designator), std::string(UnitName(row.unit)),
                           section.result[r].text});
@@ -71,8 +71,8 @@ void WriteJson(const std::vector<SectionValues>& sections, std::ostream& out) {
     nlohmann::json list = nlohmann::json::array();
     for (const SectionValues& section : sections) {
         nlohmann::json parts = nlohmann::json::array();
-        for (std::size_t r = 0; r < RowsPerSection; ++r) {
-            const ComponentRow& row = SectionOf(section.kind).rows[r];
+        for (std::size_t r = 0; r < calc::RowsPerSection; ++r) {
+            const calc::ComponentRow& row = calc::SectionOf(section.kind).rows[r];
             parts.push_back({{"part", row.designator},
                              {"unit", UnitName(row.unit)},
                              {"value", NumberShown(section.result[r].text)},
@@ -92,10 +92,10 @@ void Run(const ValuesOptions& options, Console& console) {
         if (!frequencies[s]) {
             continue;
         }
-        const auto kind = static_cast<SectionKind>(s);
+        const auto kind = static_cast<calc::SectionKind>(s);
         // A box text that the window's reader turns back into the same double.
-        std::string boxText = ShortestText(*frequencies[s]);
-        SectionResult result = EvaluateSection(kind, boxText, ".");
+        std::string boxText = base::ShortestText(*frequencies[s]);
+        calc::SectionResult result = calc::EvaluateSection(kind, boxText, ".");
         sections.push_back({kind, *frequencies[s], std::move(boxText), std::move(result)});
     }
     if (sections.empty()) {
