@@ -9,14 +9,19 @@
 //  - NoiseCommand: noise at 10,000 points a decade, 20 Hz to 20 kHz (30,001 points), every
 //    output and the sum, against NoiseNgspice, one output's .noise and the .ac of the same deck.
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <optional>
 #include <spawn.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -81,37 +86,127 @@ BENCHMARK(NoiseCommand)->Unit(benchmark::kMillisecond)->UseRealTime()->Iteration
 // values as a whole process, against a program that writes the same bytes with one fwrite (the
 // build makes it from values' own output): what the start costs. Goal: at most 1.2x. Each
 // process is started directly, its output to /dev/null, and waited for: no shell between.
-void Spawn(benchmark::State& state, std::vector<std::string> words) {
-    std::vector<char*> argv;
-    for (std::string& word : words) {
-        argv.push_back(word.data());
+struct Process {
+    explicit Process(std::vector<std::string> words)
+        : words_(std::move(words)) {
+        for (std::string& word : words_) {
+            argv_.push_back(word.data());
+        }
+        argv_.push_back(nullptr);
+        posix_spawn_file_actions_init(&actions_);
+        posix_spawn_file_actions_addopen(&actions_, 1, "/dev/null", O_WRONLY, 0);
     }
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    for (auto _ : state) {
+    ~Process() { posix_spawn_file_actions_destroy(&actions_); }
+    Process(const Process&) = delete;
+    Process& operator=(const Process&) = delete;
+
+    // One run's wall time, from its start to its end, and the processor time it used, its own
+    // and the system's for it; nothing when it failed.
+    struct Times {
+        double wallSeconds;
+        double processorSeconds;
+    };
+    std::optional<Times> Run() {
+        const auto start = std::chrono::steady_clock::now();
         pid_t child = 0;
         int status = 0;
-        if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ) != 0 ||
-            waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-            state.SkipWithError(("failed: " + words[0]).c_str());
-            break;
+        rusage usage{};
+        if (posix_spawn(&child, argv_[0], &actions_, nullptr, argv_.data(), environ) != 0 ||
+            wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) ||
+            WEXITSTATUS(status) != 0) {
+            return std::nullopt;
+        }
+        const auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec * 1e-6; };
+        return Times{
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+            seconds(usage.ru_utime) + seconds(usage.ru_stime)};
+    }
+    const std::string& name() const { return words_.front(); }
+
+private:
+    std::vector<std::string> words_;
+    std::vector<char*> argv_;
+    posix_spawn_file_actions_t actions_{};
+};
+
+const std::vector<std::string> ValuesWords = {
+    VIRIR_DESIGN_PROGRAM, "values", "--high", "3k", "--mid-high", "300",
+    "--mid-low",          "3k",     "--low",  "300"};
+
+// values and a floor in pairs: each iteration starts both, one after the other, the one that
+// goes first alternating, so that both meet the same load of a shared machine. The time is
+// values'; the counter ratio, the median over the iterations of values' wall time over the
+// floor's in the same iteration, is the figure against the floor. Under a heavy load each start
+// also waits for a processor, which brings that ratio nearer 1: processor_ratio, the same median
+// of the processor times the two used, says what the load leaves out.
+double Median(std::vector<double> values) {
+    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    return values[values.size() / 2];
+}
+
+void ValuesInPairs(benchmark::State& state, const char* floorProgram) {
+    Process values(ValuesWords);
+    Process floor({floorProgram});
+    std::vector<double> ratios, processorRatios;
+    bool valuesFirst = true;
+    for (auto _ : state) {
+        const std::optional<Process::Times> first = (valuesFirst ? values : floor).Run();
+        const std::optional<Process::Times> second = (valuesFirst ? floor : values).Run();
+        if (!first || !second) {
+            state.SkipWithError(("failed: " + (first ? floor : values).name()).c_str());
+            return;
+        }
+        const Process::Times& valuesTimes = valuesFirst ? *first : *second;
+        const Process::Times& floorTimes = valuesFirst ? *second : *first;
+        state.SetIterationTime(valuesTimes.wallSeconds);
+        ratios.push_back(valuesTimes.wallSeconds / floorTimes.wallSeconds);
+        if (floorTimes.processorSeconds > 0) {
+            processorRatios.push_back(valuesTimes.processorSeconds / floorTimes.processorSeconds);
+        }
+        valuesFirst = !valuesFirst;
+    }
+    state.counters["ratio"] = Median(ratios);
+    if (!processorRatios.empty()) {
+        state.counters["processor_ratio"] = Median(processorRatios);
+    }
+}
+
+// Against the program that writes the same bytes with fwrite, which needs the C library alone.
+void ValuesCommand(benchmark::State& state) {
+    ValuesInPairs(state, VALUES_BYTES_FLOOR);
+}
+BENCHMARK(ValuesCommand)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(400);
+
+// Against the program that writes them through std::cout: the C++ runtime loaded, bound and its
+// streams set up, as in every C++ program that prints through them, ours among them.
+void ValuesCommandAgainstStreams(benchmark::State& state) {
+    ValuesInPairs(state, VALUES_BYTES_STREAM_FLOOR);
+}
+BENCHMARK(ValuesCommandAgainstStreams)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseManualTime()
+    ->Iterations(400);
+
+// The floors alone, for their own times.
+void RunAlone(benchmark::State& state, const char* program) {
+    Process floor({program});
+    for (auto _ : state) {
+        if (!floor.Run()) {
+            state.SkipWithError(("failed: " + floor.name()).c_str());
+            return;
         }
     }
-    posix_spawn_file_actions_destroy(&actions);
 }
-
-void ValuesCommand(benchmark::State& state) {
-    Spawn(state, {VIRIR_DESIGN_PROGRAM, "values", "--high", "3k", "--mid-high", "300", "--mid-low",
-                  "3k", "--low", "300"});
-}
-BENCHMARK(ValuesCommand)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void FloorWriteSameBytes(benchmark::State& state) {
-    Spawn(state, {VALUES_BYTES_FLOOR});
+    RunAlone(state, VALUES_BYTES_FLOOR);
 }
 BENCHMARK(FloorWriteSameBytes)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void FloorStreamSameBytes(benchmark::State& state) {
+    RunAlone(state, VALUES_BYTES_STREAM_FLOOR);
+}
+BENCHMARK(FloorStreamSameBytes)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // plot --tolerance of a million runs against tolerance of as many, whole processes: the band
 // spreads every point of the plot's 401 where tolerance finds five figures, for the ideal and

@@ -5,15 +5,20 @@
 #include <CLI/CLI.hpp>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace crossover::design {
 
 // A subcommand of the program: its options on the command line, and what it does once they have
 // been parsed. Each subcommand lives in a file of its own and adds itself with one function.
+// Adding it gives the parser its name and description; its options are built by addOptions,
+// when set, and only for the command that the command line names: building every command's
+// options was a third of what the program's start cost.
 struct Command {
     CLI::App* app;
     std::function<void(Console&)> run;
+    std::function<void()> addOptions = {};
 };
 
 // A subcommand whose options are an Options built on it and whose work is run on them once the
@@ -24,13 +29,15 @@ Command AddCommandOf(CLI::App& program, const std::string& name, const std::stri
                      void (*run)(const Options&, Console&),
                      void (*refuse)(const CLI::App&) = nullptr) {
     CLI::App* command = program.add_subcommand(name, description);
-    auto options = std::make_shared<Options>(*command);
-    return {command, [options, command, run, refuse](Console& console) {
+    auto options = std::make_shared<std::optional<Options>>();
+    return {command,
+            [options, command, run, refuse](Console& console) {
                 if (refuse != nullptr) {
                     refuse(*command);
                 }
-                run(*options, console);
-            }};
+                run(options->value(), console);
+            },
+            [options, command] { options->emplace(*command); }};
 }
 
 Command AddValuesCommand(CLI::App& program);

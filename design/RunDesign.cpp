@@ -12,6 +12,7 @@
 #include <exception>
 #include <new>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace crossover::design {
@@ -35,6 +36,24 @@ void CheckDelivered(std::ostream& out) {
     }
 }
 
+// Whether the command line needs the command's options: every command's when the words do not
+// begin with a command's name or name a second one anywhere, so that help, refusals and the
+// nearest names are what every command's options give; otherwise the first word's command's
+// alone, all the parser can reach.
+bool BuildsOptionsOf(const Command& command, const std::vector<Command>& commands, int argc,
+                     const char* const* argv) {
+    const std::span<const char* const> words(argv + std::min(argc, 1), argv + argc);
+    const auto namesCommand = [&commands](std::string_view word) {
+        return std::any_of(commands.begin(), commands.end(),
+                           [word](const Command& each) { return each.app->get_name() == word; });
+    };
+    if (words.empty() || !namesCommand(words.front()) ||
+        std::any_of(words.begin() + 1, words.end(), namesCommand)) {
+        return true;
+    }
+    return command.app->get_name() == words.front();
+}
+
 } // namespace
 
 int RunDesign(int argc, const char* const* argv, Console console,
@@ -55,7 +74,12 @@ int RunDesign(int argc, const char* const* argv, Console console,
         commands.push_back(add(program));
     }
     for (const Command& command : commands) {
-        AddDesignFileOption(*command.app);
+        if (BuildsOptionsOf(command, commands, argc, argv)) {
+            if (command.addOptions) {
+                command.addOptions();
+            }
+            AddDesignFileOption(*command.app);
+        }
     }
     std::vector<std::string> words(argv + std::min(argc, 1), argv + argc);
     std::reverse(words.begin(), words.end()); // CLI11 takes the words last first

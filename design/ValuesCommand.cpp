@@ -13,6 +13,10 @@
 
 #include <charconv>
 #include <nlohmann/json.hpp>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace crossover::design {
 namespace {
@@ -42,45 +46,70 @@ nlohmann::json NumberShown(const std::string& text) {
     return number;
 }
 
+// One section's frequency as its box shows it, and its five values as the window shows them.
+struct SectionValues {
+    calc::SectionKind kind;
+    double frequencyHz;
+    std::string boxText;
+    calc::SectionResult result;
+};
+
+TextTable TableOf(const std::vector<SectionValues>& sections) {
+    TextTable table({"section", "frequency_hz", "part", "unit", "value"});
+    for (const SectionValues& section : sections) {
+        for (std::size_t r = 0; r < calc::RowsPerSection; ++r) {
+            const calc::ComponentRow& row = calc::SectionOf(section.kind).rows[r];
+            table.AddRow({std::string(SectionName(section.kind)), section.boxText,
+                          std::string(row.designator), std::string(UnitName(row.unit)),
+                          section.result[r].text});
+        }
+    }
+    return table;
+}
+
+void WriteJson(const std::vector<SectionValues>& sections, std::ostream& out) {
+    nlohmann::json list = nlohmann::json::array();
+    for (const SectionValues& section : sections) {
+        nlohmann::json parts = nlohmann::json::array();
+        for (std::size_t r = 0; r < calc::RowsPerSection; ++r) {
+            const calc::ComponentRow& row = calc::SectionOf(section.kind).rows[r];
+            parts.push_back({{"part", row.designator},
+                             {"unit", UnitName(row.unit)},
+                             {"value", NumberShown(section.result[r].text)},
+                             {"text", section.result[r].text}});
+        }
+        list.push_back({{"section", SectionName(section.kind)},
+                        {"frequency_hz", section.frequencyHz},
+                        {"parts", parts}});
+    }
+    out << nlohmann::json{{"sections", list}}.dump(2) << '\n';
+}
+
 void Run(const ValuesOptions& options, Console& console) {
     const auto frequencies = options.sections.Read();
-    TextTable table({"section", "frequency_hz", "part", "unit", "value"});
-    nlohmann::json sections = nlohmann::json::array();
-    bool any = false;
+    std::vector<SectionValues> sections;
     for (std::size_t s = 0; s < frequencies.size(); ++s) {
         if (!frequencies[s]) {
             continue;
         }
-        any = true;
         const auto kind = static_cast<calc::SectionKind>(s);
         // A box text that the window's reader turns back into the same double.
-        const std::string boxText = base::ShortestText(*frequencies[s]);
-        const calc::SectionResult result = calc::EvaluateSection(kind, boxText, ".");
-        nlohmann::json parts = nlohmann::json::array();
-        for (std::size_t r = 0; r < calc::RowsPerSection; ++r) {
-            const calc::ComponentRow& row = calc::SectionOf(kind).rows[r];
-            table.AddRow({std::string(SectionName(kind)), boxText, std::string(row.designator),
-                          std::string(UnitName(row.unit)), result[r].text});
-            parts.push_back({{"part", row.designator},
-                             {"unit", UnitName(row.unit)},
-                             {"value", NumberShown(result[r].text)},
-                             {"text", result[r].text}});
-        }
-        sections.push_back(
-            {{"section", SectionName(kind)}, {"frequency_hz", *frequencies[s]}, {"parts", parts}});
+        std::string boxText = base::ShortestText(*frequencies[s]);
+        calc::SectionResult result = calc::EvaluateSection(kind, boxText, ".");
+        sections.push_back({kind, *frequencies[s], std::move(boxText), std::move(result)});
     }
-    if (!any) {
+    if (sections.empty()) {
         throw UsageError("give at least one of --high, --mid-high, --mid-low, --low");
     }
     switch (options.format.Format()) {
     case OutputFormat::Table:
-        table.WriteAligned(console.out);
+        TableOf(sections).WriteAligned(console.out);
         break;
     case OutputFormat::Csv:
-        table.WriteCsv(console.out);
+        TableOf(sections).WriteCsv(console.out);
         break;
     case OutputFormat::Json:
-        console.out << nlohmann::json{{"sections", sections}}.dump(2) << '\n';
+        WriteJson(sections, console.out);
         break;
     }
 }

@@ -9,8 +9,10 @@
 #
 # Ratios of real time, the benchmark's median over its repetitions where it has some, measured
 # in the same run as its floor, since the machines are shared and noisy. A row whose floor is
-# written =NAME gives the range of the benchmark's counter NAME instead (an efficiency). Rows
-# against ngspice and gnucap are there when the build found them.
+# written =NAME gives the range of the benchmark's counter NAME instead (an efficiency); one
+# written FLOOR=NAME, the range of the counter NAME, a ratio to FLOOR that the benchmark measured
+# itself in runs paired with its own (whole processes). Rows against ngspice and gnucap are there
+# when the build found them.
 set -euo pipefail
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$source_dir/build-release}
@@ -82,7 +84,10 @@ NoiseAnalysis200Points, its sparse factorisation and solves|SparseLuSolves200|Fl
 response --sweep, 40,001 points, whole process, against ngspice|SweepResponse|SweepNgspice|ngspice -b on the deck spice writes for the same grid: a peer, not a floor
 response --sweep, 40,001 points, whole process, against gnucap|SweepResponse|SweepGnucap|gnucap -b on the deck spice writes for the same grid: a peer, not a floor
 noise, 30,001 points, whole process, against ngspice|NoiseCommand|NoiseNgspice|ngspice -b on the deck spice --noise writes (.ac and one .noise): a peer, not a floor
-values, whole process|ValuesCommand|FloorWriteSameBytes|a C++ program that writes the same bytes with one fwrite: a process'"'"'s start and nothing else
+values, whole process|ValuesCommand|FloorWriteSameBytes=ratio|a C++ program that writes the same bytes with one fwrite, started in turn with values: a process'"'"'s start and nothing else
+values, whole process, against the C++ runtime'"'"'s start|ValuesCommandAgainstStreams|FloorStreamSameBytes=ratio|a C++ program that writes the same bytes with one std::cout.write, started in turn with values: the C++ runtime loaded and its streams set up, nothing else
+values, whole process, processor time|ValuesCommand|FloorWriteSameBytes=processor_ratio|the same pairs, by the processor time each process used, which a heavy load does not bring nearer 1
+values, whole process, against the C++ runtime'"'"'s start, processor time|ValuesCommandAgainstStreams|FloorStreamSameBytes=processor_ratio|the same pairs, by the processor time each process used, which a heavy load does not bring nearer 1
 plot --tolerance of 10^6 runs, whole process|PlotBandMillionRuns|ToleranceMillionRuns|tolerance of as many runs: the same crossovers drawn and evaluated, five figures each
 SweepWriter, CSV|SweepWriter<design::WriteSweepCsv>|FloorEvaluateAndWrite|the same batched evaluation, nine numbers a point by to_chars
 SweepWriter, table|SweepWriter<design::WriteSweepTable>|FloorEvaluateAndWrite|the same batched evaluation, nine numbers a point by to_chars
@@ -105,6 +110,7 @@ band of 10,000 runs under a hold to stop it and count its runs|ResponseBandsHeld
 band of 10,000 runs under a hold to stop it and count its runs|ResponseBandsHeld/1|ResponseBandsFloorUnheld/1|the same band without a hold, as the commands run it
 designer corner change, computation|CornerChangeComputation|NominalEvaluationFloor|the same circuit'"'"'s nodal analysis at the same 401 points alone
 designer corner change, computation and painting|CornerChangeComputationAndPainting|NominalEvaluationFloor|the same circuit'"'"'s nodal analysis at the same 401 points alone'
+every_label=$(cut -d'|' -f1 <<<"$pairs")
 # Rows that need a simulator the build did not find are left out, and said so.
 for simulator in ngspice gnucap; do
     if ! command -v "$simulator" >/dev/null; then
@@ -135,9 +141,10 @@ awk -v pairs="$pairs" '
     }
     END {
         for (i = 1; i <= n; ++i) {
+            counter = index(floor_[i], "=")
             for (r in runs) {
-                if (floor_[i] ~ /^=/) {
-                    key = bench[i] "@" substr(floor_[i], 2)
+                if (counter > 0) {
+                    key = bench[i] "@" substr(floor_[i], counter + 1)
                     if (!((r, key) in raw)) continue
                     ratio = raw[r, key]
                 } else {
@@ -148,7 +155,9 @@ awk -v pairs="$pairs" '
                 }
                 if (!(label[i] in low) || ratio < low[label[i]]) low[label[i]] = ratio
                 if (!(label[i] in high) || ratio > high[label[i]]) high[label[i]] = ratio
-                against[label[i]] = floor_[i] ~ /^=/ ? "(counter " substr(floor_[i], 2) ")" : floor_[i]
+                if (counter == 1) against[label[i]] = "(counter " substr(floor_[i], 2) ")"
+                else if (counter > 1) against[label[i]] = substr(floor_[i], 1, counter - 1)
+                else against[label[i]] = floor_[i]
                 sub(/\/[0-9]+$/, "", against[label[i]])
                 reason[label[i]] = why[i]
                 found[i] = 1
@@ -170,4 +179,15 @@ awk -v pairs="$pairs" '
             printf "| %s | %s | %s | " digits unit " to " digits unit " |\n", l, against[l], reason[l], low[l], high[l]
         }
         exit missing
-    }' "$scratch/rows"
+    }' "$scratch/rows" || status=$?
+# A row of the README's table that is none of these came from an older table: pasting this one
+# over it drops it, which is said.
+if [[ -f $source_dir/README.md ]]; then
+    sed -n '/^| benchmark | against |/,/^$/p' "$source_dir/README.md" | tail -n +3 |
+        sed -n 's/^| \([^|]*\) |.*/\1/p' | sort -u | while IFS= read -r label; do
+        if ! grep -qxF "$label" <<<"$every_label"; then
+            echo "bench-table: the README's row \"$label\" is none of these; this table drops it" >&2
+        fi
+    done
+fi
+exit "${status:-0}"

@@ -423,6 +423,22 @@ INSTANTIATE_TEST_SUITE_P(SweepDensity, RefusedCommandLine, testing::ValuesIn(Swe
                          CaseName<RefusedCase>);
 
 // The nearest name is the one a slip of the keys gives; a word far from every name has none.
+// A command line that begins with a command's name builds that command's options alone; one
+// that also names a second command builds every command's. A command's help is the same both
+// ways, its design-file option in it.
+TEST(CommandLine, HelpOfACommandIsTheSameWithEveryCommandBuilt) {
+    for (const std::string command : {"values", "response", "spice", "parts", "tolerance",
+                                      "optimise", "noise", "headroom", "bom", "kicad"}) {
+        const std::string other = command == "values" ? "response" : "values";
+        const Outcome alone = RunWith({command, "--help"});
+        const Outcome withEvery = RunWith({command, "--help", other});
+        EXPECT_EQ(alone.status, 0) << command;
+        EXPECT_EQ(withEvery.status, 0) << command;
+        EXPECT_NE(alone.out.find("--design FILE"), std::string::npos) << alone.out;
+        EXPECT_EQ(alone.out, withEvery.out) << command;
+    }
+}
+
 TEST(CommandLine, NearestNameCountsSlipsOfTheKeys) {
     const std::vector<std::string> names{"values", "response", "spice", "parts", "tolerance"};
     const struct {
