@@ -123,21 +123,34 @@ void FlatnessObjective::WaysAt(const circuit::PartValues& values,
 
 double FlatnessObjective::DeviationOf(std::span<const WayPowers> ways,
                                       const WayTrims& trims) const {
+    WayDelays delays{};
+    for (std::size_t w = 0; w < OutputCount; ++w) {
+        delays[w].pureS = trims.delaysS[w];
+    }
+    return DeviationOf(ways, trims, delays);
+}
+
+double FlatnessObjective::DeviationOf(std::span<const WayPowers> ways, const WayTrims& trims,
+                                      const WayDelays& delays) const {
     std::array<double, OutputCount> gain{};
     bool delayed = false;
     for (std::size_t w = 0; w < OutputCount; ++w) {
         gain[w] = Sign(trims.polarities.of[w]) * std::pow(10.0, trims.levelsDb[w] / 20);
-        delayed = delayed || trims.delaysS[w] != 0;
+        delayed = delayed || delays[w].pureS != 0 || delays[w].sections != 0;
     }
     std::vector<double> levels(Points());
     for (std::size_t i = 0; i < Points(); ++i) {
         // |sum of c_w a_w|^2 with c_w = gain times delay: the powers times |c_w|^2 and twice the
-        // real part of c_i conj(c_j) times each cross term.
+        // real part of c_i conj(c_j) times each cross term. An all-pass section's phase is
+        // -2 atan(omega tau), its magnitude 1.
         std::array<Complex, OutputCount> c{};
         const double omega = 2 * std::numbers::pi * grid_.frequencies[i];
         for (std::size_t w = 0; w < OutputCount; ++w) {
-            c[w] =
-                delayed ? gain[w] * std::polar(1.0, -omega * trims.delaysS[w]) : Complex(gain[w]);
+            const WayDelay& d = delays[w];
+            const double phase =
+                -omega * d.pureS -
+                (d.sections == 0 ? 0.0 : 2.0 * d.sections * std::atan(omega * d.sectionSeconds));
+            c[w] = delayed ? gain[w] * std::polar(1.0, phase) : Complex(gain[w]);
         }
         const WayPowers& p = ways[i];
         const double power = gain[0] * gain[0] * p.power[0] + gain[1] * gain[1] * p.power[1] +

@@ -81,6 +81,15 @@ struct WayTrims {
     circuit::Polarities polarities;
 };
 
+// How one way's delay reaches the sound: a pure delay, then sections equal first-order all-pass
+// sections (1 - s tau) / (1 + s tau), none when sections is 0.
+struct WayDelay {
+    double pureS = 0;
+    int sections = 0;
+    double sectionSeconds = 0; // tau, RC of each section
+};
+using WayDelays = std::array<WayDelay, OutputCount>;
+
 // The acoustic sum's flatness on one grid: each way's driver evaluated once at the grid's
 // frequencies, then for any circuit values the circuit's outputs (by circuit::CrossoverRational,
 // as every command evaluates the circuit) times the drivers, the trims and the polarities. With
@@ -100,8 +109,11 @@ public:
     // The same with stages after the outputs, their own phase and all.
     void WaysAt(const circuit::PartValues& values, const circuit::StageNetlist& stages,
                 std::vector<WayPowers>& ways) const;
-    // The largest deviation of the sum of the ways, trimmed.
+    // The deviation of the sum of the ways, trimmed, the trims' delays pure.
     double DeviationOf(std::span<const WayPowers> ways, const WayTrims& trims) const;
+    // The same with each way's delay as delays say, in place of the trims' delays.
+    double DeviationOf(std::span<const WayPowers> ways, const WayTrims& trims,
+                       const WayDelays& delays) const;
     // Both: the largest deviation for the circuit values and the trims.
     double DeviationOf(const circuit::PartValues& values, const WayTrims& trims) const;
 

@@ -1,5 +1,6 @@
 #include "optimise/OptimiseCrossover.h"
 
+#include "optimise/DelaysAsBuilt.h"
 #include "optimise/NelderMead.h"
 #include "parts/SharedWork.h"
 
@@ -346,9 +347,13 @@ public:
         return start;
     }
 
+    // The design's value with the circuit's parts as built (fitted when the problem fits) and its
+    // delays as the answer builds them.
     double Built(const CrossoverDesign& design) {
         ++effort_.fineCircuits;
-        return fine_.DeviationOf(built_.For(design.corners), design.trims);
+        std::vector<WayPowers> ways;
+        fine_.WaysAt(built_.For(design.corners), ways);
+        return Scored(fine_, ways, design);
     }
 
     // seed: the answer of a narrower search, which this one starts from too and never ends
@@ -408,8 +413,18 @@ private:
             return OrderPenalty + BoxPenaltyPerUnit * OrderViolationOctaves(design.corners);
         }
         (&objective == &coarse_ ? effort.coarseCircuits : effort.fineCircuits) += 1;
-        return objective.DeviationOf(ideal_.For(design.corners), design.trims) +
-               BoxPenaltyPerUnit * outside;
+        std::vector<WayPowers> ways;
+        objective.WaysAt(ideal_.For(design.corners), ways);
+        return Scored(objective, ways, design) + BoxPenaltyPerUnit * outside;
+    }
+
+    // The objective of the design's trims on the ways, its delays as the answer builds them: the
+    // all-pass stages' own phase, not a pure delay.
+    double Scored(const FlatnessObjective& objective, std::span<const WayPowers> ways,
+                  const CrossoverDesign& design) const {
+        return objective.DeviationOf(
+            ways, design.trims,
+            PlanDelays(problem_.given.delaysS, design.trims.delaysS, design.corners).ways);
     }
 
     // search(start, its effort) for each start, the starts shared out over the processors: each
@@ -490,18 +505,19 @@ private:
     }
 
     // The levels and delays that flatten the sum of one circuit's ways on the flatness grid.
-    WayTrims BestTrims(std::span<const WayPowers> ways, const WayTrims& from, double& value) {
+    WayTrims BestTrims(std::span<const WayPowers> ways, const SectionFrequencies& corners,
+                       const WayTrims& from, double& value) {
         const std::vector<double> steps = encoding_.TrimSteps();
         if (steps.empty()) {
             ++effort_.trimTrials;
-            value = fine_.DeviationOf(ways, from);
+            value = Scored(fine_, ways, {corners, from});
             return from;
         }
         const auto f = [&](std::span<const double> x) {
             double outside = 0;
             const WayTrims trims = encoding_.DecodeTrims(x, from, outside);
             ++effort_.trimTrials;
-            return fine_.DeviationOf(ways, trims) + BoxPenaltyPerUnit * outside;
+            return Scored(fine_, ways, {corners, trims}) + BoxPenaltyPerUnit * outside;
         };
         std::vector<double> quarter = steps;
         for (double& s : quarter) {
@@ -523,9 +539,9 @@ private:
             fine_.WaysAt(built_.For(d.corners), ways);
             ++effort_.fineCircuits;
             double value = 0;
-            d.trims = BestTrims(ways, d.trims, value);
+            d.trims = BestTrims(ways, d.corners, d.trims, value);
             d = Rounded(d, encoding_, problem_);
-            return fine_.DeviationOf(ways, d.trims);
+            return Scored(fine_, ways, d);
         };
         double value = evaluate(design);
         for (int round = 0; round < FittedRounds; ++round) {

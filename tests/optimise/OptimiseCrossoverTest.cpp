@@ -7,6 +7,7 @@
 #include "optimise/OptimiseCrossover.h"
 
 #include "circuit/CrossoverTransfer.h"
+#include "optimise/BuiltAnswer.h"
 #include "tests/optimise/SyntheticDriverFunctions.h"
 #include "tests/support/CaseName.h"
 
@@ -96,7 +97,10 @@ public:
         return ways;
     }
 
-    double Deviation(const std::vector<std::array<Complex, 3>>& ways, const WayTrims& t) const {
+    // allpasses: each way's all-pass of equal first-order sections after its pure delay, as the
+    // number of sections and the delay of all of them at low frequencies.
+    double Deviation(const std::vector<std::array<Complex, 3>>& ways, const WayTrims& t,
+                     const std::array<std::pair<int, double>, 3>& allpasses = {}) const {
         std::array<double, 3> gain{};
         for (std::size_t w = 0; w < 3; ++w) {
             gain[w] = (t.polarities.of[w] == Polarity::Reversed ? -1 : 1) *
@@ -106,11 +110,18 @@ public:
         for (std::size_t i = 0; i < ways.size(); ++i) {
             Complex sum = 0;
             for (std::size_t w = 0; w < 3; ++w) {
-                sum +=
+                Complex term =
                     gain[w] * ways[i][w] *
                     (t.delaysS[w] == 0 ? Complex(1)
                                        : std::exp(Complex(0, -2 * std::numbers::pi *
                                                                  frequencies_[i] * t.delaysS[w])));
+                const auto [sections, delay] = allpasses[w];
+                const Complex sTau(0, 2 * std::numbers::pi * frequencies_[i] * delay /
+                                          (2 * std::max(sections, 1)));
+                for (int k = 0; k < sections; ++k) {
+                    term *= (1.0 - sTau) / (1.0 + sTau);
+                }
+                sum += term;
             }
             levels.push_back(10 * std::log10(std::norm(sum)) -
                              slope_ * std::log2(frequencies_[i] / Band.lowHz));
@@ -382,9 +393,35 @@ TEST(OptimiserTest, ATweeterSetBackIsBroughtForwardWhenDelaysAreSearched) {
     EXPECT_LE(std::abs(searched->after.trims.delaysS[0] - GivenDelay), DelayReachSeconds);
     EXPECT_LT(searched->after.trims.delaysS[0], GivenDelay);
     EXPECT_EQ(searched->after.trims.delaysS[2], 0);
+    // The deviation reported is that of the answer as built: the searched delays shifted so
+    // that none is negative, each an all-pass of equal first-order sections after the way's
+    // pure delay as given.
+    const CrossoverDesign& after = searched->after;
+    std::array<double, 3> delays{};
+    for (std::size_t w = 0; w < 3; ++w) {
+        delays[w] = after.trims.delaysS[w] - problem.given.delaysS[w];
+    }
+    const double shift = -std::min({delays[0], delays[1], delays[2]});
+    std::array<std::pair<int, double>, 3> allpasses{};
+    WayTrims pure = after.trims;
+    for (std::size_t w = 0; w < 3; ++w) {
+        pure.delaysS[w] = problem.given.delaysS[w];
+        if (delays[w] + shift > 0.5e-6) {
+            const double delay = delays[w] + shift;
+            allpasses[w] = {circuit::AllpassSectionsFor(
+                                delay, circuit::BandEdgeHz(static_cast<Output>(w), after.corners)),
+                            delay};
+        }
+    }
+    EXPECT_GT(allpasses[1].first + allpasses[2].first, 0);
     const ReferenceSum fine(setBack, 48);
-    EXPECT_NEAR(fine.Deviation(fine.Ways(searched->after.corners), searched->after.trims),
-                searched->deviationDb, 1e-6);
+    EXPECT_NEAR(fine.Deviation(fine.Ways(after.corners), pure, allpasses), searched->deviationDb,
+                1e-6);
+    // Built as stages in the whole circuit, the answer scores what the search found.
+    const auto built = BuildAnswer(problem, after, LevelRealisation::GainStages,
+                                   PolarityRealisation::InvertingStages);
+    ASSERT_TRUE(built) << built.error();
+    EXPECT_NEAR(built->objectiveDb, searched->objectiveDb, 2e-3);
 }
 
 #if defined(__linux__)
