@@ -46,6 +46,8 @@ circuit::Checked<OptimiseAnswer> Optimise(const DesignInputs& design,
     problem.protectDrivers = settings.protectDrivers;
     problem.targetSlopeDbPerOctave = settings.targetSlopeDbPerOctave;
     problem.objective = settings.objective;
+    problem.keepShares = settings.keepShares;
+    problem.stages = design.stages;
     problem.band = {design.band.lowHz, design.band.highHz};
     problem.model = design.model;
     problem.precision = design.precision;

@@ -28,6 +28,8 @@ struct OptimiseSettings {
     // How the early reflections of a target off axis are pooled.
     acoustic::EarlyReflectionsRule earlyReflections = acoustic::EarlyReflectionsRule::Pooled;
     optimise::DeviationMeasure objective = optimise::DeviationMeasure::Rms;
+    // A three-way stays one (optimise::MidRangeLeastOctaves, optimise::LeastWayShareDb).
+    bool keepShares = true;
     // How the answer's levels and reversals are built: as stages after the outputs, or off the
     // board (the amplifiers' trims, the drivers' wires).
     optimise::LevelRealisation levels = optimise::LevelRealisation::GainStages;

@@ -32,6 +32,8 @@ circuit::Checked<BuiltAnswer> BuildAnswer(const OptimiseProblem& problem,
                                           const CrossoverDesign& answer, LevelRealisation levels,
                                           PolarityRealisation polarity) {
     BuiltAnswer built;
+    // The design's own stages stay; the answer's join them.
+    built.requests = problem.stages;
     built.offBoard = answer.trims;
     const DelayPlan plan = PlanDelays(problem.given.delaysS, answer.trims.delaysS, answer.corners);
     for (std::size_t w = 0; w < OutputCount; ++w) {
@@ -39,26 +41,36 @@ circuit::Checked<BuiltAnswer> BuildAnswer(const OptimiseProblem& problem,
         std::vector<StageRequest>& stages = built.requests.ways[w];
         const double change = answer.trims.levelsDb[w] - problem.given.levelsDb[w];
         if (levels == LevelRealisation::GainStages && std::abs(change) >= LeastLevelDb) {
-            if (change < circuit::GainStageMinDb || change > circuit::GainStageMaxDb) {
+            const auto given =
+                std::find_if(stages.begin(), stages.end(),
+                             [](const StageRequest& r) { return r.kind == StageKind::Gain; });
+            const double own = given == stages.end() ? 0.0 : given->gainDb;
+            if (own + change < circuit::GainStageMinDb || own + change > circuit::GainStageMaxDb) {
                 built.notes.push_back(std::string(circuit::NameOf(way)) + ": a level change of " +
                                       std::to_string(change) +
                                       " dB is beyond a gain stage: left to the amplifier");
             } else {
-                GainOf(stages)->gainDb = std::round(change * 100) / 100;
+                GainOf(stages)->gainDb = std::round((own + change) * 100) / 100;
                 built.offBoard.levelsDb[w] = problem.given.levelsDb[w];
             }
         }
         if (answer.trims.polarities.of[w] != problem.given.polarities.of[w]) {
             if (polarity == PolarityRealisation::InvertingStages) {
-                GainOf(stages)->inverted = true;
+                GainOf(stages)->inverted = !GainOf(stages)->inverted;
                 built.offBoard.polarities.of[w] = problem.given.polarities.of[w];
             } else {
                 built.wiresSwapped[w] = true;
             }
         }
-        if (plan.allpassS[w] > 0) {
-            // The all-pass goes before the gain stage, as the circuit orders them.
-            stages.insert(stages.begin(), {StageKind::Allpass, 0, 0, 0, plan.allpassS[w]});
+        const auto own = std::find_if(stages.begin(), stages.end(), [](const StageRequest& r) {
+            return r.kind == StageKind::Allpass;
+        });
+        if (plan.allpassS[w] > 0 && own != stages.end()) {
+            // A way holds one all-pass: the design's own takes the answer's delay too.
+            own->delaySeconds += plan.allpassS[w];
+        } else if (plan.allpassS[w] > 0) {
+            // The all-pass goes before the gain stage, as ArrangeStages orders them.
+            stages.push_back({StageKind::Allpass, 0, 0, 0, plan.allpassS[w]});
         } else if (plan.refused[w]) {
             built.notes.push_back(std::string(circuit::NameOf(way)) + ": a delay of " +
                                   std::to_string(plan.ways[w].pureS * 1e6) +

@@ -1,5 +1,6 @@
 #include "optimise/FlatnessObjective.h"
 
+#include "calc/SectionKind.h"
 #include "circuit/CrossoverTransfer.h"
 
 #include <algorithm>
@@ -34,6 +35,26 @@ FlatnessGrid::FlatnessGrid(FrequencyRange band, int pointsPerOctave,
         frequencies.push_back(f);
         targetDb.push_back(targetSlopeDbPerOctave * octaves * fraction);
     }
+}
+
+WayBands WayBandsOf(const FlatnessGrid& grid, const circuit::SectionFrequencies& corners) {
+    const std::vector<double>& f = grid.frequencies;
+    // The points from lowHz up to highHz, or the one nearest to that band when it holds none.
+    const auto between = [&](double lowHz, double highHz) {
+        const auto first =
+            static_cast<std::size_t>(std::lower_bound(f.begin(), f.end(), lowHz) - f.begin());
+        const auto last =
+            static_cast<std::size_t>(std::upper_bound(f.begin(), f.end(), highHz) - f.begin());
+        if (first < last) {
+            return std::pair{first, last};
+        }
+        const std::size_t nearest = std::min(first, f.size() - 1);
+        return std::pair{nearest, nearest + 1};
+    };
+    const auto corner = [&](SectionKind s) { return corners[static_cast<std::size_t>(s)]; };
+    return {between(corner(SectionKind::High), f.back()),
+            between(corner(SectionKind::MidHigh), corner(SectionKind::MidLow)),
+            between(f.front(), corner(SectionKind::Low))};
 }
 
 double LargestDeviationDb(std::span<const double> levelsDb, std::span<const double> targetDb) {
@@ -132,13 +153,23 @@ double FlatnessObjective::DeviationOf(std::span<const WayPowers> ways,
 
 double FlatnessObjective::DeviationOf(std::span<const WayPowers> ways, const WayTrims& trims,
                                       const WayDelays& delays) const {
+    std::vector<double> levels;
+    SumPowers(ways, trims, delays, levels);
+    for (double& level : levels) {
+        level = LevelDbOfPower(level);
+    }
+    return DeviationDb(objective_, levels, grid_.targetDb);
+}
+
+void FlatnessObjective::SumPowers(std::span<const WayPowers> ways, const WayTrims& trims,
+                                  const WayDelays& delays, std::vector<double>& power) const {
     std::array<double, OutputCount> gain{};
     bool delayed = false;
     for (std::size_t w = 0; w < OutputCount; ++w) {
         gain[w] = Sign(trims.polarities.of[w]) * std::pow(10.0, trims.levelsDb[w] / 20);
         delayed = delayed || delays[w].pureS != 0 || delays[w].sections != 0;
     }
-    std::vector<double> levels(Points());
+    power.resize(Points());
     for (std::size_t i = 0; i < Points(); ++i) {
         // |sum of c_w a_w|^2 with c_w = gain times delay: the powers times |c_w|^2 and twice the
         // real part of c_i conj(c_j) times each cross term. An all-pass section's phase is
@@ -153,14 +184,25 @@ double FlatnessObjective::DeviationOf(std::span<const WayPowers> ways, const Way
             c[w] = delayed ? gain[w] * std::polar(1.0, phase) : Complex(gain[w]);
         }
         const WayPowers& p = ways[i];
-        const double power = gain[0] * gain[0] * p.power[0] + gain[1] * gain[1] * p.power[1] +
-                             gain[2] * gain[2] * p.power[2] +
-                             2 * ((c[0] * std::conj(c[1]) * p.cross[0]).real() +
-                                  (c[0] * std::conj(c[2]) * p.cross[1]).real() +
-                                  (c[1] * std::conj(c[2]) * p.cross[2]).real());
-        levels[i] = LevelDbOfPower(power);
+        power[i] = gain[0] * gain[0] * p.power[0] + gain[1] * gain[1] * p.power[1] +
+                   gain[2] * gain[2] * p.power[2] +
+                   2 * ((c[0] * std::conj(c[1]) * p.cross[0]).real() +
+                        (c[0] * std::conj(c[2]) * p.cross[1]).real() +
+                        (c[1] * std::conj(c[2]) * p.cross[2]).real());
     }
-    return DeviationDb(objective_, levels, grid_.targetDb);
+}
+
+double FlatnessObjective::LeastShareDb(std::span<const WayPowers> ways, const WayTrims& trims,
+                                       const WayDelays& delays, const WayBands& bands) const {
+    std::vector<double> power;
+    SumPowers(ways, trims, delays, power);
+    std::array<double, OutputCount> gain2{};
+    for (std::size_t w = 0; w < OutputCount; ++w) {
+        gain2[w] = std::pow(10.0, trims.levelsDb[w] / 10);
+    }
+    return optimise::LeastShareDb(
+        bands, [&](std::size_t w, std::size_t i) { return gain2[w] * ways[i].power[w]; },
+        [&](std::size_t i) { return power[i]; });
 }
 
 double FlatnessObjective::DeviationOf(const circuit::PartValues& values,
@@ -180,6 +222,26 @@ PowerTerms::PowerTerms(std::span<const WayPowers> ways, std::span<const double> 
         terms_.push_back({p.power[0], p.power[1], p.power[2], p.cross[0].real(), p.cross[1].real(),
                           p.cross[2].real()});
     }
+}
+
+double PowerTerms::LeastShareDb(const std::array<double, OutputCount>& levelsDb,
+                                const circuit::Polarities& polarities,
+                                const WayBands& bands) const {
+    std::array<double, OutputCount> g{};
+    for (std::size_t w = 0; w < OutputCount; ++w) {
+        g[w] = Sign(polarities.of[w]) * std::pow(10.0, levelsDb[w] / 20);
+    }
+    const std::array<double, 6> weight{g[0] * g[0],     g[1] * g[1],     g[2] * g[2],
+                                       2 * g[0] * g[1], 2 * g[0] * g[2], 2 * g[1] * g[2]};
+    return optimise::LeastShareDb(
+        bands, [&](std::size_t w, std::size_t i) { return weight[w] * terms_[i][w]; },
+        [&](std::size_t i) {
+            double power = 0;
+            for (std::size_t k = 0; k < 6; ++k) {
+                power += weight[k] * terms_[i][k];
+            }
+            return power;
+        });
 }
 
 double PowerTerms::DeviationOf(const std::array<double, OutputCount>& levelsDb,

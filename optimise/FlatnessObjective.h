@@ -5,10 +5,13 @@
 #include "circuit/OutputStages.h"
 #include "circuit/PartValues.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <functional>
 #include <span>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace crossover::optimise {
@@ -73,6 +76,18 @@ double RmsDeviationDb(std::span<const double> levelsDb, std::span<const double> 
 double DeviationDb(DeviationMeasure objective, std::span<const double> levelsDb,
                    std::span<const double> targetDb);
 
+// The points of a grid in each way's own band, as [first, last) indices: the high way's from its
+// high-pass corner up, the mid-range way's between its two corners, the low way's up to its
+// low-pass corner. A band that holds no point of the grid takes the point nearest to it.
+using WayBands = std::array<std::pair<std::size_t, std::size_t>, OutputCount>;
+WayBands WayBandsOf(const FlatnessGrid& grid, const circuit::SectionFrequencies& corners);
+
+// The least of the ways' shares: each way's level against the sum's, as the mean over its own
+// band of 10 log10(way's power / sum's power), in dB. wayPower(w, i) and sumPower(i) give the
+// powers at point i.
+template <class WayPower, class SumPower>
+double LeastShareDb(const WayBands& bands, const WayPower& wayPower, const SumPower& sumPower);
+
 // What the search varies besides the circuit: each way's level trim in dB, its delay in seconds
 // (positive: later) and its polarity.
 struct WayTrims {
@@ -116,8 +131,15 @@ public:
                        const WayDelays& delays) const;
     // Both: the largest deviation for the circuit values and the trims.
     double DeviationOf(const circuit::PartValues& values, const WayTrims& trims) const;
+    // The least share of the ways trimmed, delayed as delays say, in their bands (LeastShareDb).
+    double LeastShareDb(std::span<const WayPowers> ways, const WayTrims& trims,
+                        const WayDelays& delays, const WayBands& bands) const;
 
 private:
+    // The power of the sum at each point.
+    void SumPowers(std::span<const WayPowers> ways, const WayTrims& trims, const WayDelays& delays,
+                   std::vector<double>& power) const;
+
     FlatnessGrid grid_;
     std::vector<WayPowers> drivers_; // the drivers' own products, summed over the directions
     circuit::OpAmpModel model_;
@@ -135,6 +157,9 @@ public:
 
     double DeviationOf(const std::array<double, OutputCount>& levelsDb,
                        const circuit::Polarities& polarities) const;
+    // The least share of the ways in their bands (LeastShareDb) for the levels and polarities.
+    double LeastShareDb(const std::array<double, OutputCount>& levelsDb,
+                        const circuit::Polarities& polarities, const WayBands& bands) const;
 
 private:
     // Per point: |a_h|^2, |a_m|^2, |a_l|^2, Re(a_h a_m*), Re(a_h a_l*), Re(a_m a_l*).
@@ -143,5 +168,20 @@ private:
     mutable std::vector<double> levels_;
     DeviationMeasure objective_;
 };
+
+template <class WayPower, class SumPower>
+double LeastShareDb(const WayBands& bands, const WayPower& wayPower, const SumPower& sumPower) {
+    double least = INFINITY;
+    for (std::size_t w = 0; w < OutputCount; ++w) {
+        const auto [first, last] = bands[w];
+        double sum = 0;
+        for (std::size_t i = first; i < last; ++i) {
+            // Below 1e-300 a power counts as that: a share of a few thousand dB below, not -inf.
+            sum += std::log10(std::max(wayPower(w, i), 1e-300) / std::max(sumPower(i), 1e-300));
+        }
+        least = std::min(least, 10 * sum / static_cast<double>(last - first));
+    }
+    return least;
+}
 
 } // namespace crossover::optimise
