@@ -57,6 +57,40 @@ WayBands WayBandsOf(const FlatnessGrid& grid, const circuit::SectionFrequencies&
             between(f.front(), corner(SectionKind::Low))};
 }
 
+ShareBasis ShareBasisOf(std::span<const WayPowers> ways, const WayBands& bands) {
+    ShareBasis basis{bands, {}};
+    for (std::size_t w = 0; w < OutputCount; ++w) {
+        const auto [first, last] = bands[w];
+        double sum = 0;
+        for (std::size_t i = first; i < last; ++i) {
+            sum += LevelDbOfPower(ways[i].power[w]);
+        }
+        basis.meanWayDb[w] = sum / static_cast<double>(last - first);
+    }
+    return basis;
+}
+
+namespace {
+
+// The least share from the sum's levels in dB at each point, the basis and the ways' gains.
+double LeastShareOfLevels(std::span<const double> sumDb, const ShareBasis& basis,
+                          const std::array<double, OutputCount>& gain) {
+    double least = INFINITY;
+    for (std::size_t w = 0; w < OutputCount; ++w) {
+        const auto [first, last] = basis.bands[w];
+        double sum = 0;
+        for (std::size_t i = first; i < last; ++i) {
+            sum += sumDb[i];
+        }
+        const double share = LevelDbOfPower(gain[w] * gain[w]) + basis.meanWayDb[w] -
+                             sum / static_cast<double>(last - first);
+        least = std::min(least, share);
+    }
+    return least;
+}
+
+} // namespace
+
 double LargestDeviationDb(std::span<const double> levelsDb, std::span<const double> targetDb) {
     double sum = 0;
     double lowest = INFINITY, highest = -INFINITY;
@@ -164,24 +198,26 @@ double FlatnessObjective::DeviationOf(std::span<const WayPowers> ways, const Way
 void FlatnessObjective::SumPowers(std::span<const WayPowers> ways, const WayTrims& trims,
                                   const WayDelays& delays, std::vector<double>& power) const {
     std::array<double, OutputCount> gain{};
-    bool delayed = false;
     for (std::size_t w = 0; w < OutputCount; ++w) {
         gain[w] = Sign(trims.polarities.of[w]) * std::pow(10.0, trims.levelsDb[w] / 20);
-        delayed = delayed || delays[w].pureS != 0 || delays[w].sections != 0;
     }
     power.resize(Points());
     for (std::size_t i = 0; i < Points(); ++i) {
         // |sum of c_w a_w|^2 with c_w = gain times delay: the powers times |c_w|^2 and twice the
-        // real part of c_i conj(c_j) times each cross term. An all-pass section's phase is
-        // -2 atan(omega tau), its magnitude 1.
+        // real part of c_i conj(c_j) times each cross term. An all-pass section at x = omega tau
+        // is (1 - jx) / (1 + jx) = ((1 - x^2) - 2jx) / (1 + x^2), of magnitude 1.
         std::array<Complex, OutputCount> c{};
         const double omega = 2 * std::numbers::pi * grid_.frequencies[i];
         for (std::size_t w = 0; w < OutputCount; ++w) {
             const WayDelay& d = delays[w];
-            const double phase =
-                -omega * d.pureS -
-                (d.sections == 0 ? 0.0 : 2.0 * d.sections * std::atan(omega * d.sectionSeconds));
-            c[w] = delayed ? gain[w] * std::polar(1.0, phase) : Complex(gain[w]);
+            c[w] = d.pureS != 0 ? gain[w] * std::polar(1.0, -omega * d.pureS) : Complex(gain[w]);
+            if (d.sections != 0) {
+                const double x = omega * d.sectionSeconds;
+                const Complex section = Complex(1 - x * x, -2 * x) / (1 + x * x);
+                for (int k = 0; k < d.sections; ++k) {
+                    c[w] *= section;
+                }
+            }
         }
         const WayPowers& p = ways[i];
         power[i] = gain[0] * gain[0] * p.power[0] + gain[1] * gain[1] * p.power[1] +
@@ -190,6 +226,22 @@ void FlatnessObjective::SumPowers(std::span<const WayPowers> ways, const WayTrim
                         (c[0] * std::conj(c[2]) * p.cross[1]).real() +
                         (c[1] * std::conj(c[2]) * p.cross[2]).real());
     }
+}
+
+DeviationAndShare FlatnessObjective::BothOf(std::span<const WayPowers> ways, const WayTrims& trims,
+                                            const WayDelays& delays,
+                                            const ShareBasis& basis) const {
+    std::vector<double> levels;
+    SumPowers(ways, trims, delays, levels);
+    for (double& level : levels) {
+        level = LevelDbOfPower(level);
+    }
+    std::array<double, OutputCount> gain{};
+    for (std::size_t w = 0; w < OutputCount; ++w) {
+        gain[w] = std::pow(10.0, trims.levelsDb[w] / 20);
+    }
+    return {DeviationDb(objective_, levels, grid_.targetDb),
+            LeastShareOfLevels(levels, basis, gain)};
 }
 
 double FlatnessObjective::LeastShareDb(std::span<const WayPowers> ways, const WayTrims& trims,
@@ -242,6 +294,17 @@ double PowerTerms::LeastShareDb(const std::array<double, OutputCount>& levelsDb,
             }
             return power;
         });
+}
+
+DeviationAndShare PowerTerms::BothOf(const std::array<double, OutputCount>& levelsDb,
+                                     const circuit::Polarities& polarities,
+                                     const ShareBasis& basis) const {
+    const double deviation = DeviationOf(levelsDb, polarities);
+    std::array<double, OutputCount> gain{};
+    for (std::size_t w = 0; w < OutputCount; ++w) {
+        gain[w] = std::pow(10.0, levelsDb[w] / 20);
+    }
+    return {deviation, LeastShareOfLevels(levels_, basis, gain)};
 }
 
 double PowerTerms::DeviationOf(const std::array<double, OutputCount>& levelsDb,

@@ -88,6 +88,19 @@ WayBands WayBandsOf(const FlatnessGrid& grid, const circuit::SectionFrequencies&
 template <class WayPower, class SumPower>
 double LeastShareDb(const WayBands& bands, const WayPower& wayPower, const SumPower& sumPower);
 
+// What the shares of one circuit's ways need beside the trims, which it leaves alone: each way's
+// band and the mean over it of 10 log10 of the way's untrimmed power.
+struct ShareBasis {
+    WayBands bands;
+    std::array<double, OutputCount> meanWayDb;
+};
+ShareBasis ShareBasisOf(std::span<const WayPowers> ways, const WayBands& bands);
+
+// A deviation and the least share of the ways (LeastShareDb) of one design.
+struct DeviationAndShare {
+    double deviationDb, leastShareDb;
+};
+
 // What the search varies besides the circuit: each way's level trim in dB, its delay in seconds
 // (positive: later) and its polarity.
 struct WayTrims {
@@ -134,6 +147,9 @@ public:
     // The least share of the ways trimmed, delayed as delays say, in their bands (LeastShareDb).
     double LeastShareDb(std::span<const WayPowers> ways, const WayTrims& trims,
                         const WayDelays& delays, const WayBands& bands) const;
+    // The deviation and the least share at once, from the share basis of the same ways.
+    DeviationAndShare BothOf(std::span<const WayPowers> ways, const WayTrims& trims,
+                             const WayDelays& delays, const ShareBasis& basis) const;
 
 private:
     // The power of the sum at each point.
@@ -160,6 +176,9 @@ public:
     // The least share of the ways in their bands (LeastShareDb) for the levels and polarities.
     double LeastShareDb(const std::array<double, OutputCount>& levelsDb,
                         const circuit::Polarities& polarities, const WayBands& bands) const;
+    // The deviation and the least share at once, from the share basis of the same ways.
+    DeviationAndShare BothOf(const std::array<double, OutputCount>& levelsDb,
+                             const circuit::Polarities& polarities, const ShareBasis& basis) const;
 
 private:
     // Per point: |a_h|^2, |a_m|^2, |a_l|^2, Re(a_h a_m*), Re(a_h a_l*), Re(a_m a_l*).

@@ -39,9 +39,10 @@ constexpr std::size_t RefineEvaluations = 2500, PolishEvaluations = 2000, TrimEv
 // value at the box's edge; one out of order costs more than any design in order.
 constexpr double BoxPenaltyPerUnit = 10;
 constexpr double OrderPenalty = 1e3;
-// A design whose ways' shares fall below LeastWayShareDb costs this on top of its value, and as
-// much again for each ShareUnitDb short: more than the deviation of any design worth having.
-constexpr double SharePenalty = 1, ShareUnitDb = 0.01;
+// A design whose ways' shares come within ShareMarginDb of LeastWayShareDb costs SharePenalty a
+// dB beyond: continuous, so that the local searches meet a kink rather than a cliff, and steep
+// enough that no design worth having falls below LeastWayShareDb.
+constexpr double SharePenalty = 100, ShareMarginDb = 0.01;
 // The corner steps tried with standard parts, in octaves: parts fitted for corners a 48th of an
 // octave apart may differ, and steps up to a 12th of an octave reach the next choice.
 constexpr std::array<double, 6> FittedCornerSteps{1.0 / 48,  -1.0 / 48, 1.0 / 24,
@@ -290,9 +291,7 @@ bool SamePolarities(const Polarities& a, const Polarities& b) {
 // from the levels given: cheap, and close enough to rank the circuit among others.
 // The cost of ways' shares that fall short of LeastWayShareDb; 0 for shares that do not.
 double SharePenaltyOf(double leastShareDb) {
-    return leastShareDb >= LeastWayShareDb
-               ? 0
-               : SharePenalty * (1 + (LeastWayShareDb - leastShareDb) / ShareUnitDb);
+    return SharePenalty * std::max(0.0, LeastWayShareDb + ShareMarginDb - leastShareDb);
 }
 
 // value(levels and polarities): the deviation of one circuit's sum, and any penalty.
@@ -511,14 +510,20 @@ private:
         return octaveRule_ ? MidRangeShortfallOctaves(corners) : 0;
     }
 
-    // Scored, with the penalty of shares that fall short when shares are kept.
+    // Scored, with the penalty of shares that fall short when shares are kept; basis: the
+    // ways' share basis on the objective's grid for the design's corners, when at hand.
     double Penalised(const FlatnessObjective& objective, std::span<const WayPowers> ways,
-                     const CrossoverDesign& design) const {
-        const double value = Scored(objective, ways, design);
+                     const CrossoverDesign& design, const ShareBasis* basis = nullptr) const {
         if (!problem_.keepShares) {
-            return value;
+            return Scored(objective, ways, design);
         }
-        return value + SharePenaltyOf(LeastShareOf(objective, ways, design));
+        const ShareBasis own =
+            basis ? ShareBasis{} : ShareBasisOf(ways, WayBandsOf(objective.Grid(), design.corners));
+        const DeviationAndShare both = objective.BothOf(
+            ways, design.trims,
+            PlanDelays(problem_.given.delaysS, design.trims.delaysS, design.corners).ways,
+            basis ? *basis : own);
+        return both.deviationDb + SharePenaltyOf(both.leastShareDb);
     }
 
     double LeastShareOf(const FlatnessObjective& objective, std::span<const WayPowers> ways,
@@ -599,12 +604,15 @@ private:
                 const SectionFrequencies& corners = samples[i];
                 WaysOf(coarse_, ideal_, corners, ways);
                 const PowerTerms terms(ways, coarse_.Grid().targetDb, problem_.objective);
-                const WayBands bands = WayBandsOf(coarse_.Grid(), corners);
+                const ShareBasis basis =
+                    problem_.keepShares ? ShareBasisOf(ways, WayBandsOf(coarse_.Grid(), corners))
+                                        : ShareBasis{};
                 const auto valueOf = [&](const WayTrims& t) {
-                    const double v = terms.DeviationOf(t.levelsDb, t.polarities);
-                    return problem_.keepShares ? v + SharePenaltyOf(terms.LeastShareDb(
-                                                         t.levelsDb, t.polarities, bands))
-                                               : v;
+                    if (!problem_.keepShares) {
+                        return terms.DeviationOf(t.levelsDb, t.polarities);
+                    }
+                    const DeviationAndShare both = terms.BothOf(t.levelsDb, t.polarities, basis);
+                    return both.deviationDb + SharePenaltyOf(both.leastShareDb);
                 };
                 for (std::size_t k = 0; k < polarities.size(); ++k) {
                     WayTrims trims = start.trims;
@@ -634,11 +642,12 @@ private:
             value = Penalised(fine_, ways, {corners, from});
             return from;
         }
+        const ShareBasis basis = ShareBasisOf(ways, WayBandsOf(fine_.Grid(), corners));
         const auto f = [&](std::span<const double> x) {
             double outside = 0;
             const WayTrims trims = encoding_.DecodeTrims(x, from, outside);
             ++effort_.trimTrials;
-            return Penalised(fine_, ways, {corners, trims}) + BoxPenaltyPerUnit * outside;
+            return Penalised(fine_, ways, {corners, trims}, &basis) + BoxPenaltyPerUnit * outside;
         };
         std::vector<double> quarter = steps;
         for (double& s : quarter) {
