@@ -623,13 +623,7 @@ void Run(const OptimiseOptions& options, Console& console) {
     const evaluation::DesignInputs& answer = optimised->answer;
     const evaluation::AcousticResponse& figures = optimised->figures;
     Warn(optimised->warnings.design, console.err);
-    // The curves off axis of the answer as built, with both directivity indices, where the
-    // drivers have polar sets or positions.
-    std::optional<SpinoramaFigures> curves;
-    if (evaluation::OffAxis(request.ways)) {
-        curves = SpinoramaFiguresOf(figures.circuit, answer.ways, answer.polarities,
-                                    options.earlyReflections.Rule(), request.band);
-    }
+    const std::optional<evaluation::CurveFigures>& curves = optimised->curves;
 
     switch (options.format.Format()) {
     case OutputFormat::Table:

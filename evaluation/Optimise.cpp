@@ -112,9 +112,14 @@ circuit::Checked<OptimiseAnswer> Optimise(const DesignInputs& design,
     if (!figures) {
         return Answer::Failure(figures.error());
     }
+    std::optional<CurveFigures> curves;
+    if (OffAxis(design.ways)) {
+        curves = CurveFiguresOf(figures->circuit, answer.ways, answer.polarities,
+                                settings.earlyReflections, design.band);
+    }
     Warnings warnings{{}, figures->warnings.design};
-    return OptimiseAnswer{*result,           std::move(*built), std::move(asBuilt),
-                          std::move(answer), *figures,          std::move(warnings)};
+    return OptimiseAnswer{*result,  std::move(*built), std::move(asBuilt), std::move(answer),
+                          *figures, std::move(curves), std::move(warnings)};
 }
 
 } // namespace crossover::evaluation

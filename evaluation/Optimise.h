@@ -2,6 +2,7 @@
 
 #include "acoustic/Spinorama.h"
 #include "circuit/Checked.h"
+#include "evaluation/CurveFigures.h"
 #include "evaluation/DesignInputs.h"
 #include "evaluation/Response.h"
 #include "optimise/BuiltAnswer.h"
@@ -53,6 +54,9 @@ struct OptimiseAnswer {
     optimise::CrossoverDesign asBuilt; // the answer's corners with the trims off the board
     DesignInputs answer; // the design's drivers with the answer's corners, trims and stages
     AcousticResponse figures;
+    // The curves off axis of the answer as built, both directivity indices among them, where the
+    // drivers have polar sets or positions (OffAxis).
+    std::optional<CurveFigures> curves;
     Warnings warnings; // the answer's drivers' coverage
 };
 
