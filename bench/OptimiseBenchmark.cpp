@@ -248,14 +248,17 @@ void OptimiseEverythingVaried(benchmark::State& state) {
         one.emplace();
     }
     SearchEffort effort;
+    double objective = 0;
     for (auto _ : state) {
         const auto result = OptimiseCrossover(problem);
         effort = result->effort;
+        objective = result->objectiveDb;
         benchmark::DoNotOptimize(result->deviationDb);
     }
     state.counters["coarse_circuits"] = static_cast<double>(effort.coarseCircuits);
     state.counters["fine_circuits"] = static_cast<double>(effort.fineCircuits);
     state.counters["trim_trials"] = static_cast<double>(effort.trimTrials);
+    state.counters["objective_db"] = objective;
 }
 BENCHMARK(OptimiseEverythingVaried)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 

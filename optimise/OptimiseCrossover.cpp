@@ -34,6 +34,10 @@ constexpr double DistinctOctaves = 0.25;
 // First steps of the local searches: a corner in octaves, a level in dB, a delay in ms.
 constexpr double CornerStepOctaves = 0.1, LevelStepDb = 0.5, DelayStepMs = 0.05;
 constexpr double ValueToleranceDb = 1e-5;
+// The trims of a fitted circuit, polished near an answer, stop when a restart gains less than
+// this: a tenth of a thousandth of a decibel, far below the answer's own rounding, where a way's
+// share held at its limit would have the restarts crawl along it.
+constexpr double TrimToleranceDb = 1e-4;
 constexpr std::size_t RefineEvaluations = 2500, PolishEvaluations = 2000, TrimEvaluations = 600;
 // A design outside the box costs this much a unit (octave, dB, ms) beyond it, on top of its
 // value at the box's edge; one out of order costs more than any design in order.
@@ -654,7 +658,7 @@ private:
             s /= 4;
         }
         const LocalMinimum m = RestartedNelderMead(f, encoding_.EncodeTrims(from), quarter,
-                                                   ValueToleranceDb, TrimEvaluations);
+                                                   TrimToleranceDb, TrimEvaluations);
         double outside = 0;
         value = m.value;
         return encoding_.DecodeTrims(m.x, from, outside);
