@@ -663,3 +663,78 @@ INSTANTIATE_TEST_SUITE_P(Drivers, ThreeWayTest, testing::ValuesIn(ThreeWayCases)
 
 } // namespace
 } // namespace crossover::optimise
+
+namespace crossover::optimise {
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__) || defined(VIRIR_TEST_INSTRUMENTED)
+constexpr int DenseStepsPerOctave = 12;
+#else
+constexpr int DenseStepsPerOctave = 24;
+#endif
+
+struct DenseCase {
+    std::string_view name;
+    DeviationMeasure objective;
+};
+
+class DenseGridTest : public testing::TestWithParam<DenseCase> {};
+
+// The two mid-range corners searched, the others and the levels given: against an exhaustive
+// grid over the two at DenseStepsPerOctave, then a grid eight times as fine about its best point,
+// of the three-way's designs (the mid-range an octave or more, no way's share below
+// LeastWayShareDb), scored by the sum written out here.
+TEST_P(DenseGridTest, ComesWithinFiveHundredthsOfADecibelOfAnExhaustiveGrid) {
+    OptimiseProblem problem = ProblemOf(Ordinary, {true, false, false, false});
+    problem.objective = GetParam().objective;
+    problem.given.levelsDb = {-5, -6.5, 0};
+    problem.givenCorners[0] = 2000;
+    problem.givenCorners[3] = 700;
+    problem.searchRanges[1] = {200, 1000};
+    problem.searchRanges[2] = {1000, 6000};
+    const auto result = OptimiseCrossover(problem);
+    ASSERT_TRUE(result) << result.error();
+    const ReferenceSum sum(Ordinary, 48);
+    const auto value = [&](double midHigh, double midLow) {
+        const CrossoverDesign d{{2000, midHigh, midLow, 700}, problem.given};
+        if (midHigh > midLow / 2) {
+            return double(INFINITY);
+        }
+        const auto ways = sum.Ways(d.corners);
+        if (sum.LeastShare(ways, d) < LeastWayShareDb) {
+            return double(INFINITY);
+        }
+        return sum.Deviation(ways, d.trims, {}, problem.objective);
+    };
+    double best = INFINITY, bestHigh = 0, bestLow = 0;
+    const auto search = [&](double lowHigh, double highHigh, double lowLow, double highLow,
+                            double step) {
+        for (double a = std::log2(lowHigh); a <= std::log2(highHigh) + 1e-9; a += step) {
+            for (double b = std::log2(lowLow); b <= std::log2(highLow) + 1e-9; b += step) {
+                const double v = value(std::exp2(a), std::exp2(b));
+                if (v < best) {
+                    best = v, bestHigh = std::exp2(a), bestLow = std::exp2(b);
+                }
+            }
+        }
+    };
+    const double step = 1.0 / DenseStepsPerOctave;
+    search(200, 1000, 1000, 6000, step);
+    const double around = std::exp2(step);
+    search(std::max(200.0, bestHigh / around), std::min(1000.0, bestHigh * around),
+           std::max(1000.0, bestLow / around), std::min(6000.0, bestLow * around), step / 8);
+    std::cout << GetParam().name << ": optimiser " << result->objectiveDb << " dB at "
+              << result->after.corners[1] << " and " << result->after.corners[2]
+              << " Hz, exhaustive grid " << best << " dB at " << bestHigh << " and " << bestLow
+              << " Hz\n";
+    EXPECT_NEAR(value(result->after.corners[1], result->after.corners[2]), result->objectiveDb,
+                1e-6);
+    EXPECT_LE(result->objectiveDb, best + 0.05);
+}
+
+const DenseCase DenseCases[] = {{"rms", DeviationMeasure::Rms}, {"max", DeviationMeasure::Max}};
+INSTANTIATE_TEST_SUITE_P(Objectives, DenseGridTest, testing::ValuesIn(DenseCases),
+                         CaseName<DenseCase>);
+
+} // namespace
+} // namespace crossover::optimise
