@@ -82,9 +82,9 @@ void Optimise(benchmark::State& state, bool standard) {
 }
 
 // Floor: as many evaluations of each kind as the search made, each of a fixed design: the
-// circuit's values and outputs on the coarse and the fine grid with the sum's deviation, the
-// deviation of levels on a coarse circuit's power terms and of trims on a fine circuit's ways,
-// and the sections fitted.
+// circuit's values and outputs on the coarse and the fine grid with the sum's deviation and the
+// ways' shares, the same of levels on a coarse circuit's power terms and of trims on a fine
+// circuit's ways, and the sections fitted.
 void OptimiseFloor(benchmark::State& state, bool standard) {
     const OptimiseProblem problem = Problem(standard);
     const SearchEffort effort = OptimiseCrossover(problem)->effort;
@@ -98,19 +98,34 @@ void OptimiseFloor(benchmark::State& state, bool standard) {
     coarse.WaysAt(circuit::NominalValues(corners), coarseWays);
     fine.WaysAt(circuit::NominalValues(corners), fineWays);
     const PowerTerms terms(coarseWays, coarse.Grid().targetDb);
+    const WayDelays delays{};
+    // Each circuit's deviation and the ways' shares, as the search scores a three-way.
+    const auto circuitScore = [&](const FlatnessObjective& objective,
+                                  std::vector<WayPowers>& ways) {
+        objective.WaysAt(circuit::NominalValues(corners, problem.precision), ways);
+        const ShareBasis basis = ShareBasisOf(ways, WayBandsOf(objective.Grid(), corners));
+        const DeviationAndShare both = objective.BothOf(ways, trims, delays, basis);
+        return both.deviationDb + both.leastShareDb;
+    };
+    const ShareBasis coarseBasis = ShareBasisOf(coarseWays, WayBandsOf(coarse.Grid(), corners));
+    const ShareBasis fineBasis = ShareBasisOf(fineWays, WayBandsOf(fine.Grid(), corners));
     for (auto _ : state) {
         double sink = 0;
+        std::vector<WayPowers> ways;
         for (std::size_t i = 0; i < effort.coarseCircuits; ++i) {
-            sink += coarse.DeviationOf(circuit::NominalValues(corners, problem.precision), trims);
+            sink += circuitScore(coarse, ways);
         }
         for (std::size_t i = 0; i < effort.levelTrials; ++i) {
-            sink += terms.DeviationOf(trims.levelsDb, trims.polarities);
+            const DeviationAndShare both =
+                terms.BothOf(trims.levelsDb, trims.polarities, coarseBasis);
+            sink += both.deviationDb + both.leastShareDb;
         }
         for (std::size_t i = 0; i < effort.fineCircuits; ++i) {
-            sink += fine.DeviationOf(circuit::NominalValues(corners, problem.precision), trims);
+            sink += circuitScore(fine, ways);
         }
         for (std::size_t i = 0; i < effort.trimTrials; ++i) {
-            sink += fine.DeviationOf(fineWays, trims);
+            const DeviationAndShare both = fine.BothOf(fineWays, trims, delays, fineBasis);
+            sink += both.deviationDb + both.leastShareDb;
         }
         for (std::size_t i = 0; i < effort.sectionFits; ++i) {
             circuit::PartValues values = circuit::NominalValues(corners);
@@ -152,19 +167,38 @@ std::vector<std::array<Complex, 3>> PlainWays(const OptimiseProblem& problem,
 }
 
 // The objective of trimmed ways by a plain loop: each way times its gain and delay, summed, the
-// sum's level in dB, the rms deviation.
+// sum's level in dB, the rms deviation; and the least of the ways' shares, each way's level
+// against the sum's over its band (the corners of PlainCorners).
+constexpr std::array<double, 4> PlainCorners{3000, 300, 3000, 300};
 double PlainObjective(const std::vector<std::array<Complex, 3>>& ways,
                       const std::vector<double>& frequencies, const WayTrims& trims) {
     std::vector<double> levels(ways.size());
+    std::array<double, 3> share{}, points{};
+    const std::array<std::pair<double, double>, 3> bands{{{PlainCorners[0], frequencies.back()},
+                                                          {PlainCorners[1], PlainCorners[2]},
+                                                          {frequencies.front(), PlainCorners[3]}}};
     for (std::size_t i = 0; i < ways.size(); ++i) {
         Complex sum = 0;
+        std::array<Complex, 3> trimmed{};
         for (std::size_t w = 0; w < 3; ++w) {
-            sum += std::pow(10.0, trims.levelsDb[w] / 20) * ways[i][w] *
-                   std::exp(Complex(0, -2 * std::numbers::pi * frequencies[i] * trims.delaysS[w]));
+            trimmed[w] =
+                std::pow(10.0, trims.levelsDb[w] / 20) * ways[i][w] *
+                std::exp(Complex(0, -2 * std::numbers::pi * frequencies[i] * trims.delaysS[w]));
+            sum += trimmed[w];
         }
         levels[i] = 10 * std::log10(std::norm(sum));
+        for (std::size_t w = 0; w < 3; ++w) {
+            if (frequencies[i] >= bands[w].first && frequencies[i] <= bands[w].second) {
+                share[w] += 10 * std::log10(std::norm(trimmed[w])) - levels[i];
+                points[w] += 1;
+            }
+        }
     }
-    return PlainRmsDeviation(levels);
+    double least = INFINITY;
+    for (std::size_t w = 0; w < 3; ++w) {
+        least = std::min(least, share[w] / points[w]);
+    }
+    return PlainRmsDeviation(levels) + least;
 }
 
 // Floor independent of the objective's own code: as many evaluations of each kind as the search
@@ -176,7 +210,7 @@ void OptimisePlainLoop(benchmark::State& state, bool standard) {
     const std::vector<double> coarse = FlatnessGrid(problem.band, 12, 0).frequencies;
     const std::vector<double> fine =
         FlatnessGrid(problem.band, FlatnessPointsPerOctave, 0).frequencies;
-    const SectionFrequencies corners{3000, 300, 3000, 300};
+    const SectionFrequencies corners = PlainCorners;
     const WayTrims trims{{-1, 0.5, 0}, {20e-6, 10e-6, 0}, {}};
     const auto coarseWays = PlainWays(problem, coarse, circuit::NominalValues(corners));
     const auto fineWays = PlainWays(problem, fine, circuit::NominalValues(corners));
