@@ -246,15 +246,7 @@ DeviationAndShare FlatnessObjective::BothOf(std::span<const WayPowers> ways, con
 
 double FlatnessObjective::LeastShareDb(std::span<const WayPowers> ways, const WayTrims& trims,
                                        const WayDelays& delays, const WayBands& bands) const {
-    std::vector<double> power;
-    SumPowers(ways, trims, delays, power);
-    std::array<double, OutputCount> gain2{};
-    for (std::size_t w = 0; w < OutputCount; ++w) {
-        gain2[w] = std::pow(10.0, trims.levelsDb[w] / 10);
-    }
-    return optimise::LeastShareDb(
-        bands, [&](std::size_t w, std::size_t i) { return gain2[w] * ways[i].power[w]; },
-        [&](std::size_t i) { return power[i]; });
+    return BothOf(ways, trims, delays, ShareBasisOf(ways, bands)).leastShareDb;
 }
 
 double FlatnessObjective::DeviationOf(const circuit::PartValues& values,
@@ -274,26 +266,6 @@ PowerTerms::PowerTerms(std::span<const WayPowers> ways, std::span<const double> 
         terms_.push_back({p.power[0], p.power[1], p.power[2], p.cross[0].real(), p.cross[1].real(),
                           p.cross[2].real()});
     }
-}
-
-double PowerTerms::LeastShareDb(const std::array<double, OutputCount>& levelsDb,
-                                const circuit::Polarities& polarities,
-                                const WayBands& bands) const {
-    std::array<double, OutputCount> g{};
-    for (std::size_t w = 0; w < OutputCount; ++w) {
-        g[w] = Sign(polarities.of[w]) * std::pow(10.0, levelsDb[w] / 20);
-    }
-    const std::array<double, 6> weight{g[0] * g[0],     g[1] * g[1],     g[2] * g[2],
-                                       2 * g[0] * g[1], 2 * g[0] * g[2], 2 * g[1] * g[2]};
-    return optimise::LeastShareDb(
-        bands, [&](std::size_t w, std::size_t i) { return weight[w] * terms_[i][w]; },
-        [&](std::size_t i) {
-            double power = 0;
-            for (std::size_t k = 0; k < 6; ++k) {
-                power += weight[k] * terms_[i][k];
-            }
-            return power;
-        });
 }
 
 DeviationAndShare PowerTerms::BothOf(const std::array<double, OutputCount>& levelsDb,

@@ -5,9 +5,7 @@
 #include "circuit/OutputStages.h"
 #include "circuit/PartValues.h"
 
-#include <algorithm>
 #include <array>
-#include <cmath>
 #include <functional>
 #include <span>
 #include <string_view>
@@ -82,21 +80,17 @@ double DeviationDb(DeviationMeasure objective, std::span<const double> levelsDb,
 using WayBands = std::array<std::pair<std::size_t, std::size_t>, OutputCount>;
 WayBands WayBandsOf(const FlatnessGrid& grid, const circuit::SectionFrequencies& corners);
 
-// The least of the ways' shares: each way's level against the sum's, as the mean over its own
-// band of 10 log10(way's power / sum's power), in dB. wayPower(w, i) and sumPower(i) give the
-// powers at point i.
-template <class WayPower, class SumPower>
-double LeastShareDb(const WayBands& bands, const WayPower& wayPower, const SumPower& sumPower);
-
-// What the shares of one circuit's ways need beside the trims, which it leaves alone: each way's
-// band and the mean over it of 10 log10 of the way's untrimmed power.
+// A way's share: its level against the sum's in its own band, the mean over the band's points of
+// 10 log10(the way's power / the sum's power), in dB. What the shares of one circuit's ways need
+// beside the trims, which leave it alone: each way's band and the mean over it of 10 log10 of
+// the way's untrimmed power.
 struct ShareBasis {
     WayBands bands;
     std::array<double, OutputCount> meanWayDb;
 };
 ShareBasis ShareBasisOf(std::span<const WayPowers> ways, const WayBands& bands);
 
-// A deviation and the least share of the ways (LeastShareDb) of one design.
+// A deviation and the least share of the ways (ShareBasis) of one design.
 struct DeviationAndShare {
     double deviationDb, leastShareDb;
 };
@@ -144,7 +138,7 @@ public:
                        const WayDelays& delays) const;
     // Both: the largest deviation for the circuit values and the trims.
     double DeviationOf(const circuit::PartValues& values, const WayTrims& trims) const;
-    // The least share of the ways trimmed, delayed as delays say, in their bands (LeastShareDb).
+    // The least share of the ways trimmed, delayed as delays say, in their bands (ShareBasis).
     double LeastShareDb(std::span<const WayPowers> ways, const WayTrims& trims,
                         const WayDelays& delays, const WayBands& bands) const;
     // The deviation and the least share at once, from the share basis of the same ways.
@@ -173,9 +167,6 @@ public:
 
     double DeviationOf(const std::array<double, OutputCount>& levelsDb,
                        const circuit::Polarities& polarities) const;
-    // The least share of the ways in their bands (LeastShareDb) for the levels and polarities.
-    double LeastShareDb(const std::array<double, OutputCount>& levelsDb,
-                        const circuit::Polarities& polarities, const WayBands& bands) const;
     // The deviation and the least share at once, from the share basis of the same ways.
     DeviationAndShare BothOf(const std::array<double, OutputCount>& levelsDb,
                              const circuit::Polarities& polarities, const ShareBasis& basis) const;
@@ -187,20 +178,5 @@ private:
     mutable std::vector<double> levels_;
     DeviationMeasure objective_;
 };
-
-template <class WayPower, class SumPower>
-double LeastShareDb(const WayBands& bands, const WayPower& wayPower, const SumPower& sumPower) {
-    double least = INFINITY;
-    for (std::size_t w = 0; w < OutputCount; ++w) {
-        const auto [first, last] = bands[w];
-        double sum = 0;
-        for (std::size_t i = first; i < last; ++i) {
-            // Below 1e-300 a power counts as that: a share of a few thousand dB below, not -inf.
-            sum += std::log10(std::max(wayPower(w, i), 1e-300) / std::max(sumPower(i), 1e-300));
-        }
-        least = std::min(least, 10 * sum / static_cast<double>(last - first));
-    }
-    return least;
-}
 
 } // namespace crossover::optimise
