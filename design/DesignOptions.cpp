@@ -50,7 +50,7 @@ std::optional<std::pair<std::string, std::string>> SplitRange(const std::string&
 }
 
 double ReadFrequencyOption(std::string_view option, const std::string& text) {
-    const circuit::Checked<double> reading = ReadCommandLineFrequency(text);
+    const base::Checked<double> reading = ReadCommandLineFrequency(text);
     if (!reading) {
         throw UsageError(std::string(option) + ": \"" + Field(text) + "\" " + reading.error());
     }
@@ -75,9 +75,9 @@ double ReadPercentOption(std::string_view option, const std::string& text) {
 namespace {
 
 // A whole number from lowest to highest, or what is wrong with the text, quoted.
-circuit::Checked<std::uint64_t> ReadWholeNumber(const std::string& text, std::uint64_t lowest,
-                                                std::uint64_t highest) {
-    using Reading = circuit::Checked<std::uint64_t>;
+base::Checked<std::uint64_t> ReadWholeNumber(const std::string& text, std::uint64_t lowest,
+                                             std::uint64_t highest) {
+    using Reading = base::Checked<std::uint64_t>;
     std::uint64_t number = 0;
     const char* end = text.data() + text.size();
     const auto [stop, fault] = std::from_chars(text.data(), end, number);
@@ -104,7 +104,7 @@ std::string Braced(const std::vector<std::string>& names) {
 
 std::uint64_t ReadWholeNumberOption(std::string_view option, const std::string& text,
                                     std::uint64_t lowest, std::uint64_t highest) {
-    const circuit::Checked<std::uint64_t> number = ReadWholeNumber(text, lowest, highest);
+    const base::Checked<std::uint64_t> number = ReadWholeNumber(text, lowest, highest);
     if (!number) {
         throw UsageError(std::string(option) + ": " + number.error());
     }
@@ -127,8 +127,7 @@ CLI::Validator OneOf(const std::vector<std::string>& names) {
 
 CLI::Validator WholeNumberFrom(std::uint64_t lowest, std::uint64_t highest) {
     return {[lowest, highest](const std::string& text) {
-                const circuit::Checked<std::uint64_t> number =
-                    ReadWholeNumber(text, lowest, highest);
+                const base::Checked<std::uint64_t> number = ReadWholeNumber(text, lowest, highest);
                 return number.error();
             },
             "INT in [" + std::to_string(lowest) + " - " + std::to_string(highest) + "]"};
@@ -345,9 +344,9 @@ SeriesOptions::SeriesOptions(CLI::App& command) {
 
 parts::FitOptions SeriesOptions::Fit() const {
     const auto read = [](std::string_view option, const std::string& name) {
-        const circuit::Checked<parts::Series> series = parts::ParseSeries(name);
+        const base::Checked<parts::Series> series = parts::ParseSeries(name);
         if (!series) {
-            throw UsageError(std::string(option) + ": " + Printable(series.error()));
+            throw UsageError(std::string(option) + ": " + base::Printable(series.error()));
         }
         return *series;
     };
@@ -362,7 +361,7 @@ parts::FitOptions SeriesOptions::Fit() const {
         const std::size_t equals = given.find('=');
         std::optional<std::size_t> section;
         for (std::size_t s = 0; s < SectionOptions.size() && equals != std::string::npos; ++s) {
-            if (given.substr(0, equals) == SectionName(static_cast<SectionKind>(s))) {
+            if (given.substr(0, equals) == SectionName(static_cast<calc::SectionKind>(s))) {
                 section = s;
             }
         }
@@ -555,9 +554,9 @@ std::vector<std::string> DesignArguments(const designfile::Design& design,
 }
 
 void MergeDesignFile(CLI::App& command, const std::string& file) {
-    const circuit::Checked<designfile::Design> design = designfile::ReadDesignFile(file);
+    const base::Checked<designfile::Design> design = designfile::ReadDesignFile(file);
     if (!design) {
-        throw RunError(Printable(design.error()));
+        throw RunError(base::Printable(design.error()));
     }
     const auto fromFile = DesignArguments(*design, file);
     const auto isStage = [](const std::string& option) {

@@ -31,7 +31,7 @@ using circuit::SectionName;
 static_assert([] {
     for (std::size_t s = 0; s < SectionOptions.size(); ++s) {
         if (SectionOptions[s].substr(0, 2) != "--" ||
-            SectionOptions[s].substr(2) != SectionName(static_cast<SectionKind>(s))) {
+            SectionOptions[s].substr(2) != SectionName(static_cast<calc::SectionKind>(s))) {
             return false;
         }
     }

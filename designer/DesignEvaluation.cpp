@@ -2,14 +2,14 @@
 
 #include "circuit/CrossoverAnalysis.h"
 #include "circuit/DesignFigures.h"
+#include "design/AcousticPicture.h"
 #include "design/ChosenValues.h"
 #include "design/DesignOptions.h"
 #include "design/DriverOptions.h"
 #include "design/StageOptions.h"
 #include "design/UsageError.h"
-#include "design/plot/AcousticPicture.h"
-#include "design/plot/AxisTicks.h"
 #include "parts/ResponseBands.h"
+#include "plot/AxisTicks.h"
 
 #include <cmath>
 #include <numbers>
@@ -64,7 +64,7 @@ std::string TitleOf(const ReadDesign& design) {
     std::string title;
     for (std::size_t s = 0; s < design.corners.size(); ++s) {
         title += std::string(s ? ", " : "") +
-                 std::string(design::SectionName(static_cast<SectionKind>(s))) + ' ' +
+                 std::string(design::SectionName(static_cast<calc::SectionKind>(s))) + ' ' +
                  std::to_string(static_cast<long long>(std::lround(design.corners[s]))) + " Hz";
     }
     title += "; op-amps " + std::string(circuit::NameOf(design.model));
@@ -85,8 +85,8 @@ namespace {
 // The design's words parsed by the parser, then read by read; the command's one-line message
 // instead at the first fault.
 template <class T, class Reading>
-circuit::Checked<T> Parsed(const designfile::Design& source,
-                           design::SectionFrequencyOptions::Need need, const Reading& read) {
+base::Checked<T> Parsed(const designfile::Design& source,
+                        design::SectionFrequencyOptions::Need need, const Reading& read) {
     DesignParser parser(need);
     std::vector<std::string> words = ArgumentsOf(source);
     std::reverse(words.begin(), words.end());
@@ -94,11 +94,11 @@ circuit::Checked<T> Parsed(const designfile::Design& source,
         parser.app.parse(words);
         return read(parser);
     } catch (const CLI::Error& error) {
-        return circuit::Checked<T>::Failure(error.what());
+        return base::Checked<T>::Failure(error.what());
     } catch (const design::UsageError& error) {
-        return circuit::Checked<T>::Failure(error.what());
+        return base::Checked<T>::Failure(error.what());
     } catch (const design::RunError& error) {
-        return circuit::Checked<T>::Failure(error.what());
+        return base::Checked<T>::Failure(error.what());
     }
 }
 
@@ -120,14 +120,14 @@ evaluation::DesignInputs InputsOf(const DesignParser& parser) {
 
 } // namespace
 
-circuit::Checked<SearchedInputs> ReadSearched(const designfile::Design& source) {
+base::Checked<SearchedInputs> ReadSearched(const designfile::Design& source) {
     return Parsed<SearchedInputs>(
         source, design::SectionFrequencyOptions::Need::Any, [](const DesignParser& parser) {
             return SearchedInputs{parser.sections.Read(), InputsOf(parser)};
         });
 }
 
-circuit::Checked<ReadDesign> Read(const designfile::Design& source, const Toggles& toggles) {
+base::Checked<ReadDesign> Read(const designfile::Design& source, const Toggles& toggles) {
     return Parsed<ReadDesign>(
         source, design::SectionFrequencyOptions::Need::All, [&toggles](const DesignParser& parser) {
             ReadDesign design;
@@ -194,14 +194,14 @@ plot::PlotData NominalPicture(const ReadDesign& design, const Toggles& toggles) 
     return picture;
 }
 
-circuit::Checked<void> AddToleranceBand(plot::PlotData& picture, const ReadDesign& design,
-                                        const parts::RunControl& control) {
+base::Checked<void> AddToleranceBand(plot::PlotData& picture, const ReadDesign& design,
+                                     const parts::RunControl& control) {
     parts::MonteCarloSettings tolerances;
     tolerances.model = design.model;
     const auto bands = parts::AnalyseResponseBands(design.values, CurveFrequencies(),
                                                    design.polarities, tolerances, {}, control);
     if (!bands) {
-        return circuit::Checked<void>::Failure(bands.error());
+        return base::Checked<void>::Failure(bands.error());
     }
     for (plot::Curve& curve : picture.curves) {
         const auto trace = curve.output == plot::Output::Sum

@@ -1,14 +1,14 @@
 #pragma once
 
 #include "acoustic/AcousticSum.h"
-#include "circuit/Checked.h"
+#include "base/Checked.h"
 #include "circuit/OpAmpModel.h"
 #include "circuit/PartValues.h"
-#include "design/plot/PlotData.h"
 #include "designfile/DesignFile.h"
 #include "evaluation/DesignInputs.h"
 #include "parts/MonteCarloSettings.h"
 #include "parts/RunControl.h"
+#include "plot/PlotData.h"
 
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -48,14 +48,14 @@ std::vector<std::string> ArgumentsOf(const designfile::Design& design);
 
 // The command's one-line message instead, at the first fault. Reading the drivers' files takes a
 // few milliseconds.
-circuit::Checked<ReadDesign> Read(const designfile::Design& design, const Toggles& toggles);
+base::Checked<ReadDesign> Read(const designfile::Design& design, const Toggles& toggles);
 
 // A design as a search takes it: the corners it gives (any may be missing), and the rest of it.
 struct SearchedInputs {
     std::array<std::optional<double>, 4> given;
     evaluation::DesignInputs inputs; // its corners unset
 };
-circuit::Checked<SearchedInputs> ReadSearched(const designfile::Design& design);
+base::Checked<SearchedInputs> ReadSearched(const designfile::Design& design);
 
 // The 401 frequencies of the plot command's curves over the picture's four decades.
 const std::vector<double>& CurveFrequencies();
@@ -67,8 +67,8 @@ plot::PlotData NominalPicture(const ReadDesign& design, const Toggles& toggles);
 // The tolerance band of the electrical curves over the default tolerances, as plot --tolerance
 // shades it, added to the picture; the reason instead when the options are refused. control
 // stops it and counts its runs from another thread; stopped, it gives parts::CancelledReason.
-circuit::Checked<void> AddToleranceBand(plot::PlotData& picture, const ReadDesign& design,
-                                        const parts::RunControl& control = {});
+base::Checked<void> AddToleranceBand(plot::PlotData& picture, const ReadDesign& design,
+                                     const parts::RunControl& control = {});
 
 // A result as its command gives it: the --format json document, and each warning it writes on
 // standard error (without the program's name and that word), taken from the result's own.
@@ -76,6 +76,6 @@ struct CommandReply {
     nlohmann::ordered_json json;
     std::vector<std::string> warnings;
 };
-using CheckedReply = circuit::Checked<CommandReply>;
+using CheckedReply = base::Checked<CommandReply>;
 
 } // namespace crossover::designer

@@ -17,8 +17,7 @@ std::vector<std::string> Joined(const evaluation::Warnings& warnings) {
 
 // The result's document and warnings; the reason instead when there is no result.
 template <class T, class Render, class Warned>
-CheckedReply ReplyOf(const circuit::Checked<T>& result, const Render& render,
-                     const Warned& warned) {
+CheckedReply ReplyOf(const base::Checked<T>& result, const Render& render, const Warned& warned) {
     if (!result) {
         return CheckedReply::Failure(result.error());
     }
@@ -66,7 +65,7 @@ CheckedReply ResponseReply(const evaluation::DesignInputs& inputs, bool acoustic
 }
 
 // bom's JSON for the fitted parts, with the fit's warnings.
-CheckedReply BomReply(const circuit::Checked<evaluation::FittedParts>& fitted,
+CheckedReply BomReply(const base::Checked<evaluation::FittedParts>& fitted,
                       const evaluation::DesignInputs& inputs) {
     if (!fitted) {
         return CheckedReply::Failure(fitted.error());
@@ -82,13 +81,13 @@ CheckedReply BomReply(const circuit::Checked<evaluation::FittedParts>& fitted,
 } // namespace
 
 DesignTables RunDesignTables(const designfile::Design& design, bool standard, bool acoustic) {
-    const circuit::Checked<ReadDesign> read = Read(design, {acoustic, standard, false});
+    const base::Checked<ReadDesign> read = Read(design, {acoustic, standard, false});
     if (!read) {
         const CheckedReply refused = CheckedReply::Failure(read.error());
         return {refused, refused, refused, refused, refused};
     }
     const evaluation::DesignInputs& inputs = read->inputs;
-    const circuit::Checked<evaluation::FittedParts> fitted = evaluation::FitParts(inputs);
+    const base::Checked<evaluation::FittedParts> fitted = evaluation::FitParts(inputs);
     return {
         ResponseReply(inputs, acoustic),
         ReplyOf(

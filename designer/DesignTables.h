@@ -1,6 +1,6 @@
 #pragma once
 
-#include "design/BillOfMaterials.h"
+#include "board/BillOfMaterials.h"
 #include "designer/DesignEvaluation.h"
 #include "evaluation/Headroom.h"
 #include "evaluation/Noise.h"

@@ -51,10 +51,10 @@ WayBands WayBandsOf(const FlatnessGrid& grid, const circuit::SectionFrequencies&
         const std::size_t nearest = std::min(first, f.size() - 1);
         return std::pair{nearest, nearest + 1};
     };
-    const auto corner = [&](SectionKind s) { return corners[static_cast<std::size_t>(s)]; };
-    return {between(corner(SectionKind::High), f.back()),
-            between(corner(SectionKind::MidHigh), corner(SectionKind::MidLow)),
-            between(f.front(), corner(SectionKind::Low))};
+    const auto corner = [&](calc::SectionKind s) { return corners[static_cast<std::size_t>(s)]; };
+    return {between(corner(calc::SectionKind::High), f.back()),
+            between(corner(calc::SectionKind::MidHigh), corner(calc::SectionKind::MidLow)),
+            between(f.front(), corner(calc::SectionKind::Low))};
 }
 
 ShareBasis ShareBasisOf(std::span<const WayPowers> ways, const WayBands& bands) {

@@ -371,8 +371,8 @@ CrossoverDesign Rounded(const CrossoverDesign& design, const Encoding& encoding,
     }
     // Rounding never takes a mid-range that spans its octave below it: the high-pass corner is
     // rounded down to what the rounded low-pass corner allows instead.
-    constexpr auto MidHigh = static_cast<std::size_t>(SectionKind::MidHigh);
-    constexpr auto MidLow = static_cast<std::size_t>(SectionKind::MidLow);
+    constexpr auto MidHigh = static_cast<std::size_t>(calc::SectionKind::MidHigh);
+    constexpr auto MidLow = static_cast<std::size_t>(calc::SectionKind::MidLow);
     if (problem.keepShares && MidRangeShortfallOctaves(design.corners) == 0 &&
         MidRangeShortfallOctaves(rounded.corners) > 0) {
         const double most = rounded.corners[MidLow] / std::exp2(MidRangeLeastOctaves);
@@ -415,8 +415,8 @@ public:
         , ideal_(problem.precision, std::nullopt, problem.stages)
         , built_(problem.precision, problem.fit, problem.stages)
         , octaveRule_(problem.keepShares && problem.vary.corners &&
-                      (!space.fixed[static_cast<std::size_t>(SectionKind::MidHigh)] ||
-                       !space.fixed[static_cast<std::size_t>(SectionKind::MidLow)])) {}
+                      (!space.fixed[static_cast<std::size_t>(calc::SectionKind::MidHigh)] ||
+                       !space.fixed[static_cast<std::size_t>(calc::SectionKind::MidLow)])) {}
 
     CrossoverDesign Start() const {
         CrossoverDesign start{StartCorners, problem_.given};
@@ -717,7 +717,7 @@ private:
 
 } // namespace
 
-circuit::Checked<Varied> ParseVaried(std::string_view words) {
+base::Checked<Varied> ParseVaried(std::string_view words) {
     Varied varied{false, false, false, false};
     std::size_t start = 0;
     while (start <= words.size()) {
@@ -732,7 +732,7 @@ circuit::Checked<Varied> ParseVaried(std::string_view words) {
         } else if (word == "delays") {
             varied.delays = true;
         } else {
-            return circuit::Checked<Varied>::Failure(
+            return base::Checked<Varied>::Failure(
                 "\"" + std::string(word) + "\" is not one of corners, levels, polarity and delays");
         }
         start = comma + 1;
@@ -756,8 +756,8 @@ double DeviationOf(const OptimiseProblem& problem, const CrossoverDesign& design
 }
 
 double MidRangeShortfallOctaves(const SectionFrequencies& corners) {
-    const double octaves = std::log2(corners[static_cast<std::size_t>(SectionKind::MidLow)] /
-                                     corners[static_cast<std::size_t>(SectionKind::MidHigh)]);
+    const double octaves = std::log2(corners[static_cast<std::size_t>(calc::SectionKind::MidLow)] /
+                                     corners[static_cast<std::size_t>(calc::SectionKind::MidHigh)]);
     return std::max(0.0, MidRangeLeastOctaves - octaves);
 }
 
@@ -779,20 +779,20 @@ std::vector<RangeEdge> EdgesReached(const SectionFrequencies& corners, const Cor
     return edges;
 }
 
-circuit::Checked<OptimiseResult> OptimiseCrossover(const OptimiseProblem& problem) {
+base::Checked<OptimiseResult> OptimiseCrossover(const OptimiseProblem& problem) {
     if (!(problem.band.lowHz > 0 && problem.band.lowHz < problem.band.highHz)) {
-        return circuit::Checked<OptimiseResult>::Failure(
+        return base::Checked<OptimiseResult>::Failure(
             "the band must run from a positive frequency up to a higher one");
     }
-    circuit::Checked<CornerSpace> space =
+    base::Checked<CornerSpace> space =
         MakeCornerSpace(problem.givenCorners, problem.searchRanges, problem.drivers, problem.band,
                         problem.protectDrivers);
     if (!space) {
-        return circuit::Checked<OptimiseResult>::Failure(space.error());
+        return base::Checked<OptimiseResult>::Failure(space.error());
     }
     Search search(problem, *space);
     if (search.NothingToSearch()) {
-        return circuit::Checked<OptimiseResult>::Failure(
+        return base::Checked<OptimiseResult>::Failure(
             "nothing to search: every corner is given and neither levels, polarity nor delays "
             "vary (free a corner, or --vary levels, polarity or delays)");
     }
