@@ -217,7 +217,7 @@ TEST_F(OptimiseCommandTest, TheDesignFilesStagesAreSearchedWithAndKept) {
     design.ways[1].stages = {"notch=1.8k:-3:2"};
     design.ways[2].stages = {"shelf=200:3"};
     const std::string path = (folder_.Path() / "design.json").string();
-    ASSERT_TRUE(design::WriteWholeFile(path, designfile::DesignText(design)));
+    ASSERT_TRUE(base::WriteWholeFile(path, designfile::DesignText(design)));
     const Outcome run = Optimise(
         {"--design", path, "--search", "mid-high", "--search", "mid-low", "--format", "json"});
     ASSERT_EQ(run.status, 0) << run.err;
