@@ -1,15 +1,21 @@
 // One optimisation of a three-way with the analytic drivers of the tests, beside its floor: the
 // same number of evaluations of the objective as the search used, of each kind, with nothing
 // around them, both on one processor. The ratio is what the search itself costs over its
-// evaluations. And the search with everything varied on every processor against one.
+// evaluations. Beside a floor independent of the objective's code: the same evaluations by a
+// plain loop. And the search with everything varied on every processor against one.
 
+#include "circuit/CrossoverTransfer.h"
 #include "circuit/PartValues.h"
 #include "optimise/OptimiseCrossover.h"
 #include "tests/optimise/SyntheticDriverFunctions.h"
 
+#include <array>
 #include <benchmark/benchmark.h>
 #include <cmath>
+#include <complex>
+#include <numbers>
 #include <optional>
+#include <vector>
 #if defined(__linux__)
 #include <sched.h>
 #endif
@@ -76,9 +82,9 @@ void Optimise(benchmark::State& state, bool standard) {
 }
 
 // Floor: as many evaluations of each kind as the search made, each of a fixed design: the
-// circuit's values and outputs on the coarse and the fine grid with the sum's deviation, the
-// deviation of levels on a coarse circuit's power terms and of trims on a fine circuit's ways,
-// and the sections fitted.
+// circuit's values and outputs on the coarse and the fine grid with the sum's deviation and the
+// ways' shares, the same of levels on a coarse circuit's power terms and of trims on a fine
+// circuit's ways, and the sections fitted.
 void OptimiseFloor(benchmark::State& state, bool standard) {
     const OptimiseProblem problem = Problem(standard);
     const SearchEffort effort = OptimiseCrossover(problem)->effort;
@@ -92,19 +98,139 @@ void OptimiseFloor(benchmark::State& state, bool standard) {
     coarse.WaysAt(circuit::NominalValues(corners), coarseWays);
     fine.WaysAt(circuit::NominalValues(corners), fineWays);
     const PowerTerms terms(coarseWays, coarse.Grid().targetDb);
+    const WayDelays delays{};
+    // Each circuit's deviation and the ways' shares, as the search scores a three-way.
+    const auto circuitScore = [&](const FlatnessObjective& objective,
+                                  std::vector<WayPowers>& ways) {
+        objective.WaysAt(circuit::NominalValues(corners, problem.precision), ways);
+        const ShareBasis basis = ShareBasisOf(ways, WayBandsOf(objective.Grid(), corners));
+        const DeviationAndShare both = objective.BothOf(ways, trims, delays, basis);
+        return both.deviationDb + both.leastShareDb;
+    };
+    const ShareBasis coarseBasis = ShareBasisOf(coarseWays, WayBandsOf(coarse.Grid(), corners));
+    const ShareBasis fineBasis = ShareBasisOf(fineWays, WayBandsOf(fine.Grid(), corners));
+    for (auto _ : state) {
+        double sink = 0;
+        std::vector<WayPowers> ways;
+        for (std::size_t i = 0; i < effort.coarseCircuits; ++i) {
+            sink += circuitScore(coarse, ways);
+        }
+        for (std::size_t i = 0; i < effort.levelTrials; ++i) {
+            const DeviationAndShare both =
+                terms.BothOf(trims.levelsDb, trims.polarities, coarseBasis);
+            sink += both.deviationDb + both.leastShareDb;
+        }
+        for (std::size_t i = 0; i < effort.fineCircuits; ++i) {
+            sink += circuitScore(fine, ways);
+        }
+        for (std::size_t i = 0; i < effort.trimTrials; ++i) {
+            const DeviationAndShare both = fine.BothOf(fineWays, trims, delays, fineBasis);
+            sink += both.deviationDb + both.leastShareDb;
+        }
+        for (std::size_t i = 0; i < effort.sectionFits; ++i) {
+            circuit::PartValues values = circuit::NominalValues(corners);
+            sink += parts::FitSection(static_cast<calc::SectionKind>(i % 4),
+                                      300.0 + static_cast<double>(i), *problem.fit, values)
+                        .figures.f3dbHz;
+        }
+        benchmark::DoNotOptimize(sink);
+    }
+}
+
+// The rms deviation of levels in dB from their own mean, written out.
+double PlainRmsDeviation(const std::vector<double>& levels) {
+    double sum = 0, squares = 0;
+    for (const double l : levels) {
+        sum += l;
+    }
+    const double mean = sum / static_cast<double>(levels.size());
+    for (const double l : levels) {
+        squares += (l - mean) * (l - mean);
+    }
+    return std::sqrt(squares / static_cast<double>(levels.size()));
+}
+
+// The ways' pressures at each point, by a plain loop: the circuit's outputs at the point times
+// each driver's response there.
+std::vector<std::array<Complex, 3>> PlainWays(const OptimiseProblem& problem,
+                                              const std::vector<double>& frequencies,
+                                              const circuit::PartValues& values) {
+    const circuit::CrossoverRational circuit(values, problem.model);
+    std::vector<std::array<Complex, 3>> ways(frequencies.size());
+    for (std::size_t i = 0; i < frequencies.size(); ++i) {
+        const circuit::OutputResponse r = circuit.At(frequencies[i]);
+        for (std::size_t w = 0; w < 3; ++w) {
+            ways[i][w] = r.outputs[w] * problem.drivers[w](frequencies[i]);
+        }
+    }
+    return ways;
+}
+
+// The objective of trimmed ways by a plain loop: each way times its gain and delay, summed, the
+// sum's level in dB, the rms deviation; and the least of the ways' shares, each way's level
+// against the sum's over its band (the corners of PlainCorners).
+constexpr std::array<double, 4> PlainCorners{3000, 300, 3000, 300};
+double PlainObjective(const std::vector<std::array<Complex, 3>>& ways,
+                      const std::vector<double>& frequencies, const WayTrims& trims) {
+    std::vector<double> levels(ways.size());
+    std::array<double, 3> share{}, points{};
+    const std::array<std::pair<double, double>, 3> bands{{{PlainCorners[0], frequencies.back()},
+                                                          {PlainCorners[1], PlainCorners[2]},
+                                                          {frequencies.front(), PlainCorners[3]}}};
+    for (std::size_t i = 0; i < ways.size(); ++i) {
+        Complex sum = 0;
+        std::array<Complex, 3> trimmed{};
+        for (std::size_t w = 0; w < 3; ++w) {
+            trimmed[w] =
+                std::pow(10.0, trims.levelsDb[w] / 20) * ways[i][w] *
+                std::exp(Complex(0, -2 * std::numbers::pi * frequencies[i] * trims.delaysS[w]));
+            sum += trimmed[w];
+        }
+        levels[i] = 10 * std::log10(std::norm(sum));
+        for (std::size_t w = 0; w < 3; ++w) {
+            if (frequencies[i] >= bands[w].first && frequencies[i] <= bands[w].second) {
+                share[w] += 10 * std::log10(std::norm(trimmed[w])) - levels[i];
+                points[w] += 1;
+            }
+        }
+    }
+    double least = INFINITY;
+    for (std::size_t w = 0; w < 3; ++w) {
+        least = std::min(least, share[w] / points[w]);
+    }
+    return PlainRmsDeviation(levels) + least;
+}
+
+// Floor independent of the objective's own code: as many evaluations of each kind as the search
+// made, each of a fixed design by a plain loop (PlainWays for every circuit, PlainObjective for
+// every circuit, level and trim tried), and the sections fitted.
+void OptimisePlainLoop(benchmark::State& state, bool standard) {
+    const OptimiseProblem problem = Problem(standard);
+    const SearchEffort effort = OptimiseCrossover(problem)->effort;
+    const std::vector<double> coarse = FlatnessGrid(problem.band, 12, 0).frequencies;
+    const std::vector<double> fine =
+        FlatnessGrid(problem.band, FlatnessPointsPerOctave, 0).frequencies;
+    const SectionFrequencies corners = PlainCorners;
+    const WayTrims trims{{-1, 0.5, 0}, {20e-6, 10e-6, 0}, {}};
+    const auto coarseWays = PlainWays(problem, coarse, circuit::NominalValues(corners));
+    const auto fineWays = PlainWays(problem, fine, circuit::NominalValues(corners));
     for (auto _ : state) {
         double sink = 0;
         for (std::size_t i = 0; i < effort.coarseCircuits; ++i) {
-            sink += coarse.DeviationOf(circuit::NominalValues(corners, problem.precision), trims);
+            sink += PlainObjective(
+                PlainWays(problem, coarse, circuit::NominalValues(corners, problem.precision)),
+                coarse, trims);
         }
         for (std::size_t i = 0; i < effort.levelTrials; ++i) {
-            sink += terms.DeviationOf(trims.levelsDb, trims.polarities);
+            sink += PlainObjective(coarseWays, coarse, trims);
         }
         for (std::size_t i = 0; i < effort.fineCircuits; ++i) {
-            sink += fine.DeviationOf(circuit::NominalValues(corners, problem.precision), trims);
+            sink += PlainObjective(
+                PlainWays(problem, fine, circuit::NominalValues(corners, problem.precision)), fine,
+                trims);
         }
         for (std::size_t i = 0; i < effort.trimTrials; ++i) {
-            sink += fine.DeviationOf(fineWays, trims);
+            sink += PlainObjective(fineWays, fine, trims);
         }
         for (std::size_t i = 0; i < effort.sectionFits; ++i) {
             circuit::PartValues values = circuit::NominalValues(corners);
@@ -155,9 +281,18 @@ void OptimiseEverythingVaried(benchmark::State& state) {
     if (state.range(0) == 1) {
         one.emplace();
     }
+    SearchEffort effort;
+    double objective = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(OptimiseCrossover(problem)->deviationDb);
+        const auto result = OptimiseCrossover(problem);
+        effort = result->effort;
+        objective = result->objectiveDb;
+        benchmark::DoNotOptimize(result->deviationDb);
     }
+    state.counters["coarse_circuits"] = static_cast<double>(effort.coarseCircuits);
+    state.counters["fine_circuits"] = static_cast<double>(effort.fineCircuits);
+    state.counters["trim_trials"] = static_cast<double>(effort.trimTrials);
+    state.counters["objective_db"] = objective;
 }
 BENCHMARK(OptimiseEverythingVaried)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -165,6 +300,7 @@ BENCHMARK_CAPTURE(Optimise, ideal_values, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(OptimiseFloor, ideal_values, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Optimise, standard_parts, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(OptimiseFloor, standard_parts, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(OptimisePlainLoop, standard_parts, true)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

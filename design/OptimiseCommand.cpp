@@ -13,6 +13,7 @@
 #include "design/EarlyReflectionsOption.h"
 #include "design/OutputFormat.h"
 #include "design/SpinoramaOutput.h"
+#include "design/StageOptions.h"
 #include "design/TextTable.h"
 #include "design/UsageError.h"
 #include "evaluation/Optimise.h"
@@ -109,7 +110,8 @@ struct OptimiseOptions {
         , reversed(command, "outputs reversed as given (with --vary polarity, where the search "
                             "starts)")
         , drivers(command)
-        , earlyReflections(command, "with --polar, in the answer's curves and the PIR aimed at") {
+        , earlyReflections(command, "with --polar, in the answer's curves and the PIR aimed at")
+        , stages(command) {
         command.add_option("--search-range", ranges,
                            "LOW-HIGH, or CORNER=LOW-HIGH for one corner (high, mid-high, mid-low "
                            "or low): where the corners not given are searched, in Hz (default " +
@@ -167,6 +169,12 @@ struct OptimiseOptions {
                         "deviation")
             ->check(OneOf({"rms", "max"}))
             ->capture_default_str();
+        command
+            .add_option("--shares", shares,
+                        "on or off: keep a three-way: the mid-range passes at least an octave and "
+                        "no way ends more than 6 dB below the sum in its own band")
+            ->check(OneOf({"on", "off"}))
+            ->capture_default_str();
     }
 
     static std::string RangeText(FrequencyRange range) {
@@ -180,6 +188,7 @@ struct OptimiseOptions {
     ReversedOutputsOption reversed;
     DriverOptions drivers;
     EarlyReflectionsOption earlyReflections;
+    StageOptions stages; // the design's own, which every design searched holds
     std::vector<std::string> ranges;
     std::string vary = DefaultVaried;
     std::string protect = "on";
@@ -188,6 +197,7 @@ struct OptimiseOptions {
     std::string levels = "stages";
     std::string polarity = "invert";
     std::string objective = "rms";
+    std::string shares = "on";
     std::vector<std::string> searched;
 };
 
@@ -411,7 +421,8 @@ void WriteTable(const Request& request, const std::string& target,
     for (const std::string& word : VariedWords(problem.vary)) {
         out << (word == VariedWords(problem.vary).front() ? " " : ", ") << word;
     }
-    out << "; driver protection " << (problem.protectDrivers ? "on" : "off") << '\n'
+    out << "; driver protection " << (problem.protectDrivers ? "on" : "off") << "; shares "
+        << (problem.keepShares ? "on" : "off") << '\n'
         << SearchedText(result) << "\n\n";
     TextTable table({"quantity", "before", "after"});
     for (std::size_t s = 0; s < 4; ++s) {
@@ -435,6 +446,8 @@ void WriteTable(const Request& request, const std::string& target,
                   ReversedText(result.after.trims.polarities)});
     table.AddRow(
         {"largest_deviation_db", Fixed(result.deviationBeforeDb, 3), Fixed(result.deviationDb, 3)});
+    table.AddRow(
+        {"least_share_db", Fixed(result.leastShareBeforeDb, 2), Fixed(result.leastShareDb, 2)});
     table.WriteAligned(out);
     for (const std::string& note : EdgeNotes(result)) {
         out << "note: " << note << '\n';
@@ -485,6 +498,12 @@ std::vector<std::string> StageTexts(const std::vector<circuit::StageRequest>& wa
             if (r.inverted) {
                 texts.emplace_back("invert");
             }
+        } else if (r.kind == circuit::StageKind::Shelf) {
+            texts.push_back("shelf=" + base::ShortestText(r.frequencyHz) + ":" +
+                            base::ShortestText(r.gainDb));
+        } else {
+            texts.push_back("notch=" + base::ShortestText(r.frequencyHz) + ":" +
+                            base::ShortestText(r.gainDb) + ":" + base::ShortestText(r.q));
         }
     }
     return texts;
@@ -567,6 +586,7 @@ void Run(const OptimiseOptions& options, Console& console) {
                             ? optimise::PolarityRealisation::InvertingStages
                             : optimise::PolarityRealisation::Wiring;
     settings.earlyReflections = options.earlyReflections.Rule();
+    settings.keepShares = options.shares == "on";
     const bool polar = evaluation::HasPolarSet(request.ways);
     if (options.earlyReflections.Given() && !polar) {
         throw UsageError("--early-reflections acts on the curves off axis: give --polar");
@@ -582,6 +602,7 @@ void Run(const OptimiseOptions& options, Console& console) {
         design.standard = true;
     }
     design.polarities = options.reversed.Polarities();
+    design.stages = options.stages.Requests();
     design.ways = request.ways;
     design.band = request.band;
     design.hasDrivers = true;
@@ -598,19 +619,14 @@ void Run(const OptimiseOptions& options, Console& console) {
     problem.vary = settings.vary;
     problem.protectDrivers = settings.protectDrivers;
     problem.objective = settings.objective;
+    problem.keepShares = settings.keepShares;
     const optimise::BuiltAnswer* built = &optimised->built;
     const RepeatingLines lines =
         RepeatingCommandLines(options, request, optimised->asBuilt, built->requests);
     const evaluation::DesignInputs& answer = optimised->answer;
     const evaluation::AcousticResponse& figures = optimised->figures;
     Warn(optimised->warnings.design, console.err);
-    // The curves off axis of the answer as built, with both directivity indices, where the
-    // drivers have polar sets or positions.
-    std::optional<SpinoramaFigures> curves;
-    if (evaluation::OffAxis(request.ways)) {
-        curves = SpinoramaFiguresOf(figures.circuit, answer.ways, answer.polarities,
-                                    options.earlyReflections.Rule(), request.band);
-    }
+    const std::optional<evaluation::CurveFigures>& curves = optimised->curves;
 
     switch (options.format.Format()) {
     case OutputFormat::Table:
@@ -644,6 +660,7 @@ void Run(const OptimiseOptions& options, Console& console) {
         table.AddRow({"deviation_before_db", Significant(result->deviationBeforeDb, 10)});
         table.AddRow({"deviation_built_db", Significant(built->deviationDb, 10)});
         table.AddRow({"objective", std::string(optimise::NameOf(problem.objective))});
+        table.AddRow({"least_share_db", Significant(result->leastShareDb, 10)});
         table.AddRow({"objective_db", Significant(built->objectiveDb, 10)});
         AddAcousticFiguresRows(figures.figures, table);
         table.WriteCsv(console.out);
@@ -665,6 +682,8 @@ void Run(const OptimiseOptions& options, Console& console) {
                 std::string(acoustic::NameOf(options.earlyReflections.Rule()));
         }
         json["varied"] = VariedWords(problem.vary);
+        json["shares"] = options.shares;
+        json["least_share_db"] = result->leastShareDb;
         json["search"] = SpaceJson(*result);
         json["edges"] = nlohmann::ordered_json::array();
         for (const optimise::RangeEdge& e : result->edges) {

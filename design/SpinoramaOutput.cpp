@@ -7,6 +7,7 @@
 #include "design/FiguresOutput.h"
 #include "design/SweepOutput.h"
 #include "design/TextTable.h"
+#include "evaluation/CurveFigures.h"
 
 #include <charconv>
 #include <cmath>
@@ -95,20 +96,7 @@ std::array<std::optional<acoustic::BandFigures>, CurveCount>
 SpinoramaFiguresOf(const circuit::CrossoverRational& circuit, const acoustic::AcousticWays& ways,
                    const circuit::Polarities& polarities, acoustic::EarlyReflectionsRule rule,
                    const acoustic::Band& band) {
-    const std::vector<double> grid = acoustic::FigureGrid(band);
-    std::array<std::vector<double>, CurveCount> levels;
-    ForEachPoint(
-        circuit, ways, polarities, rule, grid.size(), [&](std::size_t i) { return grid[i]; },
-        [&](double, const Row& row) {
-            for (std::size_t c = 0; c < CurveCount; ++c) {
-                levels[c].push_back(row[c]);
-            }
-        });
-    std::array<std::optional<acoustic::BandFigures>, CurveCount> figures;
-    for (std::size_t c = 0; c < CurveCount; ++c) {
-        figures[c] = acoustic::BandFiguresOf(grid, levels[c], band);
-    }
-    return figures;
+    return evaluation::CurveFiguresOf(circuit, ways, polarities, rule, band);
 }
 
 void WriteSpinoramaFiguresTable(const SpinoramaFigures& figures, std::ostream& out) {

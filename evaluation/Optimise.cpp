@@ -46,6 +46,8 @@ base::Checked<OptimiseAnswer> Optimise(const DesignInputs& design,
     problem.protectDrivers = settings.protectDrivers;
     problem.targetSlopeDbPerOctave = settings.targetSlopeDbPerOctave;
     problem.objective = settings.objective;
+    problem.keepShares = settings.keepShares;
+    problem.stages = design.stages;
     problem.band = {design.band.lowHz, design.band.highHz};
     problem.model = design.model;
     problem.precision = design.precision;
@@ -110,9 +112,14 @@ base::Checked<OptimiseAnswer> Optimise(const DesignInputs& design,
     if (!figures) {
         return Answer::Failure(figures.error());
     }
+    std::optional<CurveFigures> curves;
+    if (OffAxis(design.ways)) {
+        curves = CurveFiguresOf(figures->circuit, answer.ways, answer.polarities,
+                                settings.earlyReflections, design.band);
+    }
     Warnings warnings{{}, figures->warnings.design};
-    return OptimiseAnswer{*result,           std::move(*built), std::move(asBuilt),
-                          std::move(answer), *figures,          std::move(warnings)};
+    return OptimiseAnswer{*result,  std::move(*built), std::move(asBuilt), std::move(answer),
+                          *figures, std::move(curves), std::move(warnings)};
 }
 
 } // namespace crossover::evaluation

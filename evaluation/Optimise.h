@@ -2,6 +2,7 @@
 
 #include "acoustic/Spinorama.h"
 #include "base/Checked.h"
+#include "evaluation/CurveFigures.h"
 #include "evaluation/DesignInputs.h"
 #include "evaluation/Response.h"
 #include "optimise/BuiltAnswer.h"
@@ -28,6 +29,8 @@ struct OptimiseSettings {
     // How the early reflections of a target off axis are pooled.
     acoustic::EarlyReflectionsRule earlyReflections = acoustic::EarlyReflectionsRule::Pooled;
     optimise::DeviationMeasure objective = optimise::DeviationMeasure::Rms;
+    // A three-way stays one (optimise::MidRangeLeastOctaves, optimise::LeastWayShareDb).
+    bool keepShares = true;
     // How the answer's levels and reversals are built: as stages after the outputs, or off the
     // board (the amplifiers' trims, the drivers' wires).
     optimise::LevelRealisation levels = optimise::LevelRealisation::GainStages;
@@ -51,6 +54,9 @@ struct OptimiseAnswer {
     optimise::CrossoverDesign asBuilt; // the answer's corners with the trims off the board
     DesignInputs answer; // the design's drivers with the answer's corners, trims and stages
     AcousticResponse figures;
+    // The curves off axis of the answer as built, both directivity indices among them, where the
+    // drivers have polar sets or positions (OffAxis).
+    std::optional<CurveFigures> curves;
     Warnings warnings; // the answer's drivers' coverage
 };
 

@@ -1,5 +1,6 @@
 #include "optimise/BuiltAnswer.h"
 
+#include "optimise/DelaysAsBuilt.h"
 #include "parts/StageFit.h"
 
 #include <algorithm>
@@ -11,10 +12,9 @@ namespace {
 using circuit::StageKind;
 using circuit::StageRequest;
 
-// Changes smaller than these are no stage: a hundredth of a decibel is the answer's own
-// rounding, half a microsecond below the shortest all-pass delay.
+// Level changes smaller than this are no stage: a hundredth of a decibel is the answer's own
+// rounding.
 constexpr double LeastLevelDb = 0.005;
-constexpr double LeastDelaySeconds = 0.5e-6;
 
 StageRequest* GainOf(std::vector<StageRequest>& way) {
     for (StageRequest& r : way) {
@@ -32,55 +32,51 @@ base::Checked<BuiltAnswer> BuildAnswer(const OptimiseProblem& problem,
                                        const CrossoverDesign& answer, LevelRealisation levels,
                                        PolarityRealisation polarity) {
     BuiltAnswer built;
+    // The design's own stages stay; the answer's join them.
+    built.requests = problem.stages;
     built.offBoard = answer.trims;
-    // The searched part of each way's delay; the low way's is never searched.
-    std::array<double, OutputCount> searched{};
-    for (std::size_t w = 0; w < OutputCount; ++w) {
-        searched[w] = answer.trims.delaysS[w] - problem.given.delaysS[w];
-    }
-    const double shift = std::max(0.0, -std::min({searched[0], searched[1], searched[2]}));
+    const DelayPlan plan = PlanDelays(problem.given.delaysS, answer.trims.delaysS, answer.corners);
     for (std::size_t w = 0; w < OutputCount; ++w) {
         const auto way = static_cast<Output>(w);
         std::vector<StageRequest>& stages = built.requests.ways[w];
         const double change = answer.trims.levelsDb[w] - problem.given.levelsDb[w];
         if (levels == LevelRealisation::GainStages && std::abs(change) >= LeastLevelDb) {
-            if (change < circuit::GainStageMinDb || change > circuit::GainStageMaxDb) {
+            const auto given =
+                std::find_if(stages.begin(), stages.end(),
+                             [](const StageRequest& r) { return r.kind == StageKind::Gain; });
+            const double own = given == stages.end() ? 0.0 : given->gainDb;
+            if (own + change < circuit::GainStageMinDb || own + change > circuit::GainStageMaxDb) {
                 built.notes.push_back(std::string(circuit::NameOf(way)) + ": a level change of " +
                                       std::to_string(change) +
                                       " dB is beyond a gain stage: left to the amplifier");
             } else {
-                GainOf(stages)->gainDb = std::round(change * 100) / 100;
+                GainOf(stages)->gainDb = std::round((own + change) * 100) / 100;
                 built.offBoard.levelsDb[w] = problem.given.levelsDb[w];
             }
         }
         if (answer.trims.polarities.of[w] != problem.given.polarities.of[w]) {
             if (polarity == PolarityRealisation::InvertingStages) {
-                GainOf(stages)->inverted = true;
+                GainOf(stages)->inverted = !GainOf(stages)->inverted;
                 built.offBoard.polarities.of[w] = problem.given.polarities.of[w];
             } else {
                 built.wiresSwapped[w] = true;
             }
         }
-        const double delay = searched[w] + shift;
-        if (delay >= LeastDelaySeconds) {
-            const double seconds = std::max(delay, circuit::AllpassMinSeconds);
-            circuit::StageRequests one;
-            one.ways[w] = {{StageKind::Allpass, 0, 0, 0, seconds}};
-            const auto fits = circuit::BuildStages(one, answer.corners);
-            if (seconds <= circuit::AllpassMaxSeconds && fits) {
-                // The all-pass goes before the gain stage, as the circuit orders them.
-                stages.insert(stages.begin(), {StageKind::Allpass, 0, 0, 0, seconds});
-                built.offBoard.delaysS[w] = problem.given.delaysS[w] + delay - seconds;
-            } else {
-                built.notes.push_back(
-                    std::string(circuit::NameOf(way)) + ": " +
-                    (fits ? std::string("the delay is beyond an all-pass") : fits.error()) +
-                    ": left as the way's delay");
-                built.offBoard.delaysS[w] = problem.given.delaysS[w] + delay;
-            }
-        } else {
-            built.offBoard.delaysS[w] = problem.given.delaysS[w] + delay;
+        const auto own = std::find_if(stages.begin(), stages.end(), [](const StageRequest& r) {
+            return r.kind == StageKind::Allpass;
+        });
+        if (plan.allpassS[w] > 0 && own != stages.end()) {
+            // A way holds one all-pass: the design's own takes the answer's delay too.
+            own->delaySeconds += plan.allpassS[w];
+        } else if (plan.allpassS[w] > 0) {
+            // The all-pass goes before the gain stage, as ArrangeStages orders them.
+            stages.push_back({StageKind::Allpass, 0, 0, 0, plan.allpassS[w]});
+        } else if (plan.refused[w]) {
+            built.notes.push_back(std::string(circuit::NameOf(way)) + ": a delay of " +
+                                  std::to_string(plan.ways[w].pureS * 1e6) +
+                                  " us is beyond an all-pass of the way: left as its delay");
         }
+        built.offBoard.delaysS[w] = plan.ways[w].pureS;
     }
     const auto arranged = circuit::ArrangeStages(built.requests);
     if (!arranged) {

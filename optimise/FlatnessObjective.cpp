@@ -1,5 +1,6 @@
 #include "optimise/FlatnessObjective.h"
 
+#include "calc/SectionKind.h"
 #include "circuit/CrossoverTransfer.h"
 
 #include <algorithm>
@@ -35,6 +36,60 @@ FlatnessGrid::FlatnessGrid(FrequencyRange band, int pointsPerOctave,
         targetDb.push_back(targetSlopeDbPerOctave * octaves * fraction);
     }
 }
+
+WayBands WayBandsOf(const FlatnessGrid& grid, const circuit::SectionFrequencies& corners) {
+    const std::vector<double>& f = grid.frequencies;
+    // The points from lowHz up to highHz, or the one nearest to that band when it holds none.
+    const auto between = [&](double lowHz, double highHz) {
+        const auto first =
+            static_cast<std::size_t>(std::lower_bound(f.begin(), f.end(), lowHz) - f.begin());
+        const auto last =
+            static_cast<std::size_t>(std::upper_bound(f.begin(), f.end(), highHz) - f.begin());
+        if (first < last) {
+            return std::pair{first, last};
+        }
+        const std::size_t nearest = std::min(first, f.size() - 1);
+        return std::pair{nearest, nearest + 1};
+    };
+    const auto corner = [&](calc::SectionKind s) { return corners[static_cast<std::size_t>(s)]; };
+    return {between(corner(calc::SectionKind::High), f.back()),
+            between(corner(calc::SectionKind::MidHigh), corner(calc::SectionKind::MidLow)),
+            between(f.front(), corner(calc::SectionKind::Low))};
+}
+
+ShareBasis ShareBasisOf(std::span<const WayPowers> ways, const WayBands& bands) {
+    ShareBasis basis{bands, {}};
+    for (std::size_t w = 0; w < OutputCount; ++w) {
+        const auto [first, last] = bands[w];
+        double sum = 0;
+        for (std::size_t i = first; i < last; ++i) {
+            sum += LevelDbOfPower(ways[i].power[w]);
+        }
+        basis.meanWayDb[w] = sum / static_cast<double>(last - first);
+    }
+    return basis;
+}
+
+namespace {
+
+// The least share from the sum's levels in dB at each point, the basis and the ways' gains.
+double LeastShareOfLevels(std::span<const double> sumDb, const ShareBasis& basis,
+                          const std::array<double, OutputCount>& gain) {
+    double least = INFINITY;
+    for (std::size_t w = 0; w < OutputCount; ++w) {
+        const auto [first, last] = basis.bands[w];
+        double sum = 0;
+        for (std::size_t i = first; i < last; ++i) {
+            sum += sumDb[i];
+        }
+        const double share = LevelDbOfPower(gain[w] * gain[w]) + basis.meanWayDb[w] -
+                             sum / static_cast<double>(last - first);
+        least = std::min(least, share);
+    }
+    return least;
+}
+
+} // namespace
 
 double LargestDeviationDb(std::span<const double> levelsDb, std::span<const double> targetDb) {
     double sum = 0;
@@ -123,31 +178,75 @@ void FlatnessObjective::WaysAt(const circuit::PartValues& values,
 
 double FlatnessObjective::DeviationOf(std::span<const WayPowers> ways,
                                       const WayTrims& trims) const {
+    WayDelays delays{};
+    for (std::size_t w = 0; w < OutputCount; ++w) {
+        delays[w].pureS = trims.delaysS[w];
+    }
+    return DeviationOf(ways, trims, delays);
+}
+
+double FlatnessObjective::DeviationOf(std::span<const WayPowers> ways, const WayTrims& trims,
+                                      const WayDelays& delays) const {
+    std::vector<double> levels;
+    SumPowers(ways, trims, delays, levels);
+    for (double& level : levels) {
+        level = LevelDbOfPower(level);
+    }
+    return DeviationDb(objective_, levels, grid_.targetDb);
+}
+
+void FlatnessObjective::SumPowers(std::span<const WayPowers> ways, const WayTrims& trims,
+                                  const WayDelays& delays, std::vector<double>& power) const {
     std::array<double, OutputCount> gain{};
-    bool delayed = false;
     for (std::size_t w = 0; w < OutputCount; ++w) {
         gain[w] = Sign(trims.polarities.of[w]) * std::pow(10.0, trims.levelsDb[w] / 20);
-        delayed = delayed || trims.delaysS[w] != 0;
     }
-    std::vector<double> levels(Points());
+    power.resize(Points());
     for (std::size_t i = 0; i < Points(); ++i) {
         // |sum of c_w a_w|^2 with c_w = gain times delay: the powers times |c_w|^2 and twice the
-        // real part of c_i conj(c_j) times each cross term.
+        // real part of c_i conj(c_j) times each cross term. An all-pass section at x = omega tau
+        // is (1 - jx) / (1 + jx) = ((1 - x^2) - 2jx) / (1 + x^2), of magnitude 1.
         std::array<Complex, OutputCount> c{};
         const double omega = 2 * std::numbers::pi * grid_.frequencies[i];
         for (std::size_t w = 0; w < OutputCount; ++w) {
-            c[w] =
-                delayed ? gain[w] * std::polar(1.0, -omega * trims.delaysS[w]) : Complex(gain[w]);
+            const WayDelay& d = delays[w];
+            c[w] = d.pureS != 0 ? gain[w] * std::polar(1.0, -omega * d.pureS) : Complex(gain[w]);
+            if (d.sections != 0) {
+                const double x = omega * d.sectionSeconds;
+                const Complex section = Complex(1 - x * x, -2 * x) / (1 + x * x);
+                for (int k = 0; k < d.sections; ++k) {
+                    c[w] *= section;
+                }
+            }
         }
         const WayPowers& p = ways[i];
-        const double power = gain[0] * gain[0] * p.power[0] + gain[1] * gain[1] * p.power[1] +
-                             gain[2] * gain[2] * p.power[2] +
-                             2 * ((c[0] * std::conj(c[1]) * p.cross[0]).real() +
-                                  (c[0] * std::conj(c[2]) * p.cross[1]).real() +
-                                  (c[1] * std::conj(c[2]) * p.cross[2]).real());
-        levels[i] = LevelDbOfPower(power);
+        power[i] = gain[0] * gain[0] * p.power[0] + gain[1] * gain[1] * p.power[1] +
+                   gain[2] * gain[2] * p.power[2] +
+                   2 * ((c[0] * std::conj(c[1]) * p.cross[0]).real() +
+                        (c[0] * std::conj(c[2]) * p.cross[1]).real() +
+                        (c[1] * std::conj(c[2]) * p.cross[2]).real());
     }
-    return DeviationDb(objective_, levels, grid_.targetDb);
+}
+
+DeviationAndShare FlatnessObjective::BothOf(std::span<const WayPowers> ways, const WayTrims& trims,
+                                            const WayDelays& delays,
+                                            const ShareBasis& basis) const {
+    std::vector<double> levels;
+    SumPowers(ways, trims, delays, levels);
+    for (double& level : levels) {
+        level = LevelDbOfPower(level);
+    }
+    std::array<double, OutputCount> gain{};
+    for (std::size_t w = 0; w < OutputCount; ++w) {
+        gain[w] = std::pow(10.0, trims.levelsDb[w] / 20);
+    }
+    return {DeviationDb(objective_, levels, grid_.targetDb),
+            LeastShareOfLevels(levels, basis, gain)};
+}
+
+double FlatnessObjective::LeastShareDb(std::span<const WayPowers> ways, const WayTrims& trims,
+                                       const WayDelays& delays, const WayBands& bands) const {
+    return BothOf(ways, trims, delays, ShareBasisOf(ways, bands)).leastShareDb;
 }
 
 double FlatnessObjective::DeviationOf(const circuit::PartValues& values,
@@ -167,6 +266,17 @@ PowerTerms::PowerTerms(std::span<const WayPowers> ways, std::span<const double> 
         terms_.push_back({p.power[0], p.power[1], p.power[2], p.cross[0].real(), p.cross[1].real(),
                           p.cross[2].real()});
     }
+}
+
+DeviationAndShare PowerTerms::BothOf(const std::array<double, OutputCount>& levelsDb,
+                                     const circuit::Polarities& polarities,
+                                     const ShareBasis& basis) const {
+    const double deviation = DeviationOf(levelsDb, polarities);
+    std::array<double, OutputCount> gain{};
+    for (std::size_t w = 0; w < OutputCount; ++w) {
+        gain[w] = std::pow(10.0, levelsDb[w] / 20);
+    }
+    return {deviation, LeastShareOfLevels(levels_, basis, gain)};
 }
 
 double PowerTerms::DeviationOf(const std::array<double, OutputCount>& levelsDb,

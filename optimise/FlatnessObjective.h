@@ -9,6 +9,7 @@
 #include <functional>
 #include <span>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace crossover::optimise {
@@ -73,6 +74,27 @@ double RmsDeviationDb(std::span<const double> levelsDb, std::span<const double> 
 double DeviationDb(DeviationMeasure objective, std::span<const double> levelsDb,
                    std::span<const double> targetDb);
 
+// The points of a grid in each way's own band, as [first, last) indices: the high way's from its
+// high-pass corner up, the mid-range way's between its two corners, the low way's up to its
+// low-pass corner. A band that holds no point of the grid takes the point nearest to it.
+using WayBands = std::array<std::pair<std::size_t, std::size_t>, OutputCount>;
+WayBands WayBandsOf(const FlatnessGrid& grid, const circuit::SectionFrequencies& corners);
+
+// A way's share: its level against the sum's in its own band, the mean over the band's points of
+// 10 log10(the way's power / the sum's power), in dB. What the shares of one circuit's ways need
+// beside the trims, which leave it alone: each way's band and the mean over it of 10 log10 of
+// the way's untrimmed power.
+struct ShareBasis {
+    WayBands bands;
+    std::array<double, OutputCount> meanWayDb;
+};
+ShareBasis ShareBasisOf(std::span<const WayPowers> ways, const WayBands& bands);
+
+// A deviation and the least share of the ways (ShareBasis) of one design.
+struct DeviationAndShare {
+    double deviationDb, leastShareDb;
+};
+
 // What the search varies besides the circuit: each way's level trim in dB, its delay in seconds
 // (positive: later) and its polarity.
 struct WayTrims {
@@ -80,6 +102,15 @@ struct WayTrims {
     std::array<double, OutputCount> delaysS{};
     circuit::Polarities polarities;
 };
+
+// How one way's delay reaches the sound: a pure delay, then sections equal first-order all-pass
+// sections (1 - s tau) / (1 + s tau), none when sections is 0.
+struct WayDelay {
+    double pureS = 0;
+    int sections = 0;
+    double sectionSeconds = 0; // tau, RC of each section
+};
+using WayDelays = std::array<WayDelay, OutputCount>;
 
 // The acoustic sum's flatness on one grid: each way's driver evaluated once at the grid's
 // frequencies, then for any circuit values the circuit's outputs (by circuit::CrossoverRational,
@@ -100,12 +131,25 @@ public:
     // The same with stages after the outputs, their own phase and all.
     void WaysAt(const circuit::PartValues& values, const circuit::StageNetlist& stages,
                 std::vector<WayPowers>& ways) const;
-    // The largest deviation of the sum of the ways, trimmed.
+    // The deviation of the sum of the ways, trimmed, the trims' delays pure.
     double DeviationOf(std::span<const WayPowers> ways, const WayTrims& trims) const;
+    // The same with each way's delay as delays say, in place of the trims' delays.
+    double DeviationOf(std::span<const WayPowers> ways, const WayTrims& trims,
+                       const WayDelays& delays) const;
     // Both: the largest deviation for the circuit values and the trims.
     double DeviationOf(const circuit::PartValues& values, const WayTrims& trims) const;
+    // The least share of the ways trimmed, delayed as delays say, in their bands (ShareBasis).
+    double LeastShareDb(std::span<const WayPowers> ways, const WayTrims& trims,
+                        const WayDelays& delays, const WayBands& bands) const;
+    // The deviation and the least share at once, from the share basis of the same ways.
+    DeviationAndShare BothOf(std::span<const WayPowers> ways, const WayTrims& trims,
+                             const WayDelays& delays, const ShareBasis& basis) const;
 
 private:
+    // The power of the sum at each point.
+    void SumPowers(std::span<const WayPowers> ways, const WayTrims& trims, const WayDelays& delays,
+                   std::vector<double>& power) const;
+
     FlatnessGrid grid_;
     std::vector<WayPowers> drivers_; // the drivers' own products, summed over the directions
     circuit::OpAmpModel model_;
@@ -123,6 +167,9 @@ public:
 
     double DeviationOf(const std::array<double, OutputCount>& levelsDb,
                        const circuit::Polarities& polarities) const;
+    // The deviation and the least share at once, from the share basis of the same ways.
+    DeviationAndShare BothOf(const std::array<double, OutputCount>& levelsDb,
+                             const circuit::Polarities& polarities, const ShareBasis& basis) const;
 
 private:
     // Per point: |a_h|^2, |a_m|^2, |a_l|^2, Re(a_h a_m*), Re(a_h a_l*), Re(a_m a_l*).

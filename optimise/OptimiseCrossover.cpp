@@ -1,7 +1,9 @@
 #include "optimise/OptimiseCrossover.h"
 
+#include "optimise/DelaysAsBuilt.h"
 #include "optimise/NelderMead.h"
 #include "parts/SharedWork.h"
+#include "parts/StageFit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,11 +34,19 @@ constexpr double DistinctOctaves = 0.25;
 // First steps of the local searches: a corner in octaves, a level in dB, a delay in ms.
 constexpr double CornerStepOctaves = 0.1, LevelStepDb = 0.5, DelayStepMs = 0.05;
 constexpr double ValueToleranceDb = 1e-5;
+// The trims of a fitted circuit, polished near an answer, stop when a restart gains less than
+// this: a tenth of a thousandth of a decibel, far below the answer's own rounding, where a way's
+// share held at its limit would have the restarts crawl along it.
+constexpr double TrimToleranceDb = 1e-4;
 constexpr std::size_t RefineEvaluations = 2500, PolishEvaluations = 2000, TrimEvaluations = 600;
 // A design outside the box costs this much a unit (octave, dB, ms) beyond it, on top of its
 // value at the box's edge; one out of order costs more than any design in order.
 constexpr double BoxPenaltyPerUnit = 10;
 constexpr double OrderPenalty = 1e3;
+// A design whose ways' shares come within ShareMarginDb of LeastWayShareDb costs SharePenalty a
+// dB beyond: continuous, so that the local searches meet a kink rather than a cliff, and steep
+// enough that no design worth having falls below LeastWayShareDb.
+constexpr double SharePenalty = 100, ShareMarginDb = 0.01;
 // The corner steps tried with standard parts, in octaves: parts fitted for corners a 48th of an
 // octave apart may differ, and steps up to a 12th of an octave reach the next choice.
 constexpr std::array<double, 6> FittedCornerSteps{1.0 / 48,  -1.0 / 48, 1.0 / 24,
@@ -67,13 +77,50 @@ double RadicalInverse(std::size_t i, unsigned base) {
 
 constexpr std::array<unsigned, 4> HaltonBases{2, 3, 5, 7};
 
+// Whether any way's stages hold an all-pass, whose sections depend on the corners.
+bool HasAllpass(const circuit::StageRequests& requests) {
+    return std::any_of(requests.ways.begin(), requests.ways.end(), [](const auto& way) {
+        return std::any_of(way.begin(), way.end(), [](const circuit::StageRequest& r) {
+            return r.kind == circuit::StageKind::Allpass;
+        });
+    });
+}
+
 // The part values of corners: the calculator's at the problem's precision, or the standard
-// series' fitted for the whole circuit, each fit kept for when its corners come back.
+// series' fitted for the whole circuit, each fit kept for when its corners come back. With the
+// design's own stages after the outputs, built for the corners (and fitted with the circuit).
 class CircuitValues {
 public:
-    CircuitValues(circuit::ValuePrecision precision, std::optional<parts::FitOptions> fit)
+    CircuitValues(circuit::ValuePrecision precision, std::optional<parts::FitOptions> fit,
+                  circuit::StageRequests stages)
         : precision_(precision)
-        , fit_(std::move(fit)) {}
+        , fit_(std::move(fit))
+        , requests_(std::move(stages)) {
+        // Stages without an all-pass are the same for any corners: built once.
+        if (!requests_.Empty() && !HasAllpass(requests_)) {
+            const auto built = circuit::BuildStages(requests_, StartCorners);
+            if (built) {
+                fixedStages_ = fit_ ? parts::FitStages(*built, *fit_).stages : *built;
+                fixed_ = true;
+            }
+        }
+    }
+
+    // The stages for the corners: none, those built once, or built now.
+    circuit::StageNetlist StagesFor(const SectionFrequencies& corners) const {
+        if (requests_.Empty()) {
+            return {};
+        }
+        if (fixed_) {
+            return fixedStages_;
+        }
+        const auto built = circuit::BuildStages(requests_, corners);
+        if (!built) {
+            return {};
+        }
+        return fit_ ? parts::FitStages(*built, *fit_).stages : *built;
+    }
+    bool HasStages() const { return !requests_.Empty(); }
 
     PartValues For(const SectionFrequencies& corners) {
         if (!fit_) {
@@ -96,6 +143,9 @@ private:
     circuit::ValuePrecision precision_;
     std::optional<parts::FitOptions> fit_;
     std::map<SectionFrequencies, PartValues> fits_;
+    circuit::StageRequests requests_;
+    circuit::StageNetlist fixedStages_;
+    bool fixed_ = false;
 };
 
 // The searched quantities as one vector: the free corners in log2 of hertz, then the trimmed
@@ -243,9 +293,16 @@ bool SamePolarities(const Polarities& a, const Polarities& b) {
 
 // The trimmed ways' levels that flatten one circuit's sum on the coarse grid, by a compass search
 // from the levels given: cheap, and close enough to rank the circuit among others.
-WayTrims ScreenLevels(const PowerTerms& terms, WayTrims trims, double& value, std::size_t& trials) {
+// The cost of ways' shares that fall short of LeastWayShareDb; 0 for shares that do not.
+double SharePenaltyOf(double leastShareDb) {
+    return SharePenalty * std::max(0.0, LeastWayShareDb + ShareMarginDb - leastShareDb);
+}
+
+// value(levels and polarities): the deviation of one circuit's sum, and any penalty.
+template <class Value>
+WayTrims ScreenLevels(const Value& valueOf, WayTrims trims, double& value, std::size_t& trials) {
     const WayTrims given = trims;
-    value = terms.DeviationOf(trims.levelsDb, trims.polarities);
+    value = valueOf(trims);
     ++trials;
     constexpr std::array<std::array<double, 2>, 6> Directions{
         {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {-1, -1}}};
@@ -261,7 +318,7 @@ WayTrims ScreenLevels(const PowerTerms& terms, WayTrims trims, double& value, st
                                                    given.levelsDb[w] - LevelReachDb,
                                                    given.levelsDb[w] + LevelReachDb);
                 }
-                const double v = terms.DeviationOf(trial.levelsDb, trial.polarities);
+                const double v = valueOf(trial);
                 ++trials;
                 if (v < value) {
                     value = v;
@@ -312,6 +369,16 @@ CrossoverDesign Rounded(const CrossoverDesign& design, const Encoding& encoding,
     for (const std::size_t s : encoding.FreeCornerSections()) {
         rounded.corners[s] = RoundToDigits(design.corners[s], CornerDigits);
     }
+    // Rounding never takes a mid-range that spans its octave below it: the high-pass corner is
+    // rounded down to what the rounded low-pass corner allows instead.
+    constexpr auto MidHigh = static_cast<std::size_t>(calc::SectionKind::MidHigh);
+    constexpr auto MidLow = static_cast<std::size_t>(calc::SectionKind::MidLow);
+    if (problem.keepShares && MidRangeShortfallOctaves(design.corners) == 0 &&
+        MidRangeShortfallOctaves(rounded.corners) > 0) {
+        const double most = rounded.corners[MidLow] / std::exp2(MidRangeLeastOctaves);
+        const double scale = std::pow(10.0, CornerDigits - 1 - std::floor(std::log10(most)));
+        rounded.corners[MidHigh] = std::floor(most * scale) / scale;
+    }
     for (const std::size_t w : TrimmedWays) {
         if (problem.vary.levels) {
             rounded.trims.levelsDb[w] = std::round(design.trims.levelsDb[w] * 100) / 100;
@@ -324,6 +391,17 @@ CrossoverDesign Rounded(const CrossoverDesign& design, const Encoding& encoding,
     return rounded;
 }
 
+// What the ways give at the objective's points for the corners, with the values' parts and the
+// design's own stages.
+void WaysOf(const FlatnessObjective& objective, CircuitValues& values,
+            const SectionFrequencies& corners, std::vector<WayPowers>& ways) {
+    if (values.HasStages()) {
+        objective.WaysAt(values.For(corners), values.StagesFor(corners), ways);
+    } else {
+        objective.WaysAt(values.For(corners), ways);
+    }
+}
+
 class Search {
 public:
     Search(const OptimiseProblem& problem, const CornerSpace& space)
@@ -334,8 +412,11 @@ public:
                   problem.drivers, problem.model, problem.directions, problem.objective)
         , fine_(FlatnessGrid(problem.band, FlatnessPointsPerOctave, problem.targetSlopeDbPerOctave),
                 problem.drivers, problem.model, problem.directions, problem.objective)
-        , ideal_(problem.precision, std::nullopt)
-        , built_(problem.precision, problem.fit) {}
+        , ideal_(problem.precision, std::nullopt, problem.stages)
+        , built_(problem.precision, problem.fit, problem.stages)
+        , octaveRule_(problem.keepShares && problem.vary.corners &&
+                      (!space.fixed[static_cast<std::size_t>(calc::SectionKind::MidHigh)] ||
+                       !space.fixed[static_cast<std::size_t>(calc::SectionKind::MidLow)])) {}
 
     CrossoverDesign Start() const {
         CrossoverDesign start{StartCorners, problem_.given};
@@ -346,9 +427,13 @@ public:
         return start;
     }
 
+    // The design's value with the circuit's parts as built (fitted when the problem fits) and its
+    // delays as the answer builds them.
     double Built(const CrossoverDesign& design) {
         ++effort_.fineCircuits;
-        return fine_.DeviationOf(built_.For(design.corners), design.trims);
+        std::vector<WayPowers> ways;
+        WaysOf(fine_, built_, design.corners, ways);
+        return Scored(fine_, ways, design);
     }
 
     // seed: the answer of a narrower search, which this one starts from too and never ends
@@ -395,6 +480,13 @@ public:
     }
 
     const SearchEffort& Effort() const { return effort_; }
+
+    // The least share of the design's ways in their bands, its parts as built.
+    double LeastShare(const CrossoverDesign& design) {
+        std::vector<WayPowers> ways;
+        WaysOf(fine_, built_, design.corners, ways);
+        return LeastShareOf(fine_, ways, design);
+    }
     bool NothingToSearch() const { return encoding_.Size() == 0 && !problem_.vary.polarity; }
 
 private:
@@ -407,9 +499,52 @@ private:
         if (!InOrder(design.corners)) {
             return OrderPenalty + BoxPenaltyPerUnit * OrderViolationOctaves(design.corners);
         }
+        if (const double short_ = OctaveShortfall(design.corners); short_ > 0) {
+            return OrderPenalty + BoxPenaltyPerUnit * short_;
+        }
         (&objective == &coarse_ ? effort.coarseCircuits : effort.fineCircuits) += 1;
-        return objective.DeviationOf(ideal_.For(design.corners), design.trims) +
-               BoxPenaltyPerUnit * outside;
+        std::vector<WayPowers> ways;
+        WaysOf(objective, ideal_, design.corners, ways);
+        return Penalised(objective, ways, design) + BoxPenaltyPerUnit * outside;
+    }
+
+    // How far the corners fall short of the mid-range's octave, where the rule holds: shares
+    // kept, and a mid-range corner searched (corners given are the builder's to choose).
+    double OctaveShortfall(const SectionFrequencies& corners) const {
+        return octaveRule_ ? MidRangeShortfallOctaves(corners) : 0;
+    }
+
+    // Scored, with the penalty of shares that fall short when shares are kept; basis: the
+    // ways' share basis on the objective's grid for the design's corners, when at hand.
+    double Penalised(const FlatnessObjective& objective, std::span<const WayPowers> ways,
+                     const CrossoverDesign& design, const ShareBasis* basis = nullptr) const {
+        if (!problem_.keepShares) {
+            return Scored(objective, ways, design);
+        }
+        const ShareBasis own =
+            basis ? ShareBasis{} : ShareBasisOf(ways, WayBandsOf(objective.Grid(), design.corners));
+        const DeviationAndShare both = objective.BothOf(
+            ways, design.trims,
+            PlanDelays(problem_.given.delaysS, design.trims.delaysS, design.corners).ways,
+            basis ? *basis : own);
+        return both.deviationDb + SharePenaltyOf(both.leastShareDb);
+    }
+
+    double LeastShareOf(const FlatnessObjective& objective, std::span<const WayPowers> ways,
+                        const CrossoverDesign& design) const {
+        return objective.LeastShareDb(
+            ways, design.trims,
+            PlanDelays(problem_.given.delaysS, design.trims.delaysS, design.corners).ways,
+            WayBandsOf(objective.Grid(), design.corners));
+    }
+
+    // The objective of the design's trims on the ways, its delays as the answer builds them: the
+    // all-pass stages' own phase, not a pure delay.
+    double Scored(const FlatnessObjective& objective, std::span<const WayPowers> ways,
+                  const CrossoverDesign& design) const {
+        return objective.DeviationOf(
+            ways, design.trims,
+            PlanDelays(problem_.given.delaysS, design.trims.delaysS, design.corners).ways);
     }
 
     // search(start, its effort) for each start, the starts shared out over the processors: each
@@ -431,7 +566,10 @@ private:
 
     std::vector<Candidate> Screen(const CrossoverDesign& start) {
         std::vector<SectionFrequencies> samples;
-        if (InOrder(start.corners)) {
+        const auto admitted = [&](const SectionFrequencies& corners) {
+            return InOrder(corners) && OctaveShortfall(corners) == 0;
+        };
+        if (admitted(start.corners)) {
             samples.push_back(start.corners);
         }
         const std::size_t dimensions = encoding_.FreeCorners();
@@ -445,7 +583,7 @@ private:
                 }
                 SectionFrequencies corners = start.corners;
                 encoding_.PlaceCorners(u, corners);
-                if (InOrder(corners)) {
+                if (admitted(corners)) {
                     samples.push_back(corners);
                 }
             }
@@ -468,16 +606,26 @@ private:
             std::vector<WayPowers> ways;
             for (std::size_t i = first; i < last; ++i) {
                 const SectionFrequencies& corners = samples[i];
-                coarse_.WaysAt(ideal_.For(corners), ways);
+                WaysOf(coarse_, ideal_, corners, ways);
                 const PowerTerms terms(ways, coarse_.Grid().targetDb, problem_.objective);
+                const ShareBasis basis =
+                    problem_.keepShares ? ShareBasisOf(ways, WayBandsOf(coarse_.Grid(), corners))
+                                        : ShareBasis{};
+                const auto valueOf = [&](const WayTrims& t) {
+                    if (!problem_.keepShares) {
+                        return terms.DeviationOf(t.levelsDb, t.polarities);
+                    }
+                    const DeviationAndShare both = terms.BothOf(t.levelsDb, t.polarities, basis);
+                    return both.deviationDb + SharePenaltyOf(both.leastShareDb);
+                };
                 for (std::size_t k = 0; k < polarities.size(); ++k) {
                     WayTrims trims = start.trims;
                     trims.polarities = polarities[k];
                     double value = 0;
                     if (problem_.vary.levels) {
-                        trims = ScreenLevels(terms, trims, value, trials[i]);
+                        trims = ScreenLevels(valueOf, trims, value, trials[i]);
                     } else {
-                        value = coarse_.DeviationOf(ways, trims);
+                        value = Penalised(coarse_, ways, {corners, trims});
                         ++trials[i];
                     }
                     screened[i * polarities.size() + k] = {value, {corners, trims}};
@@ -490,25 +638,27 @@ private:
     }
 
     // The levels and delays that flatten the sum of one circuit's ways on the flatness grid.
-    WayTrims BestTrims(std::span<const WayPowers> ways, const WayTrims& from, double& value) {
+    WayTrims BestTrims(std::span<const WayPowers> ways, const SectionFrequencies& corners,
+                       const WayTrims& from, double& value) {
         const std::vector<double> steps = encoding_.TrimSteps();
         if (steps.empty()) {
             ++effort_.trimTrials;
-            value = fine_.DeviationOf(ways, from);
+            value = Penalised(fine_, ways, {corners, from});
             return from;
         }
+        const ShareBasis basis = ShareBasisOf(ways, WayBandsOf(fine_.Grid(), corners));
         const auto f = [&](std::span<const double> x) {
             double outside = 0;
             const WayTrims trims = encoding_.DecodeTrims(x, from, outside);
             ++effort_.trimTrials;
-            return fine_.DeviationOf(ways, trims) + BoxPenaltyPerUnit * outside;
+            return Penalised(fine_, ways, {corners, trims}, &basis) + BoxPenaltyPerUnit * outside;
         };
         std::vector<double> quarter = steps;
         for (double& s : quarter) {
             s /= 4;
         }
         const LocalMinimum m = RestartedNelderMead(f, encoding_.EncodeTrims(from), quarter,
-                                                   ValueToleranceDb, TrimEvaluations);
+                                                   TrimToleranceDb, TrimEvaluations);
         double outside = 0;
         value = m.value;
         return encoding_.DecodeTrims(m.x, from, outside);
@@ -520,12 +670,12 @@ private:
     CrossoverDesign MoveFittedCorners(CrossoverDesign design) {
         std::vector<WayPowers> ways;
         const auto evaluate = [&](CrossoverDesign& d) {
-            fine_.WaysAt(built_.For(d.corners), ways);
+            WaysOf(fine_, built_, d.corners, ways);
             ++effort_.fineCircuits;
             double value = 0;
-            d.trims = BestTrims(ways, d.trims, value);
+            d.trims = BestTrims(ways, d.corners, d.trims, value);
             d = Rounded(d, encoding_, problem_);
-            return fine_.DeviationOf(ways, d.trims);
+            return Penalised(fine_, ways, d);
         };
         double value = evaluate(design);
         for (int round = 0; round < FittedRounds; ++round) {
@@ -537,7 +687,8 @@ private:
                         RoundToDigits(std::clamp(design.corners[s] * std::exp2(step),
                                                  space_.ranges[s].lowHz, space_.ranges[s].highHz),
                                       CornerDigits);
-                    if (trial.corners[s] == design.corners[s] || !InOrder(trial.corners)) {
+                    if (trial.corners[s] == design.corners[s] || !InOrder(trial.corners) ||
+                        OctaveShortfall(trial.corners) > 0) {
                         continue;
                     }
                     const double v = evaluate(trial);
@@ -560,6 +711,7 @@ private:
     Encoding encoding_;
     FlatnessObjective coarse_, fine_;
     CircuitValues ideal_, built_;
+    bool octaveRule_;
     SearchEffort effort_;
 };
 
@@ -597,10 +749,16 @@ double DeviationOf(const OptimiseProblem& problem, const CrossoverDesign& design
     const FlatnessObjective objective(
         FlatnessGrid(problem.band, FlatnessPointsPerOctave, problem.targetSlopeDbPerOctave),
         problem.drivers, problem.model, problem.directions, problem.objective);
-    CircuitValues values(problem.precision, problem.fit);
+    CircuitValues values(problem.precision, problem.fit, {});
     std::vector<WayPowers> ways;
     objective.WaysAt(values.For(design.corners), stages, ways);
     return objective.DeviationOf(ways, design.trims);
+}
+
+double MidRangeShortfallOctaves(const SectionFrequencies& corners) {
+    const double octaves = std::log2(corners[static_cast<std::size_t>(calc::SectionKind::MidLow)] /
+                                     corners[static_cast<std::size_t>(calc::SectionKind::MidHigh)]);
+    return std::max(0.0, MidRangeLeastOctaves - octaves);
 }
 
 std::vector<RangeEdge> EdgesReached(const SectionFrequencies& corners, const CornerSpace& space) {
@@ -665,7 +823,9 @@ base::Checked<OptimiseResult> OptimiseCrossover(const OptimiseProblem& problem) 
                           objective,
                           *space,
                           search.Effort(),
-                          EdgesReached(after.corners, *space)};
+                          EdgesReached(after.corners, *space),
+                          search.LeastShare(before),
+                          search.LeastShare(after)};
 }
 
 } // namespace crossover::optimise

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Checked.h"
+#include "circuit/OutputStages.h"
 #include "circuit/PartValues.h"
 #include "optimise/FlatnessObjective.h"
 #include "optimise/SearchSpace.h"
@@ -40,6 +41,17 @@ inline constexpr SectionFrequencies StartCorners{3000, 300, 3000, 300};
 // command line that repeats the design gives the figures found.
 inline constexpr int CornerDigits = 4;
 
+// A three-way stays one unless the problem lets the ways' shares go: the mid-range way passes at
+// least MidRangeLeastOctaves (its high-pass corner at most half its low-pass corner, where the
+// search moves either), and no way's level ends more than LeastWayShareDb below the sum's in its
+// own band (the mean over the band of the way's power against the sum's, WayBandsOf).
+inline constexpr double MidRangeLeastOctaves = 1;
+inline constexpr double LeastWayShareDb = -6;
+
+// How far the mid-range way's pass band falls short of MidRangeLeastOctaves, in octaves (0 when
+// it spans them).
+double MidRangeShortfallOctaves(const SectionFrequencies& corners);
+
 struct OptimiseProblem {
     Drivers drivers; // on axis: what the drivers' protection and the response take
     // The curve aimed at, as a mean square over listening directions; empty: the sum on axis.
@@ -56,6 +68,10 @@ struct OptimiseProblem {
     circuit::ValuePrecision precision = circuit::ValuePrecision::Displayed;
     std::optional<parts::FitOptions> fit; // the standard series, or nothing for ideal values
     DeviationMeasure objective = DeviationMeasure::Max; // what the search minimises
+    bool keepShares = true; // a three-way stays one (MidRangeLeastOctaves, LeastWayShareDb)
+    // The design's own stages after the outputs (arranged by circuit::ArrangeStages), part of
+    // every design the search scores; the answer's stages are added to them.
+    circuit::StageRequests stages;
 };
 
 struct CrossoverDesign {
@@ -95,6 +111,8 @@ struct OptimiseResult {
     CornerSpace space;
     SearchEffort effort;
     std::vector<RangeEdge> edges; // of the answer
+    // The least share of the ways in their bands (LeastShareDb), before and after.
+    double leastShareBeforeDb, leastShareDb;
 };
 
 // The design whose acoustic sum strays least from the target over the band, by the largest

@@ -97,6 +97,7 @@ AcousticSweep|AcousticSweep|FloorElectricalSweepAndMultiplies|the same electrica
 AcousticSweepWithFactors|AcousticSweepWithFactors|FloorElectricalSweepAndMultiplies|the same electrical sweep and one complex multiply a point and way
 Optimise, ideal values|Optimise/ideal_values|OptimiseFloor/ideal_values|as many objective evaluations of each kind as the search made, of one fixed design: the search'"'"'s overhead
 Optimise, standard parts|Optimise/standard_parts|OptimiseFloor/standard_parts|as many objective evaluations of each kind as the search made, of one fixed design: the search'"'"'s overhead
+Optimise, standard parts, against a plain loop|Optimise/standard_parts|OptimisePlainLoop/standard_parts|as many evaluations of each kind as the search made, each of the same objective by a plain loop over the grid'"'"'s points: an independent floor
 optimise, everything varied, standard parts, every processor against one|OptimiseEverythingVaried/0|OptimiseEverythingVaried/1|the same search held to one processor
 curves off axis, 3 ways x 70 directions x 500 frequencies|SpinoramaCurves|FloorSpinoramaSums|the same electrical sweep and the 70 x 500 sums of three products with their squared magnitudes
 minimum phase of a polar file, 721 points|MinimumPhaseOfAPolarFile|FloorMinimumPhaseFfts|the forward and inverse real FFTs of 4,096 points that the correlation on its grid takes

@@ -81,6 +81,10 @@ TEST_P(RepeatedThroughResponseTest, ThePrintedCommandLineGivesTheSameFigures) {
     EXPECT_LT(answer["objective_db"].get<double>(), answer["built"]["deviation_db"].get<double>());
     EXPECT_LE(deviation, 1.0);
     EXPECT_LT(deviation, answer["deviation_before_db"].get<double>());
+    // A three-way stays one: the mid-range passes an octave, no way ends 6 dB below the sum.
+    EXPECT_LE(answer["corners_hz"]["mid-high"].get<double>(),
+              answer["corners_hz"]["mid-low"].get<double>() / 2);
+    EXPECT_GE(answer["least_share_db"].get<double>(), -6);
 
     std::vector<std::string> repeat = WordsAfterProgram(answer["commands"]["response"]);
     repeat.insert(repeat.end(), {"--format", "json"});
@@ -203,6 +207,33 @@ TEST_F(OptimiseCommandTest, SearchFreesACornerOfTheDesignFile) {
     const Outcome none = Optimise({"--design", path, "--vary", "corners"});
     EXPECT_EQ(none.status, 2);
     EXPECT_NE(none.err.find("nothing to search"), std::string::npos) << none.err;
+}
+
+// The design file's own stages are part of every design searched and of the answer: the
+// printed command line holds them and gives the answer's figures through response.
+TEST_F(OptimiseCommandTest, TheDesignFilesStagesAreSearchedWithAndKept) {
+    designfile::Design design;
+    design.corners = {"3k", "300", "3k", "300"};
+    design.ways[1].stages = {"notch=1.8k:-3:2"};
+    design.ways[2].stages = {"shelf=200:3"};
+    const std::string path = (folder_.Path() / "design.json").string();
+    ASSERT_TRUE(base::WriteWholeFile(path, designfile::DesignText(design)));
+    const Outcome run = Optimise(
+        {"--design", path, "--search", "mid-high", "--search", "mid-low", "--format", "json"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto answer = nlohmann::json::parse(run.out);
+    const std::string line = answer["commands"]["response"];
+    EXPECT_NE(line.find("--notch mid=1800:-3:2"), std::string::npos) << line;
+    EXPECT_NE(line.find("--shelf low=200:3"), std::string::npos) << line;
+    EXPECT_EQ(answer["built"]["stages"]["low"][0], "shelf=200:3");
+    std::vector<std::string> repeat = WordsAfterProgram(line);
+    repeat.insert(repeat.end(), {"--format", "json"});
+    const Outcome response = RunWith(repeat);
+    ASSERT_EQ(response.status, 0) << response.err;
+    const auto figures = nlohmann::json::parse(response.out);
+    EXPECT_EQ(figures["sum"], answer["figures"]["sum"]);
+    EXPECT_NEAR(std::abs(figures["sum"]["largest_deviation_db"].get<double>()),
+                answer["built"]["deviation_db"].get<double>(), 0.02);
 }
 
 // A range that stops the search: the answer names the corner and the edge it lies on.

@@ -7,6 +7,7 @@
 #include "optimise/OptimiseCrossover.h"
 
 #include "circuit/CrossoverTransfer.h"
+#include "optimise/BuiltAnswer.h"
 #include "tests/optimise/SyntheticDriverFunctions.h"
 #include "tests/support/CaseName.h"
 
@@ -81,6 +82,8 @@ public:
         }
     }
 
+    const std::vector<double>& Frequencies() const { return frequencies_; }
+
     // Each way's pressure at each point for the corners, untrimmed.
     std::vector<std::array<Complex, 3>> Ways(const SectionFrequencies& corners) const {
         return Ways(circuit::NominalValues(corners, circuit::ValuePrecision::Exact));
@@ -96,7 +99,11 @@ public:
         return ways;
     }
 
-    double Deviation(const std::vector<std::array<Complex, 3>>& ways, const WayTrims& t) const {
+    // allpasses: each way's all-pass of equal first-order sections after its pure delay, as the
+    // number of sections and the delay of all of them at low frequencies.
+    double Deviation(const std::vector<std::array<Complex, 3>>& ways, const WayTrims& t,
+                     const std::array<std::pair<int, double>, 3>& allpasses = {},
+                     DeviationMeasure measure = DeviationMeasure::Max) const {
         std::array<double, 3> gain{};
         for (std::size_t w = 0; w < 3; ++w) {
             gain[w] = (t.polarities.of[w] == Polarity::Reversed ? -1 : 1) *
@@ -106,11 +113,18 @@ public:
         for (std::size_t i = 0; i < ways.size(); ++i) {
             Complex sum = 0;
             for (std::size_t w = 0; w < 3; ++w) {
-                sum +=
+                Complex term =
                     gain[w] * ways[i][w] *
                     (t.delaysS[w] == 0 ? Complex(1)
                                        : std::exp(Complex(0, -2 * std::numbers::pi *
                                                                  frequencies_[i] * t.delaysS[w])));
+                const auto [sections, delay] = allpasses[w];
+                const Complex sTau(0, 2 * std::numbers::pi * frequencies_[i] * delay /
+                                          (2 * std::max(sections, 1)));
+                for (int k = 0; k < sections; ++k) {
+                    term *= (1.0 - sTau) / (1.0 + sTau);
+                }
+                sum += term;
             }
             levels.push_back(10 * std::log10(std::norm(sum)) -
                              slope_ * std::log2(frequencies_[i] / Band.lowHz));
@@ -120,11 +134,47 @@ public:
             mean += l;
         }
         mean /= static_cast<double>(levels.size());
-        double worst = 0;
+        double worst = 0, squares = 0;
         for (const double l : levels) {
             worst = std::max(worst, std::abs(l - mean));
+            squares += (l - mean) * (l - mean);
         }
-        return worst;
+        return measure == DeviationMeasure::Max
+                   ? worst
+                   : std::sqrt(squares / static_cast<double>(levels.size()));
+    }
+
+    // The least over the ways of the mean, over the way's own band (the high way's from its
+    // high-pass corner up, the mid-range's between its corners, the low way's up to its low-pass
+    // corner), of its power against the sum's, in dB.
+    double LeastShare(const std::vector<std::array<Complex, 3>>& ways,
+                      const CrossoverDesign& design) const {
+        const auto& c = design.corners;
+        const std::array<std::pair<double, double>, 3> bands{
+            {{c[0], Band.highHz}, {c[1], c[2]}, {Band.lowHz, c[3]}}};
+        double least = INFINITY;
+        for (std::size_t w = 0; w < 3; ++w) {
+            double total = 0;
+            int points = 0;
+            for (std::size_t i = 0; i < frequencies_.size(); ++i) {
+                if (frequencies_[i] < bands[w].first || frequencies_[i] > bands[w].second) {
+                    continue;
+                }
+                Complex whole = 0, own = 0;
+                for (std::size_t v = 0; v < 3; ++v) {
+                    const double sign =
+                        design.trims.polarities.of[v] == Polarity::Reversed ? -1.0 : 1.0;
+                    const Complex a =
+                        sign * std::pow(10.0, design.trims.levelsDb[v] / 20) * ways[i][v];
+                    whole += a;
+                    own = v == w ? a : own;
+                }
+                total += 10 * std::log10(std::norm(own) / std::norm(whole));
+                ++points;
+            }
+            least = std::min(least, total / points);
+        }
+        return least;
     }
 
 private:
@@ -169,8 +219,10 @@ WayTrims SolveLevels(const ReferenceSum& sum, const std::vector<std::array<Compl
     return t;
 }
 
-// The reference search over the space the optimiser was given; its local search also starts
-// from the answer given, so that an answer that is not a local minimum is found out.
+// The reference search over the space the optimiser was given, a three-way kept as the optimiser
+// keeps it (the mid-range an octave or more, no way's share below LeastWayShareDb); its local
+// search also starts from the answer given, so that an answer that is not a local minimum is found
+// out.
 ReferencePoint ReferenceSearch(const OptimiseProblem& problem, const CornerSpace& space,
                                const CrossoverDesign& answer) {
     const ReferenceSum coarse(problem.drivers, 12), fine(problem.drivers, 48);
@@ -194,7 +246,7 @@ ReferencePoint ReferenceSearch(const OptimiseProblem& problem, const CornerSpace
             for (const double ml : axes[2]) {
                 for (const double l : axes[3]) {
                     const SectionFrequencies corners{h, mh, ml, l};
-                    if (!InOrder(corners)) {
+                    if (!InOrder(corners) || corners[1] > corners[2] / 2) {
                         continue;
                     }
                     const auto ways = coarse.Ways(corners);
@@ -202,6 +254,9 @@ ReferencePoint ReferenceSearch(const OptimiseProblem& problem, const CornerSpace
                         double deviation = 0;
                         const WayTrims trims =
                             SolveLevels(coarse, ways, {problem.given.levelsDb, {}, p}, deviation);
+                        if (coarse.LeastShare(ways, {corners, trims}) < LeastWayShareDb) {
+                            deviation = INFINITY;
+                        }
                         grid.push_back({deviation, corners, trims});
                     }
                 }
@@ -242,14 +297,19 @@ ReferencePoint ReferenceSearch(const OptimiseProblem& problem, const CornerSpace
                     return double(INFINITY);
                 }
             }
-            if (!InOrder(corners) || std::abs(y[4] - problem.given.levelsDb[0]) > 10 ||
+            if (!InOrder(corners) || corners[1] > corners[2] / 2 ||
+                std::abs(y[4] - problem.given.levelsDb[0]) > 10 ||
                 std::abs(y[5] - problem.given.levelsDb[1]) > 10) {
                 return double(INFINITY);
             }
             WayTrims t = start.trims;
             t.levelsDb[0] = y[4];
             t.levelsDb[1] = y[5];
-            return fine.Deviation(fine.Ways(corners), t);
+            const auto ways = fine.Ways(corners);
+            if (fine.LeastShare(ways, {corners, t}) < LeastWayShareDb) {
+                return double(INFINITY);
+            }
+            return fine.Deviation(ways, t);
         };
         double current = value(x);
         for (double step = 0.25; step > 1e-4;) {
@@ -361,30 +421,59 @@ TEST(OptimiserTest, ATiltedTargetIsFollowedBetterThanByTheFlatAnswer) {
     EXPECT_LE(tilted->deviationDb, 1.0);
 }
 
-TEST(OptimiserTest, ATweeterSetBackIsBroughtForwardWhenDelaysAreSearched) {
+// A tweeter set back, with a delay given besides: searching the delays ends better than
+// searching the same design without them. The delays are built as all-pass stages, which delay
+// a way only up to its band edge: the answer need not undo the set-back as pure delays would.
+TEST(OptimiserTest, ATweeterSetBackSumsFlatterWhenDelaysAreSearched) {
     constexpr double SetBack = 0.2e-3, GivenDelay = 0.1e-3;
     const Drivers setBack{[](double f) {
                               return test_support::Tweeter().At(f) *
                                      std::exp(Complex(0, -2 * std::numbers::pi * f * SetBack));
                           },
                           Ordinary[1], Ordinary[2]};
-    const auto ordinary = OptimiseCrossover(ProblemOf(Ordinary));
     OptimiseProblem problem = ProblemOf(setBack, {true, true, false, true});
     problem.given.delaysS[0] = GivenDelay;
-    const auto asGiven = OptimiseCrossover(ProblemOf(setBack));
+    OptimiseProblem asGiven = problem;
+    asGiven.vary.delays = false;
     const auto searched = OptimiseCrossover(problem);
-    ASSERT_TRUE(ordinary && asGiven && searched);
-    // Bringing the tweeter 0.3 ms forward gives the ordinary drivers back, or better.
-    EXPECT_LE(searched->deviationDb, ordinary->deviationDb + 0.05);
-    EXPECT_LT(searched->deviationDb, asGiven->deviationDb);
+    const auto without = OptimiseCrossover(asGiven);
+    ASSERT_TRUE(searched && without);
+    EXPECT_LT(searched->deviationDb, without->deviationDb);
     // The delay reported is the whole one, within half a millisecond of the one given; the low
     // way's stays as given.
     EXPECT_LE(std::abs(searched->after.trims.delaysS[0] - GivenDelay), DelayReachSeconds);
-    EXPECT_LT(searched->after.trims.delaysS[0], GivenDelay);
+    EXPECT_NE(searched->after.trims.delaysS[0], GivenDelay);
     EXPECT_EQ(searched->after.trims.delaysS[2], 0);
+    // The deviation reported is that of the answer as built: the searched delays shifted so
+    // that none is negative, each an all-pass of equal first-order sections after the way's
+    // pure delay as given.
+    const CrossoverDesign& after = searched->after;
+    std::array<double, 3> delays{};
+    for (std::size_t w = 0; w < 3; ++w) {
+        delays[w] = after.trims.delaysS[w] - problem.given.delaysS[w];
+    }
+    const double shift = -std::min({delays[0], delays[1], delays[2]});
+    std::array<std::pair<int, double>, 3> allpasses{};
+    WayTrims pure = after.trims;
+    for (std::size_t w = 0; w < 3; ++w) {
+        pure.delaysS[w] = problem.given.delaysS[w];
+        if (delays[w] + shift > 0.5e-6) {
+            const double delay = delays[w] + shift;
+            allpasses[w] = {circuit::AllpassSectionsFor(
+                                delay, circuit::BandEdgeHz(static_cast<Output>(w), after.corners)),
+                            delay};
+        }
+    }
+    EXPECT_GT(allpasses[1].first + allpasses[2].first, 0);
     const ReferenceSum fine(setBack, 48);
-    EXPECT_NEAR(fine.Deviation(fine.Ways(searched->after.corners), searched->after.trims),
-                searched->deviationDb, 1e-6);
+    EXPECT_NEAR(fine.Deviation(fine.Ways(after.corners), pure, allpasses), searched->deviationDb,
+                1e-6);
+    // Built as stages in the whole circuit, the answer scores what the search found, but for the
+    // stages' own op-amps of finite bandwidth.
+    const auto built = BuildAnswer(problem, after, LevelRealisation::GainStages,
+                                   PolarityRealisation::InvertingStages);
+    ASSERT_TRUE(built) << built.error();
+    EXPECT_NEAR(built->objectiveDb, searched->objectiveDb, 5e-3);
 }
 
 #if defined(__linux__)
@@ -517,6 +606,135 @@ TEST(OptimiserTest, WideningWhatVariesNeverEndsWorse) {
         }
     }
 }
+
+} // namespace
+} // namespace crossover::optimise
+
+namespace crossover::optimise {
+namespace {
+
+// A mid-range with a deep dip in the middle of its band: left to itself the search makes a
+// two-way of woofer and tweeter with a sliver of mid-range between them.
+const Drivers DippedMid{
+    Ordinary[0],
+    [](double f) { return test_support::MidRange().At(f) * test_support::Peak(1800, 2, -8).At(f); },
+    Ordinary[2]};
+
+struct ThreeWayCase {
+    std::string_view name;
+    const Drivers* drivers;
+    DeviationMeasure objective;
+};
+
+class ThreeWayTest : public testing::TestWithParam<ThreeWayCase> {};
+
+// A three-way stays one: its mid-range passes an octave or more and no way ends more than 6 dB
+// below the sum in its own band, by the sum written out here; with the shares let go, the
+// dipped mid-range's answer is a two-way with a fill, which shows the rule at work.
+TEST_P(ThreeWayTest, KeepsTheMidRangeAnOctaveAndEveryWayWithinSixDecibelsOfTheSum) {
+    const ThreeWayCase& c = GetParam();
+    OptimiseProblem problem = ProblemOf(*c.drivers);
+    problem.objective = c.objective;
+    const auto kept = OptimiseCrossover(problem);
+    problem.keepShares = false;
+    const auto free = OptimiseCrossover(problem);
+    ASSERT_TRUE(kept && free);
+    const ReferenceSum sum(*c.drivers, 48);
+    const auto& after = kept->after;
+    EXPECT_LE(after.corners[1], after.corners[2] / 2);
+    const double share = sum.LeastShare(sum.Ways(after.corners), after);
+    EXPECT_GE(share, LeastWayShareDb);
+    EXPECT_NEAR(kept->leastShareDb, share, 1e-6);
+    if (c.drivers == &DippedMid) {
+        const auto& loose = free->after;
+        EXPECT_TRUE(loose.corners[1] > loose.corners[2] / 2 ||
+                    sum.LeastShare(sum.Ways(loose.corners), loose) < LeastWayShareDb);
+    }
+}
+
+const ThreeWayCase ThreeWayCases[] = {
+    {"ordinary_rms", &Ordinary, DeviationMeasure::Rms},
+    {"ordinary_max", &Ordinary, DeviationMeasure::Max},
+    {"dipped_mid_range_rms", &DippedMid, DeviationMeasure::Rms},
+    {"dipped_mid_range_max", &DippedMid, DeviationMeasure::Max},
+};
+INSTANTIATE_TEST_SUITE_P(Drivers, ThreeWayTest, testing::ValuesIn(ThreeWayCases),
+                         CaseName<ThreeWayCase>);
+
+} // namespace
+} // namespace crossover::optimise
+
+namespace crossover::optimise {
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__) || defined(VIRIR_TEST_INSTRUMENTED)
+constexpr int DenseStepsPerOctave = 12;
+#else
+constexpr int DenseStepsPerOctave = 24;
+#endif
+
+struct DenseCase {
+    std::string_view name;
+    DeviationMeasure objective;
+};
+
+class DenseGridTest : public testing::TestWithParam<DenseCase> {};
+
+// The two mid-range corners searched, the others and the levels given: against an exhaustive
+// grid over the two at DenseStepsPerOctave, then a grid eight times as fine about its best point,
+// of the three-way's designs (the mid-range an octave or more, no way's share below
+// LeastWayShareDb), scored by the sum written out here.
+TEST_P(DenseGridTest, ComesWithinFiveHundredthsOfADecibelOfAnExhaustiveGrid) {
+    OptimiseProblem problem = ProblemOf(Ordinary, {true, false, false, false});
+    problem.objective = GetParam().objective;
+    problem.given.levelsDb = {-5, -6.5, 0};
+    problem.givenCorners[0] = 2000;
+    problem.givenCorners[3] = 700;
+    problem.searchRanges[1] = {200, 1000};
+    problem.searchRanges[2] = {1000, 6000};
+    const auto result = OptimiseCrossover(problem);
+    ASSERT_TRUE(result) << result.error();
+    const ReferenceSum sum(Ordinary, 48);
+    const auto value = [&](double midHigh, double midLow) {
+        const CrossoverDesign d{{2000, midHigh, midLow, 700}, problem.given};
+        if (midHigh > midLow / 2) {
+            return double(INFINITY);
+        }
+        const auto ways = sum.Ways(d.corners);
+        if (sum.LeastShare(ways, d) < LeastWayShareDb) {
+            return double(INFINITY);
+        }
+        return sum.Deviation(ways, d.trims, {}, problem.objective);
+    };
+    double best = INFINITY, bestHigh = 0, bestLow = 0;
+    const auto search = [&](double lowHigh, double highHigh, double lowLow, double highLow,
+                            double step) {
+        for (double a = std::log2(lowHigh); a <= std::log2(highHigh) + 1e-9; a += step) {
+            for (double b = std::log2(lowLow); b <= std::log2(highLow) + 1e-9; b += step) {
+                const double v = value(std::exp2(a), std::exp2(b));
+                if (v < best) {
+                    best = v, bestHigh = std::exp2(a), bestLow = std::exp2(b);
+                }
+            }
+        }
+    };
+    const double step = 1.0 / DenseStepsPerOctave;
+    search(200, 1000, 1000, 6000, step);
+    const double around = std::exp2(step);
+    search(std::max(200.0, bestHigh / around), std::min(1000.0, bestHigh * around),
+           std::max(1000.0, bestLow / around), std::min(6000.0, bestLow * around), step / 8);
+    std::cout << GetParam().name << ": optimiser " << result->objectiveDb << " dB at "
+              << result->after.corners[1] << " and " << result->after.corners[2]
+              << " Hz, exhaustive grid " << best << " dB at " << bestHigh << " and " << bestLow
+              << " Hz\n";
+    EXPECT_NEAR(value(result->after.corners[1], result->after.corners[2]), result->objectiveDb,
+                1e-6);
+    EXPECT_LE(result->objectiveDb, best + 0.05);
+}
+
+const DenseCase DenseCases[] = {{"rms", DeviationMeasure::Rms}, {"max", DeviationMeasure::Max}};
+INSTANTIATE_TEST_SUITE_P(Objectives, DenseGridTest, testing::ValuesIn(DenseCases),
+                         CaseName<DenseCase>);
 
 } // namespace
 } // namespace crossover::optimise
