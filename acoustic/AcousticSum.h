@@ -62,9 +62,7 @@ inline circuit::OutputResponse WithPolarities(const circuit::OutputResponse& ele
                                               const circuit::Polarities& polarities) {
     circuit::OutputResponse signedOutputs;
     for (std::size_t i = 0; i < circuit::OutputCount; ++i) {
-        signedOutputs.outputs[i] = polarities.of[i] == circuit::Polarity::Reversed
-                                       ? -electrical.outputs[i]
-                                       : electrical.outputs[i];
+        signedOutputs.outputs[i] = circuit::SignOf(polarities.of[i]) * electrical.outputs[i];
     }
     return signedOutputs;
 }

@@ -7,18 +7,6 @@
 
 namespace crossover::acoustic {
 
-namespace {
-
-// One polar form for the driver, the trim and the delay together: a single exponential and a
-// single sine and cosine a point.
-Complex Factor(double levelDb, double phaseDeg, double frequency, double delaySeconds) {
-    return std::polar(std::pow(10.0, levelDb / 20),
-                      phaseDeg * (std::numbers::pi / 180) -
-                          2 * std::numbers::pi * frequency * delaySeconds);
-}
-
-} // namespace
-
 DriverView ViewOf(const Placement& placement, const Direction& direction) {
     const double d = placement.listenerDistanceMetres;
     const double a = direction.angleDeg * (std::numbers::pi / 180);
@@ -59,8 +47,8 @@ void AcousticWay::FactorsToward(const Direction& direction, std::span<const doub
         driver->LevelAndPhaseEach(frequencies, own);
     }
     for (std::size_t i = 0; i < frequencies.size(); ++i) {
-        factors[i] =
-            Factor(own[i].levelDb + levelDb + pathDb, own[i].phaseDeg, frequencies[i], delay);
+        factors[i] = ListenerFactor(own[i].levelDb + levelDb + pathDb, own[i].phaseDeg,
+                                    frequencies[i], delay);
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "acoustic/DriverResponse.h"
+#include "acoustic/ListenerFactor.h"
 #include "acoustic/PolarResponse.h"
 #include "acoustic/PolarSet.h"
 #include "circuit/OutputResponse.h"
@@ -13,15 +14,6 @@
 #include <vector>
 
 namespace crossover::acoustic {
-
-// The speed of sound in air at about 20 degrees Celsius, in metres per second: what turns an
-// acoustic-centre offset into a delay.
-inline constexpr double SoundSpeedMetresPerSecond = 343.0;
-
-// The delay in seconds of a driver that stands the distance in metres further from the listener.
-constexpr double DelayOfOffset(double metres) {
-    return metres / SoundSpeedMetresPerSecond;
-}
 
 // The listener's distance in metres from the origin, on the reference axis, unless told.
 inline constexpr double DefaultListenerDistanceMetres = 2.0;

@@ -1,11 +1,11 @@
 #include "acoustic/DriverResponse.h"
 
+#include "acoustic/ListenerFactor.h"
 #include "acoustic/LogInterpolation.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <numbers>
 
 namespace crossover::acoustic {
 namespace {
@@ -96,7 +96,8 @@ DriverResponse::LevelAndPhase DriverResponse::Interpolated(std::size_t segment,
 
 Complex DriverResponse::At(double frequency) const {
     const LevelAndPhase value = LevelAndPhaseAt(frequency);
-    return std::polar(std::pow(10.0, value.levelDb / 20), value.phaseDeg * std::numbers::pi / 180);
+    // The driver's own pressure, as a way without trim, delay or offset brings it to the listener.
+    return ListenerFactor(value.levelDb, value.phaseDeg, frequency, 0);
 }
 
 void DriverResponse::LevelAndPhaseEach(std::span<const double> frequencies,

@@ -109,7 +109,7 @@ struct Sweep {
             const auto data = acoustic::ReadDriverText(DriverText(289, centres[w]));
             ways.of[w].driver.emplace(*data, acoustic::PhaseSource::Measured);
             ways.of[w].levelDb = -1.5;
-            ways.of[w].delaySeconds = 25e-3 / 343;
+            ways.of[w].delaySeconds = acoustic::DelayOfOffset(25e-3);
         }
     }
 };

@@ -31,6 +31,11 @@ struct OutputResponse {
 // the acoustic sum.
 enum class Polarity { AsWired, Reversed };
 
+// What the polarity multiplies the output by: -1 reversed, 1 as wired.
+constexpr double SignOf(Polarity polarity) {
+    return polarity == Polarity::Reversed ? -1.0 : 1.0;
+}
+
 struct Polarities {
     std::array<Polarity, OutputCount> of{Polarity::AsWired, Polarity::AsWired, Polarity::AsWired};
 
@@ -46,7 +51,7 @@ struct Polarities {
 constexpr Complex SumOf(const OutputResponse& response, const Polarities& polarities) {
     Complex sum = 0;
     for (std::size_t i = 0; i < OutputCount; ++i) {
-        sum += polarities.of[i] == Polarity::Reversed ? -response.outputs[i] : response.outputs[i];
+        sum += SignOf(polarities.of[i]) * response.outputs[i];
     }
     return sum;
 }

@@ -1,5 +1,6 @@
 #include "optimise/FlatnessObjective.h"
 
+#include "acoustic/ListenerFactor.h"
 #include "calc/SectionKind.h"
 #include "circuit/CrossoverTransfer.h"
 
@@ -16,10 +17,6 @@ constexpr double LeastPower = 1e-300;
 
 double LevelDbOfPower(double power) {
     return 10 * std::log10(std::max(power, LeastPower));
-}
-
-double Sign(circuit::Polarity polarity) {
-    return polarity == circuit::Polarity::Reversed ? -1.0 : 1.0;
 }
 
 } // namespace
@@ -199,7 +196,8 @@ void FlatnessObjective::SumPowers(std::span<const WayPowers> ways, const WayTrim
                                   const WayDelays& delays, std::vector<double>& power) const {
     std::array<double, OutputCount> gain{};
     for (std::size_t w = 0; w < OutputCount; ++w) {
-        gain[w] = Sign(trims.polarities.of[w]) * std::pow(10.0, trims.levelsDb[w] / 20);
+        gain[w] =
+            circuit::SignOf(trims.polarities.of[w]) * acoustic::GainOfLevel(trims.levelsDb[w]);
     }
     power.resize(Points());
     for (std::size_t i = 0; i < Points(); ++i) {
@@ -210,7 +208,10 @@ void FlatnessObjective::SumPowers(std::span<const WayPowers> ways, const WayTrim
         const double omega = 2 * std::numbers::pi * grid_.frequencies[i];
         for (std::size_t w = 0; w < OutputCount; ++w) {
             const WayDelay& d = delays[w];
-            c[w] = d.pureS != 0 ? gain[w] * std::polar(1.0, -omega * d.pureS) : Complex(gain[w]);
+            c[w] = d.pureS != 0
+                       ? gain[w] *
+                             std::polar(1.0, acoustic::PhaseOfDelay(grid_.frequencies[i], d.pureS))
+                       : Complex(gain[w]);
             if (d.sections != 0) {
                 const double x = omega * d.sectionSeconds;
                 const Complex section = Complex(1 - x * x, -2 * x) / (1 + x * x);
@@ -238,7 +239,7 @@ DeviationAndShare FlatnessObjective::BothOf(std::span<const WayPowers> ways, con
     }
     std::array<double, OutputCount> gain{};
     for (std::size_t w = 0; w < OutputCount; ++w) {
-        gain[w] = std::pow(10.0, trims.levelsDb[w] / 20);
+        gain[w] = acoustic::GainOfLevel(trims.levelsDb[w]);
     }
     return {DeviationDb(objective_, levels, grid_.targetDb),
             LeastShareOfLevels(levels, basis, gain)};
@@ -274,7 +275,7 @@ DeviationAndShare PowerTerms::BothOf(const std::array<double, OutputCount>& leve
     const double deviation = DeviationOf(levelsDb, polarities);
     std::array<double, OutputCount> gain{};
     for (std::size_t w = 0; w < OutputCount; ++w) {
-        gain[w] = std::pow(10.0, levelsDb[w] / 20);
+        gain[w] = acoustic::GainOfLevel(levelsDb[w]);
     }
     return {deviation, LeastShareOfLevels(levels_, basis, gain)};
 }
@@ -283,7 +284,7 @@ double PowerTerms::DeviationOf(const std::array<double, OutputCount>& levelsDb,
                                const circuit::Polarities& polarities) const {
     std::array<double, OutputCount> g{};
     for (std::size_t w = 0; w < OutputCount; ++w) {
-        g[w] = Sign(polarities.of[w]) * std::pow(10.0, levelsDb[w] / 20);
+        g[w] = circuit::SignOf(polarities.of[w]) * acoustic::GainOfLevel(levelsDb[w]);
     }
     const std::array<double, 6> weight{g[0] * g[0],     g[1] * g[1],     g[2] * g[2],
                                        2 * g[0] * g[1], 2 * g[0] * g[2], 2 * g[1] * g[2]};
