@@ -192,6 +192,31 @@ private slots:
         }
     }
 
+    // The op-amp type chosen in the window is the one the Noise tab analyses: its noise table is
+    // noise's for that type, and not the file's type's (LF356), whose figures differ.
+    void TheOpAmpTypeChosenReachesTheNoiseFigures() {
+        const QString file = WriteDesign("noise-type.json", false);
+        const ts::Outcome asFiled = Command({"noise", "--design", file.toStdString()});
+        QCOMPARE(asFiled.status, 0);
+        for (const char* type : {"TL071", "NE5532", "OPA1612"}) {
+            DesignerWindow window;
+            QVERIFY(!window.OpenDesign(file));
+            QTRY_VERIFY_WITH_TIMEOUT(!window.TablesRunning(), 30000);
+            Named<QComboBox>(window, "Op-amp type")->setCurrentText(type);
+            QCOMPARE(Named<QComboBox>(window, "Op-amp type")->currentText(), QString(type));
+            QTRY_VERIFY_WITH_TIMEOUT(!window.TablesRunning(), 30000);
+            QVERIFY2(window.Message().isEmpty(), qPrintable(window.Message()));
+            const auto noise = ShownTables(*window.NoiseView());
+            QVERIFY(!noise.empty());
+            const ts::Outcome typed =
+                Command({"noise", "--design", file.toStdString(), "--opamp-type", type});
+            QCOMPARE(typed.status, 0);
+            const auto differ = ts::SheetDisagreement({noise[0]}, typed.out);
+            QVERIFY2(!differ, differ ? (std::string(type) + ": " + *differ).c_str() : type);
+            QVERIFY2(ts::SheetDisagreement({noise[0]}, asFiled.out), type);
+        }
+    }
+
     // A design file's stages after the outputs are in the figures as response takes them from
     // the same file, and the figures are not those of the design without them.
     void TheFiguresTakeTheDesignsStages() {
