@@ -1,8 +1,10 @@
 #pragma once
 
 #include "design/Console.h"
+#include "design/StageOptions.h"
 
 #include <CLI/CLI.hpp>
+#include <concepts>
 #include <functional>
 #include <memory>
 #include <string>
@@ -14,7 +16,25 @@ namespace crossover::design {
 struct Command {
     CLI::App* app;
     std::function<void(Console&)> run;
+    // Where a design file's stages after the outputs go; nullptr for a command without them.
+    StageOptions* stages = nullptr;
 };
+
+// The stage options among a command's options, directly or on its board; nullptr where it has
+// none.
+template <class Options> StageOptions* StagesAmong(Options& options) {
+    if constexpr (requires {
+                      { options.stages } -> std::same_as<StageOptions&>;
+                  }) {
+        return &options.stages;
+    } else if constexpr (requires {
+                             { options.board.Stages() } -> std::same_as<StageOptions&>;
+                         }) {
+        return &options.board.Stages();
+    } else {
+        return nullptr;
+    }
+}
 
 // A subcommand whose options are an Options built on it and whose work is run on them once the
 // command line is parsed; refuse, when given, first refuses the options that the command would
@@ -25,12 +45,14 @@ Command AddCommandOf(CLI::App& program, const std::string& name, const std::stri
                      void (*refuse)(const CLI::App&) = nullptr) {
     CLI::App* command = program.add_subcommand(name, description);
     auto options = std::make_shared<Options>(*command);
-    return {command, [options, command, run, refuse](Console& console) {
+    return {command,
+            [options, command, run, refuse](Console& console) {
                 if (refuse != nullptr) {
                     refuse(*command);
                 }
                 run(*options, console);
-            }};
+            },
+            StagesAmong(*options)};
 }
 
 Command AddValuesCommand(CLI::App& program);

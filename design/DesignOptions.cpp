@@ -487,7 +487,7 @@ std::string WayOf(const std::string& value) {
 
 } // namespace
 
-void AddDesignFileOption(CLI::App& command) {
+void AddDesignFileOption(CLI::App& command, StageOptions* stages) {
     // The option's callback runs once the command line is parsed, before the parser checks
     // that the required options are given: the file's options join the command's as if typed,
     // each checked by its own validator, and the command line's own stand.
@@ -495,7 +495,7 @@ void AddDesignFileOption(CLI::App& command) {
     command
         .add_option_function<std::string>(
             std::string(DesignOption),
-            [app](const std::string& file) { MergeDesignFile(*app, file); },
+            [app, stages](const std::string& file) { MergeDesignFile(*app, file, stages); },
             "a design file, as the designer window saves it: its options stand unless given here")
         ->type_name("FILE");
 }
@@ -554,7 +554,7 @@ std::vector<std::string> DesignArguments(const designfile::Design& design,
     return words;
 }
 
-void MergeDesignFile(CLI::App& command, const std::string& file) {
+void MergeDesignFile(CLI::App& command, const std::string& file, StageOptions* stages) {
     const circuit::Checked<designfile::Design> design = designfile::ReadDesignFile(file);
     if (!design) {
         throw RunError(Printable(design.error()));
@@ -574,9 +574,6 @@ void MergeDesignFile(CLI::App& command, const std::string& file) {
     for (std::size_t i = 0; i < fromFile.size(); i += 2) {
         keep(fromFile[i]);
     }
-    for (const std::string_view stage : StageOptionNames) {
-        keep(std::string(stage));
-    }
     keep("--search");
     keep("--driver");
     keep("--polar");
@@ -593,17 +590,6 @@ void MergeDesignFile(CLI::App& command, const std::string& file) {
     };
     const bool drivers = namedAnywhere("--driver") || namedAnywhere("--polar");
     const auto typedHere = [&](const std::string& option, const std::string& value) {
-        // Any stage option given for a way replaces all of the file's stages of that way, so
-        // that the way's order is the command line's alone.
-        if (isStage(option)) {
-            return std::any_of(
-                StageOptionNames.begin(), StageOptionNames.end(), [&](std::string_view stage) {
-                    const auto& given = typedOf(std::string(stage));
-                    return std::any_of(given.begin(), given.end(), [&](const std::string& v) {
-                        return WayOf(v) == WayOf(value);
-                    });
-                });
-        }
         const bool byWay =
             std::find(WayOptions.begin(), WayOptions.end(), option) != WayOptions.end();
         const bool driver = NamesTheDriver(option);
@@ -656,23 +642,25 @@ void MergeDesignFile(CLI::App& command, const std::string& file) {
             }
         }
     }
+    // The stages join the command line's as they stand in the file, where the command takes
+    // stages: the stage options themselves keep a way's order, which the results of one option
+    // per kind would not.
+    if (stages != nullptr) {
+        std::array<std::vector<std::string>, circuit::OutputCount> fileStages;
+        for (std::size_t w = 0; w < circuit::OutputCount; ++w) {
+            fileStages[w] = design->ways[w].stages;
+        }
+        stages->TakeDesignFileStages(fileStages);
+    }
     std::vector<CLI::Option*> added;
     for (std::size_t i = 0; i + 1 < fromFile.size(); i += 2) {
         const std::string& name = fromFile[i];
         CLI::Option* option = command.get_option_no_throw(name);
-        if (option != nullptr && !ignored(name) && !typedHere(name, fromFile[i + 1])) {
+        if (option != nullptr && !isStage(name) && !ignored(name) &&
+            !typedHere(name, fromFile[i + 1])) {
             option->add_result(fromFile[i + 1]);
             if (std::find(added.begin(), added.end(), option) == added.end()) {
                 added.push_back(option);
-            }
-            // A way's shelves and notches stand in the file's order, which the results of each
-            // option alone do not keep.
-            CLI::Option* order = command.get_option_no_throw(std::string(DesignStageOrderOption));
-            if (isStage(name) && order != nullptr) {
-                order->add_result(name);
-                if (std::find(added.begin(), added.end(), order) == added.end()) {
-                    added.push_back(order);
-                }
             }
         }
     }

@@ -212,10 +212,12 @@ struct Design;
 
 namespace crossover::design {
 
+class StageOptions;
+
 // --design FILE: a design file (designfile/) whose corners, series, op-amp, drivers and band
-// stand for the command's options of the same meaning; the command line's own options win
-// (MergeDesignFile).
-void AddDesignFileOption(CLI::App& command);
+// stand for the command's options of the same meaning, and whose ways' stages go to stages
+// where the command takes them; the command line's own options win (MergeDesignFile).
+void AddDesignFileOption(CLI::App& command, StageOptions* stages);
 
 // The options a design stands for, each name followed by its value (--high 3k, --driver
 // high=FILE, --reverse mid), drivers resolved from designPath's folder. Only what the design
@@ -225,10 +227,10 @@ std::vector<std::string> DesignArguments(const designfile::Design& design,
 
 // The options of the design file that --design names joined to command's, those that the
 // command takes and that its command line does not give (a way's option is given for that way
-// alone, any of a way's stage options all the file's stages of that way; any --reverse replaces
-// the file's), each checked as if typed. Throws RunError when the file cannot be read, or when
-// it holds stages after the outputs for noise, which does not analyse them; CLI::ParseError when
-// a value of it is refused.
-void MergeDesignFile(CLI::App& command, const std::string& file);
+// alone; any --reverse replaces the file's), each checked as if typed; the ways' stages handed
+// to stages as the file holds them, when the command takes stages (nullptr where not). Throws
+// RunError when the file cannot be read, or when it holds stages after the outputs for noise,
+// which does not analyse them; CLI::ParseError when a value of it is refused.
+void MergeDesignFile(CLI::App& command, const std::string& file, StageOptions* stages);
 
 } // namespace crossover::design

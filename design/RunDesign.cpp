@@ -53,7 +53,7 @@ int RunDesign(int argc, const char* const* argv, Console console,
         commands.push_back(add(program));
     }
     for (const Command& command : commands) {
-        AddDesignFileOption(*command.app);
+        AddDesignFileOption(*command.app, command.stages);
     }
     std::vector<std::string> words(argv + std::min(argc, 1), argv + argc);
     std::reverse(words.begin(), words.end()); // CLI11 takes the words last first

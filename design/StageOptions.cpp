@@ -7,6 +7,7 @@
 #include "design/UsageError.h"
 #include "evaluation/Stages.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace crossover::design {
@@ -137,9 +138,28 @@ StageOptions::StageOptions(CLI::App& command)
         command.add_option(std::string(StageOptionNames[k]), values_[k], help[k])
             ->type_name(k == InvertOption ? "WAY" : "WAY=...");
     }
-    // Not for typing: the order of the stage options a design file gave, which joined the
-    // command's results without a place in its parse order (MergeDesignFile).
-    command.add_option(std::string(DesignStageOrderOption), fileOrder_)->group("");
+}
+
+void StageOptions::TakeDesignFileStages(
+    const std::array<std::vector<std::string>, circuit::OutputCount>& fileStages) {
+    for (const circuit::Output output : circuit::Outputs) {
+        const auto w = static_cast<std::size_t>(output);
+        const std::string way(circuit::NameOf(output));
+        file_[w].clear();
+        for (const std::string& stage : fileStages[w]) {
+            // KIND=VALUE is --KIND WAY=VALUE; invert is --invert WAY. The file's reader refuses
+            // any other kind.
+            const std::size_t equals = stage.find('=');
+            const std::string kind = "--" + stage.substr(0, equals);
+            for (std::size_t k = 0; k < StageOptionNames.size(); ++k) {
+                if (StageOptionNames[k] == kind) {
+                    file_[w].emplace_back(k, equals == std::string::npos
+                                                 ? way
+                                                 : way + '=' + stage.substr(equals + 1));
+                }
+            }
+        }
+    }
 }
 
 circuit::StageRequests StageOptions::Requests() const {
@@ -154,19 +174,27 @@ circuit::StageRequests StageOptions::Requests() const {
             }
         }
     }
-    // Then the design file's, in the file's order.
-    for (const std::string& name : fileOrder_) {
-        for (std::size_t k = 0; k < StageOptionNames.size(); ++k) {
-            if (StageOptionNames[k] == name && used[k] < values_[k].size()) {
-                given.emplace_back(k, &values_[k][used[k]++]);
-            }
-        }
-    }
     for (std::size_t k = 0; k < StageOptionNames.size(); ++k) {
         while (used[k] < values_[k].size()) {
             given.emplace_back(k, &values_[k][used[k]++]);
         }
     }
+    // Then the design file's, in the file's order, of the ways the command line leaves alone.
+    const auto typedFor = [&](circuit::Output output) {
+        const std::string_view way = circuit::NameOf(output);
+        return std::any_of(given.begin(), given.end(), [way](const auto& stage) {
+            return std::string_view(*stage.second).substr(0, stage.second->find('=')) == way;
+        });
+    };
+    std::vector<std::pair<std::size_t, const std::string*>> fromFile;
+    for (const circuit::Output output : circuit::Outputs) {
+        if (!typedFor(output)) {
+            for (const auto& [k, value] : file_[static_cast<std::size_t>(output)]) {
+                fromFile.emplace_back(k, &value);
+            }
+        }
+    }
+    given.insert(given.end(), fromFile.begin(), fromFile.end());
     circuit::StageRequests requests;
     // --gain and --invert of one way make its one gain stage, wherever each stands.
     std::array<std::optional<StageRequest>, circuit::OutputCount> gains;
