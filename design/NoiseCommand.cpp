@@ -55,6 +55,8 @@ std::vector<std::string> DensityHeader() {
     return header;
 }
 
+} // namespace
+
 std::string NoiseDescription(const evaluation::NoiseResult& noise,
                              const evaluation::DesignInputs& design) {
     return "noise at " + Significant(circuit::NoiseTemperatureKelvin, 4) + " K, " +
@@ -72,6 +74,8 @@ std::string ContributorsText(const evaluation::ObservedNoise& summary) {
     }
     return text;
 }
+
+namespace {
 
 void Run(const NoiseOptions& options, Console& console) {
     evaluation::DesignInputs design;

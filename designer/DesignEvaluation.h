@@ -10,7 +10,6 @@
 #include "parts/MonteCarloSettings.h"
 #include "parts/RunControl.h"
 
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -69,13 +68,5 @@ plot::PlotData NominalPicture(const ReadDesign& design, const Toggles& toggles);
 // stops it and counts its runs from another thread; stopped, it gives parts::CancelledReason.
 circuit::Checked<void> AddToleranceBand(plot::PlotData& picture, const ReadDesign& design,
                                         const parts::RunControl& control = {});
-
-// A result as its command gives it: the --format json document, and each warning it writes on
-// standard error (without the program's name and that word), taken from the result's own.
-struct CommandReply {
-    nlohmann::ordered_json json;
-    std::vector<std::string> warnings;
-};
-using CheckedReply = circuit::Checked<CommandReply>;
 
 } // namespace crossover::designer
