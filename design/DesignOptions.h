@@ -7,6 +7,7 @@
 #include "circuit/SectionName.h"
 #include "design/MessageText.h"
 #include "evaluation/DesignDescription.h"
+#include "evaluation/DesignInputs.h"
 #include "optimise/OptimiseCrossover.h"
 #include "parts/SectionFit.h"
 
@@ -114,6 +115,13 @@ private:
     std::string gbw_, a0_, en_, in_, slew_, flickerCorner_;
 };
 
+// The type of that name with its datasheet's figures, the model of that name (ideal or
+// single-pole) taking them, and a series of that name for its option; each throws UsageError
+// naming the option (--opamp-type, --opamp) at fault.
+circuit::OpAmpFigures ReadOpAmpType(const std::string& type);
+circuit::OpAmpModel ReadOpAmpModel(const std::string& model, const circuit::OpAmpFigures& type);
+parts::Series ReadSeriesOption(std::string_view option, const std::string& name);
+
 // How the circuit is evaluated: the op-amp model and which values stand on the parts.
 class CircuitOptions {
 public:
@@ -127,6 +135,11 @@ private:
     OpAmpOption opAmp_;
     std::string precision_ = "displayed";
 };
+
+// The ranges a section's impedance level aims its parts at unless --r-range and --c-range say
+// otherwise.
+inline constexpr std::string_view ResistorRangeByDefault = "1k-100k";
+inline constexpr std::string_view CapacitorRangeByDefault = "100p-1u";
 
 // The standard series that parts are fitted from, --caps and --resistors, and the impedance level
 // of each section: --r-range and --c-range, --impedance SECTION=FACTOR or calculator.
@@ -143,8 +156,8 @@ private:
     bool strict_ = false;
     std::string capacitors_{parts::NameOf(parts::FitOptions{}.capacitors)};
     std::string resistors_{parts::NameOf(parts::FitOptions{}.resistors)};
-    std::string resistorRange_ = "1k-100k";
-    std::string capacitorRange_ = "100p-1u";
+    std::string resistorRange_{ResistorRangeByDefault};
+    std::string capacitorRange_{CapacitorRangeByDefault};
     std::vector<std::string> impedance_;
 };
 
@@ -224,6 +237,18 @@ void AddDesignFileOption(CLI::App& command, StageOptions* stages);
 // gives; the order of the options as a command lists them.
 std::vector<std::string> DesignArguments(const designfile::Design& design,
                                          const std::string& designPath);
+
+// A design's corners as it gives them (any may be missing) and the rest of it as the analyses
+// take it, the drivers' files read: what its options would give, read from its fields, the
+// drivers' paths resolved from designPath's folder. With Need::All every corner is required. The
+// first fault's one line instead, naming the option of the field at fault.
+struct GivenDesign {
+    std::array<std::optional<double>, 4> corners;
+    evaluation::DesignInputs inputs; // its corners those given, 0 where missing
+};
+circuit::Checked<GivenDesign> ReadDesignInputs(const designfile::Design& design,
+                                               const std::string& designPath,
+                                               SectionFrequencyOptions::Need need);
 
 // The options of the design file that --design names joined to command's, those that the
 // command takes and that its command line does not give (a way's option is given for that way

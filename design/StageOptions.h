@@ -18,6 +18,12 @@ namespace crossover::design {
 inline constexpr std::array<std::string_view, 5> StageOptionNames{"--shelf", "--notch", "--allpass",
                                                                   "--gain", "--invert"};
 
+// A design's stages after each output, each way's in its order as a design file holds them
+// ("shelf=115:-6", "invert"), checked and arranged as the stage options arrange theirs; throws
+// UsageError naming the option of the stage at fault.
+circuit::StageRequests
+ReadStages(const std::array<std::vector<std::string>, circuit::OutputCount>& wayStages);
+
 class StageOptions {
 public:
     explicit StageOptions(CLI::App& command);

@@ -24,8 +24,9 @@ struct Toggles {
     bool band = false;
 };
 
-// The design as the commands read it: its options parsed by the commands' own option classes,
-// so that every spelling the companion takes, and every fault it names, is the window's too.
+// The design as the commands read it: its fields read by the commands' own readers
+// (ReadDesignInputs), so that every spelling the companion takes, and every fault it names, is
+// the window's too.
 struct ReadDesign {
     circuit::SectionFrequencies corners;
     circuit::OpAmpModel model;
@@ -40,10 +41,6 @@ struct ReadDesign {
     std::optional<std::pair<std::string, std::string>> series; // capacitors, resistors when fitted
     evaluation::DesignInputs inputs;                           // the same, as the analyses take it
 };
-
-// The design's options for a command: DesignArguments of design/, the drivers' paths as the
-// window holds them (from anywhere).
-std::vector<std::string> ArgumentsOf(const designfile::Design& design);
 
 // The command's one-line message instead, at the first fault. Reading the drivers' files takes a
 // few milliseconds.

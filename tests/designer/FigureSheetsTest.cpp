@@ -368,6 +368,41 @@ private slots:
         QCOMPARE(window.BomTable()->rowCount(), 0);
     }
 
+    // Each field the window reads as the commands read the same file: a fault of any field is
+    // the window's message as it is response's, word for word, whichever reader it needs. (The
+    // series and the op-amp's are chosen from lists, which refuse a name they lack as the file
+    // opens, as the phase and the polar sets' filling are.)
+    void EveryRefusedFieldReadsAsTheCommandRefusesIt() {
+        using Design = crossover::designfile::Design;
+        const std::vector<std::pair<const char*, std::function<void(Design&)>>> faults{
+            {"corner", [](Design& d) { d.corners[2] = "3 kiloherz"; }},
+            {"level", [](Design& d) { d.ways[0].level = "200"; }},
+            {"delay", [](Design& d) { d.ways[1].delay = "soon"; }},
+            {"band", [](Design& d) { d.band = "10k-100"; }},
+            {"missing driver", [](Design& d) { d.ways[1].driver = "nowhere.frd"; }},
+            {"stage", [](Design& d) { d.ways[1].stages = {"shelf=500"}; }},
+            {"two gains",
+             [](Design& d) {
+                 d.ways[2].stages = {"gain=3", "gain=-1"};
+             }},
+        };
+        for (const auto& [name, fault] : faults) {
+            const QString path = WriteDesign(std::string("fault-") + name + ".json", true, fault);
+            const ts::Outcome outcome = Command({"response", "--design", path.toStdString()});
+            QVERIFY2(outcome.status == 2, name);
+            std::string message = outcome.err.substr(outcome.err.find(": ") + 2);
+            message.pop_back(); // its newline
+            DesignerWindow window;
+            const auto opened = window.OpenDesign(path);
+            QVERIFY2(!opened,
+                     (std::string(name) + ": " + opened.value_or("").toStdString()).c_str());
+            QTRY_VERIFY_WITH_TIMEOUT(!window.TablesRunning(), 30000);
+            QVERIFY2(window.Message().toStdString() == message,
+                     (std::string(name) + ": " + window.Message().toStdString() + " / " + message)
+                         .c_str());
+        }
+    }
+
     // At 1400 x 900 the fields' first box has the focus, not the area they scroll in, which has
     // a name; the message about a refused field stays in view and is read as text.
     void TheMessageStaysInViewAndTheFieldsTakeTheFocus() {
