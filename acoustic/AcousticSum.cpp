@@ -26,7 +26,7 @@ struct Corners {
 // The highest high-pass and the lowest low-pass corner an output passes through.
 Corners CornersOf(circuit::Output output, const circuit::SectionFrequencies& corners) {
     Corners result;
-    for (const SectionKind section : circuit::SectionsFeeding(output)) {
+    for (const calc::SectionKind section : circuit::SectionsFeeding(output)) {
         const double corner = corners[static_cast<std::size_t>(section)];
         if (circuit::IsHighPass(section)) {
             result.highPass = std::max(result.highPass.value_or(corner), corner);

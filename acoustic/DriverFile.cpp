@@ -70,13 +70,13 @@ std::string Shown(double value, int digits = 10) {
     return text;
 }
 
-circuit::Checked<DriverData> Fault(std::size_t line, const std::string& why) {
-    return circuit::Checked<DriverData>::Failure("line " + std::to_string(line) + ": " + why);
+base::Checked<DriverData> Fault(std::size_t line, const std::string& why) {
+    return base::Checked<DriverData>::Failure("line " + std::to_string(line) + ": " + why);
 }
 
 } // namespace
 
-circuit::Checked<DriverData> ReadDriverText(std::string_view text) {
+base::Checked<DriverData> ReadDriverText(std::string_view text) {
     if (text.starts_with(ByteOrderMark)) {
         text.remove_prefix(ByteOrderMark.size());
     }
@@ -193,20 +193,20 @@ circuit::Checked<DriverData> ReadDriverText(std::string_view text) {
     return data;
 }
 
-circuit::Checked<std::string> ReadTextFile(const std::filesystem::path& path) {
+base::Checked<std::string> ReadTextFile(const std::filesystem::path& path) {
     return circuit::ReadInputFile(path, circuit::MostDriverFileBytes, "a driver file");
 }
 
-circuit::Checked<DriverData> ReadDriverFile(const std::filesystem::path& path) {
-    const circuit::Checked<std::string> text = ReadTextFile(path);
+base::Checked<DriverData> ReadDriverFile(const std::filesystem::path& path) {
+    const base::Checked<std::string> text = ReadTextFile(path);
     if (!text) {
-        return circuit::Checked<DriverData>::Failure(text.error());
+        return base::Checked<DriverData>::Failure(text.error());
     }
-    circuit::Checked<DriverData> data = ReadDriverText(*text);
+    base::Checked<DriverData> data = ReadDriverText(*text);
     if (!data) {
         // "line N: why" becomes "FILE:N: why".
         const std::string& why = data.error();
-        return circuit::Checked<DriverData>::Failure(path.string() + ":" + why.substr(5));
+        return base::Checked<DriverData>::Failure(path.string() + ":" + why.substr(5));
     }
     return data;
 }

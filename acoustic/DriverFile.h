@@ -1,6 +1,6 @@
 #pragma once
 
-#include "circuit/Checked.h"
+#include "base/Checked.h"
 
 #include <filesystem>
 #include <string>
@@ -35,14 +35,14 @@ inline constexpr double MostDriverPhaseDeg = 1e7;
 // "line N: why": no data line, a data line with fewer than 2 columns, a number that is not finite,
 // a frequency not above 0, one that does not rise above the line before or too little to tell
 // apart in its logarithm, or a frequency, level or phase beyond the bounds above.
-circuit::Checked<DriverData> ReadDriverText(std::string_view text);
+base::Checked<DriverData> ReadDriverText(std::string_view text);
 
 // A regular file's whole text, within the bound of a driver file; a failure names the file:
 // "FILE: why".
-circuit::Checked<std::string> ReadTextFile(const std::filesystem::path& path);
+base::Checked<std::string> ReadTextFile(const std::filesystem::path& path);
 
 // The file read whole and read as above; a failure names the file: "FILE:N: why", or
 // "FILE: why" when it cannot be read at all.
-circuit::Checked<DriverData> ReadDriverFile(const std::filesystem::path& path);
+base::Checked<DriverData> ReadDriverFile(const std::filesystem::path& path);
 
 } // namespace crossover::acoustic

@@ -43,8 +43,8 @@ std::optional<double> Number(std::string_view text) {
     return value;
 }
 
-template <class T> circuit::Checked<T> LineFault(std::size_t line, const std::string& why) {
-    return circuit::Checked<T>::Failure("line " + std::to_string(line) + ": " + why);
+template <class T> base::Checked<T> LineFault(std::size_t line, const std::string& why) {
+    return base::Checked<T>::Failure("line " + std::to_string(line) + ": " + why);
 }
 
 // A table's field with its quotes and blanks taken off.
@@ -120,7 +120,7 @@ struct PlainPattern {
     std::map<std::string, std::size_t> groups;
 };
 
-circuit::Checked<PlainPattern> WithoutNames(std::string_view pattern) {
+base::Checked<PlainPattern> WithoutNames(std::string_view pattern) {
     PlainPattern plain;
     std::size_t groups = 0;
     bool inClass = false;
@@ -143,8 +143,7 @@ circuit::Checked<PlainPattern> WithoutNames(std::string_view pattern) {
                 !pattern.substr(i).starts_with("(?<!")) {
                 const std::size_t close = pattern.find('>', i);
                 if (close == std::string_view::npos) {
-                    return circuit::Checked<PlainPattern>::Failure(
-                        "a group's name has no closing >");
+                    return base::Checked<PlainPattern>::Failure("a group's name has no closing >");
                 }
                 ++groups;
                 plain.groups[std::string(pattern.substr(i + 3, close - i - 3))] = groups;
@@ -169,22 +168,22 @@ std::string AngleText(double degrees) {
     return text;
 }
 
-circuit::Checked<PolarNaming::Rule> PolarNaming::Compile(std::string_view pattern) {
-    const circuit::Checked<PlainPattern> plain = WithoutNames(pattern);
+base::Checked<PolarNaming::Rule> PolarNaming::Compile(std::string_view pattern) {
+    const base::Checked<PlainPattern> plain = WithoutNames(pattern);
     if (!plain) {
-        return circuit::Checked<Rule>::Failure(plain.error());
+        return base::Checked<Rule>::Failure(plain.error());
     }
     const auto angle = plain->groups.find("angle");
     if (angle == plain->groups.end()) {
-        return circuit::Checked<Rule>::Failure("it has no group (?<angle>...)");
+        return base::Checked<Rule>::Failure("it has no group (?<angle>...)");
     }
     const auto plane = plain->groups.find("plane");
     try {
         return Rule{std::regex(plain->pattern, std::regex::ECMAScript | std::regex::icase),
                     plane == plain->groups.end() ? 0 : plane->second, angle->second};
     } catch (const std::regex_error& e) {
-        return circuit::Checked<Rule>::Failure(std::string("it is not a regular expression: ") +
-                                               e.what());
+        return base::Checked<Rule>::Failure(std::string("it is not a regular expression: ") +
+                                            e.what());
     }
 }
 
@@ -202,10 +201,10 @@ PolarNaming PolarNaming::Defaults() {
     return naming;
 }
 
-circuit::Checked<PolarNaming> PolarNaming::FromPattern(std::string_view pattern) {
-    const circuit::Checked<Rule> rule = Compile(pattern);
+base::Checked<PolarNaming> PolarNaming::FromPattern(std::string_view pattern) {
+    const base::Checked<Rule> rule = Compile(pattern);
     if (!rule) {
-        return circuit::Checked<PolarNaming>::Failure(rule.error());
+        return base::Checked<PolarNaming>::Failure(rule.error());
     }
     PolarNaming naming;
     naming.rules_.push_back(*rule);
@@ -260,8 +259,8 @@ std::optional<Plane> TablePlaneOf(std::string_view fileName) {
     return std::nullopt;
 }
 
-circuit::Checked<std::vector<PolarMeasurement>> ReadPolarTableText(std::string_view text,
-                                                                   std::string_view source) {
+base::Checked<std::vector<PolarMeasurement>> ReadPolarTableText(std::string_view text,
+                                                                std::string_view source) {
     using Result = std::vector<PolarMeasurement>;
     if (text.starts_with("\xEF\xBB\xBF")) {
         text.remove_prefix(3);
@@ -375,9 +374,9 @@ circuit::Checked<std::vector<PolarMeasurement>> ReadPolarTableText(std::string_v
     return curves;
 }
 
-circuit::Checked<PolarSetData> ReadPolarFolder(const std::filesystem::path& folder,
-                                               const PolarNaming& naming, PolarFill fill) {
-    using Result = circuit::Checked<PolarSetData>;
+base::Checked<PolarSetData> ReadPolarFolder(const std::filesystem::path& folder,
+                                            const PolarNaming& naming, PolarFill fill) {
+    using Result = base::Checked<PolarSetData>;
     std::error_code error;
     std::filesystem::directory_iterator entries(folder, error);
     if (error) {
@@ -400,16 +399,16 @@ circuit::Checked<PolarSetData> ReadPolarFolder(const std::filesystem::path& fold
     std::array<std::map<double, std::string>, 2> seen;
     std::array<std::optional<std::pair<std::string, NamedAngle>>, 2> pattern;
     std::array<std::string, 2> tables;
-    const auto add = [&](Plane plane, PolarMeasurement m) -> circuit::Checked<void> {
+    const auto add = [&](Plane plane, PolarMeasurement m) -> base::Checked<void> {
         const std::size_t p = static_cast<std::size_t>(plane);
         const auto [at, fresh] = seen[p].emplace(m.angleDeg, m.source);
         if (!fresh && m.angleDeg == 180) {
             return {}; // -180 and 180 are one direction: the first of them stands
         }
         if (!fresh) {
-            return circuit::Checked<void>::Failure(
-                m.source + ": the " + std::string(NameOf(plane)) + " " + AngleText(m.angleDeg) +
-                "\xC2\xB0 is given by " + at->second + " too");
+            return base::Checked<void>::Failure(m.source + ": the " + std::string(NameOf(plane)) +
+                                                " " + AngleText(m.angleDeg) +
+                                                "\xC2\xB0 is given by " + at->second + " too");
         }
         set.planes[p].push_back(std::move(m));
         return {};
@@ -417,7 +416,7 @@ circuit::Checked<PolarSetData> ReadPolarFolder(const std::filesystem::path& fold
     for (const std::filesystem::path& file : files) {
         const std::string name = file.filename().string();
         if (const std::optional<NamedAngle> named = naming.Of(name)) {
-            circuit::Checked<DriverData> data = ReadDriverFile(file);
+            base::Checked<DriverData> data = ReadDriverFile(file);
             if (!data) {
                 return Result::Failure(data.error());
             }
@@ -428,25 +427,25 @@ circuit::Checked<PolarSetData> ReadPolarFolder(const std::filesystem::path& fold
                 if (named->plane) {
                     pattern[static_cast<std::size_t>(plane)].emplace(name, *named);
                 }
-                const circuit::Checked<void> added =
+                const base::Checked<void> added =
                     add(plane, {named->angleDeg, *data, file.string()});
                 if (!added) {
                     return Result::Failure(added.error());
                 }
             }
         } else if (const std::optional<Plane> plane = TablePlaneOf(name)) {
-            const circuit::Checked<std::string> text = ReadTextFile(file);
+            const base::Checked<std::string> text = ReadTextFile(file);
             if (!text) {
                 return Result::Failure(text.error());
             }
-            circuit::Checked<std::vector<PolarMeasurement>> table =
+            base::Checked<std::vector<PolarMeasurement>> table =
                 ReadPolarTableText(*text, file.string());
             if (!table) {
                 return Result::Failure(file.string() + ":" + table.error().substr(5));
             }
             tables[static_cast<std::size_t>(*plane)] = file.string();
             for (const PolarMeasurement& m : *table) {
-                const circuit::Checked<void> added = add(*plane, m);
+                const base::Checked<void> added = add(*plane, m);
                 if (!added) {
                     return Result::Failure(added.error());
                 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "acoustic/DriverFile.h"
-#include "circuit/Checked.h"
+#include "base/Checked.h"
 
 #include <array>
 #include <filesystem>
@@ -48,7 +48,7 @@ public:
     // ending in "0" (as "woofer 0.frd" or "0.txt") as on axis.
     static PolarNaming Defaults();
     // A rule of its own; refused when it does not compile or has no group "angle".
-    static circuit::Checked<PolarNaming> FromPattern(std::string_view pattern);
+    static base::Checked<PolarNaming> FromPattern(std::string_view pattern);
 
     std::optional<NamedAngle> Of(std::string_view fileName) const;
 
@@ -58,7 +58,7 @@ private:
         std::size_t planeGroup; // 0: none
         std::size_t angleGroup;
     };
-    static circuit::Checked<Rule> Compile(std::string_view pattern);
+    static base::Checked<Rule> Compile(std::string_view pattern);
     std::vector<Rule> rules_;
 };
 
@@ -88,8 +88,8 @@ struct PolarSetData {
 // ("1,000.49") and lines may end in CRLF. Refused with "line N: why": no names line, a name that
 // is not an angle, a row whose numbers fit neither layout, a row whose pairs' frequencies differ,
 // frequencies that do not rise.
-circuit::Checked<std::vector<PolarMeasurement>> ReadPolarTableText(std::string_view text,
-                                                                   std::string_view source);
+base::Checked<std::vector<PolarMeasurement>> ReadPolarTableText(std::string_view text,
+                                                                std::string_view source);
 
 // The plane that a table file's name gives ("SPL Horizontal.txt"): nothing when it names none.
 std::optional<Plane> TablePlaneOf(std::string_view fileName);
@@ -100,8 +100,8 @@ std::optional<Plane> TablePlaneOf(std::string_view fileName);
 // symmetric, with a note. Every angle of PolarStepDeg must be there, or with PolarFill::Interpolate
 // is left to interpolation between its neighbours with a note; a missing angle is refused naming
 // the plane, the angle and the file expected. A set needs its on-axis measurement.
-circuit::Checked<PolarSetData> ReadPolarFolder(const std::filesystem::path& folder,
-                                               const PolarNaming& naming, PolarFill fill);
+base::Checked<PolarSetData> ReadPolarFolder(const std::filesystem::path& folder,
+                                            const PolarNaming& naming, PolarFill fill);
 
 // An angle as file names and messages write it: "-10", "30", "12.5".
 std::string AngleText(double degrees);

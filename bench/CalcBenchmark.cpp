@@ -27,7 +27,7 @@ void EvaluateSection(benchmark::State& state) {
     state.SetLabel(std::string(text));
     const long before = allocations.load();
     for (auto _ : state) {
-        auto result = crossover::EvaluateSection(crossover::SectionKind::Low, text);
+        auto result = crossover::calc::EvaluateSection(crossover::calc::SectionKind::Low, text);
         benchmark::DoNotOptimize(result);
     }
     state.counters["allocs"] = benchmark::Counter(static_cast<double>(allocations.load() - before),
@@ -57,7 +57,7 @@ void EvaluateLongText(benchmark::State& state) {
     text.front() = '1';
     text.back() = '2';
     for (auto _ : state) {
-        auto result = crossover::EvaluateSection(crossover::SectionKind::High, text);
+        auto result = crossover::calc::EvaluateSection(crossover::calc::SectionKind::High, text);
         benchmark::DoNotOptimize(result);
     }
     state.SetComplexityN(state.range(0));
@@ -70,7 +70,7 @@ constexpr std::array<float, 8> Singles = {0.0015915F, 517660.0F, 1725533.375F, 0
 template <typename Wide> void SevenDigits(benchmark::State& state) {
     for (auto _ : state) {
         for (const float value : Singles) {
-            auto decimal = crossover::ToSevenDigits<Wide>(value);
+            auto decimal = crossover::calc::ToSevenDigits<Wide>(value);
             benchmark::DoNotOptimize(decimal);
         }
     }
@@ -88,9 +88,9 @@ void SevenDigitsFloor(benchmark::State& state) {
 }
 
 BENCHMARK(EvaluateSection)->DenseRange(0, Texts.size() - 1);
-BENCHMARK_TEMPLATE(SevenDigits, crossover::PortableUint128);
+BENCHMARK_TEMPLATE(SevenDigits, crossover::calc::PortableUint128);
 #ifdef VIRIR_HAS_NATIVE_UINT128
-BENCHMARK_TEMPLATE(SevenDigits, crossover::NativeUint128);
+BENCHMARK_TEMPLATE(SevenDigits, crossover::calc::NativeUint128);
 #endif
 BENCHMARK(SevenDigitsFloor);
 BENCHMARK(EvaluateLongText)->RangeMultiplier(8)->Range(1 << 8, 1 << 20)->Complexity(benchmark::oN);

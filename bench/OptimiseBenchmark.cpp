@@ -108,7 +108,7 @@ void OptimiseFloor(benchmark::State& state, bool standard) {
         }
         for (std::size_t i = 0; i < effort.sectionFits; ++i) {
             circuit::PartValues values = circuit::NominalValues(corners);
-            sink += parts::FitSection(static_cast<SectionKind>(i % 4),
+            sink += parts::FitSection(static_cast<calc::SectionKind>(i % 4),
                                       300.0 + static_cast<double>(i), *problem.fit, values)
                         .figures.f3dbHz;
         }

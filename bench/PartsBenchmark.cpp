@@ -53,7 +53,7 @@ void FitFloorScoresAndSolves(benchmark::State& state) {
     std::array<circuit::PartValues, 4> solveStarts{};
     for (std::size_t s = 0; s < 4; ++s) {
         solveStarts[s] = fit->values;
-        const auto& block = circuit::BlockOf(static_cast<SectionKind>(s));
+        const auto& block = circuit::BlockOf(static_cast<calc::SectionKind>(s));
         for (const circuit::PartIndex p :
              {block.series[0], block.series[1], block.series[2], block.shunt1, block.shunt2,
               block.bridge, block.feedback}) {
@@ -69,7 +69,7 @@ void FitFloorScoresAndSolves(benchmark::State& state) {
         for (std::size_t k = 0; k < work.candidatesScored; ++k) {
             const std::size_t s = k % 4;
             benchmark::DoNotOptimize(values);
-            const auto t = circuit::SolveBlock(static_cast<SectionKind>(s), values,
+            const auto t = circuit::SolveBlock(static_cast<calc::SectionKind>(s), values,
                                                circuit::OpAmpModel::Ideal, Polynomial::S());
             for (int i = 0; i < FitCheckPoints; ++i) {
                 const double omega = 2 * std::numbers::pi * Design[s] * std::exp(0.1 * (i - 20));
@@ -81,7 +81,7 @@ void FitFloorScoresAndSolves(benchmark::State& state) {
             const std::size_t s = k % 4;
             circuit::PartValues start = solveStarts[s];
             benchmark::DoNotOptimize(start);
-            sink += parts::SolveExactResistors(static_cast<SectionKind>(s), Design[s], start);
+            sink += parts::SolveExactResistors(static_cast<calc::SectionKind>(s), Design[s], start);
         }
         for (std::size_t k = 0; k < work.wholeCircuitChecks; ++k) {
             benchmark::DoNotOptimize(values);

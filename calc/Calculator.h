@@ -3,6 +3,7 @@
 // The component calculator of the crossover: the section table, the reading of a frequency, the
 // rendering of a value and the evaluation of a section. No toolkit is involved.
 
+#include "base/ShortestText.h"
 #include "calc/EvaluateSection.h"
 #include "calc/FormControls.h"
 #include "calc/FormatWithPattern.h"
@@ -10,4 +11,3 @@
 #include "calc/RecalculateSection.h"
 #include "calc/SectionKind.h"
 #include "calc/SectionTable.h"
-#include "calc/ShortestText.h"

@@ -5,7 +5,7 @@
 
 #include <limits>
 
-namespace crossover {
+namespace crossover::calc {
 namespace {
 
 // 2^128 - 2^103: the midpoint between the largest float and 2^128. A double at or above it
@@ -45,4 +45,4 @@ SectionResult EvaluateSectionAt(SectionKind kind, double frequency,
     return result;
 }
 
-} // namespace crossover
+} // namespace crossover::calc

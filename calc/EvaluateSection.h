@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace crossover {
+namespace crossover::calc {
 
 struct ComponentResult {
     float value;      // +infinity where the quotient has no single-precision value
@@ -24,4 +24,4 @@ SectionResult EvaluateSection(SectionKind kind, std::string_view boxText,
 SectionResult EvaluateSectionAt(SectionKind kind, double frequency,
                                 std::string_view decimalSeparator = ".");
 
-} // namespace crossover
+} // namespace crossover::calc

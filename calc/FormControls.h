@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace crossover {
+namespace crossover::calc {
 
 // What the calculator needs of the window: the text of a box and the caption of a label, both
 // addressed by control name, the decimal separator of the user's regional settings, and a place
@@ -18,4 +18,4 @@ public:
     virtual void ShowFrequencyRead(std::string_view boxName, double hertz) = 0;
 };
 
-} // namespace crossover
+} // namespace crossover::calc

@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace crossover {
+namespace crossover::calc {
 namespace {
 
 // The compiler's 128-bit integer where it has one, unless the build asks for the portable one,
@@ -122,4 +122,4 @@ std::string FormatWithPattern(float value, std::string_view pattern,
     return out;
 }
 
-} // namespace crossover
+} // namespace crossover::calc

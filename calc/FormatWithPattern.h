@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace crossover {
+namespace crossover::calc {
 
 // Renders a component value through a digit-placeholder pattern such as "###.########": the
 // value's 7 significant digits rounded to as many fractional digits as the pattern has '#' after
@@ -19,4 +19,4 @@ namespace crossover {
 std::string FormatWithPattern(float value, std::string_view pattern,
                               std::string_view decimalSeparator = ".");
 
-} // namespace crossover
+} // namespace crossover::calc

@@ -8,7 +8,7 @@
 #include <limits>
 #include <string>
 
-namespace crossover {
+namespace crossover::calc {
 namespace {
 
 constexpr bool IsBlank(char c) {
@@ -205,4 +205,4 @@ double ReadFrequency(std::string_view text) {
     return negative && magnitude != 0.0 ? -magnitude : magnitude;
 }
 
-} // namespace crossover
+} // namespace crossover::calc

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-namespace crossover {
+namespace crossover::calc {
 
 // Reads the frequency in hertz that a box's text starts with. Blanks anywhere are ignored, the
 // point is the only decimal separator, "&H" and "&O" introduce hexadecimal and octal integers.
@@ -10,4 +10,4 @@ namespace crossover {
 // as an infinity of its sign.
 double ReadFrequency(std::string_view text);
 
-} // namespace crossover
+} // namespace crossover::calc

@@ -3,7 +3,7 @@
 #include "calc/EvaluateSection.h"
 #include "calc/ReadFrequency.h"
 
-namespace crossover {
+namespace crossover::calc {
 
 void RecalculateSection(SectionKind kind, FormControls& form) {
     const CrossoverSection& section = SectionOf(kind);
@@ -15,4 +15,4 @@ void RecalculateSection(SectionKind kind, FormControls& form) {
     form.ShowFrequencyRead(section.frequencyBox, frequency);
 }
 
-} // namespace crossover
+} // namespace crossover::calc

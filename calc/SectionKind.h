@@ -1,8 +1,8 @@
 #pragma once
 
-namespace crossover {
+namespace crossover::calc {
 
 // The four third-order stages of the crossover, each tuned by its own box.
 enum class SectionKind { High, MidHigh, MidLow, Low };
 
-} // namespace crossover
+} // namespace crossover::calc

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace crossover {
+namespace crossover::calc {
 namespace {
 
 using enum Unit;
@@ -76,4 +76,4 @@ const CrossoverSection& SectionOf(SectionKind kind) {
     return Sections.at(index);
 }
 
-} // namespace crossover
+} // namespace crossover::calc

@@ -6,7 +6,7 @@
 #include <span>
 #include <string_view>
 
-namespace crossover {
+namespace crossover::calc {
 
 enum class Unit { Microfarad, Ohm };
 
@@ -50,4 +50,4 @@ std::span<const CrossoverSection> SectionTable();
 // The section of a kind; the one guarded lookup into the table.
 const CrossoverSection& SectionOf(SectionKind kind);
 
-} // namespace crossover
+} // namespace crossover::calc

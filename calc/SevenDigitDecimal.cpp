@@ -6,7 +6,7 @@
 #include <bit>
 #include <cstddef>
 
-namespace crossover {
+namespace crossover::calc {
 namespace {
 
 constexpr int SignificantDigits = 7;
@@ -110,4 +110,4 @@ template SevenDigitDecimal ToSevenDigits<PortableUint128>(float);
 template SevenDigitDecimal ToSevenDigits<NativeUint128>(float);
 #endif
 
-} // namespace crossover
+} // namespace crossover::calc

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace crossover {
+namespace crossover::calc {
 
 // A positive decimal with 7 significant digits: digits x 10^exponent, digits in [10^6, 10^7).
 struct SevenDigitDecimal {
@@ -19,4 +19,4 @@ struct SevenDigitDecimal {
 // give the same digits.
 template <typename Wide> SevenDigitDecimal ToSevenDigits(float positiveFiniteValue);
 
-} // namespace crossover
+} // namespace crossover::calc

@@ -3,7 +3,7 @@
 #include <bit>
 #include <cstdint>
 
-namespace crossover {
+namespace crossover::calc {
 
 // An unsigned 128-bit integer from two 64-bit halves, in standard C++ only, for compilers that
 // have no built-in one. Arithmetic wraps modulo 2^128 like a built-in unsigned type. It offers
@@ -134,4 +134,4 @@ constexpr PortableUint128 operator%(PortableUint128 a, PortableUint128 b) {
 __extension__ typedef unsigned __int128 NativeUint128;
 #endif
 
-} // namespace crossover
+} // namespace crossover::calc

@@ -12,7 +12,7 @@ namespace crossover::circuit {
 // node 1 and node 2 to the inverting input, a shunt to ground at node 1 and at node 2, a bridge
 // from node 2 to the output and a feedback part from the inverting input to the output.
 struct BlockTopology {
-    SectionKind section;
+    calc::SectionKind section;
     PartIndex opAmp;
     std::array<PartIndex, 3> series; // along the signal path
     PartIndex shunt1, shunt2, bridge, feedback;
@@ -34,12 +34,12 @@ constexpr Node OtherEnd(const NetlistPart& part, Node node) {
     return part.nodes[0] == node ? part.nodes[1] : part.nodes[0];
 }
 
-constexpr bool OfSection(const NetlistPart& part, SectionKind section) {
+constexpr bool OfSection(const NetlistPart& part, calc::SectionKind section) {
     return part.source.form == ValueSource::Form::SectionRow && part.source.section == section;
 }
 
 // The one part of the section that joins a and b, if there is exactly one.
-constexpr std::optional<PartIndex> Between(SectionKind section, Node a, Node b) {
+constexpr std::optional<PartIndex> Between(calc::SectionKind section, Node a, Node b) {
     std::optional<PartIndex> found;
     for (PartIndex i = 0; i < PartCount; ++i) {
         if (OfSection(Netlist[i], section) && Joins(Netlist[i], a, b)) {
@@ -53,7 +53,7 @@ constexpr std::optional<PartIndex> Between(SectionKind section, Node a, Node b) 
 }
 
 // The one part of the section at node that is none of the excluded, if there is exactly one.
-constexpr std::optional<PartIndex> OtherAt(SectionKind section, Node node,
+constexpr std::optional<PartIndex> OtherAt(calc::SectionKind section, Node node,
                                            std::array<std::optional<PartIndex>, 3> excluded) {
     std::optional<PartIndex> found;
     for (PartIndex i = 0; i < PartCount; ++i) {
@@ -68,7 +68,7 @@ constexpr std::optional<PartIndex> OtherAt(SectionKind section, Node node,
     return found;
 }
 
-constexpr std::optional<BlockTopology> Derive(SectionKind section) {
+constexpr std::optional<BlockTopology> Derive(calc::SectionKind section) {
     // The block's op-amp is the one whose inverting input a part of the section feeds back to.
     for (PartIndex amp = 0; amp < PartCount; ++amp) {
         const NetlistPart& opAmp = Netlist[amp];
@@ -130,7 +130,7 @@ constexpr bool WellFormed(const BlockTopology& block) {
 inline constexpr std::array<BlockTopology, 4> Blocks = [] {
     std::array<BlockTopology, 4> blocks{};
     for (std::size_t i = 0; i < blocks.size(); ++i) {
-        const auto derived = Derive(static_cast<SectionKind>(i));
+        const auto derived = Derive(static_cast<calc::SectionKind>(i));
         blocks[i] = derived ? *derived : BlockTopology{};
     }
     return blocks;
@@ -138,7 +138,7 @@ inline constexpr std::array<BlockTopology, 4> Blocks = [] {
 
 constexpr bool AllDerived() {
     for (std::size_t i = 0; i < Blocks.size(); ++i) {
-        if (!Derive(static_cast<SectionKind>(i)) || !WellFormed(Blocks[i])) {
+        if (!Derive(static_cast<calc::SectionKind>(i)) || !WellFormed(Blocks[i])) {
             return false;
         }
     }
@@ -151,11 +151,11 @@ static_assert(topology_detail::AllDerived(),
               "every section's parts form one third-order block around its op-amp");
 
 // The block of a section, in the order of SectionKind.
-constexpr const BlockTopology& BlockOf(SectionKind section) {
+constexpr const BlockTopology& BlockOf(calc::SectionKind section) {
     return topology_detail::Blocks[static_cast<std::size_t>(section)];
 }
 
-constexpr bool IsHighPass(SectionKind section) {
+constexpr bool IsHighPass(calc::SectionKind section) {
     return Netlist[BlockOf(section).series[0]].kind == PartKind::Capacitor;
 }
 

@@ -61,8 +61,8 @@ BlockTransfer<Scalar> SolveBlock(const BlockAdmittances<Scalar>& y, const Scalar
 }
 
 template <class Scalar>
-BlockTransfer<Scalar> SolveBlock(SectionKind section, const PartValues& values, OpAmpModel model,
-                                 const Scalar& s) {
+BlockTransfer<Scalar> SolveBlock(calc::SectionKind section, const PartValues& values,
+                                 OpAmpModel model, const Scalar& s) {
     return SolveBlock(AdmittancesOf(BlockOf(section), values, s), InverseGain(model, s));
 }
 

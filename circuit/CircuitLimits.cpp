@@ -1,23 +1,23 @@
 #include "circuit/CircuitLimits.h"
 
-#include "calc/ShortestText.h"
+#include "base/ShortestText.h"
 
 #include <string>
 
 namespace crossover::circuit {
 
-Checked<void> CheckFrequencies(std::span<const double> frequencies) {
+base::Checked<void> CheckFrequencies(std::span<const double> frequencies) {
     for (const double f : frequencies) {
         if (!IsPositiveFrequency(f)) {
-            return Checked<void>::Failure("every frequency must be a positive number, not " +
-                                          ShortestText(f));
+            return base::Checked<void>::Failure("every frequency must be a positive number, not " +
+                                                base::ShortestText(f));
         }
     }
     return {};
 }
 
-Checked<void> CheckValues(const PartValues& values, const SectionFrequencies& corners) {
-    if (Checked<void> frequencies = CheckFrequencies(corners); !frequencies) {
+base::Checked<void> CheckValues(const PartValues& values, const SectionFrequencies& corners) {
+    if (base::Checked<void> frequencies = CheckFrequencies(corners); !frequencies) {
         return frequencies;
     }
     for (PartIndex part = 0; part < PartCount; ++part) {
@@ -30,10 +30,11 @@ Checked<void> CheckValues(const PartValues& values, const SectionFrequencies& co
         const std::string unit = p.kind == PartKind::Capacitor ? " F" : " ohms";
         const std::string origin =
             p.source.form == ValueSource::Form::SectionRow
-                ? " at " + ShortestText(corners[static_cast<std::size_t>(p.source.section)]) + " Hz"
+                ? " at " + base::ShortestText(corners[static_cast<std::size_t>(p.source.section)]) +
+                      " Hz"
                 : "";
-        return Checked<void>::Failure(
-            DesignatorOf(part) + " would be " + ShortestText(value) + unit + origin +
+        return base::Checked<void>::Failure(
+            DesignatorOf(part) + " would be " + base::ShortestText(value) + unit + origin +
             ": every frequency must give part values from 1e-30 to 1e30 ohms or farads");
     }
     return {};

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "circuit/Checked.h"
+#include "base/Checked.h"
 #include "circuit/PartValues.h"
 
 #include <limits>
@@ -22,11 +22,11 @@ inline bool IsPositiveFrequency(double hertz) {
 
 // Passes when every frequency can be evaluated at; fails naming one that is not positive and
 // finite.
-Checked<void> CheckFrequencies(std::span<const double> frequencies);
+base::Checked<void> CheckFrequencies(std::span<const double> frequencies);
 
 // Passes when a circuit can have these values; fails naming a resistor or capacitor outside
 // SmallestPartValue to LargestPartValue, with the corner it comes from. corners are the
 // frequencies the values were computed for.
-Checked<void> CheckValues(const PartValues& values, const SectionFrequencies& corners);
+base::Checked<void> CheckValues(const PartValues& values, const SectionFrequencies& corners);
 
 } // namespace crossover::circuit

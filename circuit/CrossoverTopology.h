@@ -67,7 +67,7 @@ constexpr InputStageTopology DeriveInputStage() {
     return {};
 }
 
-constexpr BlockDrive DeriveDrive(SectionKind section) {
+constexpr BlockDrive DeriveDrive(calc::SectionKind section) {
     const Node drive = BlockOf(section).drive;
     if (IsOpAmpOutput(drive)) {
         return {false, drive, 0};
@@ -84,13 +84,13 @@ constexpr BlockDrive DeriveDrive(SectionKind section) {
 }
 
 constexpr std::array<BlockDrive, 4> Drives{
-    DeriveDrive(SectionKind::High), DeriveDrive(SectionKind::MidHigh),
-    DeriveDrive(SectionKind::MidLow), DeriveDrive(SectionKind::Low)};
+    DeriveDrive(calc::SectionKind::High), DeriveDrive(calc::SectionKind::MidHigh),
+    DeriveDrive(calc::SectionKind::MidLow), DeriveDrive(calc::SectionKind::Low)};
 
 // The blocks in an order in which each one's source is known before it: the input stage's
 // output first, then the output of every block already placed.
-constexpr std::array<SectionKind, 4> DeriveOrder() {
-    std::array<SectionKind, 4> order{};
+constexpr std::array<calc::SectionKind, 4> DeriveOrder() {
+    std::array<calc::SectionKind, 4> order{};
     std::array<bool, NodeCount> known{};
     known[static_cast<std::size_t>(DeriveInputStage().output)] = true;
     std::array<bool, 4> placed{};
@@ -98,7 +98,7 @@ constexpr std::array<SectionKind, 4> DeriveOrder() {
         for (std::size_t b = 0; b < 4; ++b) {
             if (!placed[b] && known[static_cast<std::size_t>(Drives[b].source)]) {
                 placed[b] = true;
-                order[slot] = static_cast<SectionKind>(b);
+                order[slot] = static_cast<calc::SectionKind>(b);
                 known[static_cast<std::size_t>(BlockOf(order[slot]).output)] = true;
                 break;
             }
@@ -108,16 +108,17 @@ constexpr std::array<SectionKind, 4> DeriveOrder() {
 }
 
 // The blocks whose output drives nothing further are the terminals, in the order of SectionKind.
-constexpr std::array<SectionKind, OutputCount> DeriveOutputBlocks() {
-    std::array<SectionKind, OutputCount> outputs{};
+constexpr std::array<calc::SectionKind, OutputCount> DeriveOutputBlocks() {
+    std::array<calc::SectionKind, OutputCount> outputs{};
     std::size_t count = 0;
     for (std::size_t b = 0; b < 4; ++b) {
         bool drivesOthers = false;
         for (const BlockDrive& d : Drives) {
-            drivesOthers = drivesOthers || d.source == BlockOf(static_cast<SectionKind>(b)).output;
+            drivesOthers =
+                drivesOthers || d.source == BlockOf(static_cast<calc::SectionKind>(b)).output;
         }
         if (!drivesOthers && count < outputs.size()) {
-            outputs[count++] = static_cast<SectionKind>(b);
+            outputs[count++] = static_cast<calc::SectionKind>(b);
         }
     }
     return outputs;
@@ -127,15 +128,16 @@ constexpr std::array<SectionKind, OutputCount> DeriveOutputBlocks() {
 
 inline constexpr InputStageTopology InputStage = crossover_detail::DeriveInputStage();
 inline constexpr std::array<BlockDrive, 4> BlockDrives = crossover_detail::Drives;
-inline constexpr std::array<SectionKind, 4> BlockOrder = crossover_detail::DeriveOrder();
+inline constexpr std::array<calc::SectionKind, 4> BlockOrder = crossover_detail::DeriveOrder();
 // The block behind each Output.
-inline constexpr std::array<SectionKind, OutputCount> OutputBlocks =
+inline constexpr std::array<calc::SectionKind, OutputCount> OutputBlocks =
     crossover_detail::DeriveOutputBlocks();
 
 static_assert(InputStage.inputParts.count == 1 && InputStage.feedbackParts.count == 2,
               "the input stage is an inverting amplifier with its feedback bridged");
-static_assert(OutputBlocks[0] == SectionKind::High && OutputBlocks[1] == SectionKind::MidLow &&
-                  OutputBlocks[2] == SectionKind::Low,
+static_assert(OutputBlocks[0] == calc::SectionKind::High &&
+                  OutputBlocks[1] == calc::SectionKind::MidLow &&
+                  OutputBlocks[2] == calc::SectionKind::Low,
               "the high, mid-range and low terminals, in the order of Output");
 static_assert(BlockDrives[0].throughFeed && BlockDrives[1].throughFeed &&
                   !BlockDrives[2].throughFeed && !BlockDrives[3].throughFeed,

@@ -66,17 +66,17 @@ constexpr DrivePlan MakePlan() {
     for (std::size_t b = 0; b < 4; ++b) {
         plan.sourceBlock[b] = -1;
         for (std::size_t other = 0; other < 4; ++other) {
-            if (BlockOf(static_cast<SectionKind>(other)).output == BlockDrives[b].source) {
+            if (BlockOf(static_cast<calc::SectionKind>(other)).output == BlockDrives[b].source) {
                 plan.sourceBlock[b] = static_cast<int>(other);
             }
-            plan.sharesFeed[b][other] =
-                BlockDrives[b].throughFeed && BlockOf(static_cast<SectionKind>(other)).drive ==
-                                                  BlockOf(static_cast<SectionKind>(b)).drive;
+            plan.sharesFeed[b][other] = BlockDrives[b].throughFeed &&
+                                        BlockOf(static_cast<calc::SectionKind>(other)).drive ==
+                                            BlockOf(static_cast<calc::SectionKind>(b)).drive;
         }
     }
     for (std::size_t b = 0; b < 4; ++b) {
         plan.feedComputedBy[b] = static_cast<int>(b);
-        for (const SectionKind earlier : BlockOrder) {
+        for (const calc::SectionKind earlier : BlockOrder) {
             const auto e = static_cast<std::size_t>(earlier);
             if (e == b) {
                 break;
@@ -101,7 +101,7 @@ OutputGains(const std::array<BlockTransfer<Scalar>, 4>& blocks, const Fraction<S
             const std::array<double, 4>& feedConductance) {
     std::array<Fraction<Scalar>, 4> feedGain;   // of each block's drive node, when fed
     std::array<Fraction<Scalar>, 4> outputGain; // of each block's output
-    for (const SectionKind section : BlockOrder) {
+    for (const calc::SectionKind section : BlockOrder) {
         const auto b = static_cast<std::size_t>(section);
         const int source = Plan.sourceBlock[b];
         const Fraction<Scalar>& sourceGain = source < 0 ? input : outputGain[source];
@@ -171,7 +171,7 @@ CrossoverRational::CrossoverRational(const PartValues& values, OpAmpModel model)
     const Polynomial s = Polynomial::S() * ScaleRadiansPerSecond;
     std::array<BlockTransfer<CrossoverPolynomial>, 4> blocks;
     for (std::size_t b = 0; b < 4; ++b) {
-        const auto t = SolveBlock(static_cast<SectionKind>(b), scaled, model, s);
+        const auto t = SolveBlock(static_cast<calc::SectionKind>(b), scaled, model, s);
         blocks[b] = {CrossoverPolynomial(t.numerator), CrossoverPolynomial(t.denominator),
                      CrossoverPolynomial(t.inputNumerator)};
     }

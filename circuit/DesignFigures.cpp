@@ -103,7 +103,7 @@ double PhaseDegrees(Complex value) {
 
 double IdealLevelDb(Output output, const SectionFrequencies& corners, double frequency) {
     double level = 0.0;
-    for (const SectionKind section : SectionsFeeding(output)) {
+    for (const calc::SectionKind section : SectionsFeeding(output)) {
         level += ButterworthLevelDb(frequency, CornerOf(section, corners), IsHighPass(section));
     }
     return level;

@@ -29,7 +29,7 @@ std::string PlaceOf(PartIndex part) {
         return "op-amp driving " + std::string(NameOf(p.nodes[2]));
     }
     for (std::size_t s = 0; s < 4; ++s) {
-        const BlockTopology& b = BlockOf(static_cast<SectionKind>(s));
+        const BlockTopology& b = BlockOf(static_cast<calc::SectionKind>(s));
         for (std::size_t k = 0; k < b.series.size(); ++k) {
             if (b.series[k] == part) {
                 return Joining("series " + std::to_string(k + 1) + " of 3", part);

@@ -26,7 +26,7 @@ std::optional<double> HalfPowerCrossing(const LevelOfFrequency& levelDb, double 
     return FindCrossing(levelDb, HalfPowerDb, low, high, HalfPowerTolerance);
 }
 
-inline double CornerOf(SectionKind section, const SectionFrequencies& corners) {
+inline double CornerOf(calc::SectionKind section, const SectionFrequencies& corners) {
     return corners[static_cast<std::size_t>(section)];
 }
 
@@ -47,7 +47,7 @@ struct PassBand {
 
 inline PassBand PassBandOf(Output output, const SectionFrequencies& corners) {
     PassBand band;
-    for (const SectionKind section : SectionsFeeding(output)) {
+    for (const calc::SectionKind section : SectionsFeeding(output)) {
         const double corner = CornerOf(section, corners);
         auto& edge = IsHighPass(section) ? band.lower : band.upper;
         edge = edge ? (IsHighPass(section) ? std::max(*edge, corner) : std::min(*edge, corner))

@@ -17,19 +17,19 @@ enum class PartKind : std::uint8_t { Resistor, Capacitor, OpAmp };
 struct ValueSource {
     enum class Form : std::uint8_t { Fixed, SectionRow };
     Form form;
-    double fixedValue;   // ohms or farads, for Form::Fixed
-    SectionKind section; // for Form::SectionRow
-    std::uint8_t row;    // index into the section's five rows
+    double fixedValue;         // ohms or farads, for Form::Fixed
+    calc::SectionKind section; // for Form::SectionRow
+    std::uint8_t row;          // index into the section's five rows
 };
 
 constexpr ValueSource FixedValue(double value) {
-    return {ValueSource::Form::Fixed, value, SectionKind::High, 0};
+    return {ValueSource::Form::Fixed, value, calc::SectionKind::High, 0};
 }
-constexpr ValueSource FromRow(SectionKind section, std::uint8_t row) {
+constexpr ValueSource FromRow(calc::SectionKind section, std::uint8_t row) {
     return {ValueSource::Form::SectionRow, 0.0, section, row};
 }
 constexpr ValueSource NoValue() {
-    return {ValueSource::Form::Fixed, 0.0, SectionKind::High, 0};
+    return {ValueSource::Form::Fixed, 0.0, calc::SectionKind::High, 0};
 }
 
 // One part of the netlist. A resistor or capacitor joins nodes[0] and nodes[1] (left or upper
@@ -66,7 +66,7 @@ inline constexpr std::uint8_t LpShunt1 = 0, LpSeries = 1, LpShunt2 = 2, LpFeedba
 inline constexpr auto Netlist = [] {
     using enum Node;
     using enum PartKind;
-    using enum SectionKind;
+    using enum calc::SectionKind;
     using namespace netlist_rows;
     constexpr auto R = Resistor;
     constexpr auto C = Capacitor;

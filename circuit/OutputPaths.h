@@ -19,11 +19,11 @@ constexpr Node NodeOf(Output output) {
 // The sections whose blocks an output's signal passes through, derived from the netlist: the
 // block that drives the output's node, the block that drives that block, and so on.
 struct SectionPath {
-    std::array<SectionKind, 4> sections{};
+    std::array<calc::SectionKind, 4> sections{};
     std::size_t count = 0;
 
-    constexpr const SectionKind* begin() const { return sections.data(); }
-    constexpr const SectionKind* end() const { return sections.data() + count; }
+    constexpr const calc::SectionKind* begin() const { return sections.data(); }
+    constexpr const calc::SectionKind* end() const { return sections.data() + count; }
 };
 
 constexpr SectionPath SectionsFeeding(Output output) {
@@ -32,7 +32,7 @@ constexpr SectionPath SectionsFeeding(Output output) {
     for (bool found = true; found;) {
         found = false;
         for (std::size_t s = 0; s < 4; ++s) {
-            const auto section = static_cast<SectionKind>(s);
+            const auto section = static_cast<calc::SectionKind>(s);
             if (BlockOf(section).output == node) {
                 path.sections[path.count++] = section;
                 node = BlockOf(section).drive;

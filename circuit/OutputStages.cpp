@@ -1,6 +1,6 @@
 #include "circuit/OutputStages.h"
 
-#include "calc/ShortestText.h"
+#include "base/ShortestText.h"
 
 #include <algorithm>
 #include <charconv>
@@ -16,7 +16,7 @@ constexpr double ReferenceOhms = 10e3;
 constexpr std::array<char, OutputCount> WayLetters{'H', 'M', 'L'};
 
 std::string Text(double value) {
-    return ShortestText(value);
+    return base::ShortestText(value);
 }
 
 // A time in microseconds, to nine digits: what was typed, free of the binary noise of its
@@ -35,14 +35,14 @@ std::string RangeReason(std::string_view way, std::string_view what, std::string
            " is out of range: " + std::string(range);
 }
 
-Checked<void> CheckRequest(Output way, const StageRequest& r) {
+base::Checked<void> CheckRequest(Output way, const StageRequest& r) {
     const std::string_view name = NameOf(way);
     const auto inRange = [](double v, double lo, double hi) {
         return std::isfinite(v) && v >= lo && v <= hi;
     };
-    const auto frequencyOk = [&]() -> Checked<void> {
+    const auto frequencyOk = [&]() -> base::Checked<void> {
         if (!inRange(r.frequencyHz, StageMinHz, StageMaxHz)) {
-            return Checked<void>::Failure(
+            return base::Checked<void>::Failure(
                 RangeReason(name, NameOf(r.kind), Text(r.frequencyHz) + " Hz",
                             "the frequency must be from 10 Hz to 40 kHz"));
         }
@@ -51,13 +51,13 @@ Checked<void> CheckRequest(Output way, const StageRequest& r) {
     switch (r.kind) {
     case StageKind::Gain:
         if (!inRange(r.gainDb, GainStageMinDb, GainStageMaxDb)) {
-            return Checked<void>::Failure(
+            return base::Checked<void>::Failure(
                 RangeReason(name, "gain", Text(r.gainDb) + " dB", "from -20 to +12 dB"));
         }
         return {};
     case StageKind::Allpass:
         if (!inRange(r.delaySeconds, AllpassMinSeconds, AllpassMaxSeconds)) {
-            return Checked<void>::Failure(RangeReason(
+            return base::Checked<void>::Failure(RangeReason(
                 name, "all-pass delay", Text(r.delaySeconds) + " s", "from 1 us to 2 ms"));
         }
         return {};
@@ -66,7 +66,7 @@ Checked<void> CheckRequest(Output way, const StageRequest& r) {
             return f;
         }
         if (!inRange(r.gainDb, ShelfMinDb, ShelfMaxDb) || r.gainDb == 0) {
-            return Checked<void>::Failure(
+            return base::Checked<void>::Failure(
                 RangeReason(name, "shelf", Text(r.gainDb) + " dB", "from -12 to +12 dB, not 0"));
         }
         return {};
@@ -75,11 +75,11 @@ Checked<void> CheckRequest(Output way, const StageRequest& r) {
             return f;
         }
         if (!inRange(r.gainDb, NotchMinDb, NotchMaxDb) || r.gainDb == 0) {
-            return Checked<void>::Failure(
+            return base::Checked<void>::Failure(
                 RangeReason(name, "notch", Text(r.gainDb) + " dB", "from -20 to +6 dB, not 0"));
         }
         if (!inRange(r.q, NotchMinQ, NotchMaxQ)) {
-            return Checked<void>::Failure(
+            return base::Checked<void>::Failure(
                 RangeReason(name, "notch Q", Text(r.q), "from 0.5 to 10"));
         }
         return {};
@@ -262,26 +262,26 @@ std::string_view NameOf(StageKind kind) {
     return names[static_cast<std::size_t>(kind)];
 }
 
-Checked<StageRequests> ArrangeStages(const StageRequests& requests) {
+base::Checked<StageRequests> ArrangeStages(const StageRequests& requests) {
     StageRequests arranged;
     for (std::size_t w = 0; w < OutputCount; ++w) {
         const auto way = static_cast<Output>(w);
         int gains = 0, allpasses = 0;
         for (const StageRequest& r : requests.ways[w]) {
             if (auto check = CheckRequest(way, r); !check) {
-                return Checked<StageRequests>::Failure(check.error());
+                return base::Checked<StageRequests>::Failure(check.error());
             }
             gains += r.kind == StageKind::Gain ? 1 : 0;
             allpasses += r.kind == StageKind::Allpass ? 1 : 0;
         }
         if (gains > 1) {
-            return Checked<StageRequests>::Failure(
+            return base::Checked<StageRequests>::Failure(
                 std::string(NameOf(way)) +
                 ": one gain stage a way (--gain and --invert together make one)");
         }
         if (allpasses > 1) {
-            return Checked<StageRequests>::Failure(std::string(NameOf(way)) +
-                                                   ": one all-pass delay a way");
+            return base::Checked<StageRequests>::Failure(std::string(NameOf(way)) +
+                                                         ": one all-pass delay a way");
         }
         for (int order = 0; order < 3; ++order) {
             for (const StageRequest& r : requests.ways[w]) {
@@ -299,9 +299,9 @@ double BandEdgeHz(Output way, const SectionFrequencies& corners) {
     case Output::High:
         return 20e3;
     case Output::Mid:
-        return corners[static_cast<std::size_t>(SectionKind::MidLow)];
+        return corners[static_cast<std::size_t>(calc::SectionKind::MidLow)];
     case Output::Low:
-        return corners[static_cast<std::size_t>(SectionKind::Low)];
+        return corners[static_cast<std::size_t>(calc::SectionKind::Low)];
     }
     return 20e3;
 }
@@ -316,8 +316,8 @@ int AllpassSectionsFor(double delaySeconds, double edgeHz) {
     return sections;
 }
 
-Checked<StageNetlist> BuildStages(const StageRequests& arranged,
-                                  const SectionFrequencies& corners) {
+base::Checked<StageNetlist> BuildStages(const StageRequests& arranged,
+                                        const SectionFrequencies& corners) {
     StageNetlist netlist;
     for (std::size_t w = 0; w < OutputCount; ++w) {
         const auto way = static_cast<Output>(w);
@@ -328,7 +328,7 @@ Checked<StageNetlist> BuildStages(const StageRequests& arranged,
                 const double edge = BandEdgeHz(way, corners);
                 const int sections = AllpassSectionsFor(r.delaySeconds, edge);
                 if (sections > MaxAllpassSections) {
-                    return Checked<StageNetlist>::Failure(
+                    return base::Checked<StageNetlist>::Failure(
                         std::string(NameOf(way)) + ": an all-pass delay of " +
                         Microseconds(r.delaySeconds) + " us up to " + Text(edge) + " Hz needs " +
                         std::to_string(sections) + " sections, more than the " +

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "circuit/Checked.h"
+#include "base/Checked.h"
 #include "circuit/Netlist.h"
 #include "circuit/OutputResponse.h"
 #include "circuit/PartValues.h"
@@ -55,7 +55,7 @@ std::vector<std::size_t> PartsOf(const struct BuiltStage& stage);
 // Checks the ranges, and puts each way's requests in the order of the circuit: the EQ stages in
 // the order given, then the all-pass, then the gain. A way takes one all-pass delay and one gain
 // stage at most; a refusal names the way and the stage.
-Checked<StageRequests> ArrangeStages(const StageRequests& requests);
+base::Checked<StageRequests> ArrangeStages(const StageRequests& requests);
 
 // The upper band edge of a way: the low-pass corner that ends it, or 20 kHz for the high way.
 double BandEdgeHz(Output way, const SectionFrequencies& corners);
@@ -148,7 +148,8 @@ struct StageNetlist {
 
 // The stages' parts with the values of the closed forms for the requests (arranged by
 // ArrangeStages), the all-pass split into the sections its way's band edge needs.
-Checked<StageNetlist> BuildStages(const StageRequests& arranged, const SectionFrequencies& corners);
+base::Checked<StageNetlist> BuildStages(const StageRequests& arranged,
+                                        const SectionFrequencies& corners);
 
 // The transfer that a stage is built to give, as a function of s = j 2 pi f: the closed forms
 // (gain: +-10^(dB/20); all-pass section: (1 - sRC) / (1 + sRC) with its way's RC; shelf:

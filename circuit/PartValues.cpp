@@ -1,8 +1,8 @@
 #include "circuit/PartValues.h"
 
+#include "base/ShortestText.h"
 #include "calc/EvaluateSection.h"
 #include "calc/SectionTable.h"
-#include "calc/ShortestText.h"
 
 #include <charconv>
 
@@ -10,12 +10,12 @@ namespace crossover::circuit {
 namespace {
 
 // The section table holds capacitances in microfarads; the netlist works in farads.
-double ToSi(Unit unit, double value) {
-    return unit == Unit::Microfarad ? value * 1e-6 : value;
+double ToSi(calc::Unit unit, double value) {
+    return unit == calc::Unit::Microfarad ? value * 1e-6 : value;
 }
 
-double ExactValue(const ValueRule& rule, double frequency) {
-    return rule.form == ValueRule::Form::Fixed ? rule.amount : rule.amount / frequency;
+double ExactValue(const calc::ValueRule& rule, double frequency) {
+    return rule.form == calc::ValueRule::Form::Fixed ? rule.amount : rule.amount / frequency;
 }
 
 double ReadRenderedText(const std::string& text) {
@@ -29,17 +29,17 @@ double ReadRenderedText(const std::string& text) {
 } // namespace
 
 PartValues NominalValues(const SectionFrequencies& frequencies, ValuePrecision precision) {
-    std::array<std::array<double, RowsPerSection>, 4> rowValues{};
+    std::array<std::array<double, calc::RowsPerSection>, 4> rowValues{};
     for (std::size_t s = 0; s < rowValues.size(); ++s) {
-        const auto kind = static_cast<SectionKind>(s);
-        const CrossoverSection& section = SectionOf(kind);
+        const auto kind = static_cast<calc::SectionKind>(s);
+        const calc::CrossoverSection& section = calc::SectionOf(kind);
         const double frequency = frequencies[s];
-        SectionResult displayed{};
+        calc::SectionResult displayed{};
         if (precision == ValuePrecision::Displayed) {
-            displayed = EvaluateSection(kind, ShortestText(frequency));
+            displayed = calc::EvaluateSection(kind, base::ShortestText(frequency));
         }
-        for (std::size_t r = 0; r < RowsPerSection; ++r) {
-            const ComponentRow& row = section.rows[r];
+        for (std::size_t r = 0; r < calc::RowsPerSection; ++r) {
+            const calc::ComponentRow& row = section.rows[r];
             const double value = precision == ValuePrecision::Exact
                                      ? ExactValue(row.rule, frequency)
                                      : ReadRenderedText(displayed[r].text);
@@ -61,7 +61,7 @@ std::string DesignatorOf(PartIndex part) {
     if (p.source.form == ValueSource::Form::Fixed) {
         return std::string(p.ownDesignator);
     }
-    std::string name(SectionOf(p.source.section).rows[p.source.row].designator);
+    std::string name(calc::SectionOf(p.source.section).rows[p.source.row].designator);
     if (p.copy != 0) {
         name += CopyLetters[p.copy - 1];
     }

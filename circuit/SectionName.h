@@ -12,11 +12,12 @@ namespace crossover::circuit {
 // after two dashes), in the circuit's order.
 inline constexpr std::array<std::string_view, 4> SectionNames{"high", "mid-high", "mid-low", "low"};
 
-constexpr std::string_view SectionName(SectionKind section) {
+constexpr std::string_view SectionName(calc::SectionKind section) {
     return SectionNames[static_cast<std::size_t>(section)];
 }
 
-static_assert(SectionName(SectionKind::High) == "high" && SectionName(SectionKind::Low) == "low",
-              "the names follow the order of SectionKind");
+static_assert(SectionName(calc::SectionKind::High) == "high" &&
+                  SectionName(calc::SectionKind::Low) == "low",
+              "the names follow the order of calc::SectionKind");
 
 } // namespace crossover::circuit

@@ -45,7 +45,7 @@ void WriteHeader(std::string& deck, const SpiceDeckContents& contents) {
     deck += FaradUnit;
     deck += ":\n";
     for (std::size_t s = 0; s < 4; ++s) {
-        const auto section = static_cast<SectionKind>(s);
+        const auto section = static_cast<calc::SectionKind>(s);
         const BlockTopology& block = BlockOf(section);
         deck += "*   ";
         deck += SectionName(section);
@@ -94,8 +94,8 @@ void WriteHeader(std::string& deck, const SpiceDeckContents& contents) {
 // with its phase at the geometric centre of its corners, where a builder can check it.
 void WriteMidRangePhase(std::string& deck, const SpiceDeckContents& contents) {
     const double centreHz =
-        std::sqrt(contents.corners[static_cast<std::size_t>(SectionKind::MidHigh)] *
-                  contents.corners[static_cast<std::size_t>(SectionKind::MidLow)]);
+        std::sqrt(contents.corners[static_cast<std::size_t>(calc::SectionKind::MidHigh)] *
+                  contents.corners[static_cast<std::size_t>(calc::SectionKind::MidLow)]);
     const Complex mid =
         CrossoverAnalysis(contents.values, contents.model).At(centreHz)[Output::Mid];
     const double degrees = std::arg(mid) * 180 / std::numbers::pi;

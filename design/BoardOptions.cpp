@@ -27,9 +27,9 @@ BoardOptions::BoardOptions(CLI::App& command)
 Board BoardOptions::Read(std::ostream& err) const {
     const circuit::SectionFrequencies corners = sections_.ReadAll();
     const parts::FitOptions fit = series_.Fit();
-    const circuit::Checked<OpAmpPart> part = OpAmpPartOf(type_, packages_);
+    const base::Checked<board::OpAmpPart> part = board::OpAmpPartOf(type_, packages_);
     if (!part) {
-        throw UsageError(Printable(part.error()));
+        throw UsageError(base::Printable(part.error()));
     }
     ChosenValues chosen = ChooseValues(corners, circuit::ValuePrecision::Displayed, fit);
     Warn(chosen.warnings, series_.Strict(), err);
@@ -39,7 +39,7 @@ Board BoardOptions::Read(std::ostream& err) const {
     return {fit,
             std::move(chosen),
             part->packaging,
-            footprints_ == "smd" ? Mounting::SurfaceMount : Mounting::ThroughHole,
+            footprints_ == "smd" ? board::Mounting::SurfaceMount : board::Mounting::ThroughHole,
             std::string(part->number),
             std::move(stages)};
 }

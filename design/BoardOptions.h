@@ -1,6 +1,6 @@
 #pragma once
 
-#include "design/BillOfMaterials.h"
+#include "board/BillOfMaterials.h"
 #include "design/ChosenValues.h"
 #include "design/DesignOptions.h"
 #include "design/StageOptions.h"
@@ -16,8 +16,8 @@ namespace crossover::design {
 struct Board {
     parts::FitOptions fit;
     ChosenValues chosen;
-    OpAmpPackaging packaging;
-    Mounting mounting;
+    board::OpAmpPackaging packaging;
+    board::Mounting mounting;
     std::string opAmpPart;        // the part number of the op-amp type in its package
     circuit::StageNetlist stages; // after the outputs, fitted as the sections are
 };

@@ -1,7 +1,7 @@
 // bom: the bill of materials of the fitted crossover, grouped by kind and value, with the
 // op-amp packages, their decoupling and the connectors.
 
-#include "design/BillOfMaterials.h"
+#include "board/BillOfMaterials.h"
 #include "design/BoardOptions.h"
 #include "design/Command.h"
 #include "design/CommandResults.h"
@@ -34,8 +34,8 @@ struct BomOptions {
 void Run(const BomOptions& options, Console& console) {
     const Board board = options.board.Read(console.err);
     const ChosenValues& chosen = board.chosen;
-    const auto bill = BillOf(chosen.values, board.fit, board.packaging, board.mounting,
-                             board.opAmpPart, board.stages);
+    const auto bill = board::BillOf(chosen.values, board.fit, board.packaging, board.mounting,
+                                    board.opAmpPart, board.stages);
     switch (options.format.Format()) {
     case OutputFormat::Table:
     case OutputFormat::Csv:
@@ -49,7 +49,7 @@ void Run(const BomOptions& options, Console& console) {
 
 } // namespace
 
-void WriteBom(const std::vector<BomLine>& bill, const std::string& valuesNote, bool csv,
+void WriteBom(const std::vector<board::BomLine>& bill, const std::string& valuesNote, bool csv,
               std::ostream& out) {
     const std::vector<std::string> columns{"quantity",    "kind",   "value",
                                            "designators", "series", "tolerance",
@@ -60,7 +60,7 @@ void WriteBom(const std::vector<BomLine>& bill, const std::string& valuesNote, b
     }
     TextTable table(header);
     std::size_t total = 0;
-    for (const BomLine& line : bill) {
+    for (const board::BomLine& line : bill) {
         std::vector<std::string> row{std::to_string(line.quantity),
                                      line.kind,
                                      line.value,
@@ -84,9 +84,9 @@ void WriteBom(const std::vector<BomLine>& bill, const std::string& valuesNote, b
     }
 }
 
-nlohmann::json BomJson(const std::vector<BomLine>& bill, const std::string& valuesNote) {
+nlohmann::json BomJson(const std::vector<board::BomLine>& bill, const std::string& valuesNote) {
     nlohmann::json lines = nlohmann::json::array();
-    for (const BomLine& line : bill) {
+    for (const board::BomLine& line : bill) {
         lines.push_back({{"quantity", line.quantity},
                          {"kind", line.kind},
                          {"value", line.value},

@@ -7,7 +7,7 @@ namespace crossover::design {
 ChosenValues ChooseValues(const circuit::SectionFrequencies& frequencies,
                           circuit::ValuePrecision precision,
                           const std::optional<parts::FitOptions>& fit) {
-    circuit::Checked<ChosenValues> chosen = evaluation::ChooseValues(frequencies, precision, fit);
+    base::Checked<ChosenValues> chosen = evaluation::ChooseValues(frequencies, precision, fit);
     if (!chosen) {
         throw UsageError(chosen.error());
     }

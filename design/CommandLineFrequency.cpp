@@ -70,7 +70,7 @@ bool StartsWithUnit(std::string_view text) {
 constexpr std::string_view NotAFrequency =
     "is not a frequency (write it like 2500, 2.5k, 2.5kHz or 1e3)";
 
-using Reading = circuit::Checked<double>;
+using Reading = base::Checked<double>;
 
 } // namespace
 

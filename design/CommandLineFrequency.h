@@ -1,6 +1,6 @@
 #pragma once
 
-#include "circuit/Checked.h"
+#include "base/Checked.h"
 
 #include <string_view>
 
@@ -11,6 +11,6 @@ namespace crossover::design {
 // "2.5kHz", "3100hz", "1e3". A leading + is read, and so are blanks around the text and between
 // the number and what follows it ("3 kHz"). The point is the separator whatever the locale. A
 // lower-case m stays refused: it would be milli. A refusal is worded to follow the option's name.
-circuit::Checked<double> ReadCommandLineFrequency(std::string_view text);
+base::Checked<double> ReadCommandLineFrequency(std::string_view text);
 
 } // namespace crossover::design

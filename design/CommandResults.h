@@ -1,6 +1,6 @@
 #pragma once
 
-#include "design/BillOfMaterials.h"
+#include "board/BillOfMaterials.h"
 #include "design/EngineeringValue.h"
 #include "evaluation/DesignInputs.h"
 #include "evaluation/Headroom.h"
@@ -24,9 +24,9 @@ nlohmann::json HeadroomJson(const evaluation::HeadroomResult& headroom,
                             const evaluation::DesignInputs& design);
 // The bill of materials as bom writes it: the table for people, with its total and where the
 // values come from, or the csv (without the note column).
-void WriteBom(const std::vector<BomLine>& bill, const std::string& valuesNote, bool csv,
+void WriteBom(const std::vector<board::BomLine>& bill, const std::string& valuesNote, bool csv,
               std::ostream& out);
-nlohmann::json BomJson(const std::vector<BomLine>& bill, const std::string& valuesNote);
+nlohmann::json BomJson(const std::vector<board::BomLine>& bill, const std::string& valuesNote);
 
 // The words of the commands' tables that another face of the same results shows too: the line
 // above noise's and headroom's tables, noise's largest contributors with their shares ("U2 24%,

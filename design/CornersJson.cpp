@@ -9,7 +9,7 @@ namespace crossover::design {
 nlohmann::ordered_json CornersJson(const circuit::SectionFrequencies& corners) {
     nlohmann::ordered_json json = nlohmann::ordered_json::object();
     for (std::size_t s = 0; s < corners.size(); ++s) {
-        json[std::string(SectionName(static_cast<SectionKind>(s)))] = corners[s];
+        json[std::string(SectionName(static_cast<calc::SectionKind>(s)))] = corners[s];
     }
     return json;
 }

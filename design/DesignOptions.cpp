@@ -51,7 +51,7 @@ std::optional<std::pair<std::string, std::string>> SplitRange(const std::string&
 }
 
 double ReadFrequencyOption(std::string_view option, const std::string& text) {
-    const circuit::Checked<double> reading = ReadCommandLineFrequency(text);
+    const base::Checked<double> reading = ReadCommandLineFrequency(text);
     if (!reading) {
         throw UsageError(std::string(option) + ": \"" + Field(text) + "\" " + reading.error());
     }
@@ -76,9 +76,9 @@ double ReadPercentOption(std::string_view option, const std::string& text) {
 namespace {
 
 // A whole number from lowest to highest, or what is wrong with the text, quoted.
-circuit::Checked<std::uint64_t> ReadWholeNumber(const std::string& text, std::uint64_t lowest,
-                                                std::uint64_t highest) {
-    using Reading = circuit::Checked<std::uint64_t>;
+base::Checked<std::uint64_t> ReadWholeNumber(const std::string& text, std::uint64_t lowest,
+                                             std::uint64_t highest) {
+    using Reading = base::Checked<std::uint64_t>;
     std::uint64_t number = 0;
     const char* end = text.data() + text.size();
     const auto [stop, fault] = std::from_chars(text.data(), end, number);
@@ -105,7 +105,7 @@ std::string Braced(const std::vector<std::string>& names) {
 
 std::uint64_t ReadWholeNumberOption(std::string_view option, const std::string& text,
                                     std::uint64_t lowest, std::uint64_t highest) {
-    const circuit::Checked<std::uint64_t> number = ReadWholeNumber(text, lowest, highest);
+    const base::Checked<std::uint64_t> number = ReadWholeNumber(text, lowest, highest);
     if (!number) {
         throw UsageError(std::string(option) + ": " + number.error());
     }
@@ -128,8 +128,7 @@ CLI::Validator OneOf(const std::vector<std::string>& names) {
 
 CLI::Validator WholeNumberFrom(std::uint64_t lowest, std::uint64_t highest) {
     return {[lowest, highest](const std::string& text) {
-                const circuit::Checked<std::uint64_t> number =
-                    ReadWholeNumber(text, lowest, highest);
+                const base::Checked<std::uint64_t> number = ReadWholeNumber(text, lowest, highest);
                 return number.error();
             },
             "INT in [" + std::to_string(lowest) + " - " + std::to_string(highest) + "]"};
@@ -287,9 +286,9 @@ circuit::OpAmpModel ReadOpAmpModel(const std::string& model, const circuit::OpAm
 }
 
 parts::Series ReadSeriesOption(std::string_view option, const std::string& name) {
-    const circuit::Checked<parts::Series> series = parts::ParseSeries(name);
+    const base::Checked<parts::Series> series = parts::ParseSeries(name);
     if (!series) {
-        throw UsageError(std::string(option) + ": " + Printable(series.error()));
+        throw UsageError(std::string(option) + ": " + base::Printable(series.error()));
     }
     return *series;
 }
@@ -378,7 +377,7 @@ parts::FitOptions SeriesOptions::Fit() const {
         const std::size_t equals = given.find('=');
         std::optional<std::size_t> section;
         for (std::size_t s = 0; s < SectionOptions.size() && equals != std::string::npos; ++s) {
-            if (given.substr(0, equals) == SectionName(static_cast<SectionKind>(s))) {
+            if (given.substr(0, equals) == SectionName(static_cast<calc::SectionKind>(s))) {
                 section = s;
             }
         }
@@ -570,9 +569,9 @@ std::vector<std::string> DesignArguments(const designfile::Design& design,
     return words;
 }
 
-circuit::Checked<GivenDesign> ReadDesignInputs(const designfile::Design& design,
-                                               const std::string& designPath,
-                                               SectionFrequencyOptions::Need need) {
+base::Checked<GivenDesign> ReadDesignInputs(const designfile::Design& design,
+                                            const std::string& designPath,
+                                            SectionFrequencyOptions::Need need) {
     const auto orDefault = [](const std::string& text, std::string_view byDefault) {
         return text.empty() ? std::string(byDefault) : text;
     };
@@ -646,16 +645,16 @@ circuit::Checked<GivenDesign> ReadDesignInputs(const designfile::Design& design,
         inputs.stages = ReadStages(stages);
         return given;
     } catch (const UsageError& error) {
-        return circuit::Checked<GivenDesign>::Failure(error.what());
+        return base::Checked<GivenDesign>::Failure(error.what());
     } catch (const RunError& error) {
-        return circuit::Checked<GivenDesign>::Failure(error.what());
+        return base::Checked<GivenDesign>::Failure(error.what());
     }
 }
 
 void MergeDesignFile(CLI::App& command, const std::string& file, StageOptions* stages) {
-    const circuit::Checked<designfile::Design> design = designfile::ReadDesignFile(file);
+    const base::Checked<designfile::Design> design = designfile::ReadDesignFile(file);
     if (!design) {
-        throw RunError(Printable(design.error()));
+        throw RunError(base::Printable(design.error()));
     }
     const auto fromFile = DesignArguments(*design, file);
     const auto isStage = [](const std::string& option) {

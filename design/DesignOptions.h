@@ -32,7 +32,7 @@ using circuit::SectionName;
 static_assert([] {
     for (std::size_t s = 0; s < SectionOptions.size(); ++s) {
         if (SectionOptions[s].substr(0, 2) != "--" ||
-            SectionOptions[s].substr(2) != SectionName(static_cast<SectionKind>(s))) {
+            SectionOptions[s].substr(2) != SectionName(static_cast<calc::SectionKind>(s))) {
             return false;
         }
     }
@@ -246,9 +246,9 @@ struct GivenDesign {
     std::array<std::optional<double>, 4> corners;
     evaluation::DesignInputs inputs; // its corners those given, 0 where missing
 };
-circuit::Checked<GivenDesign> ReadDesignInputs(const designfile::Design& design,
-                                               const std::string& designPath,
-                                               SectionFrequencyOptions::Need need);
+base::Checked<GivenDesign> ReadDesignInputs(const designfile::Design& design,
+                                            const std::string& designPath,
+                                            SectionFrequencyOptions::Need need);
 
 // The options of the design file that --design names joined to command's, those that the
 // command takes and that its command line does not give (a way's option is given for that way

@@ -8,7 +8,7 @@ namespace crossover::design {
 
 void Warn(const std::vector<std::string>& warnings, std::ostream& err) {
     for (const std::string& warning : warnings) {
-        err << ProgramName << ": warning: " << Printable(warning) << '\n';
+        err << ProgramName << ": warning: " << base::Printable(warning) << '\n';
     }
 }
 

@@ -54,8 +54,8 @@ ByWay(std::string_view option, const std::vector<std::string>& given) {
 }
 
 double Quantity(std::string_view option, Output output, const std::string& text,
-                circuit::Checked<double> (*read)(std::string_view)) {
-    const circuit::Checked<double> reading = read(text);
+                base::Checked<double> (*read)(std::string_view)) {
+    const base::Checked<double> reading = read(text);
     if (!reading) {
         throw UsageError(std::string(option) + " " + std::string(circuit::NameOf(output)) + ": \"" +
                          Field(text) + "\" " + reading.error());
@@ -170,14 +170,15 @@ double ListenerDistance(const std::string& text) {
     double metres = 0;
     const auto [stop, error] = std::from_chars(text.data(), text.data() + text.size(), metres);
     if (error != std::errc() || stop != text.data() + text.size()) {
-        const circuit::Checked<double> reading = ReadDistance(text);
+        const base::Checked<double> reading = ReadDistance(text);
         if (!reading) {
-            throw UsageError("--distance: \"" + Printable(text) + "\" must be metres, e.g. 2");
+            throw UsageError("--distance: \"" + base::Printable(text) +
+                             "\" must be metres, e.g. 2");
         }
         metres = *reading;
     }
     if (!(metres > 0.01 && metres <= 1000)) {
-        throw UsageError("--distance: \"" + Printable(text) +
+        throw UsageError("--distance: \"" + base::Printable(text) +
                          "\" must be more than 0.01 m and at most 1000 m");
     }
     return metres;
@@ -201,7 +202,7 @@ std::array<double, 3> Position(Output output, const std::string& text) {
         if (field.empty() || error != std::errc() || stop != field.data() + field.size() ||
             !(std::abs(mm) <= 10000)) {
             throw UsageError("--position " + std::string(circuit::NameOf(output)) + ": \"" +
-                             Printable(text) +
+                             base::Printable(text) +
                              "\" must be X,Y,Z in mm, each from -10000 to 10000, e.g. 0,150,0");
         }
         metres[i] = mm / 1000;
@@ -233,10 +234,10 @@ SumReading ReadSumTexts(bool active, bool wayOptions, bool polars, const DriverT
     }
     acoustic::PolarNaming naming = acoustic::PolarNaming::Defaults();
     if (!texts.polarNames.empty()) {
-        const circuit::Checked<acoustic::PolarNaming> own =
+        const base::Checked<acoustic::PolarNaming> own =
             acoustic::PolarNaming::FromPattern(texts.polarNames);
         if (!own) {
-            throw UsageError("--polar-names: \"" + Printable(texts.polarNames) +
+            throw UsageError("--polar-names: \"" + base::Printable(texts.polarNames) +
                              "\": " + own.error());
         }
         naming = *own;
@@ -317,13 +318,13 @@ acoustic::AcousticWays ReadWaysOf(const DriverTexts& texts, const SumReading& su
             way.placement.positionMetres = Position(output, *positions[w]);
             const auto& c = way.placement.positionMetres;
             if (std::sqrt(c[0] * c[0] + c[1] * c[1] + c[2] * c[2]) >= distance / 2) {
-                throw UsageError("--position " + name + ": \"" + Printable(*positions[w]) +
+                throw UsageError("--position " + name + ": \"" + base::Printable(*positions[w]) +
                                  "\" must lie within half the listener's distance (" +
                                  Significant(distance, 6) + " m) of the origin");
             }
         }
         if (polars[w]) {
-            const circuit::Checked<acoustic::PolarSetData> set = acoustic::ReadPolarFolder(
+            const base::Checked<acoustic::PolarSetData> set = acoustic::ReadPolarFolder(
                 *polars[w], naming,
                 polarFill_ == "interpolate" ? acoustic::PolarFill::Interpolate
                                             : acoustic::PolarFill::Refuse);
@@ -350,7 +351,7 @@ acoustic::AcousticWays ReadWaysOf(const DriverTexts& texts, const SumReading& su
                 way.notes.push_back("the " + name + " polar set " + *polars[w] + ": " + note);
             }
         } else if (files[w]) {
-            const circuit::Checked<acoustic::DriverData> data = acoustic::ReadDriverFile(*files[w]);
+            const base::Checked<acoustic::DriverData> data = acoustic::ReadDriverFile(*files[w]);
             if (!data) {
                 throw UsageError(data.error());
             }
@@ -390,7 +391,7 @@ std::string DescribeDrivers(const acoustic::AcousticWays& ways) {
                 std::string(circuit::NameOf(output)) + " ";
         // The name as typed may hold a line break, which would end a comment line of an FRD
         // file early and turn the rest into a data line.
-        text += way.driver ? Printable(way.driverName) + " (" +
+        text += way.driver ? base::Printable(way.driverName) + " (" +
                                  std::string(acoustic::NameOf(way.driver->Phase())) + " phase)"
                            : std::string("flat driver");
         if (way.levelDb != 0) {

@@ -71,7 +71,7 @@ void Run(const HeadroomOptions& options, Console& console) {
         design.standard = true;
     }
     design.stages = options.stages.Requests();
-    const circuit::Checked<evaluation::HeadroomResult> result =
+    const base::Checked<evaluation::HeadroomResult> result =
         evaluation::AnalyseHeadroom(design, conditions);
     if (!result) {
         throw UsageError(result.error());

@@ -1,10 +1,10 @@
 // kicad: the whole board as a KiCad netlist, to lay out from.
 
+#include "base/WholeFile.h"
+#include "board/KicadNetlist.h"
 #include "design/BoardOptions.h"
 #include "design/Command.h"
-#include "design/KicadNetlist.h"
 #include "design/UsageError.h"
-#include "design/WholeFile.h"
 
 #include <memory>
 
@@ -24,12 +24,12 @@ struct KicadOptions {
 
 void Run(const KicadOptions& options, Console& console) {
     const Board board = options.board.Read(console.err);
-    const std::string netlist = KicadNetlist(board.chosen.values, board.fit, board.packaging,
-                                             board.mounting, board.opAmpPart, board.stages);
+    const std::string netlist = board::KicadNetlist(board.chosen.values, board.fit, board.packaging,
+                                                    board.mounting, board.opAmpPart, board.stages);
     if (options.output == "-") {
         console.out << netlist;
     } else {
-        if (const circuit::Checked<void> written = WriteWholeFile(options.output, netlist);
+        if (const base::Checked<void> written = base::WriteWholeFile(options.output, netlist);
             !written) {
             throw RunError(written.error());
         }

@@ -92,8 +92,7 @@ void Run(const NoiseOptions& options, Console& console) {
         design.series = *fit;
         design.standard = true;
     }
-    const circuit::Checked<evaluation::NoiseResult> noise =
-        evaluation::AnalyseNoise(design, settings);
+    const base::Checked<evaluation::NoiseResult> noise = evaluation::AnalyseNoise(design, settings);
     if (!noise) {
         throw UsageError(noise.error());
     }

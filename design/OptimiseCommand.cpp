@@ -2,7 +2,7 @@
 // flattest over the band, with the design before and after, the response figures of the answer
 // and the command lines that repeat it.
 
-#include "calc/ShortestText.h"
+#include "base/ShortestText.h"
 #include "circuit/BlockTopology.h"
 #include "design/AcousticResponse.h"
 #include "design/Command.h"
@@ -67,7 +67,7 @@ std::array<FrequencyRange, 4> ReadSearchRanges(const std::vector<std::string>& t
             const std::string corner = text.substr(0, equals);
             bool known = false;
             for (std::size_t s = 0; s < 4; ++s) {
-                if (SectionName(static_cast<SectionKind>(s)) == corner) {
+                if (SectionName(static_cast<calc::SectionKind>(s)) == corner) {
                     ranges[s] = ReadRange(text, text.substr(equals + 1));
                     known = true;
                 }
@@ -153,7 +153,7 @@ struct OptimiseOptions {
             ->capture_default_str();
         std::vector<std::string> corners;
         for (std::size_t s = 0; s < 4; ++s) {
-            corners.emplace_back(SectionName(static_cast<SectionKind>(s)));
+            corners.emplace_back(SectionName(static_cast<calc::SectionKind>(s)));
         }
         command
             .add_option("--search", searched,
@@ -234,23 +234,23 @@ std::string StageWords(const circuit::StageRequests& requests) {
         for (const circuit::StageRequest& r : requests.ways[static_cast<std::size_t>(output)]) {
             switch (r.kind) {
             case circuit::StageKind::Allpass:
-                words += " --allpass " + way + "=" + ShortestText(r.delaySeconds) + "s";
+                words += " --allpass " + way + "=" + base::ShortestText(r.delaySeconds) + "s";
                 break;
             case circuit::StageKind::Gain:
                 if (r.gainDb != 0 || !r.inverted) {
-                    words += " --gain " + way + "=" + ShortestText(r.gainDb);
+                    words += " --gain " + way + "=" + base::ShortestText(r.gainDb);
                 }
                 if (r.inverted) {
                     words += " --invert " + way;
                 }
                 break;
             case circuit::StageKind::Shelf:
-                words += " --shelf " + way + "=" + ShortestText(r.frequencyHz) + ":" +
-                         ShortestText(r.gainDb);
+                words += " --shelf " + way + "=" + base::ShortestText(r.frequencyHz) + ":" +
+                         base::ShortestText(r.gainDb);
                 break;
             case circuit::StageKind::Notch:
-                words += " --notch " + way + "=" + ShortestText(r.frequencyHz) + ":" +
-                         ShortestText(r.gainDb) + ":" + ShortestText(r.q);
+                words += " --notch " + way + "=" + base::ShortestText(r.frequencyHz) + ":" +
+                         base::ShortestText(r.gainDb) + ":" + base::ShortestText(r.q);
                 break;
             }
         }
@@ -263,7 +263,8 @@ RepeatingLines RepeatingCommandLines(const OptimiseOptions& options, const Reque
                                      const circuit::StageRequests& stages) {
     std::string corners;
     for (std::size_t s = 0; s < 4; ++s) {
-        corners += " " + std::string(SectionOptions[s]) + " " + ShortestText(design.corners[s]);
+        corners +=
+            " " + std::string(SectionOptions[s]) + " " + base::ShortestText(design.corners[s]);
     }
     std::string series;
     if (request.fit) {
@@ -297,29 +298,29 @@ RepeatingLines RepeatingCommandLines(const OptimiseOptions& options, const Reque
             }
         }
         if (design.trims.levelsDb[w] != 0) {
-            acoustic += " --level " + way + "=" + ShortestText(design.trims.levelsDb[w]);
+            acoustic += " --level " + way + "=" + base::ShortestText(design.trims.levelsDb[w]);
         }
         if (design.trims.delaysS[w] != 0) {
-            acoustic += " --delay " + way + "=" + ShortestText(design.trims.delaysS[w]) + "s";
+            acoustic += " --delay " + way + "=" + base::ShortestText(design.trims.delaysS[w]) + "s";
         }
         if (design.trims.polarities.of[w] == circuit::Polarity::Reversed) {
             acoustic += " --reverse " + way;
         }
         const auto& c = given.placement.positionMetres;
         if (c[0] != 0 || c[1] != 0 || c[2] != 0) {
-            acoustic += " --position " + way + "=" + ShortestText(c[0] * 1e3) + "," +
-                        ShortestText(c[1] * 1e3) + "," + ShortestText(c[2] * 1e3);
+            acoustic += " --position " + way + "=" + base::ShortestText(c[0] * 1e3) + "," +
+                        base::ShortestText(c[1] * 1e3) + "," + base::ShortestText(c[2] * 1e3);
         }
     }
     if (request.ways.of[0].placement.listenerDistanceMetres !=
         acoustic::DefaultListenerDistanceMetres) {
-        acoustic +=
-            " --distance " + ShortestText(request.ways.of[0].placement.listenerDistanceMetres);
+        acoustic += " --distance " +
+                    base::ShortestText(request.ways.of[0].placement.listenerDistanceMetres);
     }
     if (request.band.lowHz != acoustic::DefaultBandLowHz ||
         request.band.highHz != acoustic::DefaultBandHighHz) {
-        acoustic +=
-            " --band " + ShortestText(request.band.lowHz) + "-" + ShortestText(request.band.highHz);
+        acoustic += " --band " + base::ShortestText(request.band.lowHz) + "-" +
+                    base::ShortestText(request.band.highHz);
     }
     const std::string built = StageWords(stages);
     return {"virir-design response" + corners + circuit + acoustic + built,
@@ -363,14 +364,14 @@ std::string SearchedText(const optimise::OptimiseResult& result) {
     for (std::size_t s = 0; s < 4; ++s) {
         const auto& range = result.space.ranges[s];
         text += std::string(s ? ", " : " ") +
-                std::string(SectionName(static_cast<SectionKind>(s))) + " ";
+                std::string(SectionName(static_cast<calc::SectionKind>(s))) + " ";
         if (result.space.fixed[s]) {
             text += "given";
             continue;
         }
         text += Significant(range.lowHz, 5) + "-" + Significant(range.highHz, 5) + " Hz";
         if (const auto& limit = result.space.protectionLimitsHz[s]) {
-            const bool highPass = circuit::IsHighPass(static_cast<SectionKind>(s));
+            const bool highPass = circuit::IsHighPass(static_cast<calc::SectionKind>(s));
             text += std::string(" (protection: ") + (highPass ? "at least " : "at most ") +
                     Significant(*limit, 5) + " Hz)";
         }
@@ -382,9 +383,9 @@ std::string SearchedText(const optimise::OptimiseResult& result) {
 std::vector<std::string> EdgeNotes(const optimise::OptimiseResult& result) {
     std::vector<std::string> notes;
     for (const optimise::RangeEdge& e : result.edges) {
-        notes.push_back(std::string(SectionName(static_cast<SectionKind>(e.section))) + " at " +
-                        Significant(result.after.corners[e.section], 6) + " Hz lies on the " +
-                        (e.upper ? "upper" : "lower") + " edge of its " +
+        notes.push_back(std::string(SectionName(static_cast<calc::SectionKind>(e.section))) +
+                        " at " + Significant(result.after.corners[e.section], 6) +
+                        " Hz lies on the " + (e.upper ? "upper" : "lower") + " edge of its " +
                         (e.protection ? "driver's protection" : "search range") + ", " +
                         Significant(e.hz, 6) + " Hz: the search would have gone further");
     }
@@ -414,7 +415,7 @@ void WriteTable(const Request& request, const std::string& target,
         << SearchedText(result) << "\n\n";
     TextTable table({"quantity", "before", "after"});
     for (std::size_t s = 0; s < 4; ++s) {
-        table.AddRow({std::string(SectionName(static_cast<SectionKind>(s))) + "_hz",
+        table.AddRow({std::string(SectionName(static_cast<calc::SectionKind>(s))) + "_hz",
                       Significant(result.before.corners[s], 10),
                       Significant(result.after.corners[s], 10)});
     }
@@ -462,7 +463,7 @@ nlohmann::ordered_json SpaceJson(const optimise::OptimiseResult& result) {
     for (std::size_t s = 0; s < 4; ++s) {
         const auto& range = result.space.ranges[s];
         const auto& limit = result.space.protectionLimitsHz[s];
-        space[std::string(SectionName(static_cast<SectionKind>(s)))] = {
+        space[std::string(SectionName(static_cast<calc::SectionKind>(s)))] = {
             {"given", result.space.fixed[s]},
             {"range_hz", {range.lowHz, range.highHz}},
             {"protection_limit_hz",
@@ -476,10 +477,10 @@ std::vector<std::string> StageTexts(const std::vector<circuit::StageRequest>& wa
     std::vector<std::string> texts;
     for (const circuit::StageRequest& r : way) {
         if (r.kind == circuit::StageKind::Allpass) {
-            texts.push_back("allpass=" + ShortestText(r.delaySeconds) + "s");
+            texts.push_back("allpass=" + base::ShortestText(r.delaySeconds) + "s");
         } else if (r.kind == circuit::StageKind::Gain) {
             if (r.gainDb != 0 || !r.inverted) {
-                texts.push_back("gain=" + ShortestText(r.gainDb));
+                texts.push_back("gain=" + base::ShortestText(r.gainDb));
             }
             if (r.inverted) {
                 texts.emplace_back("invert");
@@ -531,7 +532,8 @@ void Run(const OptimiseOptions& options, Console& console) {
     for (const std::string& corner : options.searched) {
         // WithDesignFile has left the file's corner out; one typed here would not be searched.
         for (std::size_t s = 0; s < 4; ++s) {
-            if (SectionName(static_cast<SectionKind>(s)) == corner && options.sections.Read()[s]) {
+            if (SectionName(static_cast<calc::SectionKind>(s)) == corner &&
+                options.sections.Read()[s]) {
                 throw UsageError("--search " + corner + ": the corner is given as " +
                                  std::string(SectionOptions[s]) + "; give one or the other");
             }
@@ -547,9 +549,9 @@ void Run(const OptimiseOptions& options, Console& console) {
     }
     request.band = options.drivers.Band();
     request.fit = options.standard.Fit();
-    const circuit::Checked<optimise::Varied> varied = optimise::ParseVaried(options.vary);
+    const base::Checked<optimise::Varied> varied = optimise::ParseVaried(options.vary);
     if (!varied) {
-        throw UsageError("--vary: " + Printable(varied.error()));
+        throw UsageError("--vary: " + base::Printable(varied.error()));
     }
     settings.givenCorners = given;
     settings.searchRanges = ReadSearchRanges(options.ranges);
@@ -583,10 +585,10 @@ void Run(const OptimiseOptions& options, Console& console) {
     design.ways = request.ways;
     design.band = request.band;
     design.hasDrivers = true;
-    const circuit::Checked<evaluation::OptimiseAnswer> optimised =
+    const base::Checked<evaluation::OptimiseAnswer> optimised =
         evaluation::Optimise(design, settings);
     if (!optimised) {
-        throw UsageError(Printable(optimised.error()));
+        throw UsageError(base::Printable(optimised.error()));
     }
     const optimise::OptimiseResult* result = &optimised->result;
     // What was searched, as the header and the json say it.
@@ -625,7 +627,7 @@ void Run(const OptimiseOptions& options, Console& console) {
         // One table of figures and values: the answer's, then those that response gives.
         TextTable table({"figure", "value"});
         for (std::size_t s = 0; s < 4; ++s) {
-            const std::string name(SectionName(static_cast<SectionKind>(s)));
+            const std::string name(SectionName(static_cast<calc::SectionKind>(s)));
             table.AddRow({name + "_hz", Significant(result->after.corners[s], 10)});
             table.AddRow({name + "_before_hz", Significant(result->before.corners[s], 10)});
         }
@@ -666,10 +668,11 @@ void Run(const OptimiseOptions& options, Console& console) {
         json["search"] = SpaceJson(*result);
         json["edges"] = nlohmann::ordered_json::array();
         for (const optimise::RangeEdge& e : result->edges) {
-            json["edges"].push_back({{"corner", SectionName(static_cast<SectionKind>(e.section))},
-                                     {"edge", e.upper ? "upper" : "lower"},
-                                     {"limit", e.protection ? "protection" : "range"},
-                                     {"edge_hz", e.hz}});
+            json["edges"].push_back(
+                {{"corner", SectionName(static_cast<calc::SectionKind>(e.section))},
+                 {"edge", e.upper ? "upper" : "lower"},
+                 {"limit", e.protection ? "protection" : "range"},
+                 {"edge_hz", e.hz}});
         }
         json["figures"] = AcousticResponseJson(figures, answer);
         json["built"] = BuiltJson(*built);

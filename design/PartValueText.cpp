@@ -13,7 +13,7 @@ constexpr std::array<std::pair<char, double>, 6> Prefixes{
 
 } // namespace
 
-circuit::Checked<double> ReadPartValue(std::string_view text) {
+base::Checked<double> ReadPartValue(std::string_view text) {
     double multiplier = 1;
     if (!text.empty()) {
         for (const auto& [prefix, factor] : Prefixes) {
@@ -30,12 +30,12 @@ circuit::Checked<double> ReadPartValue(std::string_view text) {
         std::from_chars(text.data(), end, number, std::chars_format::general);
     if (text.empty() || fault != std::errc() || stop != end || text.front() == '-' ||
         text.front() == '+') {
-        return circuit::Checked<double>::Failure(
+        return base::Checked<double>::Failure(
             "is not a value such as 100p, 4.7n, 1u, 100k or 2.2e-9");
     }
     const double value = number * multiplier;
     if (!(value > 0) || !std::isfinite(value)) {
-        return circuit::Checked<double>::Failure("must be a positive finite value");
+        return base::Checked<double>::Failure("must be a positive finite value");
     }
     return value;
 }

@@ -2,7 +2,7 @@
 // section's parts leave of its ideal, and the figures of the fitted crossover as response gives
 // them.
 
-#include "calc/ShortestText.h"
+#include "base/ShortestText.h"
 #include "circuit/BlockTopology.h"
 #include "circuit/CrossoverTransfer.h"
 #include "circuit/DesignFigures.h"
@@ -70,7 +70,7 @@ namespace {
 
 constexpr std::array<std::string_view, 4> SectionKindNames{"High", "MidHigh", "MidLow", "Low"};
 
-std::string SectionColumn(const std::optional<SectionKind>& section) {
+std::string SectionColumn(const std::optional<calc::SectionKind>& section) {
     return section ? std::string(SectionName(*section)) : "input";
 }
 
@@ -114,10 +114,11 @@ void WritePartsCsv(const std::vector<ListedPart>& list, const parts::StagesFit& 
     for (const ListedPart& p : list) {
         const bool opAmp = p.kind == PartKind::OpAmp;
         table.AddRow({SectionColumn(p.section), p.designator, std::string(KindName(p.kind)),
-                      opAmp ? "" : ShortestText(p.value),
+                      opAmp ? "" : base::ShortestText(p.value),
                       opAmp ? "" : std::string(circuit::UnitOf(p.kind)), opAmp ? p.type : "",
                       opAmp || !p.series ? "" : std::string(parts::NameOf(*p.series)),
-                      opAmp ? "" : ShortestText(*p.tolerancePercent), circuit::PlaceOf(p.index)});
+                      opAmp ? "" : base::ShortestText(*p.tolerancePercent),
+                      circuit::PlaceOf(p.index)});
     }
     for (const circuit::BuiltStage& stage : stages.stages.stages) {
         for (const std::size_t part : circuit::PartsOf(stage)) {
@@ -126,11 +127,11 @@ void WritePartsCsv(const std::vector<ListedPart>& list, const parts::StagesFit& 
             const parts::Series s =
                 p.kind == PartKind::Capacitor ? series.capacitors : series.resistors;
             table.AddRow({std::string(circuit::NameOf(stage.way)), p.designator,
-                          std::string(KindName(p.kind)), opAmp ? "" : ShortestText(p.value),
+                          std::string(KindName(p.kind)), opAmp ? "" : base::ShortestText(p.value),
                           opAmp ? "" : std::string(circuit::UnitOf(p.kind)),
                           opAmp ? std::string(circuit::OpAmpType) : "",
                           opAmp ? "" : std::string(parts::NameOf(s)),
-                          opAmp ? "" : ShortestText(100 * parts::ToleranceOf(s)),
+                          opAmp ? "" : base::ShortestText(100 * parts::ToleranceOf(s)),
                           circuit::DescribeStage(stage)});
         }
     }
@@ -243,7 +244,7 @@ void Run(const PartsOptions& options, Console& console) {
     design.model = options.opAmp.Model();
     design.opAmpType = options.opAmp.Figures();
     design.stages = options.stages.Requests();
-    const circuit::Checked<evaluation::FittedParts> parts = evaluation::FitParts(design);
+    const base::Checked<evaluation::FittedParts> parts = evaluation::FitParts(design);
     if (!parts) {
         throw UsageError(parts.error());
     }

@@ -9,7 +9,7 @@
 namespace crossover::design {
 namespace {
 
-using circuit::Checked;
+using base::Checked;
 
 struct Unit {
     std::string_view name;
@@ -52,11 +52,11 @@ Checked<double> Read(std::string_view text, const std::array<Unit, N>& units,
 
 } // namespace
 
-circuit::Checked<double> ReadDistance(std::string_view text) {
+base::Checked<double> ReadDistance(std::string_view text) {
     return Read(text, DistanceUnits, "needs its unit: mm, cm or m");
 }
 
-circuit::Checked<double> ReadTime(std::string_view text) {
+base::Checked<double> ReadTime(std::string_view text) {
     return Read(text, TimeUnits, "needs its unit: ms, us or s");
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "circuit/Checked.h"
+#include "base/Checked.h"
 
 #include <string_view>
 
@@ -11,7 +11,7 @@ namespace crossover::design {
 // "0.025m"), times in s, ms or us ("0.12ms", "120us", "1.2e-4s"). The point is the separator
 // whatever the locale; the unit is required, so that no one mistakes millimetres for metres.
 // The value in metres or seconds, or what is wrong with the text.
-circuit::Checked<double> ReadDistance(std::string_view text);
-circuit::Checked<double> ReadTime(std::string_view text);
+base::Checked<double> ReadDistance(std::string_view text);
+base::Checked<double> ReadTime(std::string_view text);
 
 } // namespace crossover::design

@@ -74,16 +74,16 @@ struct ResponseOptions {
 
 void RunSpinorama(const ResponseOptions& options, const evaluation::DesignInputs& design,
                   Console& console) {
-    const circuit::Checked<evaluation::ChosenValues> checked =
+    const base::Checked<evaluation::ChosenValues> checked =
         evaluation::ChooseValues(design.corners, design.precision, design.Fit());
     if (!checked) {
         throw UsageError(checked.error());
     }
     const evaluation::ChosenValues& chosen = *checked;
     Warn(chosen.warnings, options.standard.Strict(), console.err);
-    const circuit::Checked<evaluation::BuiltStages> stages = evaluation::BuildStages(design);
+    const base::Checked<evaluation::BuiltStages> stages = evaluation::BuildStages(design);
     if (!stages) {
-        throw UsageError(Printable(stages.error()));
+        throw UsageError(base::Printable(stages.error()));
     }
     Warn(stages->warnings, options.standard.Strict(), console.err);
     if (!design.hasDrivers) {
@@ -93,7 +93,7 @@ void RunSpinorama(const ResponseOptions& options, const evaluation::DesignInputs
     if (!options.curve.empty()) {
         curve = CurveNamed(options.curve);
         if (!curve) {
-            throw UsageError("--curve: \"" + Printable(options.curve) +
+            throw UsageError("--curve: \"" + base::Printable(options.curve) +
                              "\" is no curve: on_axis, listening_window, early_reflections, "
                              "sound_power, predicted_in_room, sound_power_di, "
                              "early_reflections_di, floor, ceiling, front_wall, side_wall or "
@@ -140,7 +140,7 @@ void Run(const ResponseOptions& options, Console& console) {
     }
     const circuit::AcSweep points{options.density.PointsPerDecade(), range.first, range.second};
     if (design.hasDrivers || options.format.Name() == "frd") {
-        const circuit::Checked<evaluation::AcousticResponse> response =
+        const base::Checked<evaluation::AcousticResponse> response =
             evaluation::EvaluateAcousticResponse(design);
         if (!response) {
             throw UsageError(response.error());
@@ -151,7 +151,7 @@ void Run(const ResponseOptions& options, Console& console) {
             console);
         return;
     }
-    const circuit::Checked<evaluation::ElectricalResponse> response =
+    const base::Checked<evaluation::ElectricalResponse> response =
         evaluation::EvaluateResponse(design);
     if (!response) {
         throw UsageError(response.error());

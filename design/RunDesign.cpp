@@ -18,7 +18,7 @@ namespace crossover::design {
 namespace {
 
 void Complain(Console& console, const std::string& message) {
-    console.err << ProgramName << ": " << Printable(message) << '\n';
+    console.err << ProgramName << ": " << base::Printable(message) << '\n';
 }
 
 // Results that never reached standard output (a full disk, a closed descriptor) are a failure,
@@ -39,8 +39,10 @@ void CheckDelivered(std::ostream& out) {
 
 int RunDesign(int argc, const char* const* argv, Console console,
               std::span<const AddCommand> moreCommands) {
-    CLI::App program("The whole three-way crossover as a circuit: its values, its response, a "
-                     "SPICE deck, standard parts and their tolerances",
+    CLI::App program("The whole three-way crossover as a circuit: its values, its response with "
+                     "or without drivers, a SPICE deck, standard parts and their tolerances, "
+                     "noise and headroom, the corners an optimiser chooses, a bill of materials, "
+                     "a KiCad netlist and plots",
                      ProgramName);
     program.set_version_flag("--version", std::string(ProgramName) + " " + VIRIR_VERSION);
     program.require_subcommand(1);

@@ -1,5 +1,6 @@
 // spice: the whole crossover as a SPICE3 deck that ngspice and gnucap run as it is.
 
+#include "base/WholeFile.h"
 #include "circuit/SpiceDeck.h"
 #include "design/ChosenValues.h"
 #include "design/Command.h"
@@ -8,7 +9,6 @@
 #include "design/NoiseOptions.h"
 #include "design/StageOptions.h"
 #include "design/UsageError.h"
-#include "design/WholeFile.h"
 
 namespace crossover::design {
 namespace {
@@ -93,7 +93,8 @@ void Run(const SpiceOptions& options, Console& console) {
     if (options.output == "-") {
         console.out << deck;
     } else {
-        if (const circuit::Checked<void> written = WriteWholeFile(options.output, deck); !written) {
+        if (const base::Checked<void> written = base::WriteWholeFile(options.output, deck);
+            !written) {
             throw RunError(written.error());
         }
     }

@@ -1,6 +1,6 @@
 #include "design/SpinoramaOutput.h"
 
-#include "calc/ShortestText.h"
+#include "base/ShortestText.h"
 #include "design/AcousticResponse.h"
 #include "design/CornersJson.h"
 #include "design/DriverOptions.h"
@@ -201,11 +201,11 @@ void WriteSpinorama(const SpinoramaRequest& r, Console& console) {
                      [&](double f, const Row& row) {
                          std::string line = first ? "\n    {" : ",\n    {";
                          first = false;
-                         line += "\"frequency_hz\": " + ShortestText(f);
+                         line += "\"frequency_hz\": " + base::ShortestText(f);
                          for (const Curve c : Curves) {
                              const double v = row[static_cast<std::size_t>(c)];
                              line += ", \"" + ColumnOf(c) +
-                                     "\": " + (std::isfinite(v) ? ShortestText(v) : "null");
+                                     "\": " + (std::isfinite(v) ? base::ShortestText(v) : "null");
                          }
                          out << line << '}';
                      });

@@ -22,7 +22,7 @@ constexpr std::size_t InvertOption = 4;
 
 [[noreturn]] void Refuse(std::string_view option, const std::string& value,
                          const std::string& why) {
-    throw UsageError(std::string(option) + ": \"" + Printable(value) + "\" " + why);
+    throw UsageError(std::string(option) + ": \"" + base::Printable(value) + "\" " + why);
 }
 
 // A plain decimal number, optionally followed by dB.
@@ -35,7 +35,7 @@ double ReadNumber(std::string_view option, const std::string& value, std::string
     const auto [stop, error] = std::from_chars(text.data(), text.data() + text.size(), number);
     const std::string_view rest(stop, static_cast<std::size_t>(text.data() + text.size() - stop));
     if (error != std::errc() || stop == text.data() || !(rest.empty() || rest == unit)) {
-        Refuse(option, value, "has \"" + Printable(text) + "\" where a number belongs");
+        Refuse(option, value, "has \"" + base::Printable(text) + "\" where a number belongs");
     }
     return number;
 }
@@ -262,7 +262,7 @@ Arranged(const std::vector<std::pair<std::size_t, const std::string*>>& given) {
     }
     const auto arranged = circuit::ArrangeStages(requests);
     if (!arranged) {
-        throw UsageError(Printable(arranged.error()));
+        throw UsageError(base::Printable(arranged.error()));
     }
     return *arranged;
 }
@@ -272,10 +272,10 @@ Arranged(const std::vector<std::pair<std::size_t, const std::string*>>& given) {
 circuit::StageNetlist StageOptions::Build(const circuit::SectionFrequencies& corners,
                                           const std::optional<parts::FitOptions>& fit,
                                           std::vector<std::string>* warnings) const {
-    circuit::Checked<evaluation::BuiltStages> built =
+    base::Checked<evaluation::BuiltStages> built =
         evaluation::BuildStages(Requests(), corners, fit);
     if (!built) {
-        throw UsageError(Printable(built.error()));
+        throw UsageError(base::Printable(built.error()));
     }
     if (warnings != nullptr) {
         warnings->insert(warnings->end(), built->warnings.begin(), built->warnings.end());

@@ -168,14 +168,14 @@ void Run(const ToleranceCommandOptions& options, Console& console) {
     design.opAmpType = options.opAmp.Figures();
     design.stages = stages;
     // Both sets of values first, so that a design the fit refuses is refused before any draw.
-    const circuit::Checked<evaluation::TolerancePlan> plan =
+    const base::Checked<evaluation::TolerancePlan> plan =
         evaluation::PlanTolerance(design, tolerance);
     if (!plan) {
         throw UsageError(plan.error());
     }
     Warn(plan->warnings.design, console.err);
     Warn(plan->warnings.parts, options.series.Strict(), console.err);
-    const circuit::Checked<std::vector<AnalysedCrossover>> analysed =
+    const base::Checked<std::vector<AnalysedCrossover>> analysed =
         evaluation::AnalyseTolerance(design, *plan, tolerance);
     if (!analysed) {
         throw UsageError(analysed.error());

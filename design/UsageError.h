@@ -7,7 +7,7 @@ namespace crossover::design {
 // The command layer's one way to stop a command: a command, or an option reader of its own,
 // throws UsageError or RunError, and RunDesign catches either and prints its one line with status
 // 2. The libraries below the commands (circuit, parts, acoustic, noise, optimise, designfile, the
-// plot's rendering and files) throw neither: they answer bad input with circuit::Checked, whose
+// plot's rendering and files) throw neither: they answer bad input with base::Checked, whose
 // reason the command passes on in one of these.
 
 // A command line that cannot be carried out as written: one line for standard error, exit

@@ -1,9 +1,9 @@
 // values: the component values of the sections given, exactly as the calculator's window shows
 // them: the same section table, the same evaluation and the same texts.
 
+#include "base/ShortestText.h"
 #include "calc/EvaluateSection.h"
 #include "calc/SectionTable.h"
-#include "calc/ShortestText.h"
 #include "circuit/PartUnit.h"
 #include "design/Command.h"
 #include "design/DesignOptions.h"
@@ -27,8 +27,8 @@ struct ValuesOptions {
 };
 
 // The units as every output of the program spells them.
-constexpr std::string_view UnitName(Unit unit) {
-    return unit == Unit::Microfarad ? "uF" : circuit::OhmUnit;
+constexpr std::string_view UnitName(calc::Unit unit) {
+    return unit == calc::Unit::Microfarad ? "uF" : circuit::OhmUnit;
 }
 
 // The number that the window's text shows, for programs; null where the text shows none.
@@ -52,13 +52,13 @@ void Run(const ValuesOptions& options, Console& console) {
             continue;
         }
         any = true;
-        const auto kind = static_cast<SectionKind>(s);
+        const auto kind = static_cast<calc::SectionKind>(s);
         // A box text that the window's reader turns back into the same double.
-        const std::string boxText = ShortestText(*frequencies[s]);
-        const SectionResult result = EvaluateSection(kind, boxText, ".");
+        const std::string boxText = base::ShortestText(*frequencies[s]);
+        const calc::SectionResult result = calc::EvaluateSection(kind, boxText, ".");
         nlohmann::json parts = nlohmann::json::array();
-        for (std::size_t r = 0; r < RowsPerSection; ++r) {
-            const ComponentRow& row = SectionOf(kind).rows[r];
+        for (std::size_t r = 0; r < calc::RowsPerSection; ++r) {
+            const calc::ComponentRow& row = calc::SectionOf(kind).rows[r];
             table.AddRow({std::string(SectionName(kind)), boxText, std::string(row.designator),
                           std::string(UnitName(row.unit)), result[r].text});
             parts.push_back({{"part", row.designator},

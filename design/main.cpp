@@ -6,11 +6,11 @@
 #include "design/ProgramStart.h"
 
 #if defined(VIRIR_HAS_PLOT)
-#include "design/plot/PlotCommand.h"
+#include "design/PlotCommand.h"
 #elif defined(VIRIR_PLOT_PROGRAM)
 #include "design/MessageText.h"
+#include "design/PlotCommandName.h"
 #include "design/UsageError.h"
-#include "design/plot/PlotCommandName.h"
 
 #include <cerrno>
 #include <cstring>
@@ -71,8 +71,8 @@ fs::path PlotProgram() {
     ::execv(program.c_str(), argv);
     const int error = errno;
     std::cerr << "virir-design: "
-              << crossover::design::Printable("cannot start the plot command " + program.string() +
-                                              ": " + std::strerror(error))
+              << crossover::base::Printable("cannot start the plot command " + program.string() +
+                                            ": " + std::strerror(error))
               << '\n';
     std::exit(2);
 }

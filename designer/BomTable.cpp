@@ -18,7 +18,7 @@ QTableWidget* MakeBomTable() {
     return MakeCommandTable(QObject::tr("Bill of materials"), headings);
 }
 
-void FillBomTable(QTableWidget* table, const std::vector<design::BomLine>& bill) {
+void FillBomTable(QTableWidget* table, const std::vector<board::BomLine>& bill) {
     std::vector<QStringList> rows;
     for (const auto& row : BomRows(bill)) {
         QStringList cells;

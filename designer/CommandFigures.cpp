@@ -248,9 +248,9 @@ std::vector<std::array<std::string, 6>> PartRows(const evaluation::FittedParts& 
 }
 
 std::vector<std::array<std::string, BomColumns.size()>>
-BomRows(const std::vector<design::BomLine>& bill) {
+BomRows(const std::vector<board::BomLine>& bill) {
     std::vector<std::array<std::string, BomColumns.size()>> rows;
-    for (const design::BomLine& line : bill) {
+    for (const board::BomLine& line : bill) {
         std::string designators;
         for (const std::string& designator : line.designators) {
             designators += (designators.empty() ? "" : " ") + designator;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "design/BillOfMaterials.h"
+#include "board/BillOfMaterials.h"
 #include "designer/FigureSheet.h"
 #include "evaluation/DesignInputs.h"
 #include "evaluation/Headroom.h"
@@ -39,6 +39,6 @@ inline constexpr std::array<const char*, 10> BomColumns{
     "quantity",  "kind",       "value",  "designators", "series",
     "tolerance", "dielectric", "rating", "package",     "note"};
 std::vector<std::array<std::string, BomColumns.size()>>
-BomRows(const std::vector<design::BomLine>& bill);
+BomRows(const std::vector<board::BomLine>& bill);
 
 } // namespace crossover::designer

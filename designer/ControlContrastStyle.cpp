@@ -11,10 +11,10 @@ QColor ControlOutline(const QColor& window, const QColor& text) {
     // Halfway from the window to the text where that keeps 3:1, as a border is softer than text.
     const QColor softened((window.red() + text.red()) / 2, (window.green() + text.green()) / 2,
                           (window.blue() + text.blue()) / 2);
-    if (ContrastRatio(softened, window) >= MarkContrast) {
+    if (ui::ContrastRatio(softened, window) >= ui::MarkContrast) {
         return softened;
     }
-    return ReadableOn(window, text, MarkContrast);
+    return ui::ReadableOn(window, text, ui::MarkContrast);
 }
 
 void ControlContrastStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option,

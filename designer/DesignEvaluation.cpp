@@ -2,12 +2,12 @@
 
 #include "circuit/CrossoverAnalysis.h"
 #include "circuit/DesignFigures.h"
+#include "design/AcousticPicture.h"
 #include "design/ChosenValues.h"
 #include "design/DesignOptions.h"
 #include "design/UsageError.h"
-#include "design/plot/AcousticPicture.h"
-#include "design/plot/AxisTicks.h"
 #include "parts/ResponseBands.h"
+#include "plot/AxisTicks.h"
 
 #include <cmath>
 #include <numbers>
@@ -42,7 +42,7 @@ std::string TitleOf(const ReadDesign& design) {
     std::string title;
     for (std::size_t s = 0; s < design.corners.size(); ++s) {
         title += std::string(s ? ", " : "") +
-                 std::string(design::SectionName(static_cast<SectionKind>(s))) + ' ' +
+                 std::string(design::SectionName(static_cast<calc::SectionKind>(s))) + ' ' +
                  std::to_string(static_cast<long long>(std::lround(design.corners[s]))) + " Hz";
     }
     title += "; op-amps " + std::string(circuit::NameOf(design.model));
@@ -54,22 +54,22 @@ std::string TitleOf(const ReadDesign& design) {
 
 } // namespace
 
-circuit::Checked<SearchedInputs> ReadSearched(const designfile::Design& source) {
+base::Checked<SearchedInputs> ReadSearched(const designfile::Design& source) {
     const auto given =
         design::ReadDesignInputs(source, {}, design::SectionFrequencyOptions::Need::Any);
     if (!given) {
-        return circuit::Checked<SearchedInputs>::Failure(given.error());
+        return base::Checked<SearchedInputs>::Failure(given.error());
     }
     SearchedInputs searched{given->corners, given->inputs};
     searched.inputs.corners = {};
     return searched;
 }
 
-circuit::Checked<ReadDesign> Read(const designfile::Design& source, const Toggles& toggles) {
+base::Checked<ReadDesign> Read(const designfile::Design& source, const Toggles& toggles) {
     const auto given =
         design::ReadDesignInputs(source, {}, design::SectionFrequencyOptions::Need::All);
     if (!given) {
-        return circuit::Checked<ReadDesign>::Failure(given.error());
+        return base::Checked<ReadDesign>::Failure(given.error());
     }
     ReadDesign design;
     design.inputs = given->inputs;
@@ -83,9 +83,9 @@ circuit::Checked<ReadDesign> Read(const designfile::Design& source, const Toggle
         design.fitted = chosen.fit.has_value();
         design.fitNote = chosen.note;
     } catch (const design::UsageError& error) {
-        return circuit::Checked<ReadDesign>::Failure(error.what());
+        return base::Checked<ReadDesign>::Failure(error.what());
     } catch (const design::RunError& error) {
-        return circuit::Checked<ReadDesign>::Failure(error.what());
+        return base::Checked<ReadDesign>::Failure(error.what());
     }
     design.model = inputs.model;
     design.idealValues =
@@ -138,14 +138,14 @@ plot::PlotData NominalPicture(const ReadDesign& design, const Toggles& toggles) 
     return picture;
 }
 
-circuit::Checked<void> AddToleranceBand(plot::PlotData& picture, const ReadDesign& design,
-                                        const parts::RunControl& control) {
+base::Checked<void> AddToleranceBand(plot::PlotData& picture, const ReadDesign& design,
+                                     const parts::RunControl& control) {
     parts::MonteCarloSettings tolerances;
     tolerances.model = design.model;
     const auto bands = parts::AnalyseResponseBands(design.values, CurveFrequencies(),
                                                    design.polarities, tolerances, {}, control);
     if (!bands) {
-        return circuit::Checked<void>::Failure(bands.error());
+        return base::Checked<void>::Failure(bands.error());
     }
     for (plot::Curve& curve : picture.curves) {
         const auto trace = curve.output == plot::Output::Sum

@@ -1,14 +1,14 @@
 #pragma once
 
 #include "acoustic/AcousticSum.h"
-#include "circuit/Checked.h"
+#include "base/Checked.h"
 #include "circuit/OpAmpModel.h"
 #include "circuit/PartValues.h"
-#include "design/plot/PlotData.h"
 #include "designfile/DesignFile.h"
 #include "evaluation/DesignInputs.h"
 #include "parts/MonteCarloSettings.h"
 #include "parts/RunControl.h"
+#include "plot/PlotData.h"
 
 #include <optional>
 #include <string>
@@ -44,14 +44,14 @@ struct ReadDesign {
 
 // The command's one-line message instead, at the first fault. Reading the drivers' files takes a
 // few milliseconds.
-circuit::Checked<ReadDesign> Read(const designfile::Design& design, const Toggles& toggles);
+base::Checked<ReadDesign> Read(const designfile::Design& design, const Toggles& toggles);
 
 // A design as a search takes it: the corners it gives (any may be missing), and the rest of it.
 struct SearchedInputs {
     std::array<std::optional<double>, 4> given;
     evaluation::DesignInputs inputs; // its corners unset
 };
-circuit::Checked<SearchedInputs> ReadSearched(const designfile::Design& design);
+base::Checked<SearchedInputs> ReadSearched(const designfile::Design& design);
 
 // The 401 frequencies of the plot command's curves over the picture's four decades.
 const std::vector<double>& CurveFrequencies();
@@ -63,7 +63,7 @@ plot::PlotData NominalPicture(const ReadDesign& design, const Toggles& toggles);
 // The tolerance band of the electrical curves over the default tolerances, as plot --tolerance
 // shades it, added to the picture; the reason instead when the options are refused. control
 // stops it and counts its runs from another thread; stopped, it gives parts::CancelledReason.
-circuit::Checked<void> AddToleranceBand(plot::PlotData& picture, const ReadDesign& design,
-                                        const parts::RunControl& control = {});
+base::Checked<void> AddToleranceBand(plot::PlotData& picture, const ReadDesign& design,
+                                     const parts::RunControl& control = {});
 
 } // namespace crossover::designer

@@ -1,9 +1,9 @@
 #include "designer/DesignExports.h"
 
+#include "board/KicadNetlist.h"
 #include "circuit/SpiceDeck.h"
 #include "design/AcousticResponse.h"
 #include "design/CommandResults.h"
-#include "design/KicadNetlist.h"
 #include "evaluation/PartsList.h"
 #include "evaluation/Response.h"
 
@@ -12,7 +12,7 @@
 namespace crossover::designer {
 namespace {
 
-using Text = circuit::Checked<std::string>;
+using Text = base::Checked<std::string>;
 
 // The sweep of spice and of response --sweep by default: 10 Hz to 100 kHz.
 constexpr double SweepFromHz = 10, SweepToHz = 100e3;
@@ -44,14 +44,14 @@ Text SumFrdOf(const evaluation::DesignInputs& design) {
     return out.str();
 }
 
-circuit::Checked<std::vector<design::BomLine>>
-BillOfDesign(const evaluation::FittedParts& parts, const evaluation::DesignInputs& design) {
-    const circuit::Checked<design::OpAmpPart> part = design::OpAmpPartOf(design.opAmpType.name, "");
+base::Checked<std::vector<board::BomLine>> BillOfDesign(const evaluation::FittedParts& parts,
+                                                        const evaluation::DesignInputs& design) {
+    const base::Checked<board::OpAmpPart> part = board::OpAmpPartOf(design.opAmpType.name, "");
     if (!part) {
-        return circuit::Checked<std::vector<design::BomLine>>::Failure(part.error());
+        return base::Checked<std::vector<board::BomLine>>::Failure(part.error());
     }
-    return design::BillOf(parts.chosen.values, design.series, part->packaging,
-                          design::Mounting::ThroughHole, part->number);
+    return board::BillOf(parts.chosen.values, design.series, part->packaging,
+                         board::Mounting::ThroughHole, part->number);
 }
 
 Text BomCsvOf(const evaluation::DesignInputs& design) {
@@ -73,12 +73,12 @@ Text KicadNetlistOf(const evaluation::DesignInputs& design) {
     if (!parts) {
         return Text::Failure(parts.error());
     }
-    const circuit::Checked<design::OpAmpPart> part = design::OpAmpPartOf(design.opAmpType.name, "");
+    const base::Checked<board::OpAmpPart> part = board::OpAmpPartOf(design.opAmpType.name, "");
     if (!part) {
         return Text::Failure(part.error());
     }
-    return design::KicadNetlist(parts->chosen.values, design.series, part->packaging,
-                                design::Mounting::ThroughHole, part->number);
+    return board::KicadNetlist(parts->chosen.values, design.series, part->packaging,
+                               board::Mounting::ThroughHole, part->number);
 }
 
 } // namespace crossover::designer

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "circuit/Checked.h"
-#include "design/BillOfMaterials.h"
+#include "base/Checked.h"
+#include "board/BillOfMaterials.h"
 #include "evaluation/DesignInputs.h"
 #include "evaluation/PartsList.h"
 
@@ -14,16 +14,16 @@ namespace crossover::designer {
 // default options: the reason instead when the design is refused.
 
 // spice -o FILE (--standard with the design's standard): the deck of the circuit.
-circuit::Checked<std::string> SpiceDeckOf(const evaluation::DesignInputs& design);
+base::Checked<std::string> SpiceDeckOf(const evaluation::DesignInputs& design);
 // response --sweep --format frd: the sum's sweep, acoustic with drivers.
-circuit::Checked<std::string> SumFrdOf(const evaluation::DesignInputs& design);
+base::Checked<std::string> SumFrdOf(const evaluation::DesignInputs& design);
 // The bill of materials of the fitted parts as bom gives it: its op-amps of the design's type, in
 // the package that type comes in, through-hole. The reason instead for a type without a part.
-circuit::Checked<std::vector<design::BomLine>> BillOfDesign(const evaluation::FittedParts& parts,
-                                                            const evaluation::DesignInputs& design);
+base::Checked<std::vector<board::BomLine>> BillOfDesign(const evaluation::FittedParts& parts,
+                                                        const evaluation::DesignInputs& design);
 // bom --format csv: the bill of materials of the fitted crossover.
-circuit::Checked<std::string> BomCsvOf(const evaluation::DesignInputs& design);
+base::Checked<std::string> BomCsvOf(const evaluation::DesignInputs& design);
 // kicad -o FILE: the netlist of the fitted crossover's board.
-circuit::Checked<std::string> KicadNetlistOf(const evaluation::DesignInputs& design);
+base::Checked<std::string> KicadNetlistOf(const evaluation::DesignInputs& design);
 
 } // namespace crossover::designer

@@ -1,6 +1,6 @@
 #include "designer/DesignFiles.h"
 
-#include "design/WholeFile.h"
+#include "base/WholeFile.h"
 
 #include <QAction>
 #include <QFileDialog>
@@ -73,7 +73,7 @@ std::optional<QString> DesignFiles::Save(const QString& path) {
         way.driver = designfile::RelativeToDesign(way.driver, path.toStdString());
     }
     if (const auto written =
-            design::WriteWholeFile(path.toStdString(), designfile::DesignText(design));
+            base::WriteWholeFile(path.toStdString(), designfile::DesignText(design));
         !written) {
         return Q(written.error());
     }

@@ -5,16 +5,16 @@
 namespace crossover::designer {
 
 DesignTables RunDesignTables(const designfile::Design& design, bool standard, bool acoustic) {
-    const circuit::Checked<ReadDesign> read = Read(design, {acoustic, standard, false});
+    const base::Checked<ReadDesign> read = Read(design, {acoustic, standard, false});
     if (!read) {
         const std::string& reason = read.error();
         return {{},
-                circuit::Checked<evaluation::ElectricalResponse>::Failure(reason),
+                base::Checked<evaluation::ElectricalResponse>::Failure(reason),
                 std::nullopt,
-                circuit::Checked<evaluation::FittedParts>::Failure(reason),
-                circuit::Checked<evaluation::NoiseResult>::Failure(reason),
-                circuit::Checked<evaluation::HeadroomResult>::Failure(reason),
-                circuit::Checked<std::vector<design::BomLine>>::Failure(reason)};
+                base::Checked<evaluation::FittedParts>::Failure(reason),
+                base::Checked<evaluation::NoiseResult>::Failure(reason),
+                base::Checked<evaluation::HeadroomResult>::Failure(reason),
+                base::Checked<std::vector<board::BomLine>>::Failure(reason)};
     }
     const evaluation::DesignInputs& inputs = read->inputs;
     // The ways' drivers, trims and polarities and the band of the sum's figures are the
@@ -25,11 +25,11 @@ DesignTables RunDesignTables(const designfile::Design& design, bool standard, bo
     electrical.ways = {};
     electrical.band = {};
     electrical.hasDrivers = false;
-    circuit::Checked<evaluation::FittedParts> fitted = evaluation::FitParts(inputs);
-    circuit::Checked<std::vector<design::BomLine>> bom =
+    base::Checked<evaluation::FittedParts> fitted = evaluation::FitParts(inputs);
+    base::Checked<std::vector<board::BomLine>> bom =
         fitted ? BillOfDesign(*fitted, inputs)
-               : circuit::Checked<std::vector<design::BomLine>>::Failure(fitted.error());
-    std::optional<circuit::Checked<evaluation::AcousticResponse>> sound;
+               : base::Checked<std::vector<board::BomLine>>::Failure(fitted.error());
+    std::optional<base::Checked<evaluation::AcousticResponse>> sound;
     if (acoustic && inputs.hasDrivers) {
         sound = evaluation::EvaluateAcousticResponse(inputs);
     }

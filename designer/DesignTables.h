@@ -1,6 +1,6 @@
 #pragma once
 
-#include "design/BillOfMaterials.h"
+#include "board/BillOfMaterials.h"
 #include "designer/DesignEvaluation.h"
 #include "evaluation/Headroom.h"
 #include "evaluation/Noise.h"
@@ -21,14 +21,14 @@ namespace crossover::designer {
 struct DesignTables {
     evaluation::DesignInputs inputs; // as read; the default design's where it was refused
     // The electrical response, of the circuit alone: its sum as wired and with the mid reversed.
-    circuit::Checked<evaluation::ElectricalResponse> electrical;
+    base::Checked<evaluation::ElectricalResponse> electrical;
     // The response at the listener, shown in place of the electrical one, whose warnings of crossed
     // corners or a lost pass band go with it; nothing without Acoustic or a driver.
-    std::optional<circuit::Checked<evaluation::AcousticResponse>> acoustic;
-    circuit::Checked<evaluation::FittedParts> parts;
-    circuit::Checked<evaluation::NoiseResult> noise;
-    circuit::Checked<evaluation::HeadroomResult> headroom;
-    circuit::Checked<std::vector<design::BomLine>> bom; // its warnings are the parts' fit's
+    std::optional<base::Checked<evaluation::AcousticResponse>> acoustic;
+    base::Checked<evaluation::FittedParts> parts;
+    base::Checked<evaluation::NoiseResult> noise;
+    base::Checked<evaluation::HeadroomResult> headroom;
+    base::Checked<std::vector<board::BomLine>> bom; // its warnings are the parts' fit's
 };
 
 // The evaluation's analyses one after the other: a few hundred milliseconds, for a worker.

@@ -1,8 +1,7 @@
 #include "designer/DesignerWindow.h"
 
+#include "base/WholeFile.h"
 #include "design/UsageError.h"
-#include "design/WholeFile.h"
-#include "design/plot/PlotFile.h"
 #include "designer/BackgroundPriority.h"
 #include "designer/BomTable.h"
 #include "designer/CommandFigures.h"
@@ -14,6 +13,7 @@
 #include "designer/OptimiseDialog.h"
 #include "designer/PlotView.h"
 #include "designer/ReadableLabel.h"
+#include "plot/PlotFile.h"
 #include "ui/Contrast.h"
 
 #include <QAction>
@@ -275,7 +275,7 @@ void DesignerWindow::Redraw(bool opened) {
     bandStop_.request_stop();
     bandRun_->Drop();
     const Toggles toggles = fields_->Shown();
-    const circuit::Checked<ReadDesign> read = Read(CurrentDesign(), toggles);
+    const base::Checked<ReadDesign> read = Read(CurrentDesign(), toggles);
     if (!read) {
         ShowMessage(Q(read.error()));
         if (opened) {
@@ -362,7 +362,7 @@ void DesignerWindow::TablesFinished(int generation, DesignTables result) {
     }
     // The response at the listener where there is one, with what the electrical response warns
     // of; else the electrical response.
-    const circuit::Checked<evaluation::ElectricalResponse>& electrical = result.electrical;
+    const base::Checked<evaluation::ElectricalResponse>& electrical = result.electrical;
     std::optional<std::string> refused;
     if (result.acoustic) {
         if (*result.acoustic) {
@@ -429,8 +429,8 @@ void DesignerWindow::ColourMessage() {
     }
     // A fault in red where red reads on the theme's background, as the calculator's window
     // colours its marks; else black or white.
-    const QColor alarm =
-        ReadableOn(this->palette().color(QPalette::Window), QColor(0xb0, 0x00, 0x20), TextContrast);
+    const QColor alarm = ui::ReadableOn(this->palette().color(QPalette::Window),
+                                        QColor(0xb0, 0x00, 0x20), ui::TextContrast);
     for (QWidget* label : std::initializer_list<QWidget*>{message_, partsWarnings_}) {
         QPalette palette = label->palette();
         palette.setColor(QPalette::WindowText, alarm);
@@ -512,20 +512,19 @@ std::optional<QString> DesignerWindow::ExportKicad(const QString& path) {
 }
 
 std::optional<QString>
-DesignerWindow::ExportText(circuit::Checked<std::string> (*text)(const evaluation::DesignInputs&),
+DesignerWindow::ExportText(base::Checked<std::string> (*text)(const evaluation::DesignInputs&),
                            const QString& path) {
     Toggles toggles = fields_->Shown();
     toggles.band = false;
-    const circuit::Checked<ReadDesign> read = Read(CurrentDesign(), toggles);
+    const base::Checked<ReadDesign> read = Read(CurrentDesign(), toggles);
     if (!read) {
         return Q(read.error());
     }
-    const circuit::Checked<std::string> contents = text(read->inputs);
+    const base::Checked<std::string> contents = text(read->inputs);
     if (!contents) {
         return Q(contents.error());
     }
-    if (const auto written =
-            design::WriteWholeFile(QFile::encodeName(path).toStdString(), *contents);
+    if (const auto written = base::WriteWholeFile(QFile::encodeName(path).toStdString(), *contents);
         !written) {
         return Q(written.error());
     }

@@ -117,7 +117,7 @@ private:
     };
     struct BandResult {
         plot::PlotData picture;
-        circuit::Checked<void> outcome;
+        base::Checked<void> outcome;
         bool cancelled;
         parts::RunProgress::Count runs; // done of the total when it ended
     };
@@ -140,7 +140,7 @@ private:
     void ColourMessage();
     // The export's text for the design as it stands, written whole to path; the reason when not.
     std::optional<QString>
-    ExportText(circuit::Checked<std::string> (*text)(const evaluation::DesignInputs&),
+    ExportText(base::Checked<std::string> (*text)(const evaluation::DesignInputs&),
                const QString& path);
     void ExportFromDialog(const QString& filter,
                           std::optional<QString> (DesignerWindow::*write)(const QString&));

@@ -94,8 +94,8 @@ FigureSheetView::FigureSheetView(const QString& name, QWidget* parent)
 void FigureSheetView::ColourAlarms() {
     // Refusals and warnings in red where red reads on the theme's background, as the window's
     // message is; else black or white.
-    const QColor alarm =
-        ReadableOn(palette().color(QPalette::Window), QColor(0xb0, 0x00, 0x20), TextContrast);
+    const QColor alarm = ui::ReadableOn(palette().color(QPalette::Window), QColor(0xb0, 0x00, 0x20),
+                                        ui::TextContrast);
     for (QLabel* label : {static_cast<QLabel*>(message_), static_cast<QLabel*>(warnings_)}) {
         QPalette colours = label->palette();
         colours.setColor(QPalette::WindowText, alarm);

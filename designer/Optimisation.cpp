@@ -1,6 +1,6 @@
 #include "designer/Optimisation.h"
 
-#include "calc/ShortestText.h"
+#include "base/ShortestText.h"
 #include "circuit/SectionName.h"
 #include "design/DesignOptions.h"
 #include "design/MessageText.h"
@@ -60,21 +60,21 @@ designfile::Design WithAnswer(const designfile::Design& design, const Optimisati
     designfile::Design changed = design;
     for (std::size_t s = 0; s < held.size(); ++s) {
         if (!held[s]) {
-            changed.corners[s] = ShortestText(answer.optimisedHz[s]);
+            changed.corners[s] = base::ShortestText(answer.optimisedHz[s]);
         }
     }
     for (std::size_t w = 0; w < changed.ways.size(); ++w) {
         designfile::WayDesign& way = changed.ways[w];
         if (answer.levelsDb) {
-            way.level =
-                (*answer.levelsDb)[w] == 0 ? std::string() : ShortestText((*answer.levelsDb)[w]);
+            way.level = (*answer.levelsDb)[w] == 0 ? std::string()
+                                                   : base::ShortestText((*answer.levelsDb)[w]);
         }
         if (answer.reversed) {
             way.reversed = (*answer.reversed)[w];
         }
         if (answer.delaysS) {
             const double ms = (*answer.delaysS)[w] * 1e3;
-            way.delay = ms == 0 ? std::string() : ShortestText(ms) + "ms";
+            way.delay = ms == 0 ? std::string() : base::ShortestText(ms) + "ms";
             way.offset.clear();
         }
     }
@@ -85,15 +85,15 @@ namespace {
 
 // The search's settings for the choices, read as optimise reads its options; its one-line
 // refusal instead.
-circuit::Checked<evaluation::OptimiseSettings> SettingsOf(const SearchChoices& choices,
-                                                          const SearchedInputs& searched) {
-    using Settings = circuit::Checked<evaluation::OptimiseSettings>;
+base::Checked<evaluation::OptimiseSettings> SettingsOf(const SearchChoices& choices,
+                                                       const SearchedInputs& searched) {
+    using Settings = base::Checked<evaluation::OptimiseSettings>;
     evaluation::OptimiseSettings settings;
     settings.givenCorners = searched.given;
     const std::vector<std::string> words = SearchOptions(choices);
-    const circuit::Checked<optimise::Varied> varied = optimise::ParseVaried(words[1]);
+    const base::Checked<optimise::Varied> varied = optimise::ParseVaried(words[1]);
     if (!varied) {
-        return Settings::Failure("--vary: " + design::Printable(varied.error()));
+        return Settings::Failure("--vary: " + base::Printable(varied.error()));
     }
     settings.vary = *varied;
     std::vector<std::string> ranges;
@@ -114,15 +114,15 @@ circuit::Checked<evaluation::OptimiseSettings> SettingsOf(const SearchChoices& c
 
 // The design searched with the choices: the design read without the corners the search is to
 // find, and the search run.
-circuit::Checked<evaluation::OptimiseAnswer> Searched(const designfile::Design& design,
-                                                      const SearchChoices& choices) {
-    const circuit::Checked<SearchedInputs> searched = ReadSearched(design);
+base::Checked<evaluation::OptimiseAnswer> Searched(const designfile::Design& design,
+                                                   const SearchChoices& choices) {
+    const base::Checked<SearchedInputs> searched = ReadSearched(design);
     if (!searched) {
-        return circuit::Checked<evaluation::OptimiseAnswer>::Failure(searched.error());
+        return base::Checked<evaluation::OptimiseAnswer>::Failure(searched.error());
     }
     const auto settings = SettingsOf(choices, *searched);
     if (!settings) {
-        return circuit::Checked<evaluation::OptimiseAnswer>::Failure(settings.error());
+        return base::Checked<evaluation::OptimiseAnswer>::Failure(settings.error());
     }
     evaluation::DesignInputs inputs = searched->inputs;
     inputs.standard = choices.standard;
@@ -131,14 +131,14 @@ circuit::Checked<evaluation::OptimiseAnswer> Searched(const designfile::Design& 
 
 } // namespace
 
-circuit::Checked<Optimisation> Optimise(const designfile::Design& design,
-                                        const SearchChoices& choices) {
+base::Checked<Optimisation> Optimise(const designfile::Design& design,
+                                     const SearchChoices& choices) {
     Optimisation answer;
     answer.startText = design.corners;
-    const circuit::Checked<evaluation::OptimiseAnswer> optimised =
+    const base::Checked<evaluation::OptimiseAnswer> optimised =
         Searched(SearchedDesign(design, choices.held), choices);
     if (!optimised) {
-        return circuit::Checked<Optimisation>::Failure(optimised.error());
+        return base::Checked<Optimisation>::Failure(optimised.error());
     }
     const optimise::CrossoverDesign& found = optimised->result.after;
     answer.optimisedHz = found.corners;
@@ -174,7 +174,7 @@ circuit::Checked<Optimisation> Optimise(const designfile::Design& design,
         answer.startObjectiveDb = start->result.deviationBeforeDb;
     }
     // The start's sum as response gives it for the same design.
-    if (const circuit::Checked<ReadDesign> read = Read(design, {true, choices.standard, false});
+    if (const base::Checked<ReadDesign> read = Read(design, {true, choices.standard, false});
         read && read->inputs.hasDrivers) {
         if (const auto response = evaluation::EvaluateAcousticResponse(read->inputs); response) {
             answer.startDeviationDb = response->figures.sum.largestDeviationDb;
@@ -184,11 +184,11 @@ circuit::Checked<Optimisation> Optimise(const designfile::Design& design,
 
     const Toggles acoustic{true, choices.standard, false};
     // A corner mistyped, but searched: the answer stands without the start's curves.
-    const circuit::Checked<ReadDesign> before = Read(design, acoustic);
+    const base::Checked<ReadDesign> before = Read(design, acoustic);
     if (before) {
         answer.startHz = before->corners;
     }
-    const circuit::Checked<ReadDesign> after =
+    const base::Checked<ReadDesign> after =
         Read(WithAnswer(design, answer, choices.held), acoustic);
     if (!after) {
         return answer; // a way's driver file gone since the search read it

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "circuit/Checked.h"
-#include "design/plot/PlotData.h"
+#include "base/Checked.h"
 #include "designfile/DesignFile.h"
+#include "plot/PlotData.h"
 
 #include <array>
 #include <optional>
@@ -69,8 +69,8 @@ struct Optimisation {
 // for a worker thread. The start's figures come from optimise run with every corner held,
 // which searches nothing and reports the design's own deviation.
 // optimise's one-line refusal instead, when it refuses.
-circuit::Checked<Optimisation> Optimise(const designfile::Design& design,
-                                        const SearchChoices& choices);
+base::Checked<Optimisation> Optimise(const designfile::Design& design,
+                                     const SearchChoices& choices);
 
 // The design with the answer: its corners not held, and the levels, polarities and delays it
 // varied (a delay in ms, the way's offset then left out as the delay holds it).

@@ -1,6 +1,6 @@
 #include "designer/OptimiseDialog.h"
 
-#include "calc/ShortestText.h"
+#include "base/ShortestText.h"
 #include "designer/ControlContrastStyle.h"
 #include "designer/DesignerWindow.h"
 #include "designer/PlotView.h"
@@ -250,12 +250,12 @@ void OptimiseDialog::ShowAnswer(const Optimisation* shown) {
     for (int s = 0; s < CornerRows; ++s) {
         const std::size_t corner = static_cast<std::size_t>(s);
         const QString start = !shown           ? QString()
-                              : answer.startHz ? Q(ShortestText((*answer.startHz)[corner]))
+                              : answer.startHz ? Q(base::ShortestText((*answer.startHz)[corner]))
                                                : Q(answer.startText[corner]);
         table_->setItem(s, 1, new QTableWidgetItem(start));
-        table_->setItem(
-            s, 2,
-            new QTableWidgetItem(shown ? Q(ShortestText(answer.optimisedHz[corner])) : QString()));
+        table_->setItem(s, 2,
+                        new QTableWidgetItem(
+                            shown ? Q(base::ShortestText(answer.optimisedHz[corner])) : QString()));
     }
     table_->setItem(DeviationRow, 1,
                     new QTableWidgetItem(shown ? Decibels(answer.startDeviationDb) : QString()));

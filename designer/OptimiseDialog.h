@@ -51,7 +51,7 @@ public:
 private:
     struct Run {
         int generation;
-        circuit::Checked<Optimisation> answer;
+        base::Checked<Optimisation> answer;
     };
 
     void Finished();

@@ -1,8 +1,8 @@
 #include "designer/PlotView.h"
 
-#include "design/plot/AxisTicks.h"
-#include "design/plot/PlotFont.h"
-#include "design/plot/PlotLayout.h"
+#include "plot/AxisTicks.h"
+#include "plot/PlotFont.h"
+#include "plot/PlotLayout.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "design/plot/PlotData.h"
-#include "design/plot/PlotPainter.h"
+#include "plot/PlotData.h"
+#include "plot/PlotPainter.h"
 
 #include <QPixmap>
 #include <QWidget>

@@ -6,7 +6,7 @@
 // virir-designer [DESIGN]: the toolkit takes its own arguments (platform, display) first; what
 // is left may name a design file to open.
 int main(int argc, char* argv[]) {
-    auto application = crossover::StartWindowProgram(
+    auto application = crossover::ui::StartWindowProgram(
         argc, argv,
         {"virir-designer", VIRIR_VERSION,
          "virir-designer [DESIGN]: the whole crossover on one screen, live, with its drivers, "

@@ -1,6 +1,6 @@
 #include "designfile/DesignFile.h"
 
-#include "calc/ShortestText.h"
+#include "base/ShortestText.h"
 #include "circuit/EditDistance.h"
 #include "circuit/Excerpt.h"
 #include "circuit/InputFile.h"
@@ -17,7 +17,7 @@
 namespace crossover::designfile {
 namespace {
 
-using circuit::Checked;
+using base::Checked;
 using nlohmann::json;
 
 constexpr std::string_view VersionKey = "virir_design";
@@ -29,7 +29,7 @@ Checked<std::string> QuantityText(const json& value, const std::string& where) {
         return value.get<std::string>();
     }
     if (value.is_number()) {
-        return ShortestText(value.get<double>());
+        return base::ShortestText(value.get<double>());
     }
     return Checked<std::string>::Failure(where + " must be a number or a text");
 }

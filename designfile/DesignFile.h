@@ -1,6 +1,6 @@
 #pragma once
 
-#include "circuit/Checked.h"
+#include "base/Checked.h"
 #include "circuit/OutputResponse.h"
 
 #include <array>
@@ -63,12 +63,12 @@ inline constexpr std::size_t MaxStagesPerWay = 64;
 inline constexpr int FormatVersion = 1;
 
 // The design in a file's text, or one line naming file and the fault.
-circuit::Checked<Design> ParseDesign(std::string_view text, const std::string& file);
+base::Checked<Design> ParseDesign(std::string_view text, const std::string& file);
 // The design as a file's text: JSON, two spaces of indent, a final newline.
 std::string DesignText(const Design& design);
 
 // The design in the file at path, or one line naming path and the fault.
-circuit::Checked<Design> ReadDesignFile(const std::filesystem::path& path);
+base::Checked<Design> ReadDesignFile(const std::filesystem::path& path);
 
 // A driver's path (or a polar set's folder) as the design file at designPath names it: relative
 // to the file's folder.

@@ -8,10 +8,10 @@
 
 namespace crossover::evaluation {
 
-circuit::Checked<ChosenValues> ChooseValues(const circuit::SectionFrequencies& frequencies,
-                                            circuit::ValuePrecision precision,
-                                            const std::optional<parts::FitOptions>& fit) {
-    using Chosen = circuit::Checked<ChosenValues>;
+base::Checked<ChosenValues> ChooseValues(const circuit::SectionFrequencies& frequencies,
+                                         circuit::ValuePrecision precision,
+                                         const std::optional<parts::FitOptions>& fit) {
+    using Chosen = base::Checked<ChosenValues>;
     if (!fit) {
         const circuit::PartValues values = circuit::NominalValues(frequencies, precision);
         if (const auto checked = circuit::CheckValues(values, frequencies); !checked) {
@@ -19,7 +19,7 @@ circuit::Checked<ChosenValues> ChooseValues(const circuit::SectionFrequencies& f
         }
         return ChosenValues{values, std::nullopt, circuit::NominalValuesNote(precision), {}};
     }
-    circuit::Checked<parts::CrossoverFit> fitted = parts::FitCrossover(frequencies, *fit);
+    base::Checked<parts::CrossoverFit> fitted = parts::FitCrossover(frequencies, *fit);
     if (!fitted) {
         return Chosen::Failure(fitted.error());
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "circuit/Checked.h"
+#include "base/Checked.h"
 #include "circuit/PartValues.h"
 #include "parts/SectionFit.h"
 
@@ -23,8 +23,8 @@ struct ChosenValues {
 // fit: the series to fit from, or nothing for the calculator's values at the precision. The
 // reason instead for frequencies that no circuit can be built for (circuit::CheckValues): every
 // analysis of a design refuses them here.
-circuit::Checked<ChosenValues> ChooseValues(const circuit::SectionFrequencies& frequencies,
-                                            circuit::ValuePrecision precision,
-                                            const std::optional<parts::FitOptions>& fit);
+base::Checked<ChosenValues> ChooseValues(const circuit::SectionFrequencies& frequencies,
+                                         circuit::ValuePrecision precision,
+                                         const std::optional<parts::FitOptions>& fit);
 
 } // namespace crossover::evaluation

@@ -10,7 +10,7 @@ std::string DescribeDesign(const circuit::SectionFrequencies& corners, circuit::
     std::string description = "corners:";
     for (std::size_t s = 0; s < corners.size(); ++s) {
         description += std::string(s ? ", " : " ") +
-                       std::string(circuit::SectionName(static_cast<SectionKind>(s))) + ' ' +
+                       std::string(circuit::SectionName(static_cast<calc::SectionKind>(s))) + ' ' +
                        design::Significant(corners[s], 10) + " Hz";
     }
     description += "; op-amps " + std::string(circuit::NameOf(model));

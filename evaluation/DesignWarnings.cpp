@@ -17,7 +17,7 @@ using design::SectionOptions;
 using design::Significant;
 using design::UnitSigns;
 
-std::string Corner(SectionKind section, const circuit::SectionFrequencies& corners) {
+std::string Corner(calc::SectionKind section, const circuit::SectionFrequencies& corners) {
     return std::string(SectionOptions[static_cast<std::size_t>(section)]) + ' ' +
            Significant(circuit::CornerOf(section, corners), 6) + " Hz";
 }
@@ -28,22 +28,23 @@ std::vector<std::string> WarningsAbout(const circuit::SectionFrequencies& corner
                                        circuit::OpAmpModel model,
                                        const circuit::DesignFigures& figures) {
     std::vector<std::string> warnings;
-    const auto at = [&](SectionKind s) { return circuit::CornerOf(s, corners); };
-    if (at(SectionKind::MidHigh) >= at(SectionKind::MidLow)) {
+    const auto at = [&](calc::SectionKind s) { return circuit::CornerOf(s, corners); };
+    if (at(calc::SectionKind::MidHigh) >= at(calc::SectionKind::MidLow)) {
         warnings.push_back(
             std::string("the mid-range corners ") +
-            (at(SectionKind::MidHigh) > at(SectionKind::MidLow) ? "are crossed: " : "coincide: ") +
-            Corner(SectionKind::MidHigh, corners) + " lies at or above " +
-            Corner(SectionKind::MidLow, corners) + ", so that the mid output passes no band");
+            (at(calc::SectionKind::MidHigh) > at(calc::SectionKind::MidLow) ? "are crossed: "
+                                                                            : "coincide: ") +
+            Corner(calc::SectionKind::MidHigh, corners) + " lies at or above " +
+            Corner(calc::SectionKind::MidLow, corners) + ", so that the mid output passes no band");
     }
-    if (at(SectionKind::High) <= at(SectionKind::Low)) {
-        warnings.push_back(Corner(SectionKind::High, corners) + " lies at or below " +
-                           Corner(SectionKind::Low, corners) +
+    if (at(calc::SectionKind::High) <= at(calc::SectionKind::Low)) {
+        warnings.push_back(Corner(calc::SectionKind::High, corners) + " lies at or below " +
+                           Corner(calc::SectionKind::Low, corners) +
                            ": the high and low outputs overlap");
     }
     if (model == circuit::OpAmpModel::SinglePole) {
         for (std::size_t s = 0; s < corners.size(); ++s) {
-            const auto section = static_cast<SectionKind>(s);
+            const auto section = static_cast<calc::SectionKind>(s);
             if (at(section) > OpAmpReachHz) {
                 warnings.push_back(Corner(section, corners) +
                                    " lies beyond the op-amps' reach: above " +
@@ -101,8 +102,8 @@ std::vector<std::string> WarningsAboutParts(const circuit::PartValues& values,
     const double highestCorner = circuit::SinglePoleGainBandwidthHz / CornerBandwidthMargin;
     for (std::size_t s = 0; s < corners.size(); ++s) {
         if (corners[s] > highestCorner) {
-            warnings.push_back(std::string(SectionName(static_cast<SectionKind>(s))) + ": corner " +
-                               Significant(corners[s], 6) +
+            warnings.push_back(std::string(SectionName(static_cast<calc::SectionKind>(s))) +
+                               ": corner " + Significant(corners[s], 6) +
                                " Hz is beyond the op-amp's bandwidth / " +
                                Significant(CornerBandwidthMargin, 6) + ", " +
                                Significant(highestCorner, 6) + " Hz");

@@ -6,22 +6,22 @@
 
 namespace crossover::evaluation {
 
-circuit::Checked<HeadroomResult> AnalyseHeadroom(const DesignInputs& design,
-                                                 const noise::HeadroomConditions& conditions) {
-    using Result = circuit::Checked<HeadroomResult>;
-    circuit::Checked<ChosenValues> chosen =
+base::Checked<HeadroomResult> AnalyseHeadroom(const DesignInputs& design,
+                                              const noise::HeadroomConditions& conditions) {
+    using Result = base::Checked<HeadroomResult>;
+    base::Checked<ChosenValues> chosen =
         ChooseValues(design.corners, design.precision, design.Fit());
     if (!chosen) {
         return Result::Failure(chosen.error());
     }
     const noise::NoiseAnalysis analysis(chosen->values, design.model,
                                         {circuit::NoiseOf(design.opAmpType), 0.0});
-    circuit::Checked<noise::Headroom> found =
+    base::Checked<noise::Headroom> found =
         noise::HeadroomOf(analysis, design.opAmpType, conditions);
     if (!found) {
         return Result::Failure(found.error());
     }
-    circuit::Checked<BuiltStages> stages = BuildStages(design);
+    base::Checked<BuiltStages> stages = BuildStages(design);
     if (!stages) {
         return Result::Failure(stages.error());
     }
@@ -44,7 +44,7 @@ circuit::Checked<HeadroomResult> AnalyseHeadroom(const DesignInputs& design,
     if (!stages->netlist.Empty()) {
         // The stages' op-amps join the table, and every op-amp's current is the whole circuit's,
         // the stages' load on the op-amps that drive them included.
-        const circuit::Checked<noise::StagedHeadroom> staged = noise::StagedHeadroomOf(
+        const base::Checked<noise::StagedHeadroom> staged = noise::StagedHeadroomOf(
             chosen->values, design.model, stages->netlist, design.opAmpType, conditions);
         if (!staged) {
             return Result::Failure(staged.error());

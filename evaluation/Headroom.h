@@ -1,6 +1,6 @@
 #pragma once
 
-#include "circuit/Checked.h"
+#include "base/Checked.h"
 #include "evaluation/ChosenValues.h"
 #include "evaluation/DesignInputs.h"
 #include "noise/Headroom.h"
@@ -37,7 +37,7 @@ struct HeadroomResult {
 // Where the design's values (fitted with standard), its stages after the outputs included, clip
 // first on the rails of conditions; the reason instead when the corners make no circuit, the fit
 // fails, a stage cannot be built or the rails leave no swing.
-circuit::Checked<HeadroomResult> AnalyseHeadroom(const DesignInputs& design,
-                                                 const noise::HeadroomConditions& conditions);
+base::Checked<HeadroomResult> AnalyseHeadroom(const DesignInputs& design,
+                                              const noise::HeadroomConditions& conditions);
 
 } // namespace crossover::evaluation

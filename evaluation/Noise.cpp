@@ -33,13 +33,12 @@ double NoiseResult::SnrDb(double volts) const {
     return settings.inputLevelDbu - noise::Dbu(volts);
 }
 
-circuit::Checked<NoiseResult> AnalyseNoise(const DesignInputs& design,
-                                           const NoiseSettings& settings) {
-    using Result = circuit::Checked<NoiseResult>;
+base::Checked<NoiseResult> AnalyseNoise(const DesignInputs& design, const NoiseSettings& settings) {
+    using Result = base::Checked<NoiseResult>;
     if (!std::isfinite(settings.inputLevelDbu)) {
         return Result::Failure("the input level must be a finite level in dBu");
     }
-    circuit::Checked<ChosenValues> chosen =
+    base::Checked<ChosenValues> chosen =
         ChooseValues(design.corners, design.precision, design.Fit());
     if (!chosen) {
         return Result::Failure(chosen.error());

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "circuit/Checked.h"
+#include "base/Checked.h"
 #include "evaluation/ChosenValues.h"
 #include "evaluation/DesignInputs.h"
 #include "noise/NoiseAnalysis.h"
@@ -45,7 +45,6 @@ struct NoiseResult {
 
 // The noise of the design's values (fitted with standard); the reason instead when the corners
 // make no circuit, the fit fails or the input level is not finite.
-circuit::Checked<NoiseResult> AnalyseNoise(const DesignInputs& design,
-                                           const NoiseSettings& settings);
+base::Checked<NoiseResult> AnalyseNoise(const DesignInputs& design, const NoiseSettings& settings);
 
 } // namespace crossover::evaluation

@@ -30,9 +30,9 @@ bool HasPolarSet(const acoustic::AcousticWays& ways) {
                        [](const acoustic::AcousticWay& w) { return w.polar != nullptr; });
 }
 
-circuit::Checked<OptimiseAnswer> Optimise(const DesignInputs& design,
-                                          const OptimiseSettings& settings) {
-    using Answer = circuit::Checked<OptimiseAnswer>;
+base::Checked<OptimiseAnswer> Optimise(const DesignInputs& design,
+                                       const OptimiseSettings& settings) {
+    using Answer = base::Checked<OptimiseAnswer>;
     if (!design.hasDrivers) {
         return Answer::Failure(NoDriverToOptimise);
     }
@@ -85,11 +85,11 @@ circuit::Checked<OptimiseAnswer> Optimise(const DesignInputs& design,
             problem.directions.push_back(std::move(weighted));
         }
     }
-    circuit::Checked<optimise::OptimiseResult> result = optimise::OptimiseCrossover(problem);
+    base::Checked<optimise::OptimiseResult> result = optimise::OptimiseCrossover(problem);
     if (!result) {
         return Answer::Failure(result.error());
     }
-    circuit::Checked<optimise::BuiltAnswer> built =
+    base::Checked<optimise::BuiltAnswer> built =
         optimise::BuildAnswer(problem, result->after, settings.levels, settings.polarity);
     if (!built) {
         return Answer::Failure(built.error());
@@ -106,7 +106,7 @@ circuit::Checked<OptimiseAnswer> Optimise(const DesignInputs& design,
         answer.ways.of[w].levelDb = asBuilt.trims.levelsDb[w];
         answer.ways.of[w].delaySeconds = asBuilt.trims.delaysS[w];
     }
-    circuit::Checked<AcousticResponse> figures = EvaluateAcousticResponse(answer);
+    base::Checked<AcousticResponse> figures = EvaluateAcousticResponse(answer);
     if (!figures) {
         return Answer::Failure(figures.error());
     }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "acoustic/Spinorama.h"
-#include "circuit/Checked.h"
+#include "base/Checked.h"
 #include "evaluation/DesignInputs.h"
 #include "evaluation/Response.h"
 #include "optimise/BuiltAnswer.h"
@@ -58,7 +58,7 @@ struct OptimiseAnswer {
 // flattest acoustic sum (or the settings' curve off axis); the design's corners are not used, the
 // settings' given ones are. The reason instead without a driver, for a curve off axis without a
 // polar set, or when the search or the answer is refused.
-circuit::Checked<OptimiseAnswer> Optimise(const DesignInputs& design,
-                                          const OptimiseSettings& settings);
+base::Checked<OptimiseAnswer> Optimise(const DesignInputs& design,
+                                       const OptimiseSettings& settings);
 
 } // namespace crossover::evaluation

@@ -17,13 +17,13 @@ using circuit::PartKind;
 
 // The block a part belongs to: its section row's, or the block its op-amp drives; nothing for
 // the input stage.
-std::optional<SectionKind> SectionOfPart(PartIndex part) {
+std::optional<calc::SectionKind> SectionOfPart(PartIndex part) {
     const circuit::NetlistPart& p = Netlist[part];
     if (p.source.form == circuit::ValueSource::Form::SectionRow) {
         return p.source.section;
     }
     for (std::size_t s = 0; s < 4; ++s) {
-        const auto section = static_cast<SectionKind>(s);
+        const auto section = static_cast<calc::SectionKind>(s);
         if (circuit::BlockOf(section).opAmp == part) {
             return section;
         }
@@ -75,21 +75,21 @@ std::vector<ListedPart> ListParts(const circuit::PartValues& values, const parts
     return list;
 }
 
-circuit::Checked<FittedParts> FitParts(const DesignInputs& design) {
+base::Checked<FittedParts> FitParts(const DesignInputs& design) {
     // The precision does not matter to a fit: the values come from the series.
-    circuit::Checked<ChosenValues> chosen =
+    base::Checked<ChosenValues> chosen =
         ChooseValues(design.corners, circuit::ValuePrecision::Displayed, design.series);
     if (!chosen) {
-        return circuit::Checked<FittedParts>::Failure(chosen.error());
+        return base::Checked<FittedParts>::Failure(chosen.error());
     }
     std::vector<ListedPart> list = ListParts(chosen->values, design.series, design.opAmpType.name);
     const circuit::CrossoverRational crossover(chosen->values, design.model);
     circuit::DesignFigures figures = circuit::FiguresOf(crossover, design.corners);
     Warnings warnings{chosen->warnings, WarningsAbout(design.corners, design.model, figures)};
     // The stages after the outputs, fitted from the same series, with how far each strays.
-    circuit::Checked<BuiltStages> ideal = BuildStages(design.stages, design.corners, std::nullopt);
+    base::Checked<BuiltStages> ideal = BuildStages(design.stages, design.corners, std::nullopt);
     if (!ideal) {
-        return circuit::Checked<FittedParts>::Failure(ideal.error());
+        return base::Checked<FittedParts>::Failure(ideal.error());
     }
     return FittedParts{*chosen, std::move(list), std::move(figures),
                        parts::FitStages(ideal->netlist, design.series), std::move(warnings)};

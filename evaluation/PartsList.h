@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/Checked.h"
 #include "calc/SectionKind.h"
-#include "circuit/Checked.h"
 #include "circuit/DesignFigures.h"
 #include "circuit/Netlist.h"
 #include "evaluation/ChosenValues.h"
@@ -19,7 +19,7 @@ namespace crossover::evaluation {
 // One line of the parts list.
 struct ListedPart {
     circuit::PartIndex index;
-    std::optional<SectionKind> section; // none for the input stage
+    std::optional<calc::SectionKind> section; // none for the input stage
     std::string designator;
     circuit::PartKind kind;
     double value;                           // ohms or farads; 0 for an op-amp
@@ -44,6 +44,6 @@ struct FittedParts {
 };
 
 // The reason instead when the corners make no circuit, the fit fails or a stage cannot be built.
-circuit::Checked<FittedParts> FitParts(const DesignInputs& design);
+base::Checked<FittedParts> FitParts(const DesignInputs& design);
 
 } // namespace crossover::evaluation

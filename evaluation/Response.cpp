@@ -5,15 +5,15 @@
 
 namespace crossover::evaluation {
 
-circuit::Checked<ElectricalResponse> EvaluateResponse(const DesignInputs& design) {
-    circuit::Checked<ChosenValues> chosen =
+base::Checked<ElectricalResponse> EvaluateResponse(const DesignInputs& design) {
+    base::Checked<ChosenValues> chosen =
         ChooseValues(design.corners, design.precision, design.Fit());
     if (!chosen) {
-        return circuit::Checked<ElectricalResponse>::Failure(chosen.error());
+        return base::Checked<ElectricalResponse>::Failure(chosen.error());
     }
-    circuit::Checked<BuiltStages> stages = BuildStages(design);
+    base::Checked<BuiltStages> stages = BuildStages(design);
     if (!stages) {
-        return circuit::Checked<ElectricalResponse>::Failure(stages.error());
+        return base::Checked<ElectricalResponse>::Failure(stages.error());
     }
     // The rational form of the circuit, which agrees with its nodal analysis to nine digits, for
     // a fraction of the work at each frequency.
@@ -34,15 +34,15 @@ circuit::Checked<ElectricalResponse> EvaluateResponse(const DesignInputs& design
                               std::move(warnings)};
 }
 
-circuit::Checked<AcousticResponse> EvaluateAcousticResponse(const DesignInputs& design) {
-    circuit::Checked<ChosenValues> chosen =
+base::Checked<AcousticResponse> EvaluateAcousticResponse(const DesignInputs& design) {
+    base::Checked<ChosenValues> chosen =
         ChooseValues(design.corners, design.precision, design.Fit());
     if (!chosen) {
-        return circuit::Checked<AcousticResponse>::Failure(chosen.error());
+        return base::Checked<AcousticResponse>::Failure(chosen.error());
     }
-    circuit::Checked<BuiltStages> stages = BuildStages(design);
+    base::Checked<BuiltStages> stages = BuildStages(design);
     if (!stages) {
-        return circuit::Checked<AcousticResponse>::Failure(stages.error());
+        return base::Checked<AcousticResponse>::Failure(stages.error());
     }
     circuit::CrossoverRational crossover(chosen->values, design.model, stages->netlist);
     const auto electrical = [&crossover](double f) { return crossover.At(f); };

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "acoustic/AcousticSum.h"
-#include "circuit/Checked.h"
+#include "base/Checked.h"
 #include "circuit/CrossoverTransfer.h"
 #include "circuit/DesignFigures.h"
 #include "evaluation/ChosenValues.h"
@@ -29,7 +29,7 @@ struct AcousticResponse {
 
 // The design's values (fitted with standard), analysed; the reason instead when the corners
 // make no circuit or the fit fails.
-circuit::Checked<ElectricalResponse> EvaluateResponse(const DesignInputs& design);
-circuit::Checked<AcousticResponse> EvaluateAcousticResponse(const DesignInputs& design);
+base::Checked<ElectricalResponse> EvaluateResponse(const DesignInputs& design);
+base::Checked<AcousticResponse> EvaluateAcousticResponse(const DesignInputs& design);
 
 } // namespace crossover::evaluation

@@ -5,15 +5,15 @@
 
 namespace crossover::evaluation {
 
-circuit::Checked<BuiltStages> BuildStages(const circuit::StageRequests& requests,
-                                          const circuit::SectionFrequencies& corners,
-                                          const std::optional<parts::FitOptions>& fit) {
+base::Checked<BuiltStages> BuildStages(const circuit::StageRequests& requests,
+                                       const circuit::SectionFrequencies& corners,
+                                       const std::optional<parts::FitOptions>& fit) {
     if (requests.Empty()) {
         return BuiltStages{};
     }
     auto built = circuit::BuildStages(requests, corners);
     if (!built) {
-        return circuit::Checked<BuiltStages>::Failure(built.error());
+        return base::Checked<BuiltStages>::Failure(built.error());
     }
     if (!fit) {
         return BuiltStages{std::move(*built), {}};
@@ -32,7 +32,7 @@ circuit::Checked<BuiltStages> BuildStages(const circuit::StageRequests& requests
     return BuiltStages{std::move(fitted.stages), std::move(warnings)};
 }
 
-circuit::Checked<BuiltStages> BuildStages(const DesignInputs& design) {
+base::Checked<BuiltStages> BuildStages(const DesignInputs& design) {
     return BuildStages(design.stages, design.corners, design.Fit());
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "circuit/Checked.h"
+#include "base/Checked.h"
 #include "circuit/OutputStages.h"
 #include "evaluation/DesignInputs.h"
 
@@ -19,11 +19,11 @@ struct BuiltStages {
 
 // fit: the series to fit the stages from, or nothing for their ideal values. The reason
 // instead for a stage that cannot be built at the corners.
-circuit::Checked<BuiltStages> BuildStages(const circuit::StageRequests& requests,
-                                          const circuit::SectionFrequencies& corners,
-                                          const std::optional<parts::FitOptions>& fit);
+base::Checked<BuiltStages> BuildStages(const circuit::StageRequests& requests,
+                                       const circuit::SectionFrequencies& corners,
+                                       const std::optional<parts::FitOptions>& fit);
 
 // The design's own: fitted with standard, as the analyses of the circuit as built take them.
-circuit::Checked<BuiltStages> BuildStages(const DesignInputs& design);
+base::Checked<BuiltStages> BuildStages(const DesignInputs& design);
 
 } // namespace crossover::evaluation

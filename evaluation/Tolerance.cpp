@@ -5,26 +5,26 @@
 
 namespace crossover::evaluation {
 
-circuit::Checked<TolerancePlan> PlanTolerance(const DesignInputs& design,
-                                              const parts::MonteCarloSettings& settings) {
-    using Plan = circuit::Checked<TolerancePlan>;
+base::Checked<TolerancePlan> PlanTolerance(const DesignInputs& design,
+                                           const parts::MonteCarloSettings& settings) {
+    using Plan = base::Checked<TolerancePlan>;
     // The ideal values are those response analyses by default: as the calculator displays them.
-    const circuit::Checked<ChosenValues> ideal =
+    const base::Checked<ChosenValues> ideal =
         ChooseValues(design.corners, circuit::ValuePrecision::Displayed, std::nullopt);
     if (!ideal) {
         return Plan::Failure(ideal.error());
     }
-    const circuit::Checked<ChosenValues> fitted =
+    const base::Checked<ChosenValues> fitted =
         ChooseValues(design.corners, circuit::ValuePrecision::Displayed, design.series);
     if (!fitted) {
         return Plan::Failure(fitted.error());
     }
-    circuit::Checked<BuiltStages> idealStages =
+    base::Checked<BuiltStages> idealStages =
         BuildStages(design.stages, design.corners, std::nullopt);
     if (!idealStages) {
         return Plan::Failure(idealStages.error());
     }
-    circuit::Checked<BuiltStages> fittedStages =
+    base::Checked<BuiltStages> fittedStages =
         BuildStages(design.stages, design.corners, design.series);
     if (!fittedStages) {
         return Plan::Failure(fittedStages.error());
@@ -35,16 +35,16 @@ circuit::Checked<TolerancePlan> PlanTolerance(const DesignInputs& design,
         {fitted->warnings, WarningsAbout(design.corners, settings.model, ideal->values)}};
 }
 
-circuit::Checked<std::vector<AnalysedCrossover>>
+base::Checked<std::vector<AnalysedCrossover>>
 AnalyseTolerance(const DesignInputs& design, const TolerancePlan& plan,
                  const parts::MonteCarloSettings& settings) {
     std::vector<AnalysedCrossover> crossovers;
     for (std::size_t i = 0; i < plan.crossovers.size(); ++i) {
         const ChosenValues& c = plan.crossovers[i];
-        circuit::Checked<parts::ToleranceResult> result =
+        base::Checked<parts::ToleranceResult> result =
             parts::AnalyseTolerances(c.values, design.corners, settings, plan.stages[i]);
         if (!result) {
-            return circuit::Checked<std::vector<AnalysedCrossover>>::Failure(result.error());
+            return base::Checked<std::vector<AnalysedCrossover>>::Failure(result.error());
         }
         crossovers.push_back({c.fit ? "fitted" : "ideal", c.note, *result});
     }

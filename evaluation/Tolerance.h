@@ -1,6 +1,6 @@
 #pragma once
 
-#include "circuit/Checked.h"
+#include "base/Checked.h"
 #include "circuit/OutputStages.h"
 #include "evaluation/ChosenValues.h"
 #include "evaluation/DesignInputs.h"
@@ -30,12 +30,12 @@ struct AnalysedCrossover {
 };
 
 // The reason instead when the corners make no circuit, the fit fails or a stage cannot be built.
-circuit::Checked<TolerancePlan> PlanTolerance(const DesignInputs& design,
-                                              const parts::MonteCarloSettings& settings);
+base::Checked<TolerancePlan> PlanTolerance(const DesignInputs& design,
+                                           const parts::MonteCarloSettings& settings);
 
 // The spread of each planned crossover's figures over the settings' runs; the reason instead
 // when the settings are refused.
-circuit::Checked<std::vector<AnalysedCrossover>>
+base::Checked<std::vector<AnalysedCrossover>>
 AnalyseTolerance(const DesignInputs& design, const TolerancePlan& plan,
                  const parts::MonteCarloSettings& settings);
 

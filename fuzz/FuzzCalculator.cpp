@@ -125,14 +125,16 @@ std::string WithBlanksEverywhere(std::string_view text) {
     return spaced;
 }
 
-void CheckSection(crossover::SectionKind kind, std::string_view text, std::string_view spaced,
+void CheckSection(crossover::calc::SectionKind kind, std::string_view text, std::string_view spaced,
                   double frequency) {
-    const crossover::CrossoverSection& section = crossover::SectionOf(kind);
-    const crossover::SectionResult result = crossover::EvaluateSection(kind, text);
-    const crossover::SectionResult again = crossover::EvaluateSection(kind, text);
-    const crossover::SectionResult withComma = crossover::EvaluateSection(kind, text, ",");
-    const crossover::SectionResult withBlanks = crossover::EvaluateSection(kind, spaced);
-    for (std::size_t i = 0; i < crossover::RowsPerSection; ++i) {
+    const crossover::calc::CrossoverSection& section = crossover::calc::SectionOf(kind);
+    const crossover::calc::SectionResult result = crossover::calc::EvaluateSection(kind, text);
+    const crossover::calc::SectionResult again = crossover::calc::EvaluateSection(kind, text);
+    const crossover::calc::SectionResult withComma =
+        crossover::calc::EvaluateSection(kind, text, ",");
+    const crossover::calc::SectionResult withBlanks =
+        crossover::calc::EvaluateSection(kind, spaced);
+    for (std::size_t i = 0; i < crossover::calc::RowsPerSection; ++i) {
         const auto& [value, shown] = result[i];
         Require(!std::isnan(value) && value >= 0);
         Require(frequency > 0 || value == 0);
@@ -145,10 +147,10 @@ void CheckSection(crossover::SectionKind kind, std::string_view text, std::strin
 
 void CheckRendering(float value, std::string_view pattern) {
     const int places = PlacesOf(pattern);
-    const std::string point = crossover::FormatWithPattern(value, pattern, ".");
+    const std::string point = crossover::calc::FormatWithPattern(value, pattern, ".");
     RequireStandsFor(value, point, places, ".");
-    Require(crossover::FormatWithPattern(value, pattern, ".") == point);
-    const std::string comma = crossover::FormatWithPattern(value, pattern, ",");
+    Require(crossover::calc::FormatWithPattern(value, pattern, ".") == point);
+    const std::string comma = crossover::calc::FormatWithPattern(value, pattern, ",");
     RequireStandsFor(value, comma, places, ",");
     Require(comma == WithSeparatorReplaced(point, ','));
 }
@@ -157,12 +159,12 @@ void CheckRendering(float value, std::string_view pattern) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    const double frequency = crossover::ReadFrequency(text);
+    const double frequency = crossover::calc::ReadFrequency(text);
     Require(!std::isnan(frequency));
-    Require(SameBits(crossover::ReadFrequency(text), frequency));
+    Require(SameBits(crossover::calc::ReadFrequency(text), frequency));
     const std::string spaced = WithBlanksEverywhere(text);
-    Require(SameBits(crossover::ReadFrequency(spaced), frequency));
-    for (const crossover::CrossoverSection& section : crossover::SectionTable()) {
+    Require(SameBits(crossover::calc::ReadFrequency(spaced), frequency));
+    for (const crossover::calc::CrossoverSection& section : crossover::calc::SectionTable()) {
         CheckSection(section.kind, text, spaced, frequency);
     }
     if (size >= sizeof(float)) {

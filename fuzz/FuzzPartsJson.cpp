@@ -113,7 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const bool quick = series.capacitors <= parts::Series::E12;
     const auto fit = quick ? parts::FitCrossover(frequencies, series)
-                           : circuit::Checked<parts::CrossoverFit>::Failure("not fitted");
+                           : base::Checked<parts::CrossoverFit>::Failure("not fitted");
     Require(!quick || fit.ok());
     const auto json = nlohmann::json::parse(out.str()); // throws, and so aborts, on bad JSON
     std::set<std::string> listed;

@@ -66,12 +66,11 @@ double SlewLimitHz(double inputPeak, double largestGainDb, const circuit::OpAmpF
 
 } // namespace
 
-circuit::Checked<Headroom> HeadroomOf(const NoiseAnalysis& analysis,
-                                      const circuit::OpAmpFigures& type,
-                                      const HeadroomConditions& conditions) {
+base::Checked<Headroom> HeadroomOf(const NoiseAnalysis& analysis, const circuit::OpAmpFigures& type,
+                                   const HeadroomConditions& conditions) {
     const double swingPeak = conditions.railVolts - type.swingToRailsVolts;
     if (!(swingPeak > 0)) {
-        return circuit::Checked<Headroom>::Failure(NothingToSwing(type, conditions));
+        return base::Checked<Headroom>::Failure(NothingToSwing(type, conditions));
     }
     Headroom headroom;
     headroom.nodes = NodesOfTheCircuit();
@@ -132,14 +131,14 @@ circuit::Checked<Headroom> HeadroomOf(const NoiseAnalysis& analysis,
     return headroom;
 }
 
-circuit::Checked<StagedHeadroom> StagedHeadroomOf(const circuit::PartValues& values,
-                                                  circuit::OpAmpModel model,
-                                                  const circuit::StageNetlist& stages,
-                                                  const circuit::OpAmpFigures& type,
-                                                  const HeadroomConditions& conditions) {
+base::Checked<StagedHeadroom> StagedHeadroomOf(const circuit::PartValues& values,
+                                               circuit::OpAmpModel model,
+                                               const circuit::StageNetlist& stages,
+                                               const circuit::OpAmpFigures& type,
+                                               const HeadroomConditions& conditions) {
     const double swingPeak = conditions.railVolts - type.swingToRailsVolts;
     if (!(swingPeak > 0)) {
-        return circuit::Checked<StagedHeadroom>::Failure(NothingToSwing(type, conditions));
+        return base::Checked<StagedHeadroom>::Failure(NothingToSwing(type, conditions));
     }
     StagedHeadroom headroom;
     std::vector<circuit::StageNode> outputs;

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/Checked.h"
 #include "circuit/AcSweep.h"
-#include "circuit/Checked.h"
 #include "circuit/OpAmpTypes.h"
 #include "circuit/OutputStages.h"
 #include "noise/NoiseAnalysis.h"
@@ -48,9 +48,8 @@ struct HeadroomConditions {
 };
 
 // The rails must exceed the type's swing, or nothing is left to swing in.
-circuit::Checked<Headroom> HeadroomOf(const NoiseAnalysis& analysis,
-                                      const circuit::OpAmpFigures& type,
-                                      const HeadroomConditions& conditions);
+base::Checked<Headroom> HeadroomOf(const NoiseAnalysis& analysis, const circuit::OpAmpFigures& type,
+                                   const HeadroomConditions& conditions);
 
 // With stages after the outputs: every op-amp of the netlist and of the stages, found from the
 // nodal analysis of the whole circuit, so that a stage's gain and the load it puts on the op-amp
@@ -73,10 +72,10 @@ struct StagedHeadroom {
     std::vector<std::string> warnings; // the stages' outputs that peak
 };
 
-circuit::Checked<StagedHeadroom> StagedHeadroomOf(const circuit::PartValues& values,
-                                                  circuit::OpAmpModel model,
-                                                  const circuit::StageNetlist& stages,
-                                                  const circuit::OpAmpFigures& type,
-                                                  const HeadroomConditions& conditions);
+base::Checked<StagedHeadroom> StagedHeadroomOf(const circuit::PartValues& values,
+                                               circuit::OpAmpModel model,
+                                               const circuit::StageNetlist& stages,
+                                               const circuit::OpAmpFigures& type,
+                                               const HeadroomConditions& conditions);
 
 } // namespace crossover::noise

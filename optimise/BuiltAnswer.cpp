@@ -28,9 +28,9 @@ StageRequest* GainOf(std::vector<StageRequest>& way) {
 
 } // namespace
 
-circuit::Checked<BuiltAnswer> BuildAnswer(const OptimiseProblem& problem,
-                                          const CrossoverDesign& answer, LevelRealisation levels,
-                                          PolarityRealisation polarity) {
+base::Checked<BuiltAnswer> BuildAnswer(const OptimiseProblem& problem,
+                                       const CrossoverDesign& answer, LevelRealisation levels,
+                                       PolarityRealisation polarity) {
     BuiltAnswer built;
     built.offBoard = answer.trims;
     // The searched part of each way's delay; the low way's is never searched.
@@ -84,12 +84,12 @@ circuit::Checked<BuiltAnswer> BuildAnswer(const OptimiseProblem& problem,
     }
     const auto arranged = circuit::ArrangeStages(built.requests);
     if (!arranged) {
-        return circuit::Checked<BuiltAnswer>::Failure(arranged.error());
+        return base::Checked<BuiltAnswer>::Failure(arranged.error());
     }
     built.requests = *arranged;
     const auto stages = circuit::BuildStages(built.requests, answer.corners);
     if (!stages) {
-        return circuit::Checked<BuiltAnswer>::Failure(stages.error());
+        return base::Checked<BuiltAnswer>::Failure(stages.error());
     }
     built.stages = problem.fit ? parts::FitStages(*stages, *problem.fit).stages : *stages;
     CrossoverDesign asBuilt = answer;

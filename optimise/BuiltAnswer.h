@@ -33,8 +33,8 @@ struct BuiltAnswer {
 // the searched delays, shifted so that none is negative (only their differences are heard), as
 // all-pass stages of each way. Scored on the flatness grid with the stages' real phase and, when
 // the problem fits, their fitted parts.
-circuit::Checked<BuiltAnswer> BuildAnswer(const OptimiseProblem& problem,
-                                          const CrossoverDesign& answer, LevelRealisation levels,
-                                          PolarityRealisation polarity);
+base::Checked<BuiltAnswer> BuildAnswer(const OptimiseProblem& problem,
+                                       const CrossoverDesign& answer, LevelRealisation levels,
+                                       PolarityRealisation polarity);
 
 } // namespace crossover::optimise

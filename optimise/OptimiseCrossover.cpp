@@ -565,7 +565,7 @@ private:
 
 } // namespace
 
-circuit::Checked<Varied> ParseVaried(std::string_view words) {
+base::Checked<Varied> ParseVaried(std::string_view words) {
     Varied varied{false, false, false, false};
     std::size_t start = 0;
     while (start <= words.size()) {
@@ -580,7 +580,7 @@ circuit::Checked<Varied> ParseVaried(std::string_view words) {
         } else if (word == "delays") {
             varied.delays = true;
         } else {
-            return circuit::Checked<Varied>::Failure(
+            return base::Checked<Varied>::Failure(
                 "\"" + std::string(word) + "\" is not one of corners, levels, polarity and delays");
         }
         start = comma + 1;
@@ -621,20 +621,20 @@ std::vector<RangeEdge> EdgesReached(const SectionFrequencies& corners, const Cor
     return edges;
 }
 
-circuit::Checked<OptimiseResult> OptimiseCrossover(const OptimiseProblem& problem) {
+base::Checked<OptimiseResult> OptimiseCrossover(const OptimiseProblem& problem) {
     if (!(problem.band.lowHz > 0 && problem.band.lowHz < problem.band.highHz)) {
-        return circuit::Checked<OptimiseResult>::Failure(
+        return base::Checked<OptimiseResult>::Failure(
             "the band must run from a positive frequency up to a higher one");
     }
-    circuit::Checked<CornerSpace> space =
+    base::Checked<CornerSpace> space =
         MakeCornerSpace(problem.givenCorners, problem.searchRanges, problem.drivers, problem.band,
                         problem.protectDrivers);
     if (!space) {
-        return circuit::Checked<OptimiseResult>::Failure(space.error());
+        return base::Checked<OptimiseResult>::Failure(space.error());
     }
     Search search(problem, *space);
     if (search.NothingToSearch()) {
-        return circuit::Checked<OptimiseResult>::Failure(
+        return base::Checked<OptimiseResult>::Failure(
             "nothing to search: every corner is given and neither levels, polarity nor delays "
             "vary (free a corner, or --vary levels, polarity or delays)");
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "circuit/Checked.h"
+#include "base/Checked.h"
 #include "circuit/PartValues.h"
 #include "optimise/FlatnessObjective.h"
 #include "optimise/SearchSpace.h"
@@ -25,7 +25,7 @@ struct Varied {
 };
 
 // A comma-separated list of the words corners, levels, polarity and delays.
-circuit::Checked<Varied> ParseVaried(std::string_view words);
+base::Checked<Varied> ParseVaried(std::string_view words);
 
 inline constexpr FrequencyRange DefaultSearchRange{40, 16e3};
 // How far the searched levels and delays may go from those given: a trim of 10 dB more than a
@@ -75,7 +75,7 @@ struct SearchEffort {
 // A searched corner of the answer that lies on an edge of its range: where the range, or the
 // driver's protection, stopped the search.
 struct RangeEdge {
-    std::size_t section; // in the order of SectionKind
+    std::size_t section; // in the order of calc::SectionKind
     bool upper;          // the range's upper edge, else its lower
     bool protection;     // the edge is the driver protection's limit
     double hz;           // the edge
@@ -104,7 +104,7 @@ struct OptimiseResult {
 // those on the full one. With standard parts, the corners are then moved step by step to those
 // whose fitted parts do best. The same problem gives the same answer on every run. Fails when
 // the space of corners is empty (MakeCornerSpace), or when nothing is searched.
-circuit::Checked<OptimiseResult> OptimiseCrossover(const OptimiseProblem& problem);
+base::Checked<OptimiseResult> OptimiseCrossover(const OptimiseProblem& problem);
 
 // The design's deviation by the problem's objective, its circuit evaluated with the problem's
 // values (fitted when the problem fits) on the flatness grid.

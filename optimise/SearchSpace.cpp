@@ -22,7 +22,7 @@ std::string Hz(double f) {
     return text.str();
 }
 
-const char* Describe(SectionKind section) {
+const char* Describe(calc::SectionKind section) {
     return SectionDescriptions[static_cast<std::size_t>(section)];
 }
 
@@ -48,10 +48,10 @@ double OrderViolationOctaves(const SectionFrequencies& corners) {
     return violation;
 }
 
-circuit::Checked<CornerSpace> MakeCornerSpace(const std::array<std::optional<double>, 4>& given,
-                                              const std::array<FrequencyRange, 4>& searchRanges,
-                                              const Drivers& drivers, FrequencyRange band,
-                                              bool protectDrivers) {
+base::Checked<CornerSpace> MakeCornerSpace(const std::array<std::optional<double>, 4>& given,
+                                           const std::array<FrequencyRange, 4>& searchRanges,
+                                           const Drivers& drivers, FrequencyRange band,
+                                           bool protectDrivers) {
     CornerSpace space;
     double scanLow = band.lowHz, scanHigh = band.highHz;
     for (const FrequencyRange& r : searchRanges) {
@@ -61,7 +61,7 @@ circuit::Checked<CornerSpace> MakeCornerSpace(const std::array<std::optional<dou
     const FrequencyRange scan{scanLow / ScanReach, scanHigh * ScanReach};
     std::array<std::optional<DriverEdges>, OutputCount> edges;
     for (std::size_t s = 0; s < 4; ++s) {
-        const auto section = static_cast<SectionKind>(s);
+        const auto section = static_cast<calc::SectionKind>(s);
         if (given[s]) {
             space.ranges[s] = {*given[s], *given[s]};
             space.fixed[s] = true;
@@ -69,7 +69,7 @@ circuit::Checked<CornerSpace> MakeCornerSpace(const std::array<std::optional<dou
         }
         FrequencyRange range = searchRanges[s];
         if (!(range.lowHz < range.highHz)) {
-            return circuit::Checked<CornerSpace>::Failure(
+            return base::Checked<CornerSpace>::Failure(
                 std::string("the search range of ") + Describe(section) + ", " + Hz(range.lowHz) +
                 " to " + Hz(range.highHz) + ", holds no frequency");
         }
@@ -90,7 +90,7 @@ circuit::Checked<CornerSpace> MakeCornerSpace(const std::array<std::optional<dou
                     range.highHz = std::min(range.highHz, limit);
                 }
                 if (!(range.lowHz < range.highHz)) {
-                    return circuit::Checked<CornerSpace>::Failure(
+                    return base::Checked<CornerSpace>::Failure(
                         std::string("the driver protection leaves nothing of the search range "
                                     "of ") +
                         Describe(section) + ": its driver asks for a corner " +
@@ -103,14 +103,14 @@ circuit::Checked<CornerSpace> MakeCornerSpace(const std::array<std::optional<dou
     for (const auto& [lower, upper] : CornerOrder) {
         const auto l = static_cast<std::size_t>(lower), u = static_cast<std::size_t>(upper);
         if (space.fixed[l] && space.fixed[u] && !(*given[l] < *given[u])) {
-            return circuit::Checked<CornerSpace>::Failure(
+            return base::Checked<CornerSpace>::Failure(
                 std::string("the corners given are crossed: ") + Describe(lower) + " (" +
                 Hz(*given[l]) + ") must lie below " + Describe(upper) + " (" + Hz(*given[u]) + ")");
         }
         // The corners of the order's pairs share no variable on the same side, so each pair
         // alone decides whether some corners in order exist.
         if (!(space.ranges[l].lowHz < space.ranges[u].highHz)) {
-            return circuit::Checked<CornerSpace>::Failure(
+            return base::Checked<CornerSpace>::Failure(
                 std::string("no design keeps the order of a three-way: ") + Describe(lower) +
                 " cannot lie below " + Describe(upper) + " within their ranges (" +
                 Hz(space.ranges[l].lowHz) + " and up, " + Hz(space.ranges[u].highHz) +

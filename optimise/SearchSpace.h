@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/Checked.h"
 #include "calc/SectionKind.h"
-#include "circuit/Checked.h"
 #include "optimise/FlatnessObjective.h"
 
 #include <array>
@@ -21,10 +21,10 @@ inline constexpr std::array<Output, 4> WayOfSection{Output::High, Output::Mid, O
 // low-pass and the mid-range's high-pass below the mid-range's low-pass; the mid-range's
 // high-pass below the high output's high-pass. Nothing orders the low-pass against the
 // mid-range's high-pass, nor the two upper corners against each other: outputs may overlap.
-inline constexpr std::array<std::pair<SectionKind, SectionKind>, 3> CornerOrder{{
-    {SectionKind::MidHigh, SectionKind::MidLow},
-    {SectionKind::Low, SectionKind::MidLow},
-    {SectionKind::MidHigh, SectionKind::High},
+inline constexpr std::array<std::pair<calc::SectionKind, calc::SectionKind>, 3> CornerOrder{{
+    {calc::SectionKind::MidHigh, calc::SectionKind::MidLow},
+    {calc::SectionKind::Low, calc::SectionKind::MidLow},
+    {calc::SectionKind::MidHigh, calc::SectionKind::High},
 }};
 
 bool InOrder(const SectionFrequencies& corners);
@@ -44,9 +44,9 @@ struct CornerSpace {
 
 // The space of the corners, or why there is none: a range with nothing in it (also after
 // protection), corners given out of order, or ranges that admit no corners in order.
-circuit::Checked<CornerSpace> MakeCornerSpace(const std::array<std::optional<double>, 4>& given,
-                                              const std::array<FrequencyRange, 4>& searchRanges,
-                                              const Drivers& drivers, FrequencyRange band,
-                                              bool protectDrivers);
+base::Checked<CornerSpace> MakeCornerSpace(const std::array<std::optional<double>, 4>& given,
+                                           const std::array<FrequencyRange, 4>& searchRanges,
+                                           const Drivers& drivers, FrequencyRange band,
+                                           bool protectDrivers);
 
 } // namespace crossover::optimise

@@ -192,25 +192,25 @@ double EdgeOf(const Search& s, std::size_t bin, std::size_t bins, bool lowEdge) 
 
 } // namespace
 
-circuit::Checked<ResponseBands>
+base::Checked<ResponseBands>
 AnalyseResponseBands(const circuit::PartValues& values, std::span<const double> frequencies,
                      const circuit::Polarities& polarities, const MonteCarloSettings& options,
                      SelectionLimits limits, const RunControl& control) {
     if (const auto settings = CheckSettings(options); !settings) {
-        return circuit::Checked<ResponseBands>::Failure(settings.error());
+        return base::Checked<ResponseBands>::Failure(settings.error());
     }
     if (const auto checked = circuit::CheckFrequencies(frequencies); !checked) {
-        return circuit::Checked<ResponseBands>::Failure(checked.error());
+        return base::Checked<ResponseBands>::Failure(checked.error());
     }
     const std::size_t bins = std::max<std::size_t>(limits.bins, 2);
     const std::size_t runs = options.runs;
     const std::size_t seriesCount = frequencies.size() * BandTraceCount * Quantities;
     const auto failure = [](const char* why) {
-        return circuit::Checked<ResponseBands>::Failure(
-            std::string("the band cannot be computed: ") + why);
+        return base::Checked<ResponseBands>::Failure(std::string("the band cannot be computed: ") +
+                                                     why);
     };
     const auto cancelled = [] {
-        return circuit::Checked<ResponseBands>::Failure(std::string(CancelledReason));
+        return base::Checked<ResponseBands>::Failure(std::string(CancelledReason));
     };
     const auto expect = [&](std::size_t count) {
         if (control.progress != nullptr) {

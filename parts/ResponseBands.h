@@ -1,6 +1,6 @@
 #pragma once
 
-#include "circuit/Checked.h"
+#include "base/Checked.h"
 #include "circuit/OutputResponse.h"
 #include "circuit/PartValues.h"
 #include "parts/RunControl.h"
@@ -57,7 +57,7 @@ struct SelectionLimits {
 // frequencies give a reason instead. limits change only the work, never the result; so does
 // control, unless a stop is requested through it: then CancelledReason comes back, within a
 // block of runs of every worker thread.
-circuit::Checked<ResponseBands>
+base::Checked<ResponseBands>
 AnalyseResponseBands(const circuit::PartValues& values, std::span<const double> frequencies,
                      const circuit::Polarities& polarities, const MonteCarloSettings& options,
                      SelectionLimits limits = {}, const RunControl& control = {});

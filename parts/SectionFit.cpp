@@ -40,7 +40,7 @@ struct SectionParts {
     std::size_t resistorCount = 0;
 };
 
-constexpr SectionParts PartsOf(SectionKind section) {
+constexpr SectionParts PartsOf(calc::SectionKind section) {
     const auto& b = BlockOf(section);
     SectionParts p{
         {b.series[0], b.series[1], b.series[2], b.shunt1, b.shunt2, b.bridge, b.feedback},
@@ -58,13 +58,13 @@ constexpr SectionParts PartsOf(SectionKind section) {
     return p;
 }
 
-BlockTransfer<Polynomial> IdealTransfer(SectionKind section, const PartValues& values) {
+BlockTransfer<Polynomial> IdealTransfer(calc::SectionKind section, const PartValues& values) {
     return circuit::SolveBlock(section, values, circuit::OpAmpModel::Ideal, Polynomial::S());
 }
 
 // The resistor through which a block hangs on its op-amp, when it has one: the feed of the
 // high-passes.
-constexpr std::optional<PartIndex> FeedOf(SectionKind section) {
+constexpr std::optional<PartIndex> FeedOf(calc::SectionKind section) {
     const circuit::BlockDrive& drive = circuit::BlockDrives[static_cast<std::size_t>(section)];
     return drive.throughFeed ? std::optional(drive.feed) : std::nullopt;
 }
@@ -87,7 +87,7 @@ struct SectionResponse {
 // How far into the pass band deviations are checked; beyond, they settle to the gain's error.
 constexpr double PassBandReach = 10;
 
-SectionResponse ResponseOf(SectionKind section, const PartValues& values, double targetHz) {
+SectionResponse ResponseOf(calc::SectionKind section, const PartValues& values, double targetHz) {
     BlockTransfer<Polynomial> t = IdealTransfer(section, values);
     const bool highPass = circuit::IsHighPass(section);
     const auto feed = FeedOf(section);
@@ -171,7 +171,7 @@ struct Residuals {
     bool valid = false;
 };
 
-Residuals ResidualsOf(SectionKind section, const PartValues& values, double omega,
+Residuals ResidualsOf(calc::SectionKind section, const PartValues& values, double omega,
                       std::size_t count) {
     const auto t = IdealTransfer(section, values);
     const Polynomial& d = t.denominator;
@@ -237,7 +237,7 @@ bool SolveSmall(std::array<std::array<double, 4>, 4> a, std::array<double, 4> b,
 
 // Newton's method on the logarithms of the resistances, from the values given, with the step
 // halved until the residuals shrink. True when the section is the exact Butterworth section.
-bool SolveResistors(SectionKind section, const SectionParts& parts, double omega,
+bool SolveResistors(calc::SectionKind section, const SectionParts& parts, double omega,
                     PartValues& values, FitWork* work) {
     if (work != nullptr) {
         ++work->resistorSolves;
@@ -374,7 +374,8 @@ double Score(const SectionResponse& r, const CheckGrid& grid, double omegaCorner
 
 } // namespace
 
-SectionFigures MeasureSection(SectionKind section, const PartValues& values, double targetHz) {
+SectionFigures MeasureSection(calc::SectionKind section, const PartValues& values,
+                              double targetHz) {
     const bool highPass = circuit::IsHighPass(section);
     const SectionResponse response = ResponseOf(section, values, targetHz);
     const auto& t = response.transfer;
@@ -391,13 +392,13 @@ SectionFigures MeasureSection(SectionKind section, const PartValues& values, dou
             WorstDeviationDb(response, MakeGrid(highPass, targetHz, MeasurePoints)), gainDb};
 }
 
-double HighPassGain(SectionKind section, const PartValues& values) {
+double HighPassGain(calc::SectionKind section, const PartValues& values) {
     const auto& b = BlockOf(section);
     const double c1 = values[b.series[0]], c2 = values[b.series[1]];
     return c1 * c2 / (values[b.bridge] * (c1 + c2));
 }
 
-double ImpedanceLevel(SectionKind section, double targetHz, const FitOptions& options) {
+double ImpedanceLevel(calc::SectionKind section, double targetHz, const FitOptions& options) {
     if (const auto& given = options.impedance[static_cast<std::size_t>(section)]) {
         return *given;
     }
@@ -424,7 +425,7 @@ double ImpedanceLevel(SectionKind section, double targetHz, const FitOptions& op
     return std::exp((1 - up) * std::log(lowest) + up * std::log(highest));
 }
 
-bool SolveExactResistors(SectionKind section, double targetHz, PartValues& values) {
+bool SolveExactResistors(calc::SectionKind section, double targetHz, PartValues& values) {
     return SolveResistors(section, PartsOf(section), 2 * std::numbers::pi * targetHz, values,
                           nullptr);
 }
@@ -432,7 +433,7 @@ bool SolveExactResistors(SectionKind section, double targetHz, PartValues& value
 namespace {
 
 // The fit of one section at an impedance level; ranged: the ranges bound the fit's choices too.
-SectionFit FitSectionAt(SectionKind section, double targetHz, const FitOptions& options,
+SectionFit FitSectionAt(calc::SectionKind section, double targetHz, const FitOptions& options,
                         double level, bool ranged, PartValues& values, FitWork* work) {
     const SectionParts parts = PartsOf(section);
     const bool highPass = circuit::IsHighPass(section);
@@ -548,7 +549,7 @@ SectionFit FitSectionAt(SectionKind section, double targetHz, const FitOptions& 
 
 // The admittance with which a high-pass block loads the feed at a frequency, by the ideal
 // op-amps: its drive current over its drive voltage.
-double FeedLoadAt(SectionKind section, const PartValues& values, double hz) {
+double FeedLoadAt(calc::SectionKind section, const PartValues& values, double hz) {
     const auto t = IdealTransfer(section, values);
     const double omega = 2 * std::numbers::pi * hz;
     return std::abs(t.inputNumerator.AtImaginary(omega) / t.denominator.AtImaginary(omega));
@@ -561,7 +562,7 @@ constexpr int MostRaises = 24;
 
 } // namespace
 
-SectionFit FitSection(SectionKind section, double targetHz, const FitOptions& options,
+SectionFit FitSection(calc::SectionKind section, double targetHz, const FitOptions& options,
                       PartValues& values, FitWork* work) {
     const bool given = options.impedance[static_cast<std::size_t>(section)].has_value();
     SectionFit fit = FitSectionAt(section, targetHz, options,
@@ -581,32 +582,32 @@ bool CrossoverFit::leftRanges() const {
     });
 }
 
-circuit::Checked<CrossoverFit> FitCrossover(const SectionFrequencies& frequencies,
-                                            const FitOptions& options, FitWork* work) {
+base::Checked<CrossoverFit> FitCrossover(const SectionFrequencies& frequencies,
+                                         const FitOptions& options, FitWork* work) {
     if (const auto checked = circuit::CheckFrequencies(frequencies); !checked) {
-        return circuit::Checked<CrossoverFit>::Failure(checked.error());
+        return base::Checked<CrossoverFit>::Failure(checked.error());
     }
     CrossoverFit fit{circuit::NominalValues(frequencies), {}, 0, {}, {}};
     if (const auto checked = circuit::CheckValues(fit.values, frequencies); !checked) {
-        return circuit::Checked<CrossoverFit>::Failure(checked.error());
+        return base::Checked<CrossoverFit>::Failure(checked.error());
     }
     // A factor given for a section scales its parts before the fit: they must still be parts a
     // circuit can have, or the fit searches series far beyond any part for a long time.
     PartValues scaled = fit.values;
     for (std::size_t s = 0; s < frequencies.size(); ++s) {
         if (const auto& factor = options.impedance[s]) {
-            for (const PartIndex part : PartsOf(static_cast<SectionKind>(s)).all) {
+            for (const PartIndex part : PartsOf(static_cast<calc::SectionKind>(s)).all) {
                 scaled[part] *= Netlist[part].kind == PartKind::Capacitor ? 1 / *factor : *factor;
             }
         }
     }
     if (const auto checked = circuit::CheckValues(scaled, frequencies); !checked) {
-        return circuit::Checked<CrossoverFit>::Failure("with the impedance factors given, " +
-                                                       checked.error());
+        return base::Checked<CrossoverFit>::Failure("with the impedance factors given, " +
+                                                    checked.error());
     }
     for (std::size_t s = 0; s < frequencies.size(); ++s) {
-        fit.sections[s] =
-            FitSection(static_cast<SectionKind>(s), frequencies[s], options, fit.values, work);
+        fit.sections[s] = FitSection(static_cast<calc::SectionKind>(s), frequencies[s], options,
+                                     fit.values, work);
     }
     fit.goalDb = FitGoalDb(options);
     const CalculatorReference calculator(frequencies, FitCheckOpAmp);
@@ -624,7 +625,7 @@ circuit::Checked<CrossoverFit> FitCrossover(const SectionFrequencies& frequencie
     const auto feedLossDb = [&](const PartValues& values, double hz) {
         const double feed = values[circuit::BlockDrives[0].feed];
         double load = 0;
-        for (const SectionKind s : {SectionKind::High, SectionKind::MidHigh}) {
+        for (const calc::SectionKind s : {calc::SectionKind::High, calc::SectionKind::MidHigh}) {
             load += FeedLoadAt(s, values, hz);
         }
         return 20 * std::log10(1 + feed * load);
@@ -645,9 +646,9 @@ circuit::Checked<CrossoverFit> FitCrossover(const SectionFrequencies& frequencie
         }
         // The free high-pass that loads the feed most; none when the heavier load is a given
         // level's, which raising the other barely relieves.
-        std::optional<SectionKind> heaviest;
+        std::optional<calc::SectionKind> heaviest;
         double most = 0, total = 0;
-        for (const SectionKind s : {SectionKind::High, SectionKind::MidHigh}) {
+        for (const calc::SectionKind s : {calc::SectionKind::High, calc::SectionKind::MidHigh}) {
             const double load = FeedLoadAt(s, fit.values, worst.atHz);
             total += load;
             if (!fit.sections[static_cast<std::size_t>(s)].givenImpedance && load > most) {
@@ -674,13 +675,13 @@ circuit::Checked<CrossoverFit> FitCrossover(const SectionFrequencies& frequencie
     // either side, whose standard values round the other way, and the best is kept.
     if (std::abs(best.built.Worst().deviationDb) > aimDb) {
         const OutputDeviation worst = best.built.Worst();
-        SectionKind section = SectionKind::High;
+        calc::SectionKind section = calc::SectionKind::High;
         if (worst.output == circuit::Output::Low) {
-            section = SectionKind::Low;
+            section = calc::SectionKind::Low;
         } else if (worst.output == circuit::Output::Mid) {
             const double toLower = std::abs(std::log(worst.atHz / frequencies[1]));
             const double toUpper = std::abs(std::log(worst.atHz / frequencies[2]));
-            section = toLower < toUpper ? SectionKind::MidHigh : SectionKind::MidLow;
+            section = toLower < toUpper ? calc::SectionKind::MidHigh : calc::SectionKind::MidLow;
         }
         const auto index = static_cast<std::size_t>(section);
         const SectionFit start = best.sections[index];
@@ -706,7 +707,7 @@ circuit::Checked<CrossoverFit> FitCrossover(const SectionFrequencies& frequencie
     }
     // The fitted parts too: a series' nearest member of a value beyond every part is no part.
     if (const auto checked = circuit::CheckValues(best.values, frequencies); !checked) {
-        return circuit::Checked<CrossoverFit>::Failure(checked.error());
+        return base::Checked<CrossoverFit>::Failure(checked.error());
     }
     return best;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "circuit/Checked.h"
+#include "base/Checked.h"
 #include "circuit/OpAmpModel.h"
 #include "circuit/PartValues.h"
 #include "parts/BuiltDeviation.h"
@@ -40,10 +40,10 @@ struct FitOptions {
 // The factor over the calculator's impedance level that the fit of a section starts from: the
 // one given, or the middle, in ratio, of the factors that bring the calculator's values for
 // targetHz within the ranges (or nearest to them when none does).
-double ImpedanceLevel(SectionKind section, double targetHz, const FitOptions& options);
+double ImpedanceLevel(calc::SectionKind section, double targetHz, const FitOptions& options);
 
 // The gain of a high-pass block alone far into its pass band, from its capacitors alone.
-double HighPassGain(SectionKind section, const PartValues& values);
+double HighPassGain(calc::SectionKind section, const PartValues& values);
 
 // What a section's parts leave of the ideal third-order Butterworth section at its target
 // frequency, with the section driven by an ideal source (through the feed resistor for a
@@ -59,10 +59,10 @@ struct SectionFigures {
                            // corner); 0 for the ideal section
 };
 
-SectionFigures MeasureSection(SectionKind section, const PartValues& values, double targetHz);
+SectionFigures MeasureSection(calc::SectionKind section, const PartValues& values, double targetHz);
 
 struct SectionFit {
-    SectionKind section;
+    calc::SectionKind section;
     double targetHz;
     double impedanceFactor; // over the calculator's level
     SectionFigures figures;
@@ -109,7 +109,7 @@ struct FitWork {
 // The section's resistors for the exact Butterworth section at targetHz with its capacitors as
 // they are in values, by Newton's method from the resistors there; false when none is found
 // (values then holds the last step). The first step of every fitted candidate.
-bool SolveExactResistors(SectionKind section, double targetHz, PartValues& values);
+bool SolveExactResistors(calc::SectionKind section, double targetHz, PartValues& values);
 
 // Fits one section's seven parts (its three series copies each on their own) to the series:
 // capacitors among the standard values near the section's own, resistors solved for the exact
@@ -117,7 +117,7 @@ bool SolveExactResistors(SectionKind section, double targetHz, PartValues& value
 // smallest worst deviation winning. Deterministic. targetHz must be positive; values holds the
 // result for the section's parts and is left as it is for every other part.
 // work, when given, counts what the fit did.
-SectionFit FitSection(SectionKind section, double targetHz, const FitOptions& options,
+SectionFit FitSection(calc::SectionKind section, double targetHz, const FitOptions& options,
                       PartValues& values, FitWork* work = nullptr);
 
 // Every frequency must be one that a circuit can be built for (circuit::CheckValues). Each
@@ -125,8 +125,7 @@ SectionFit FitSection(SectionKind section, double targetHz, const FitOptions& op
 // while an output lies farther than the goal from it, the high-pass whose capacitors load the
 // shared feed most at 20 kHz, among those whose factor is not given, is refitted at a higher
 // level (its resistors up, its capacitors down), whatever the ranges say.
-circuit::Checked<CrossoverFit> FitCrossover(const SectionFrequencies& frequencies,
-                                            const FitOptions& options = {},
-                                            FitWork* work = nullptr);
+base::Checked<CrossoverFit> FitCrossover(const SectionFrequencies& frequencies,
+                                         const FitOptions& options = {}, FitWork* work = nullptr);
 
 } // namespace crossover::parts

@@ -103,7 +103,7 @@ std::string_view NameOf(Series series) {
     return names[static_cast<std::size_t>(series)];
 }
 
-circuit::Checked<Series> ParseSeries(std::string_view name) {
+base::Checked<Series> ParseSeries(std::string_view name) {
     for (const Series series : AllSeries) {
         const std::string_view known = NameOf(series);
         const bool same =
@@ -115,8 +115,8 @@ circuit::Checked<Series> ParseSeries(std::string_view name) {
             return series;
         }
     }
-    return circuit::Checked<Series>::Failure("no such series: \"" + std::string(name) +
-                                             "\" (E6, E12, E24, E48, E96 or E192)");
+    return base::Checked<Series>::Failure("no such series: \"" + std::string(name) +
+                                          "\" (E6, E12, E24, E48, E96 or E192)");
 }
 
 std::span<const std::uint16_t> MantissasOf(Series series) {

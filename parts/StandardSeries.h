@@ -1,6 +1,6 @@
 #pragma once
 
-#include "circuit/Checked.h"
+#include "base/Checked.h"
 
 #include <array>
 #include <cstdint>
@@ -19,7 +19,7 @@ inline constexpr std::array<Series, 6> AllSeries{Series::E6,  Series::E12, Serie
 std::string_view NameOf(Series series);
 
 // The series of a name such as "E12" (case ignored); a one-line reason for any other text.
-circuit::Checked<Series> ParseSeries(std::string_view name);
+base::Checked<Series> ParseSeries(std::string_view name);
 
 // The members of one decade, [1, 10), in hundredths: 100, 150, 220, ... for E6. E6 to E24 have
 // two significant digits, E48 to E192 three.

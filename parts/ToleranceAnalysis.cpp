@@ -71,8 +71,8 @@ double UniformSymmetric(Engine& engine) {
 
 } // namespace
 
-circuit::Checked<MonteCarloSettings> CheckSettings(const MonteCarloSettings& options) {
-    using Result = circuit::Checked<MonteCarloSettings>;
+base::Checked<MonteCarloSettings> CheckSettings(const MonteCarloSettings& options) {
+    using Result = base::Checked<MonteCarloSettings>;
     const auto validTolerance = [](double t) { return t >= 0 && t < 1; };
     bool valid =
         validTolerance(options.resistorTolerance) && validTolerance(options.capacitorTolerance);
@@ -151,18 +151,18 @@ ToleranceResult ResultOf(const CrossoverFigures& nominal,
 
 } // namespace
 
-circuit::Checked<ToleranceResult> AnalyseTolerances(const circuit::PartValues& values,
-                                                    const circuit::SectionFrequencies& tunedTo,
-                                                    const MonteCarloSettings& options,
-                                                    const circuit::StageNetlist& stages) {
+base::Checked<ToleranceResult> AnalyseTolerances(const circuit::PartValues& values,
+                                                 const circuit::SectionFrequencies& tunedTo,
+                                                 const MonteCarloSettings& options,
+                                                 const circuit::StageNetlist& stages) {
     if (stages.Empty()) {
         return AnalyseTolerances(values, tunedTo, options);
     }
     if (const auto settings = CheckSettings(options); !settings) {
-        return circuit::Checked<ToleranceResult>::Failure(settings.error());
+        return base::Checked<ToleranceResult>::Failure(settings.error());
     }
     if (const auto checked = circuit::CheckValues(values, tunedTo); !checked) {
-        return circuit::Checked<ToleranceResult>::Failure(checked.error());
+        return base::Checked<ToleranceResult>::Failure(checked.error());
     }
     constexpr std::size_t Sum = static_cast<std::size_t>(Figure::SumDeviationDb);
     const auto measure = [&](const circuit::PartValues& v, const circuit::StageNetlist& s) {
@@ -179,15 +179,15 @@ circuit::Checked<ToleranceResult> AnalyseTolerances(const circuit::PartValues& v
     return ResultOf(measure(values, stages), spreads, options.runs);
 }
 
-circuit::Checked<ToleranceResult> AnalyseTolerances(const circuit::PartValues& values,
-                                                    const circuit::SectionFrequencies& tunedTo,
-                                                    const MonteCarloSettings& options,
-                                                    SpreadLimits limits) {
+base::Checked<ToleranceResult> AnalyseTolerances(const circuit::PartValues& values,
+                                                 const circuit::SectionFrequencies& tunedTo,
+                                                 const MonteCarloSettings& options,
+                                                 SpreadLimits limits) {
     if (const auto settings = CheckSettings(options); !settings) {
-        return circuit::Checked<ToleranceResult>::Failure(settings.error());
+        return base::Checked<ToleranceResult>::Failure(settings.error());
     }
     if (const auto checked = circuit::CheckValues(values, tunedTo); !checked) {
-        return circuit::Checked<ToleranceResult>::Failure(checked.error());
+        return base::Checked<ToleranceResult>::Failure(checked.error());
     }
     const auto measure = [&](std::size_t run) {
         return MeasureCrossover(

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "circuit/Checked.h"
+#include "base/Checked.h"
 #include "circuit/CrossoverTransfer.h"
 #include "circuit/OpAmpModel.h"
 #include "circuit/OutputStages.h"
@@ -45,7 +45,7 @@ struct ToleranceResult {
 };
 
 // The settings when they can be run, or why not (a tolerance below 0 or from 100 %, no runs).
-circuit::Checked<MonteCarloSettings> CheckSettings(const MonteCarloSettings& options);
+base::Checked<MonteCarloSettings> CheckSettings(const MonteCarloSettings& options);
 
 // The values of run number run of the Monte Carlo below: every resistor and capacitor times
 // 1 + t u, u uniform in [-1, 1), drawn from the seed and the run alone.
@@ -58,10 +58,10 @@ circuit::PartValues VariedValues(const circuit::PartValues& values, const MonteC
 // to u here),
 // so that the figures repeat for any number of threads and any standard library. Bad options
 // (a tolerance below 0 or from 100 %, no runs) and bad frequencies give a reason instead.
-circuit::Checked<ToleranceResult> AnalyseTolerances(const circuit::PartValues& values,
-                                                    const circuit::SectionFrequencies& tunedTo,
-                                                    const MonteCarloSettings& options = {},
-                                                    SpreadLimits limits = {});
+base::Checked<ToleranceResult> AnalyseTolerances(const circuit::PartValues& values,
+                                                 const circuit::SectionFrequencies& tunedTo,
+                                                 const MonteCarloSettings& options = {},
+                                                 SpreadLimits limits = {});
 
 // The stages' parts of run number run: each resistor and capacitor times 1 + t u, drawn from the
 // seed and the run alone, after and apart from the crossover's own draws (VariedValues), so that
@@ -72,9 +72,9 @@ circuit::StageNetlist VariedStages(const circuit::StageNetlist& stages, const Mo
 // The same with stages after the outputs, whose parts vary too: the outputs' corners are the
 // crossover's sections' (before the stages, whose gains and shelves would move a -3 dB point
 // by design), the sum's deviation that of the outputs after the stages.
-circuit::Checked<ToleranceResult> AnalyseTolerances(const circuit::PartValues& values,
-                                                    const circuit::SectionFrequencies& tunedTo,
-                                                    const MonteCarloSettings& options,
-                                                    const circuit::StageNetlist& stages);
+base::Checked<ToleranceResult> AnalyseTolerances(const circuit::PartValues& values,
+                                                 const circuit::SectionFrequencies& tunedTo,
+                                                 const MonteCarloSettings& options,
+                                                 const circuit::StageNetlist& stages);
 
 } // namespace crossover::parts

@@ -6,7 +6,7 @@
 #include <QAccessibleWidget>
 #include <QMetaObject>
 
-namespace crossover {
+namespace crossover::ui {
 namespace {
 
 // The window's class, given by the first call; a factory of Qt's takes no state of its own.
@@ -35,4 +35,4 @@ void AnnounceWindowAndPictureRoles(const QMetaObject& windowClass) {
     Q_UNUSED(installed);
 }
 
-} // namespace crossover
+} // namespace crossover::ui

@@ -2,7 +2,7 @@
 
 class QMetaObject;
 
-namespace crossover {
+namespace crossover::ui {
 
 // Qt gives a plain top-level widget the role of a client area and a frame the role of a border,
 // so a screen reader hears "frame" for both. From this call on, widgets of windowClass (the
@@ -11,4 +11,4 @@ namespace crossover {
 // calls change nothing.
 void AnnounceWindowAndPictureRoles(const QMetaObject& windowClass);
 
-} // namespace crossover
+} // namespace crossover::ui

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace crossover {
+namespace crossover::ui {
 namespace {
 
 // sRGB channel to linear light.
@@ -36,4 +36,4 @@ QColor StrongestOn(const QColor& background) {
     return ContrastRatio(background, black) >= ContrastRatio(background, white) ? black : white;
 }
 
-} // namespace crossover
+} // namespace crossover::ui

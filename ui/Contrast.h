@@ -2,7 +2,7 @@
 
 #include <QColor>
 
-namespace crossover {
+namespace crossover::ui {
 
 // Contrast as the Web Content Accessibility Guidelines measure it: (L1 + 0.05) / (L2 + 0.05)
 // of the two relative luminances, from 1 (same colour) to 21 (black on white).
@@ -20,4 +20,4 @@ QColor ReadableOn(const QColor& background, const QColor& preferred, double mini
 // Black or white, whichever stands out more from the background.
 QColor StrongestOn(const QColor& background);
 
-} // namespace crossover
+} // namespace crossover::ui

@@ -15,7 +15,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace crossover {
+namespace crossover::ui {
 namespace {
 
 QString ToQString(std::string_view text) {
@@ -39,17 +39,17 @@ const char* const DiagramDescription =
 
 // The labels of the section are matched by the names the calculator passes, which are those of
 // the section's own rows: five comparisons of short names, no search of the window.
-class CrossoverWindow::SectionControls final : public FormControls {
+class CrossoverWindow::SectionControls final : public calc::FormControls {
 public:
     SectionControls(CrossoverWindow& window, const BoundSection& section)
         : window_(window)
         , section_(section)
-        , rows_(SectionOf(section.kind).rows) {}
+        , rows_(calc::SectionOf(section.kind).rows) {}
 
     std::string Text(std::string_view) const override { return section_.box->text().toStdString(); }
 
     void SetCaption(std::string_view labelName, std::string_view caption) override {
-        for (std::size_t i = 0; i < RowsPerSection; ++i) {
+        for (std::size_t i = 0; i < calc::RowsPerSection; ++i) {
             if (rows_[i].valueLabel == labelName) {
                 const ValueLine& line = section_.lines[i];
                 const QString text = ToQString(caption);
@@ -70,7 +70,7 @@ public:
 private:
     CrossoverWindow& window_;
     const BoundSection& section_;
-    const std::array<ComponentRow, RowsPerSection>& rows_;
+    const std::array<calc::ComponentRow, calc::RowsPerSection>& rows_;
 };
 
 CrossoverWindow::~CrossoverWindow() = default;
@@ -109,12 +109,12 @@ template <typename Control> Control& CrossoverWindow::ControlNamed(std::string_v
 }
 
 void CrossoverWindow::BindSections() {
-    for (const CrossoverSection& section : SectionTable()) {
+    for (const calc::CrossoverSection& section : calc::SectionTable()) {
         BoundSection& bound = sections_.emplace_back();
         bound.kind = section.kind;
         bound.box = &ControlNamed<QLineEdit>(section.frequencyBox);
-        for (std::size_t i = 0; i < RowsPerSection; ++i) {
-            const ComponentRow& row = section.rows[i];
+        for (std::size_t i = 0; i < calc::RowsPerSection; ++i) {
+            const calc::ComponentRow& row = section.rows[i];
             bound.lines[i] = {&ControlNamed<QLabel>(row.valueLabel),
                               Spoken(ControlNamed<QLabel>(row.designatorLabel).text())};
         }
@@ -130,10 +130,10 @@ void CrossoverWindow::WireFrequencyBoxes() {
         SectionControls& controls =
             *sectionControls_.emplace_back(std::make_unique<SectionControls>(*this, section));
         connect(section.box, &QLineEdit::textEdited, this,
-                [&controls, kind = section.kind] { RecalculateSection(kind, controls); });
+                [&controls, kind = section.kind] { calc::RecalculateSection(kind, controls); });
         // What the empty box reads as, until the first change.
-        controls.ShowFrequencyRead(SectionOf(section.kind).frequencyBox,
-                                   ReadFrequency(section.box->text().toStdString()));
+        controls.ShowFrequencyRead(calc::SectionOf(section.kind).frequencyBox,
+                                   calc::ReadFrequency(section.box->text().toStdString()));
     }
 }
 
@@ -148,7 +148,7 @@ void CrossoverWindow::WireExitButton() {
 // would speak either the designator or the bare value. No caption holds a mnemonic, so no label
 // takes the focus through its buddy.
 void CrossoverWindow::LabelForScreenReaders() {
-    for (const CrossoverSection& section : SectionTable()) {
+    for (const calc::CrossoverSection& section : calc::SectionTable()) {
         auto& caption = ControlNamed<QLabel>(section.captionLabel);
         auto& box = ControlNamed<QLineEdit>(section.frequencyBox);
         caption.setBuddy(&box);
@@ -208,4 +208,4 @@ bool CrossoverWindow::CopySelectedValue() {
     return selectedValue_ != nullptr && selectedValue_->CopySelection();
 }
 
-} // namespace crossover
+} // namespace crossover::ui

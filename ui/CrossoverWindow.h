@@ -16,7 +16,7 @@
 class QLabel;
 class QLineEdit;
 
-namespace crossover {
+namespace crossover::ui {
 
 class ValueLabel;
 
@@ -50,9 +50,9 @@ private:
     // A section's controls, found once when the window is built, so that a keystroke finds its
     // labels without looking anything up.
     struct BoundSection {
-        SectionKind kind;
+        calc::SectionKind kind;
         QLineEdit* box;
-        std::array<ValueLine, RowsPerSection> lines;
+        std::array<ValueLine, calc::RowsPerSection> lines;
     };
 
     // The calculator's view of one section's controls, bound once: its box, its labels and the
@@ -69,9 +69,9 @@ private:
 
     BuiltForm form_;
     std::string decimalSeparator_;
-    std::vector<BoundSection> sections_;                            // in the order of SectionKind
+    std::vector<BoundSection> sections_; // in the order of calc::SectionKind
     std::vector<std::unique_ptr<SectionControls>> sectionControls_; // one a section, in that order
     ValueLabel* selectedValue_ = nullptr; // the value label last pressed with the mouse
 };
 
-} // namespace crossover
+} // namespace crossover::ui

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-namespace crossover {
+namespace crossover::ui {
 namespace {
 
 struct HeldMessage {
@@ -90,4 +90,4 @@ DisplayFailure::~DisplayFailure() {
     heldMessages.clear();
 }
 
-} // namespace crossover
+} // namespace crossover::ui

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace crossover {
+namespace crossover::ui {
 
 // Without a display Qt ends the program with an abort, after several lines about its platform
 // plugins. While it lives, this turns that into one line, "virir: cannot open the display ...",
@@ -19,4 +19,4 @@ private:
     bool active_;
 };
 
-} // namespace crossover
+} // namespace crossover::ui

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-namespace crossover {
+namespace crossover::ui {
 namespace {
 
 using enum ControlKind;
@@ -132,4 +132,4 @@ const FormSpec& Feuille1Layout() {
     return Layout;
 }
 
-} // namespace crossover
+} // namespace crossover::ui

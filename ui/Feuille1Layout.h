@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-namespace crossover {
+namespace crossover::ui {
 
 // The calculator's only window: its settings and every one of its 53 controls.
 const FormSpec& Feuille1Layout();
@@ -12,4 +12,4 @@ const FormSpec& Feuille1Layout();
 inline constexpr std::string_view ExitButtonName = "Command1";
 inline constexpr std::string_view DiagramBoxName = "Image1";
 
-} // namespace crossover
+} // namespace crossover::ui

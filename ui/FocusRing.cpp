@@ -2,7 +2,7 @@
 
 #include "ui/Contrast.h"
 
-namespace crossover {
+namespace crossover::ui {
 
 void DrawFocusRing(QPainter& painter, const QRect& inside, int width, const QColor& background) {
     const QColor ring = StrongestOn(background);
@@ -16,4 +16,4 @@ void DrawFocusRing(QPainter& painter, const QRect& inside, int width, const QCol
     painter.fillRect(QRect(left + w - width, top + width, width, h - 2 * width), ring);
 }
 
-} // namespace crossover
+} // namespace crossover::ui

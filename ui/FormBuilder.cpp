@@ -16,7 +16,7 @@
 #include <algorithm>
 #include <limits>
 
-namespace crossover {
+namespace crossover::ui {
 namespace {
 
 QString ToQString(std::string_view text) {
@@ -173,4 +173,4 @@ BuiltForm BuildForm(QWidget& window, const FormSpec& form) {
     return built;
 }
 
-} // namespace crossover
+} // namespace crossover::ui

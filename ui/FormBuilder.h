@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace crossover {
+namespace crossover::ui {
 
 struct BuiltForm {
     std::map<std::string_view, QWidget*> controls; // by name
@@ -19,4 +19,4 @@ struct BuiltForm {
 // moves when the window is resized.
 BuiltForm BuildForm(QWidget& window, const FormSpec& form);
 
-} // namespace crossover
+} // namespace crossover::ui

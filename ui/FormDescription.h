@@ -7,7 +7,7 @@
 #include <span>
 #include <string_view>
 
-namespace crossover {
+namespace crossover::ui {
 
 enum class ControlKind { Label, TextBox, PictureBox, PushButton };
 
@@ -59,4 +59,4 @@ struct FormSpec {
     std::span<const ControlSpec> controls;
 };
 
-} // namespace crossover
+} // namespace crossover::ui

@@ -1,11 +1,11 @@
 #include "ui/FrequencyReadNote.h"
 
-#include "calc/ShortestText.h"
+#include "base/ShortestText.h"
 
 #include <cmath>
 #include <string>
 
-namespace crossover {
+namespace crossover::ui {
 
 QString FrequencyReadNote(double hertz, std::string_view decimalSeparator) {
     if (std::isinf(hertz)) {
@@ -13,11 +13,11 @@ QString FrequencyReadNote(double hertz, std::string_view decimalSeparator) {
                          : QStringLiteral("read as minus infinitely many Hz");
     }
     // 3.1, not 3.1000000000000001.
-    std::string number = ShortestText(hertz);
+    std::string number = base::ShortestText(hertz);
     if (const auto point = number.find('.'); point != std::string::npos) {
         number.replace(point, 1, decimalSeparator);
     }
     return QStringLiteral("read as ") + QString::fromStdString(number) + QStringLiteral(" Hz");
 }
 
-} // namespace crossover
+} // namespace crossover::ui

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <array>
 
-namespace crossover {
+namespace crossover::ui {
 namespace {
 
 struct FaceSubstitutes {
@@ -43,4 +43,4 @@ QFont LayoutFont(const FontSpec& spec, int pixelSize) {
     return font;
 }
 
-} // namespace crossover
+} // namespace crossover::ui

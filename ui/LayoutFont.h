@@ -4,10 +4,10 @@
 
 #include <QFont>
 
-namespace crossover {
+namespace crossover::ui {
 
 // The font of a layout face at a pixel size. The layout's faces are Windows faces; where one is
 // not installed, a face of the same kind and width stands in for it.
 QFont LayoutFont(const FontSpec& spec, int pixelSize);
 
-} // namespace crossover
+} // namespace crossover::ui

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-namespace crossover {
+namespace crossover::ui {
 namespace {
 
 // How much of each source pixel lies under one target pixel, along one axis.
@@ -92,4 +92,4 @@ QImage ScaleLineArt(const QImage& drawing, QSize size) {
                                                             : QImage::Format_RGB32);
 }
 
-} // namespace crossover
+} // namespace crossover::ui

@@ -3,7 +3,7 @@
 #include <QImage>
 #include <QSize>
 
-namespace crossover {
+namespace crossover::ui {
 
 // Scales a drawing of one-pixel lines to any size so that every stroke keeps one width. Each
 // pixel of the result is the average of the drawing over the area it covers, the drawing's
@@ -14,4 +14,4 @@ namespace crossover {
 // every line carries the same ink, the factor's worth, spread the same way along its length.
 QImage ScaleLineArt(const QImage& drawing, QSize size);
 
-} // namespace crossover
+} // namespace crossover::ui

@@ -6,7 +6,7 @@
 #include <QPainter>
 #include <algorithm>
 
-namespace crossover {
+namespace crossover::ui {
 namespace {
 
 // A line of the layout, a whole number of device pixels wide and never thinner than one.
@@ -56,4 +56,4 @@ const QPixmap& PictureBox::PictureAtSize(QSize size) {
     return scaled_;
 }
 
-} // namespace crossover
+} // namespace crossover::ui

@@ -4,7 +4,7 @@
 #include <QImage>
 #include <QPixmap>
 
-namespace crossover {
+namespace crossover::ui {
 
 // Shows a picture inside its one-pixel border, from the top-left corner, covering the whole of
 // the inside at any screen density: pixel for pixel at 96 dots per inch, scaled with the layout
@@ -27,4 +27,4 @@ private:
     QPixmap scaled_; // the picture at the device size of the inside, made once per size
 };
 
-} // namespace crossover
+} // namespace crossover::ui

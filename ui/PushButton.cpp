@@ -5,7 +5,7 @@
 #include <QPainter>
 #include <QStyle>
 
-namespace crossover {
+namespace crossover::ui {
 
 PushButton::PushButton(const QString& caption, QWidget* parent)
     : QPushButton(caption, parent) {}
@@ -22,4 +22,4 @@ void PushButton::paintEvent(QPaintEvent* event) {
                   palette().color(backgroundRole()));
 }
 
-} // namespace crossover
+} // namespace crossover::ui

@@ -2,7 +2,7 @@
 
 #include <QPushButton>
 
-namespace crossover {
+namespace crossover::ui {
 
 // A push button that marks the keyboard focus with a ring inside its bevel that stands out from
 // the button's face, whatever the style draws for the focus.
@@ -16,4 +16,4 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 };
 
-} // namespace crossover
+} // namespace crossover::ui

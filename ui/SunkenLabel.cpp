@@ -6,7 +6,7 @@
 #include <QStyle>
 #include <QStyleOptionFrame>
 
-namespace crossover {
+namespace crossover::ui {
 namespace {
 
 // A box keeps its text this far inside its border; the value text does the same.
@@ -64,4 +64,4 @@ int SunkenLabel::BorderWidth() const {
     return style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);
 }
 
-} // namespace crossover
+} // namespace crossover::ui

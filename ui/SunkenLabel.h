@@ -2,7 +2,7 @@
 
 #include <QLabel>
 
-namespace crossover {
+namespace crossover::ui {
 
 // A label with the sunken border and the colour roles of a text box, so that a value shown
 // beside a box looks like one, in whatever style the platform draws boxes.
@@ -20,4 +20,4 @@ private:
     int BorderWidth() const;
 };
 
-} // namespace crossover
+} // namespace crossover::ui

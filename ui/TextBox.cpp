@@ -5,7 +5,7 @@
 #include <QPainter>
 #include <QStyle>
 
-namespace crossover {
+namespace crossover::ui {
 
 TextBox::TextBox(QWidget* parent)
     : QLineEdit(parent) {}
@@ -22,4 +22,4 @@ void TextBox::paintEvent(QPaintEvent* event) {
                   palette().color(backgroundRole()));
 }
 
-} // namespace crossover
+} // namespace crossover::ui

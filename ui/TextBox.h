@@ -2,7 +2,7 @@
 
 #include <QLineEdit>
 
-namespace crossover {
+namespace crossover::ui {
 
 // A single-line box that marks the keyboard focus with a ring inside its border that stands out
 // from its own background, whatever the style draws for the focus.
@@ -16,4 +16,4 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 };
 
-} // namespace crossover
+} // namespace crossover::ui

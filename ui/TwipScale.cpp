@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace crossover {
+namespace crossover::ui {
 
 TwipScale::TwipScale(double logicalDotsPerInch)
     : dotsPerInch_(logicalDotsPerInch) {}
@@ -30,4 +30,4 @@ int TwipScale::FontPixels(double points) const {
     return Pixels(static_cast<int>(std::lround(points * TwipsPerPoint)));
 }
 
-} // namespace crossover
+} // namespace crossover::ui

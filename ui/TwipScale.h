@@ -4,7 +4,7 @@
 #include <QRect>
 #include <QSize>
 
-namespace crossover {
+namespace crossover::ui {
 
 // A rectangle of the layout in twips (1/1440 inch), from the top-left corner of the client area.
 struct TwipRect {
@@ -34,4 +34,4 @@ private:
     double dotsPerInch_;
 };
 
-} // namespace crossover
+} // namespace crossover::ui

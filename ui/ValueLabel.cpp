@@ -6,7 +6,7 @@
 #include <QKeySequence>
 #include <QMenu>
 
-namespace crossover {
+namespace crossover::ui {
 
 ValueLabel::ValueLabel(QWidget* parent)
     : SunkenLabel(parent) {
@@ -39,4 +39,4 @@ void ValueLabel::contextMenuEvent(QContextMenuEvent* event) {
     event->accept();
 }
 
-} // namespace crossover
+} // namespace crossover::ui

@@ -2,7 +2,7 @@
 
 #include "ui/SunkenLabel.h"
 
-namespace crossover {
+namespace crossover::ui {
 
 // A computed value: its text can be selected with the mouse and copied, through its context
 // menu or Ctrl+C, into a parts list. It takes no focus, so the tab order stays that of the
@@ -21,4 +21,4 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 };
 
-} // namespace crossover
+} // namespace crossover::ui

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-namespace crossover {
+namespace crossover::ui {
 
 std::variant<int, std::unique_ptr<QApplication>> StartWindowProgram(int& argc, char* argv[],
                                                                     const WindowProgram& program) {
@@ -21,4 +21,4 @@ std::variant<int, std::unique_ptr<QApplication>> StartWindowProgram(int& argc, c
     return std::make_unique<QApplication>(argc, argv);
 }
 
-} // namespace crossover
+} // namespace crossover::ui

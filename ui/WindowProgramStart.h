@@ -4,7 +4,7 @@
 #include <memory>
 #include <variant>
 
-namespace crossover {
+namespace crossover::ui {
 
 // What a window program says of itself before any display is needed.
 struct WindowProgram {
@@ -21,4 +21,4 @@ struct WindowProgram {
 std::variant<int, std::unique_ptr<QApplication>> StartWindowProgram(int& argc, char* argv[],
                                                                     const WindowProgram& program);
 
-} // namespace crossover
+} // namespace crossover::ui

@@ -2,7 +2,7 @@
 #include "ui/WindowProgramStart.h"
 
 int main(int argc, char* argv[]) {
-    auto application = crossover::StartWindowProgram(
+    auto application = crossover::ui::StartWindowProgram(
         argc, argv,
         {"virir", VIRIR_VERSION,
          "virir: the component calculator of a three-way 18 dB/octave crossover, in a window; no "
@@ -12,7 +12,7 @@ int main(int argc, char* argv[]) {
     }
     // Lets the desktop match the window to the program's menu entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral(VIRIR_APP_ID));
-    crossover::CrossoverWindow window;
+    crossover::ui::CrossoverWindow window;
     window.Open();
     return QApplication::exec();
 }

@@ -7,11 +7,11 @@
 // measured against the same window idle.
 
 #include "circuit/CrossoverAnalysis.h"
-#include "design/plot/GuiPlatform.h"
 #include "designer/DesignEvaluation.h"
 #include "designer/DesignTables.h"
 #include "designer/DesignerWindow.h"
 #include "designer/PlotView.h"
+#include "plot/GuiPlatform.h"
 
 #include <QApplication>
 #include <QCheckBox>

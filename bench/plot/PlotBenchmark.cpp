@@ -3,12 +3,12 @@
 // plot command, from its command line to the file, beside the same floor written to a file; and
 // with its tolerance band of 10,000 crossovers, beside the tolerance analysis of as many.
 
+#include "design/PlotCommand.h"
 #include "design/RunDesign.h"
-#include "design/plot/GuiPlatform.h"
-#include "design/plot/PlotCommand.h"
-#include "design/plot/PlotFile.h"
 #include "parts/ResponseBands.h"
 #include "parts/ToleranceAnalysis.h"
+#include "plot/GuiPlatform.h"
+#include "plot/PlotFile.h"
 #include "tests/plot/IdealCrossover.h"
 
 #include <QBuffer>

@@ -17,6 +17,7 @@
 #include <optional>
 
 using namespace crossover;
+using namespace crossover::ui;
 
 namespace {
 

@@ -26,7 +26,7 @@ class DriverFileVariantTest : public testing::TestWithParam<VariantCase> {};
 
 TEST_P(DriverFileVariantTest, ReadsTheSamePoints) {
     const VariantCase& c = GetParam();
-    const circuit::Checked<DriverData> data = ReadDriverText(c.text);
+    const base::Checked<DriverData> data = ReadDriverText(c.text);
     ASSERT_TRUE(data) << data.error();
     EXPECT_EQ(data->frequencies, (std::vector<double>{20, 1000, 20000}));
     EXPECT_EQ(data->levelsDb, (std::vector<double>{85.5, 90, 88.125}));
@@ -69,7 +69,7 @@ class DriverFileBrokenTest : public testing::TestWithParam<BrokenCase> {};
 
 TEST_P(DriverFileBrokenTest, IsRefusedAtItsLine) {
     const BrokenCase& c = GetParam();
-    const circuit::Checked<DriverData> data = ReadDriverText(c.text);
+    const base::Checked<DriverData> data = ReadDriverText(c.text);
     ASSERT_FALSE(data);
     EXPECT_TRUE(data.error().starts_with("line " + std::to_string(c.line) + ": ")) << data.error();
     EXPECT_NE(data.error().find(c.why), std::string::npos) << data.error();
@@ -103,7 +103,7 @@ const BrokenCase BrokenCases[] = {
 // A number of a megabyte is quoted in a short line.
 TEST(DriverFile, QuotesAHugeNumberShortened) {
     const std::string number = "1" + std::string(1 << 20, '0') + "e999";
-    const circuit::Checked<DriverData> data = ReadDriverText("20 85\n1000 " + number + "\n");
+    const base::Checked<DriverData> data = ReadDriverText("20 85\n1000 " + number + "\n");
     ASSERT_FALSE(data);
     EXPECT_NE(data.error().find("the number 100000"), std::string::npos) << data.error();
     EXPECT_LT(data.error().size(), 120u);
@@ -116,11 +116,11 @@ TEST(DriverFile, NamesTheFileAndTheLine) {
     test_support::ScratchFolder folder;
     const auto path = folder.Path() / "tweeter.frd";
     std::ofstream(path) << "* tweeter\n1000 90 0\n2000 91 -10\n1500 91 -5\n";
-    const circuit::Checked<DriverData> broken = ReadDriverFile(path);
+    const base::Checked<DriverData> broken = ReadDriverFile(path);
     ASSERT_FALSE(broken);
     EXPECT_TRUE(broken.error().starts_with(path.string() + ":4: ")) << broken.error();
 
-    const circuit::Checked<DriverData> missing = ReadDriverFile(folder.Path() / "none.frd");
+    const base::Checked<DriverData> missing = ReadDriverFile(folder.Path() / "none.frd");
     ASSERT_FALSE(missing);
     EXPECT_TRUE(missing.error().starts_with((folder.Path() / "none.frd").string() + ": "));
 }

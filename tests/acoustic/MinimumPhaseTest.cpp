@@ -39,7 +39,7 @@ class DerivedPhaseTest : public testing::TestWithParam<DriverCase> {};
 // The goal: within 1 degree from 100 Hz to 10 kHz, aimed at 0.5 degree.
 TEST_P(DerivedPhaseTest, MatchesTheAnalyticPhaseInTheBand) {
     const SyntheticDriver& driver = GetParam().driver();
-    const circuit::Checked<DriverData> data = ReadDriverText(FrdText(driver, false));
+    const base::Checked<DriverData> data = ReadDriverText(FrdText(driver, false));
     ASSERT_TRUE(data) << data.error();
     const DriverResponse response(*data, PhaseSource::Minimum);
     ASSERT_EQ(response.Phase(), PhaseSource::Minimum);

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace crossover {
+namespace crossover::calc {
 namespace {
 
 // Found by gtest through the cases' own namespace.
@@ -172,4 +172,4 @@ TEST(EvaluateSectionSeparator, CommaSeparator) {
 }
 
 } // namespace
-} // namespace crossover
+} // namespace crossover::calc

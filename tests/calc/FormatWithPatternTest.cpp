@@ -6,7 +6,7 @@
 #include <limits>
 #include <string>
 
-namespace crossover {
+namespace crossover::calc {
 namespace {
 
 // Found by gtest through the cases' own namespace.
@@ -89,4 +89,4 @@ INSTANTIATE_TEST_SUITE_P(Values, FormatWithPatternTest, testing::ValuesIn(Format
                          CaseName<FormatCase>);
 
 } // namespace
-} // namespace crossover
+} // namespace crossover::calc

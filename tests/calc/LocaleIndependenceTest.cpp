@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 #include <string>
 
-namespace crossover {
+namespace crossover::calc {
 namespace {
 
 // The toolkit adopts the user's locale at start-up, after which the C library reads and writes
@@ -32,4 +32,4 @@ TEST_F(GermanCLocale, RenderingWritesTheSeparatorItIsGiven) {
 }
 
 } // namespace
-} // namespace crossover
+} // namespace crossover::calc

@@ -7,7 +7,7 @@
 #include <limits>
 #include <string>
 
-namespace crossover {
+namespace crossover::calc {
 namespace {
 
 // Found by gtest through the cases' own namespace.
@@ -96,4 +96,4 @@ TEST(ReadFrequencyLargeText, MegabyteOfDigitsReadsItsLeadingDigits) {
 }
 
 } // namespace
-} // namespace crossover
+} // namespace crossover::calc

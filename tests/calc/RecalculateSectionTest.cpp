@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-namespace crossover {
+namespace crossover::calc {
 namespace {
 
 // Found by gtest through the cases' own namespace.
@@ -158,4 +158,4 @@ TEST(SectionTableShape, EveryLabelBelongsToOneRow) {
 }
 
 } // namespace
-} // namespace crossover
+} // namespace crossover::calc

@@ -13,7 +13,7 @@
 #include <system_error>
 #include <vector>
 
-namespace crossover {
+namespace crossover::calc {
 
 void PrintTo(const SevenDigitDecimal& d, std::ostream* os) {
     *os << d.digits << "e" << d.exponent;
@@ -125,4 +125,4 @@ TEST(SevenDigitDecimal, ReferenceRoundsAnExactHalfAwayFromZero) {
 }
 
 } // namespace
-} // namespace crossover
+} // namespace crossover::calc

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <gtest/gtest.h>
 
-namespace crossover {
+namespace crossover::calc {
 namespace {
 
 using test_support::CaseName;
@@ -205,4 +205,4 @@ TEST(PortableUint128, AgreesWithTheCompilersOwnIntegerOnEveryOperation) {
 #endif
 
 } // namespace
-} // namespace crossover
+} // namespace crossover::calc

@@ -46,8 +46,8 @@ TEST_P(BlockPhysicsTest, EveryBlockIsItsButterworthSectionADecadeEitherSide) {
     const BlockCase& c = GetParam();
     const PartValues values = NominalValues({c.corner, c.corner, c.corner, c.corner}, c.precision);
     constexpr int pointsPerDecade = 50;
-    for (const SectionKind section :
-         {SectionKind::High, SectionKind::MidHigh, SectionKind::MidLow, SectionKind::Low}) {
+    for (const calc::SectionKind section : {calc::SectionKind::High, calc::SectionKind::MidHigh,
+                                            calc::SectionKind::MidLow, calc::SectionKind::Low}) {
         SCOPED_TRACE(testing::Message() << "section " << static_cast<int>(section));
         const bool highPass = IsHighPass(section);
         double worstDb = 0, worstDegrees = 0;

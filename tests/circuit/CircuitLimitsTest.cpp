@@ -23,7 +23,7 @@ TEST(CircuitLimits, FrequenciesThatAreNotPositiveAndFiniteAreNamed) {
          {Case{0, "0"}, Case{-1, "-1"}, Case{-Infinity, "-inf"}, Case{Infinity, "inf"},
           Case{std::numeric_limits<double>::quiet_NaN(), "nan"}}) {
         const std::vector<double> frequencies{20, c.frequency, 20000};
-        const Checked<void> checked = CheckFrequencies(frequencies);
+        const base::Checked<void> checked = CheckFrequencies(frequencies);
         ASSERT_FALSE(checked) << c.shown;
         EXPECT_EQ(checked.error(),
                   std::string("every frequency must be a positive number, not ") + c.shown);
@@ -35,7 +35,7 @@ TEST(CircuitLimits, FrequenciesThatAreNotPositiveAndFiniteAreNamed) {
 
 TEST(CircuitLimits, OrdinaryCornersGiveBuildableParts) {
     const SectionFrequencies corners{3000, 3000, 300, 300};
-    const Checked<void> checked = CheckValues(NominalValues(corners), corners);
+    const base::Checked<void> checked = CheckValues(NominalValues(corners), corners);
     EXPECT_TRUE(checked) << checked.error();
 }
 
@@ -43,7 +43,7 @@ TEST(CircuitLimits, OrdinaryCornersGiveBuildableParts) {
 // band puts a part of that corner's own section beyond 1e30, and the message names both.
 TEST(CircuitLimits, APartBeyondTheSeriesRangeIsNamedWithItsCorner) {
     const SectionFrequencies corners{3000, 3000, 300, 1e-300};
-    const Checked<void> checked = CheckValues(NominalValues(corners), corners);
+    const base::Checked<void> checked = CheckValues(NominalValues(corners), corners);
     ASSERT_FALSE(checked);
     const std::string& error = checked.error();
     const std::string rule =
@@ -54,7 +54,7 @@ TEST(CircuitLimits, APartBeyondTheSeriesRangeIsNamedWithItsCorner) {
     for (PartIndex part = 0; part < PartCount; ++part) {
         if (DesignatorOf(part) == named) {
             ofTheLowSection = Netlist[part].source.form == ValueSource::Form::SectionRow &&
-                              Netlist[part].source.section == SectionKind::Low;
+                              Netlist[part].source.section == calc::SectionKind::Low;
         }
     }
     EXPECT_TRUE(ofTheLowSection) << error;
@@ -63,7 +63,7 @@ TEST(CircuitLimits, APartBeyondTheSeriesRangeIsNamedWithItsCorner) {
 // A corner that is no frequency at all is refused as one, before any part is looked at.
 TEST(CircuitLimits, ValuesOfAnImpossibleCornerFailOnTheCorner) {
     const SectionFrequencies corners{3000, -3000, 300, 300};
-    const Checked<void> checked = CheckValues(NominalValues(corners), corners);
+    const base::Checked<void> checked = CheckValues(NominalValues(corners), corners);
     ASSERT_FALSE(checked);
     EXPECT_EQ(checked.error(), "every frequency must be a positive number, not -3000");
 }

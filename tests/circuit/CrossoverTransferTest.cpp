@@ -146,15 +146,19 @@ INSTANTIATE_TEST_SUITE_P(Crossover, AgainstDenseSolve, testing::ValuesIn(DesignC
 
 struct SectionCase {
     std::string_view name;
-    SectionKind section;
+    calc::SectionKind section;
     double corner;
 };
 
 const SectionCase SectionCases[] = {
-    {"high_at_20Hz", SectionKind::High, 20},      {"high_at_3k", SectionKind::High, 3000},
-    {"high_at_20k", SectionKind::High, 20000},    {"mid_high_at_300", SectionKind::MidHigh, 300},
-    {"mid_low_at_3k", SectionKind::MidLow, 3000}, {"mid_low_at_20k", SectionKind::MidLow, 20000},
-    {"low_at_20Hz", SectionKind::Low, 20},        {"low_at_300", SectionKind::Low, 300},
+    {"high_at_20Hz", calc::SectionKind::High, 20},
+    {"high_at_3k", calc::SectionKind::High, 3000},
+    {"high_at_20k", calc::SectionKind::High, 20000},
+    {"mid_high_at_300", calc::SectionKind::MidHigh, 300},
+    {"mid_low_at_3k", calc::SectionKind::MidLow, 3000},
+    {"mid_low_at_20k", calc::SectionKind::MidLow, 20000},
+    {"low_at_20Hz", calc::SectionKind::Low, 20},
+    {"low_at_300", calc::SectionKind::Low, 300},
 };
 
 class AloneWithIdealOpAmp : public testing::TestWithParam<SectionCase> {};

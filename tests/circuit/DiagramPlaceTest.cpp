@@ -15,7 +15,7 @@ namespace {
 
 TEST(DiagramPlace, CopiesAreLetteredAlongTheSignalPath) {
     for (std::size_t s = 0; s < 4; ++s) {
-        const auto section = static_cast<SectionKind>(s);
+        const auto section = static_cast<calc::SectionKind>(s);
         Node at = BlockOf(section).drive;
         std::string row;
         for (int step = 0; step < 3; ++step) {

@@ -20,7 +20,7 @@ class CommandLineFrequencyTest : public testing::TestWithParam<ReadingCase> {};
 
 TEST_P(CommandLineFrequencyTest, ReadsWhatPeopleWrite) {
     const ReadingCase& c = GetParam();
-    const circuit::Checked<double> reading = ReadCommandLineFrequency(c.text);
+    const base::Checked<double> reading = ReadCommandLineFrequency(c.text);
     if (c.hertz == 0) {
         EXPECT_FALSE(reading.ok());
         EXPECT_FALSE(reading.error().empty());

@@ -41,8 +41,8 @@ class PrintableText : public testing::TestWithParam<TextCase> {};
 
 TEST_P(PrintableText, EscapesWhatATerminalWouldObey) {
     const TextCase& c = GetParam();
-    EXPECT_EQ(Printable(c.text), c.printable);
-    EXPECT_EQ(Printable(Printable(c.text)), c.printable) << "escaped twice";
+    EXPECT_EQ(base::Printable(c.text), c.printable);
+    EXPECT_EQ(base::Printable(base::Printable(c.text)), c.printable) << "escaped twice";
 }
 
 INSTANTIATE_TEST_SUITE_P(MessageText, PrintableText, testing::ValuesIn(TextCases),

@@ -5,8 +5,8 @@
 // size; every footprint is one of KiCad's standard libraries, as Debian's kicad-footprints
 // installs them.
 
+#include "board/BillOfMaterials.h"
 #include "circuit/OpAmpTypes.h"
-#include "design/BillOfMaterials.h"
 #include "design/PartValueText.h"
 #include "parts/SectionFit.h"
 #include "parts/StandardSeries.h"
@@ -119,23 +119,25 @@ double Leading(const std::string& text) {
 }
 
 TEST(Bill, EveryLineCanBeOrderedAsWritten) {
-    const std::pair<OpAmpPackaging, Mounting> boards[] = {
-        {OpAmpPackaging::Single, Mounting::ThroughHole},
-        {OpAmpPackaging::Dual, Mounting::SurfaceMount}};
+    const std::pair<board::OpAmpPackaging, board::Mounting> boards[] = {
+        {board::OpAmpPackaging::Single, board::Mounting::ThroughHole},
+        {board::OpAmpPackaging::Dual, board::Mounting::SurfaceMount}};
     const std::pair<const char*, double> types[] = {{"LF356", 0.025}, {"OPA2134", 0.035}};
     for (const auto& corners : Designs) {
         const auto fit = parts::FitCrossover(corners, {});
         ASSERT_TRUE(fit);
         for (const auto& [packaging, mounting] : boards) {
-            const auto& [part, outputAmps] = types[packaging == OpAmpPackaging::Dual];
-            for (const BomLine& line : BillOf(fit->values, {}, packaging, mounting, part)) {
+            const auto& [part, outputAmps] = types[packaging == board::OpAmpPackaging::Dual];
+            for (const board::BomLine& line :
+                 board::BillOf(fit->values, {}, packaging, mounting, part)) {
                 SCOPED_TRACE(line.kind + " " + line.value + " " + line.footprint);
                 EXPECT_TRUE(FootprintInstalled(line.footprint));
                 if (line.kind == "op-amp") {
                     const auto row = circuit::FindOpAmpType(line.value);
                     ASSERT_TRUE(row);
-                    EXPECT_EQ(line.value,
-                              packaging == OpAmpPackaging::Dual ? row->dualPart : row->singlePart);
+                    EXPECT_EQ(line.value, packaging == board::OpAmpPackaging::Dual
+                                              ? row->dualPart
+                                              : row->singlePart);
                 } else if (line.kind == "resistor") {
                     const double ohms = *ReadPartValue(line.value);
                     // A sine whose peak is the most its ends swing apart (15 V from each end
@@ -153,8 +155,9 @@ TEST(Bill, EveryLineCanBeOrderedAsWritten) {
                     EXPECT_GE(rating, 1.5 * watts) << "a margin over the dissipation";
                     ASSERT_TRUE(PackageWatts.count(line.footprint));
                     EXPECT_LE(rating, PackageWatts.at(line.footprint));
-                    EXPECT_EQ(line.dielectric,
-                              mounting == Mounting::SurfaceMount ? "thin film" : "metal film");
+                    EXPECT_EQ(line.dielectric, mounting == board::Mounting::SurfaceMount
+                                                   ? "thin film"
+                                                   : "metal film");
                 } else if (line.kind == "capacitor" && line.dielectric != "X7R") {
                     const double farads = *ReadPartValue(line.value);
                     if (line.dielectric == "C0G/NP0") {
@@ -165,7 +168,8 @@ TEST(Bill, EveryLineCanBeOrderedAsWritten) {
                         EXPECT_TRUE(line.footprint.starts_with("Capacitor_THT:C_Rect"))
                             << "film comes in boxes, not in a chip size";
                         // A film part only where no ceramic of the board's sizes holds it.
-                        EXPECT_GT(farads, mounting == Mounting::SurfaceMount ? 100e-9 : 10e-9);
+                        EXPECT_GT(farads,
+                                  mounting == board::Mounting::SurfaceMount ? 100e-9 : 10e-9);
                     }
                     EXPECT_GE(Leading(line.rating), 30) << "the span of the rails";
                 }

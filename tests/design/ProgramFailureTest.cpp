@@ -3,7 +3,7 @@
 // standard error and status 2, never a success and never a signal, and leaves no file or the old
 // one as it was; and the largest command lines stay within their memory budget.
 
-#include "design/WholeFile.h"
+#include "base/WholeFile.h"
 #include "tests/acoustic/SyntheticDrivers.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/ChildRun.h"
@@ -235,7 +235,7 @@ TEST(Program, ClearsWhatAKilledRunLeft) {
     }
     ::waitpid(ended, nullptr, 0);
     const std::string stale =
-        std::string(design::TemporaryPrefix) + "deck.cir." + std::to_string(ended) + ".Zq81xP";
+        std::string(base::TemporaryPrefix) + "deck.cir." + std::to_string(ended) + ".Zq81xP";
     std::ofstream(folder.Path() / stale) << "half a deck";
     const auto run =
         RunChild(VIRIR_DESIGN_PROGRAM, Command({"spice"}, {"-o", "@/deck.cir"}, scratch), scratch);

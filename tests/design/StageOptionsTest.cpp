@@ -1,8 +1,8 @@
 // The stage options on the real command line: the order in which a way's stages are built, the
 // refusals, and the stages' effect on what response reports.
 
+#include "base/WholeFile.h"
 #include "circuit/OpAmpTypes.h"
-#include "design/WholeFile.h"
 #include "designfile/DesignFile.h"
 #include "tests/support/InProcessRun.h"
 #include "tests/support/ScratchFolder.h"
@@ -130,7 +130,7 @@ TEST(StageOptions, ADesignFilesStagesAreItsWaysOptionsInOrder) {
     EXPECT_EQ(*read, WithStages());
     ScratchFolder folder;
     const std::string path = (folder.Path() / "design.json").string();
-    ASSERT_TRUE(design::WriteWholeFile(path, designfile::DesignText(WithStages())));
+    ASSERT_TRUE(base::WriteWholeFile(path, designfile::DesignText(WithStages())));
     const Outcome fromFile = RunWith({"spice", "-o", "-", "--design", path});
     const Outcome typed = RunWith(WithOrdinaryCorners(
         {"spice", "-o", "-"},
@@ -153,7 +153,7 @@ TEST(StageOptions, AFilesMixedShelfAndNotchOrderIsKept) {
     design.ways[1].stages = {"shelf=500:3", "notch=1.8k:-6:2", "shelf=5k:-2", "notch=700:2:1"};
     ScratchFolder folder;
     const std::string path = (folder.Path() / "mixed.json").string();
-    ASSERT_TRUE(design::WriteWholeFile(path, designfile::DesignText(design)));
+    ASSERT_TRUE(base::WriteWholeFile(path, designfile::DesignText(design)));
     const Outcome fromFile = RunWith({"spice", "-o", "-", "--design", path});
     ASSERT_EQ(fromFile.status, 0) << fromFile.err;
     const std::vector<std::string> mid = StageLines(fromFile.out, "mid");
@@ -187,12 +187,12 @@ TEST(StageOptions, NoiseRefusesADesignFileWithStagesAndHeadroomTakesThem) {
     ScratchFolder folder;
     const std::string staged = (folder.Path() / "staged.json").string();
     const std::string plain = (folder.Path() / "plain.json").string();
-    ASSERT_TRUE(design::WriteWholeFile(staged, designfile::DesignText(WithStages())));
+    ASSERT_TRUE(base::WriteWholeFile(staged, designfile::DesignText(WithStages())));
     designfile::Design without = WithStages();
     for (auto& way : without.ways) {
         way.stages.clear();
     }
-    ASSERT_TRUE(design::WriteWholeFile(plain, designfile::DesignText(without)));
+    ASSERT_TRUE(base::WriteWholeFile(plain, designfile::DesignText(without)));
     const Outcome refused = RunWith({"noise", "--design", staged});
     EXPECT_EQ(refused.status, 2);
     EXPECT_TRUE(refused.out.empty()) << refused.out;

@@ -31,7 +31,7 @@ int main(int argc, char* argv[]) {
         return 2;
     }
     if (arguments.contains(QStringLiteral("--dark"))) {
-        QApplication::setPalette(crossover::DarkPalette());
+        QApplication::setPalette(crossover::ui::DarkPalette());
     }
     crossover::designer::DesignerWindow window;
     window.resize(1500, 950);

@@ -4,12 +4,12 @@
 
 #include "designer/DesignerWindow.h"
 
-#include "design/WholeFile.h"
-#include "design/plot/PlotLayout.h"
-#include "design/plot/PlotPainter.h"
+#include "base/WholeFile.h"
 #include "designer/BackgroundPriority.h"
 #include "designer/FigureSheetView.h"
 #include "designer/PlotView.h"
+#include "plot/PlotLayout.h"
+#include "plot/PlotPainter.h"
 #include "tests/acoustic/SyntheticDrivers.h"
 #include "tests/designer/KeyboardReach.h"
 #include "tests/designer/TablesAgainstCommands.h"
@@ -462,7 +462,7 @@ private slots:
             const std::filesystem::path path = folder.Path() / "broken.txt";
             std::filesystem::remove(path);
             if (!c.text.empty()) {
-                QVERIFY(crossover::design::WriteWholeFile(path.string(), c.text));
+                QVERIFY(crossover::base::WriteWholeFile(path.string(), c.text));
             }
             const QString file = QString::fromStdString(path.string());
             const auto failure = c.driver ? window.SetDriver(1, file) : window.OpenDesign(file);

@@ -454,8 +454,8 @@ private slots:
             QPalette palette;
         };
         const QPalette before = QApplication::palette();
-        for (const Case& c :
-             {Case{"light", crossover::LightPalette()}, Case{"dark", crossover::DarkPalette()}}) {
+        for (const Case& c : {Case{"light", crossover::ui::LightPalette()},
+                              Case{"dark", crossover::ui::DarkPalette()}}) {
             QApplication::setPalette(c.palette);
             DesignerWindow window;
             window.show();
@@ -481,19 +481,19 @@ private slots:
                 double weakest = 21;
                 for (int i = 3; i < ring.width() - 3; ++i) {
                     for (const int y : {ring.top(), ring.bottom()}) {
-                        weakest = std::min(
-                            weakest, crossover::ContrastRatio(image.pixelColor(ring.left() + i, y),
-                                                              background));
+                        weakest = std::min(weakest,
+                                           crossover::ui::ContrastRatio(
+                                               image.pixelColor(ring.left() + i, y), background));
                     }
                 }
                 for (int i = 3; i < ring.height() - 3; ++i) {
                     for (const int x : {ring.left(), ring.right()}) {
                         weakest =
-                            std::min(weakest, crossover::ContrastRatio(
+                            std::min(weakest, crossover::ui::ContrastRatio(
                                                   image.pixelColor(x, ring.top() + i), background));
                     }
                 }
-                QVERIFY2(weakest >= crossover::MarkContrast,
+                QVERIFY2(weakest >= crossover::ui::MarkContrast,
                          qPrintable(QStringLiteral("%1, %2: %3:1")
                                         .arg(c.name, box->accessibleName())
                                         .arg(weakest)));

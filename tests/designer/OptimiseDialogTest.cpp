@@ -4,8 +4,8 @@
 
 #include "designer/OptimiseDialog.h"
 
+#include "base/WholeFile.h"
 #include "design/DesignOptions.h"
-#include "design/WholeFile.h"
 #include "designer/DesignerWindow.h"
 #include "designer/PlotView.h"
 #include "tests/acoustic/SyntheticDrivers.h"
@@ -97,7 +97,7 @@ private:
     QString Write(const std::string& name, const crossover::designfile::Design& design) {
         const std::string path = (folder.Path() / name).string();
         const auto written =
-            crossover::design::WriteWholeFile(path, crossover::designfile::DesignText(design));
+            crossover::base::WriteWholeFile(path, crossover::designfile::DesignText(design));
         if (!written) {
             qFatal("%s", written.error().c_str());
         }

@@ -4,8 +4,8 @@
 
 #include "designer/PlotView.h"
 
-#include "design/plot/PlotFont.h"
-#include "design/plot/PlotPainter.h"
+#include "plot/PlotFont.h"
+#include "plot/PlotPainter.h"
 #include "tests/plot/IdealCrossover.h"
 #include "tests/plot/WithPlotFont.h"
 

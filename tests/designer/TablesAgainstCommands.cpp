@@ -1,6 +1,6 @@
 #include "tests/designer/TablesAgainstCommands.h"
 
-#include "design/WholeFile.h"
+#include "base/WholeFile.h"
 #include "designfile/DesignFile.h"
 
 #include <algorithm>
@@ -34,7 +34,7 @@ std::filesystem::path WriteExampleDesign(const std::filesystem::path& folder,
         adjust(design);
     }
     const std::filesystem::path path = folder / name;
-    if (const auto written = design::WriteWholeFile(path.string(), designfile::DesignText(design));
+    if (const auto written = base::WriteWholeFile(path.string(), designfile::DesignText(design));
         !written) {
         throw std::runtime_error(written.error());
     }

@@ -3,8 +3,8 @@
 
 #include "designfile/DesignFile.h"
 
+#include "base/WholeFile.h"
 #include "circuit/InputFile.h"
-#include "design/WholeFile.h"
 #include "tests/acoustic/SyntheticDrivers.h"
 #include "tests/support/InProcessRun.h"
 #include "tests/support/ScratchFolder.h"
@@ -43,7 +43,7 @@ protected:
         midrange =
             test_support::WriteFrd(folder.Path() / "drivers", test_support::MidRange(), true);
         designPath = (folder.Path() / "design.json").string();
-        ASSERT_TRUE(design::WriteWholeFile(designPath, designfile::DesignText(TwoDriverDesign())));
+        ASSERT_TRUE(base::WriteWholeFile(designPath, designfile::DesignText(TwoDriverDesign())));
     }
 
     // The options of TwoDriverDesign typed out after the words given, those of them the command
@@ -192,7 +192,7 @@ TEST_F(DesignFileTest, PolarSetsAndPositionsStandForTheirOptions) {
     EXPECT_EQ(*read, design);
     design.polarNames.clear(); // the sets' default naming reads them: the rule's own tests
     const std::string path = (folder.Path() / "polar.json").string();
-    ASSERT_TRUE(design::WriteWholeFile(path, designfile::DesignText(design)));
+    ASSERT_TRUE(base::WriteWholeFile(path, designfile::DesignText(design)));
 
     const std::string tweeterSet = (folder.Path() / "polar" / "tweeter").string();
     const std::string wooferSet = (folder.Path() / "polar" / "woofer").string();
@@ -295,7 +295,7 @@ TEST_F(DesignFileTest, AFileThatCannotBeReadIsRefusedInOneLine) {
         const std::string path = (folder.Path() / "broken.json").string();
         std::filesystem::remove(path);
         if (!c.text.empty()) {
-            ASSERT_TRUE(design::WriteWholeFile(path, c.text));
+            ASSERT_TRUE(base::WriteWholeFile(path, c.text));
         }
         const auto outcome = RunWith({"response", "--design", path});
         EXPECT_EQ(outcome.status, 2);
@@ -318,7 +318,7 @@ TEST_F(DesignFileTest, ARefusalQuotesAHugeFieldShortened) {
           "{\"virir_design\":1,\"corners\":{\"high\":\"3k\",\"mid-high\":300,\"mid-low\":3000,"
           "\"low\":300},\"opamp-type\":\"" +
               digits + "\"}"}) {
-        ASSERT_TRUE(design::WriteWholeFile(path, text));
+        ASSERT_TRUE(base::WriteWholeFile(path, text));
         const auto outcome = RunWith({"noise", "--design", path});
         EXPECT_EQ(outcome.status, 2);
         EXPECT_LT(outcome.err.size(), path.size() + 300) << outcome.err.substr(0, 300);

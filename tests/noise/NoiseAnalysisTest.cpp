@@ -128,7 +128,8 @@ TEST(Headroom, WarnsOfTheStageThatPeaks) {
     for (circuit::PartIndex part = 0; part < circuit::PartCount; ++part) {
         const circuit::ValueSource& source = circuit::Netlist[part].source;
         if (source.form == circuit::ValueSource::Form::SectionRow &&
-            source.section == SectionKind::Low && source.row == circuit::netlist_rows::LpShunt2) {
+            source.section == calc::SectionKind::Low &&
+            source.row == circuit::netlist_rows::LpShunt2) {
             values[part] *= 4;
         }
     }

@@ -2,7 +2,7 @@
 // command line it prints repeating its figures through response, corners given held, and
 // refused command lines.
 
-#include "design/WholeFile.h"
+#include "base/WholeFile.h"
 #include "designfile/DesignFile.h"
 #include "tests/acoustic/SyntheticDrivers.h"
 #include "tests/support/CaseName.h"
@@ -190,7 +190,7 @@ TEST_F(OptimiseCommandTest, SearchFreesACornerOfTheDesignFile) {
     designfile::Design design;
     design.corners = {"3k", "300", "3k", "300"};
     const std::string path = (folder_.Path() / "design.json").string();
-    ASSERT_TRUE(design::WriteWholeFile(path, designfile::DesignText(design)));
+    ASSERT_TRUE(base::WriteWholeFile(path, designfile::DesignText(design)));
     const Outcome freed = Optimise(
         {"--design", path, "--search", "mid-low", "--vary", "corners", "--format", "json"});
     ASSERT_EQ(freed.status, 0) << freed.err;

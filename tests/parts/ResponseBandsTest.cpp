@@ -257,7 +257,7 @@ TEST(ResponseBands, StopSoonAfterAnotherThreadAsksThem) {
     const SelectionLimits limits{.pilotRuns = 64};
     std::stop_source stop;
     RunProgress progress;
-    std::optional<circuit::Checked<ResponseBands>> bands;
+    std::optional<base::Checked<ResponseBands>> bands;
     std::jthread analysis([&] {
         bands = AnalyseResponseBands(values, Frequencies, {}, options, limits,
                                      {stop.get_token(), &progress});

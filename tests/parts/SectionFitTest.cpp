@@ -25,14 +25,14 @@ using circuit::PartKind;
 using test_support::CaseName;
 using test_support::PrintTo;
 
-std::array<PartIndex, 7> SectionPartsOf(SectionKind section) {
+std::array<PartIndex, 7> SectionPartsOf(calc::SectionKind section) {
     const auto& b = circuit::BlockOf(section);
     return {b.series[0], b.series[1], b.series[2], b.shunt1, b.shunt2, b.bridge, b.feedback};
 }
 
 // The section's level in dB as it stands in the circuit, from a nodal analysis of its own: a
 // high-pass driven through the feed resistor from an ideal source, a low-pass driven directly.
-double LevelInCircuitDb(SectionKind section, const PartValues& values, double f) {
+double LevelInCircuitDb(calc::SectionKind section, const PartValues& values, double f) {
     const auto& b = circuit::BlockOf(section);
     std::array<PartIndex, 8> block{b.series[0], b.series[1], b.series[2], b.shunt1,
                                    b.shunt2,    b.bridge,    b.feedback,  b.opAmp};
@@ -52,7 +52,8 @@ double LevelInCircuitDb(SectionKind section, const PartValues& values, double f)
 
 // The worst |level - ideal| where the ideal is above -20 dB, up to a decade into the pass band,
 // from the complex evaluation of the section in the circuit on a grid of its own.
-double DeviationFromButterworthDb(SectionKind section, const PartValues& values, double corner) {
+double DeviationFromButterworthDb(calc::SectionKind section, const PartValues& values,
+                                  double corner) {
     const bool highPass = circuit::IsHighPass(section);
     double worst = 0;
     for (int k = 0; k <= 300; ++k) {
@@ -70,24 +71,24 @@ double DeviationFromButterworthDb(SectionKind section, const PartValues& values,
 
 struct GoalCase {
     std::string_view name;
-    SectionKind section;
+    calc::SectionKind section;
     FitOptions options;
     double cornerPercent, deviationDb;
 };
 
 const GoalCase GoalCases[] = {
-    {"high_E12_E96", SectionKind::High, {Series::E12, Series::E96}, 1.0, 0.1},
-    {"mid_high_E12_E96", SectionKind::MidHigh, {Series::E12, Series::E96}, 1.0, 0.1},
-    {"mid_low_E12_E96", SectionKind::MidLow, {Series::E12, Series::E96}, 1.0, 0.1},
-    {"low_E12_E96", SectionKind::Low, {Series::E12, Series::E96}, 1.0, 0.1},
-    {"high_E6_E24", SectionKind::High, {Series::E6, Series::E24}, 3.0, 0.3},
-    {"mid_high_E6_E24", SectionKind::MidHigh, {Series::E6, Series::E24}, 3.0, 0.3},
-    {"mid_low_E6_E24", SectionKind::MidLow, {Series::E6, Series::E24}, 3.0, 0.3},
-    {"low_E6_E24", SectionKind::Low, {Series::E6, Series::E24}, 3.0, 0.3},
+    {"high_E12_E96", calc::SectionKind::High, {Series::E12, Series::E96}, 1.0, 0.1},
+    {"mid_high_E12_E96", calc::SectionKind::MidHigh, {Series::E12, Series::E96}, 1.0, 0.1},
+    {"mid_low_E12_E96", calc::SectionKind::MidLow, {Series::E12, Series::E96}, 1.0, 0.1},
+    {"low_E12_E96", calc::SectionKind::Low, {Series::E12, Series::E96}, 1.0, 0.1},
+    {"high_E6_E24", calc::SectionKind::High, {Series::E6, Series::E24}, 3.0, 0.3},
+    {"mid_high_E6_E24", calc::SectionKind::MidHigh, {Series::E6, Series::E24}, 3.0, 0.3},
+    {"mid_low_E6_E24", calc::SectionKind::MidLow, {Series::E6, Series::E24}, 3.0, 0.3},
+    {"low_E6_E24", calc::SectionKind::Low, {Series::E6, Series::E24}, 3.0, 0.3},
     // Fine capacitor series offer fifty values near each capacitor; the fit tries the nearest
     // and must do at least as well as with E12.
-    {"high_E96_E96", SectionKind::High, {Series::E96, Series::E96}, 1.0, 0.1},
-    {"mid_low_E192_E192", SectionKind::MidLow, {Series::E192, Series::E192}, 1.0, 0.1},
+    {"high_E96_E96", calc::SectionKind::High, {Series::E96, Series::E96}, 1.0, 0.1},
+    {"mid_low_E192_E192", calc::SectionKind::MidLow, {Series::E192, Series::E192}, 1.0, 0.1},
 };
 
 class FitGoals : public testing::TestWithParam<GoalCase> {};
@@ -131,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(Sweep, FitGoals, testing::ValuesIn(GoalCases), CaseName
 
 struct ScalingCase {
     std::string_view name;
-    SectionKind section;
+    calc::SectionKind section;
     double corner;
     double resistorFactor, capacitorFactor;
 };
@@ -139,12 +140,12 @@ struct ScalingCase {
 // Every time constant of an RC section alone is a product RC: multiplying all its resistors by a
 // and all its capacitors by b moves the corner to f / (a b) and leaves the shape and gain alone.
 const ScalingCase ScalingCases[] = {
-    {"nominal_high", SectionKind::High, 3000, 1, 1},
-    {"nominal_low", SectionKind::Low, 150, 1, 1},
-    {"high_resistors_one_percent_up", SectionKind::High, 3000, 1.01, 1},
-    {"mid_low_capacitors_five_percent_down", SectionKind::MidLow, 800, 1, 0.95},
-    {"low_both_up", SectionKind::Low, 40, 1.02, 1.03},
-    {"mid_high_impedance_only", SectionKind::MidHigh, 500, 3.0, 1 / 3.0},
+    {"nominal_high", calc::SectionKind::High, 3000, 1, 1},
+    {"nominal_low", calc::SectionKind::Low, 150, 1, 1},
+    {"high_resistors_one_percent_up", calc::SectionKind::High, 3000, 1.01, 1},
+    {"mid_low_capacitors_five_percent_down", calc::SectionKind::MidLow, 800, 1, 0.95},
+    {"low_both_up", calc::SectionKind::Low, 40, 1.02, 1.03},
+    {"mid_high_impedance_only", calc::SectionKind::MidHigh, 500, 3.0, 1 / 3.0},
 };
 
 class Figures : public testing::TestWithParam<ScalingCase> {};
@@ -192,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P(Section, Figures, testing::ValuesIn(ScalingCases), Case
 // Far into the pass band every capacitor of a high-pass conducts far better than any resistor;
 // the nodal analysis there gives the gain that the capacitors alone set.
 TEST(HighPassGain, IsTheLevelFarIntoThePassBand) {
-    for (const SectionKind section : {SectionKind::High, SectionKind::MidHigh}) {
+    for (const calc::SectionKind section : {calc::SectionKind::High, calc::SectionKind::MidHigh}) {
         PartValues values = circuit::NominalValues({3000, 300, 3000, 300});
         const auto& b = circuit::BlockOf(section);
         values[b.series[0]] *= 1.3; // unequal capacitors, so that the formula must tell them apart
@@ -207,16 +208,18 @@ TEST(HighPassGain, IsTheLevelFarIntoThePassBand) {
 
 struct LevelCase {
     std::string_view name;
-    SectionKind section;
+    calc::SectionKind section;
     double corner;
 };
 
 // The factor chosen brings the calculator's values within the ranges, whatever the corner; one
 // given is kept.
 const LevelCase LevelCases[] = {
-    {"high_20_hz", SectionKind::High, 20},          {"high_20_khz", SectionKind::High, 20000},
-    {"mid_high_1_khz", SectionKind::MidHigh, 1000}, {"mid_low_20_hz", SectionKind::MidLow, 20},
-    {"low_20_khz", SectionKind::Low, 20000},
+    {"high_20_hz", calc::SectionKind::High, 20},
+    {"high_20_khz", calc::SectionKind::High, 20000},
+    {"mid_high_1_khz", calc::SectionKind::MidHigh, 1000},
+    {"mid_low_20_hz", calc::SectionKind::MidLow, 20},
+    {"low_20_khz", calc::SectionKind::Low, 20000},
 };
 
 class Level : public testing::TestWithParam<LevelCase> {};
@@ -249,7 +252,7 @@ TEST(FitCrossover, IsDeterministicAndFitsEverySection) {
     for (std::size_t s = 0; s < 4; ++s) {
         EXPECT_EQ(first->sections[s].targetHz, frequencies[s]);
         const SectionFigures again =
-            MeasureSection(static_cast<SectionKind>(s), first->values, frequencies[s]);
+            MeasureSection(static_cast<calc::SectionKind>(s), first->values, frequencies[s]);
         EXPECT_EQ(again.f3dbHz, first->sections[s].figures.f3dbHz);
     }
     // The input stage keeps its own parts.

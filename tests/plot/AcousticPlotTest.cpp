@@ -6,9 +6,9 @@
 
 #include "circuit/CrossoverAnalysis.h"
 #include "circuit/DesignFigures.h"
+#include "design/PlotCommand.h"
 #include "design/RunDesign.h"
-#include "design/plot/PlotCommand.h"
-#include "design/plot/PlotLayout.h"
+#include "plot/PlotLayout.h"
 #include "tests/acoustic/SyntheticDrivers.h"
 #include "tests/support/ScratchFolder.h"
 

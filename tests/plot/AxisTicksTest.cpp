@@ -1,6 +1,6 @@
 // The axes' ticks and the frequency labels of the marks.
 
-#include "design/plot/AxisTicks.h"
+#include "plot/AxisTicks.h"
 
 #include "tests/support/CaseName.h"
 

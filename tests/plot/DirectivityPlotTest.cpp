@@ -3,9 +3,9 @@
 // --spinorama and --polar-map draw from polar sets, refuse to draw without one and say when the
 // picture cannot be written.
 
+#include "design/PlotCommand.h"
 #include "design/RunDesign.h"
-#include "design/plot/DirectivityPicture.h"
-#include "design/plot/PlotCommand.h"
+#include "plot/DirectivityPicture.h"
 #include "tests/acoustic/SyntheticDrivers.h"
 #include "tests/plot/ImagePixels.h"
 #include "tests/support/ScratchFolder.h"

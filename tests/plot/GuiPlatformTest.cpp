@@ -1,6 +1,6 @@
 // Which platform a picture command starts the toolkit on.
 
-#include "design/plot/GuiPlatform.h"
+#include "plot/GuiPlatform.h"
 
 #include "tests/support/CaseName.h"
 

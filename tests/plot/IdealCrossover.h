@@ -1,6 +1,6 @@
 #pragma once
 
-#include "design/plot/PlotData.h"
+#include "plot/PlotData.h"
 
 #include <array>
 #include <complex>

@@ -2,7 +2,7 @@
 // corners: two corners a hertz apart, as an optimised design gives them, and a pile of edges at
 // one frequency, at the size of the designer's small plot and of a whole window.
 
-#include "design/plot/PlotPainter.h"
+#include "plot/PlotPainter.h"
 #include "tests/plot/IdealCrossover.h"
 #include "tests/plot/WithPlotFont.h"
 

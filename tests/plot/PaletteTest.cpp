@@ -2,7 +2,7 @@
 // with normal colour vision and with each of the three kinds of dichromacy, as simulated by
 // Machado, Oliveira and Fernandes (2009, severity 1) and compared in CIELAB.
 
-#include "design/plot/OutputStyle.h"
+#include "plot/OutputStyle.h"
 #include "tests/support/CaseName.h"
 
 #include <algorithm>

@@ -3,15 +3,15 @@
 // tolerance band tints the ground around a curve, and a command line it cannot carry out gives
 // one line, status 2 and no file.
 
-#include "design/plot/PlotCommand.h"
+#include "design/PlotCommand.h"
 
 #include "circuit/CrossoverAnalysis.h"
 #include "circuit/DesignFigures.h"
 #include "design/DesignOptions.h"
 #include "design/RunDesign.h"
-#include "design/plot/OutputStyle.h"
-#include "design/plot/PlotLayout.h"
 #include "parts/SectionFit.h"
+#include "plot/OutputStyle.h"
+#include "plot/PlotLayout.h"
 #include "tests/plot/ImagePixels.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/ScratchFolder.h"

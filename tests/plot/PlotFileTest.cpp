@@ -1,9 +1,9 @@
 // Writing a picture to a file: the extension picks the format, sizes outside the limits are
 // refused, and a file is written whole or not at all, with a one-line message on failure.
 
-#include "design/plot/PlotFile.h"
+#include "plot/PlotFile.h"
 
-#include "design/plot/PlotFont.h"
+#include "plot/PlotFont.h"
 #include "tests/plot/IdealCrossover.h"
 #include "tests/support/CaseName.h"
 

@@ -2,9 +2,9 @@
 // draw what the whole picture draws, the background's key changes with everything the
 // background shows and nothing else, and a trace stroked in strips is the trace stroked whole.
 
-#include "design/plot/PlotFont.h"
-#include "design/plot/PlotPainter.h"
-#include "design/plot/StripStroke.h"
+#include "plot/PlotFont.h"
+#include "plot/PlotPainter.h"
+#include "plot/StripStroke.h"
 #include "tests/plot/IdealCrossover.h"
 #include "tests/plot/WithPlotFont.h"
 

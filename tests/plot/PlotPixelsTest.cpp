@@ -2,10 +2,10 @@
 // where its closed-form level and phase put it on the drawn axes, and nowhere it should not.
 
 #include "circuit/Butterworth.h"
-#include "design/plot/OutputStyle.h"
-#include "design/plot/PlotFile.h"
-#include "design/plot/PlotLayout.h"
-#include "design/plot/PlotPainter.h"
+#include "plot/OutputStyle.h"
+#include "plot/PlotFile.h"
+#include "plot/PlotLayout.h"
+#include "plot/PlotPainter.h"
 #include "tests/plot/IdealCrossover.h"
 #include "tests/plot/ImagePixels.h"
 #include "tests/support/CaseName.h"

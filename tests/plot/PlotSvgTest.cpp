@@ -1,10 +1,10 @@
 // Reads the SVG of a picture back with Qt's XML reader: well-formed, one named path per trace
 // and band of each panel, every trace point inside its panel, and the labels a reader needs.
 
-#include "design/plot/OutputStyle.h"
-#include "design/plot/PlotFile.h"
-#include "design/plot/PlotLayout.h"
-#include "design/plot/PlotPainter.h"
+#include "plot/OutputStyle.h"
+#include "plot/PlotFile.h"
+#include "plot/PlotLayout.h"
+#include "plot/PlotPainter.h"
 #include "tests/plot/IdealCrossover.h"
 #include "tests/support/CaseName.h"
 

@@ -1,7 +1,7 @@
 // The plot tests draw text, which needs a running QGuiApplication, on the platform a picture
 // command chooses for itself.
 
-#include "design/plot/GuiPlatform.h"
+#include "plot/GuiPlatform.h"
 
 #include <QGuiApplication>
 #include <gtest/gtest.h>

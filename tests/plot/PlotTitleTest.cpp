@@ -2,9 +2,9 @@
 // the reversed ways), it is shown whole where a smaller size lets it fit, and never runs past its
 // box; a title that fits keeps its size.
 
-#include "design/plot/PlotFont.h"
-#include "design/plot/PlotLayout.h"
-#include "design/plot/PlotPainter.h"
+#include "plot/PlotFont.h"
+#include "plot/PlotLayout.h"
+#include "plot/PlotPainter.h"
 #include "tests/plot/IdealCrossover.h"
 #include "tests/plot/WithPlotFont.h"
 

@@ -1,8 +1,8 @@
 // Writes sample pictures into a folder, each read back to check its size. Run with no display
 // and no platform chosen, it shows that pictures need neither.
 
-#include "design/plot/GuiPlatform.h"
-#include "design/plot/PlotFile.h"
+#include "plot/GuiPlatform.h"
+#include "plot/PlotFile.h"
 #include "tests/plot/IdealCrossover.h"
 
 #include <QDir>

@@ -4,9 +4,9 @@
 // none where an output has no pass band. The points themselves are checked against ngspice in
 // tests/design/NgspiceAgreementTest.cpp and against closed forms in the circuit's tests.
 
+#include "design/PlotCommand.h"
 #include "design/RunDesign.h"
-#include "design/plot/AxisTicks.h"
-#include "design/plot/PlotCommand.h"
+#include "plot/AxisTicks.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/ScratchFolder.h"
 

@@ -1,6 +1,6 @@
 // Cutting traces into the runs that are drawn: at gaps, at phase wraps and at a panel's edges.
 
-#include "design/plot/TraceRuns.h"
+#include "plot/TraceRuns.h"
 
 #include "tests/support/CaseName.h"
 

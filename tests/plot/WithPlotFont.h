@@ -1,6 +1,6 @@
 #pragma once
 
-#include "design/plot/PlotFont.h"
+#include "plot/PlotFont.h"
 
 #include <gtest/gtest.h>
 

@@ -15,7 +15,8 @@ namespace crossover::test_support {
 
 // The response of one section's block alone: its output relative to its drive node, held at 1 V
 // at the first series part, with nothing else of the crossover attached.
-inline circuit::Complex BlockResponseAt(SectionKind section, const circuit::PartValues& values,
+inline circuit::Complex BlockResponseAt(calc::SectionKind section,
+                                        const circuit::PartValues& values,
                                         circuit::OpAmpModel model, double frequency) {
     // Drive node, node 1, node 2, inverting input and output; the source; the op-amp.
     constexpr int BlockUnknowns = 5 + 1 + 1;

@@ -12,6 +12,7 @@
 #include <memory>
 
 using namespace crossover;
+using namespace crossover::ui;
 
 namespace {
 
@@ -210,8 +211,8 @@ private slots:
     void designatorCaptionsNameTheirRowsPart_data() {
         QTest::addColumn<QString>("label");
         QTest::addColumn<QString>("designator");
-        for (const CrossoverSection& section : SectionTable()) {
-            for (const ComponentRow& row : section.rows) {
+        for (const calc::CrossoverSection& section : calc::SectionTable()) {
+            for (const calc::ComponentRow& row : section.rows) {
                 const QString label = QString::fromLatin1(row.designatorLabel);
                 QTest::newRow(qPrintable(label)) << label << QString::fromLatin1(row.designator);
             }

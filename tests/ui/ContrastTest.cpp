@@ -17,6 +17,7 @@
 #include <memory>
 
 using namespace crossover;
+using namespace crossover::ui;
 
 namespace {
 

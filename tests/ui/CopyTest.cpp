@@ -15,6 +15,7 @@
 #include <memory>
 
 using namespace crossover;
+using namespace crossover::ui;
 
 namespace {
 

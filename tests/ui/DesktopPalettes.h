@@ -3,7 +3,7 @@
 #include <QColor>
 #include <QPalette>
 
-namespace crossover {
+namespace crossover::ui {
 
 // Qt's own palette, as the offscreen platform gives it: black text on light grey.
 inline QPalette LightPalette() {
@@ -24,4 +24,4 @@ inline QPalette DarkPalette() {
     return palette;
 }
 
-} // namespace crossover
+} // namespace crossover::ui

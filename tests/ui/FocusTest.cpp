@@ -12,6 +12,7 @@
 #include <memory>
 
 using namespace crossover;
+using namespace crossover::ui;
 
 namespace {
 

@@ -20,6 +20,7 @@
 #include <optional>
 
 using namespace crossover;
+using namespace crossover::ui;
 
 namespace {
 

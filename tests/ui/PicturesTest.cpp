@@ -9,6 +9,7 @@
 #include <QTest>
 
 using namespace crossover;
+using namespace crossover::ui;
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-namespace crossover {
+namespace crossover::ui {
 
 // The calculator's window with a log of every caption that the calculator writes, in order, so
 // that a test sees how often a section is recomputed and not only what it shows at the end.
@@ -43,4 +43,4 @@ inline bool OpenAndActivate(CrossoverWindow& window) {
     return QTest::qWaitForWindowActive(&window);
 }
 
-} // namespace crossover
+} // namespace crossover::ui

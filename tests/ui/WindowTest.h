@@ -6,7 +6,7 @@
 #include <QTest>
 #include <memory>
 
-namespace crossover {
+namespace crossover::ui {
 
 // The base of a QtTest class whose every test works on a window of its own: a RecordingWindow
 // with the point as separator, opened and active before each test and gone after it.
@@ -27,4 +27,4 @@ private slots:
     void cleanup() { window_.reset(); }
 };
 
-} // namespace crossover
+} // namespace crossover::ui

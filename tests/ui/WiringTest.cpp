@@ -13,6 +13,7 @@
 #include <memory>
 
 using namespace crossover;
+using namespace crossover::ui;
 
 namespace {
 
