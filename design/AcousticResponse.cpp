@@ -36,6 +36,8 @@ SweepEvaluator AcousticSweep(const circuit::CrossoverRational& circuit,
     };
 }
 
+} // namespace
+
 std::string PolarityName(const circuit::Polarities& polarities) {
     std::string reversed;
     for (const Output output : circuit::Outputs) {
@@ -45,6 +47,8 @@ std::string PolarityName(const circuit::Polarities& polarities) {
     }
     return reversed.empty() ? "as wired" : reversed + " reversed";
 }
+
+namespace {
 
 std::string BandName(const acoustic::Band& band) {
     return Significant(band.lowHz, 6) + " Hz to " + Significant(band.highHz, 6) + " Hz";

@@ -31,6 +31,8 @@ public:
 
     // The board fitted; the warnings about its parts said on err, or under --strict refused.
     Board Read(std::ostream& err) const;
+    // Where a design file's stages go.
+    StageOptions& Stages() { return stages_; }
 
 private:
     SectionFrequencyOptions sections_;

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "design/Console.h"
+#include "design/StageOptions.h"
 
 #include <CLI/CLI.hpp>
+#include <concepts>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -19,7 +21,26 @@ struct Command {
     CLI::App* app;
     std::function<void(Console&)> run;
     std::function<void()> addOptions = {};
+    // Where a design file's stages after the outputs go, once the options are built; nullptr for
+    // a command without them.
+    std::function<StageOptions*()> stages = {};
 };
+
+// The stage options among a command's options, directly or on its board; nullptr where it has
+// none.
+template <class Options> StageOptions* StagesAmong(Options& options) {
+    if constexpr (requires {
+                      { options.stages } -> std::same_as<StageOptions&>;
+                  }) {
+        return &options.stages;
+    } else if constexpr (requires {
+                             { options.board.Stages() } -> std::same_as<StageOptions&>;
+                         }) {
+        return &options.board.Stages();
+    } else {
+        return nullptr;
+    }
+}
 
 // A subcommand whose options are an Options built on it and whose work is run on them once the
 // command line is parsed; refuse, when given, first refuses the options that the command would
@@ -37,7 +58,10 @@ Command AddCommandOf(CLI::App& program, const std::string& name, const std::stri
                 }
                 run(options->value(), console);
             },
-            [options, command] { options->emplace(*command); }};
+            [options, command] { options->emplace(*command); },
+            [options]() -> StageOptions* {
+                return options->has_value() ? StagesAmong(options->value()) : nullptr;
+            }};
 }
 
 Command AddValuesCommand(CLI::App& program);

@@ -28,4 +28,17 @@ void WriteBom(const std::vector<board::BomLine>& bill, const std::string& values
               std::ostream& out);
 nlohmann::json BomJson(const std::vector<board::BomLine>& bill, const std::string& valuesNote);
 
+// The words of the commands' tables that another face of the same results shows too: the line
+// above noise's and headroom's tables, noise's largest contributors with their shares ("U2 24%,
+// RFB 18%"), the acoustic sum's polarity ("as wired", "mid reversed"), the electrical sum's two
+// wirings, and a part's kind.
+std::string NoiseDescription(const evaluation::NoiseResult& noise,
+                             const evaluation::DesignInputs& design);
+std::string ContributorsText(const evaluation::ObservedNoise& summary);
+std::string HeadroomDescription(const evaluation::HeadroomResult& result,
+                                const evaluation::DesignInputs& design);
+std::string PolarityName(const circuit::Polarities& polarities);
+std::string ExtremesName(bool midReversed);
+std::string_view KindName(circuit::PartKind kind);
+
 } // namespace crossover::design

@@ -2,6 +2,7 @@
 
 #include "circuit/NoisePhysics.h"
 #include "design/CommandLineFrequency.h"
+#include "design/DriverOptions.h"
 #include "design/PartValueText.h"
 #include "design/StageOptions.h"
 #include "design/TextTable.h"
@@ -258,19 +259,42 @@ double ReadGainOption(std::string_view option, const std::string& text) {
 
 } // namespace
 
-circuit::OpAmpFigures OpAmpOption::Figures() const {
-    const std::optional<circuit::OpAmpFigures> row = circuit::FindOpAmpType(type_);
+circuit::OpAmpFigures ReadOpAmpType(const std::string& type) {
+    const std::optional<circuit::OpAmpFigures> row = circuit::FindOpAmpType(type);
     if (!row) {
         std::string known;
         for (const circuit::OpAmpFigures& r : circuit::OpAmpTypes) {
             known += (known.empty() ? "" : ", ") + std::string(r.name);
         }
-        throw UsageError("--opamp-type: \"" + Field(type_) +
+        throw UsageError("--opamp-type: \"" + Field(type) +
                          "\" is not an op-amp type this program knows (" + known + ")");
     }
     circuit::OpAmpFigures figures = *row;
     // The type as it was named, a dual's part number too: what every list and header shows.
-    figures.name = circuit::SpelledOpAmpType(type_);
+    figures.name = circuit::SpelledOpAmpType(type);
+    return figures;
+}
+
+circuit::OpAmpModel ReadOpAmpModel(const std::string& model, const circuit::OpAmpFigures& type) {
+    const std::string ideal(circuit::NameOf(circuit::OpAmpModel::Ideal));
+    const std::string singlePole(circuit::NameOf(circuit::OpAmpModel::SinglePole));
+    if (const std::string refused = OneOf({ideal, singlePole})(std::string(model));
+        !refused.empty()) {
+        throw UsageError("--opamp: " + refused);
+    }
+    return model == ideal ? circuit::OpAmpModel::Ideal : circuit::OpAmpModel::Of(type);
+}
+
+parts::Series ReadSeriesOption(std::string_view option, const std::string& name) {
+    const base::Checked<parts::Series> series = parts::ParseSeries(name);
+    if (!series) {
+        throw UsageError(std::string(option) + ": " + base::Printable(series.error()));
+    }
+    return *series;
+}
+
+circuit::OpAmpFigures OpAmpOption::Figures() const {
+    circuit::OpAmpFigures figures = ReadOpAmpType(type_);
     if (!gbw_.empty()) {
         figures.gainBandwidthHz = ReadFrequencyOption("--gbw", gbw_);
     }
@@ -296,9 +320,7 @@ circuit::OpAmpFigures OpAmpOption::Figures() const {
 }
 
 circuit::OpAmpModel OpAmpOption::Model() const {
-    const circuit::OpAmpFigures figures = Figures(); // checked even for the ideal model
-    return model_ == circuit::NameOf(circuit::OpAmpModel::Ideal) ? circuit::OpAmpModel::Ideal
-                                                                 : circuit::OpAmpModel::Of(figures);
+    return ReadOpAmpModel(model_, Figures()); // the type checked even for the ideal model
 }
 
 CircuitOptions::CircuitOptions(CLI::App& command)
@@ -343,14 +365,8 @@ SeriesOptions::SeriesOptions(CLI::App& command) {
 }
 
 parts::FitOptions SeriesOptions::Fit() const {
-    const auto read = [](std::string_view option, const std::string& name) {
-        const base::Checked<parts::Series> series = parts::ParseSeries(name);
-        if (!series) {
-            throw UsageError(std::string(option) + ": " + base::Printable(series.error()));
-        }
-        return *series;
-    };
-    parts::FitOptions fit{read("--caps", capacitors_), read("--resistors", resistors_)};
+    parts::FitOptions fit{ReadSeriesOption("--caps", capacitors_),
+                          ReadSeriesOption("--resistors", resistors_)};
     fit.resistorRange = ReadRangeOption("--r-range", resistorRange_);
     fit.capacitorRange = ReadRangeOption("--c-range", capacitorRange_);
     for (const std::string& given : impedance_) {
@@ -486,7 +502,7 @@ std::string WayOf(const std::string& value) {
 
 } // namespace
 
-void AddDesignFileOption(CLI::App& command) {
+void AddDesignFileOption(CLI::App& command, StageOptions* stages) {
     // The option's callback runs once the command line is parsed, before the parser checks
     // that the required options are given: the file's options join the command's as if typed,
     // each checked by its own validator, and the command line's own stand.
@@ -494,7 +510,7 @@ void AddDesignFileOption(CLI::App& command) {
     command
         .add_option_function<std::string>(
             std::string(DesignOption),
-            [app](const std::string& file) { MergeDesignFile(*app, file); },
+            [app, stages](const std::string& file) { MergeDesignFile(*app, file, stages); },
             "a design file, as the designer window saves it: its options stand unless given here")
         ->type_name("FILE");
 }
@@ -553,7 +569,89 @@ std::vector<std::string> DesignArguments(const designfile::Design& design,
     return words;
 }
 
-void MergeDesignFile(CLI::App& command, const std::string& file) {
+base::Checked<GivenDesign> ReadDesignInputs(const designfile::Design& design,
+                                            const std::string& designPath,
+                                            SectionFrequencyOptions::Need need) {
+    const auto orDefault = [](const std::string& text, std::string_view byDefault) {
+        return text.empty() ? std::string(byDefault) : text;
+    };
+    try {
+        // In the order a command reads them: the names its parser checks, then the corners, then
+        // the rest as each option class gives it.
+        const std::string model =
+            orDefault(design.opAmp, circuit::NameOf(circuit::OpAmpModel::SinglePole));
+        const std::string polarFill = orDefault(design.polarFill, "refuse");
+        if (const std::string refused = OneOf({"refuse", "interpolate"})(std::string(polarFill));
+            !refused.empty()) {
+            throw UsageError("--polar-fill: " + refused);
+        }
+        ReadOpAmpModel(model, circuit::DiagramOpAmp); // its name, before the corners
+        GivenDesign given;
+        evaluation::DesignInputs& inputs = given.inputs;
+        for (std::size_t s = 0; s < SectionOptions.size(); ++s) {
+            if (!design.corners[s].empty()) {
+                given.corners[s] = ReadFrequencyOption(SectionOptions[s], design.corners[s]);
+            }
+        }
+        for (std::size_t s = 0; s < SectionOptions.size(); ++s) {
+            if (need == SectionFrequencyOptions::Need::All && !given.corners[s]) {
+                throw UsageError(std::string(SectionOptions[s]) + " is required");
+            }
+            inputs.corners[s] = given.corners[s].value_or(0);
+        }
+        inputs.opAmpType = ReadOpAmpType(orDefault(design.opAmpType, circuit::DiagramOpAmp.name));
+        inputs.model = ReadOpAmpModel(model, inputs.opAmpType);
+        inputs.precision = circuit::ValuePrecision::Displayed;
+        const parts::FitOptions byDefault;
+        inputs.series.capacitors = ReadSeriesOption(
+            "--caps", orDefault(design.capacitors, parts::NameOf(byDefault.capacitors)));
+        inputs.series.resistors = ReadSeriesOption(
+            "--resistors", orDefault(design.resistors, parts::NameOf(byDefault.resistors)));
+        inputs.series.resistorRange =
+            ReadRangeOption("--r-range", std::string(ResistorRangeByDefault));
+        inputs.series.capacitorRange =
+            ReadRangeOption("--c-range", std::string(CapacitorRangeByDefault));
+        DriverTexts drivers;
+        std::array<std::vector<std::string>, circuit::OutputCount> stages;
+        for (const circuit::Output output : circuit::Outputs) {
+            const std::size_t w = static_cast<std::size_t>(output);
+            const designfile::WayDesign& way = design.ways[w];
+            const auto given = [](const std::string& text) {
+                return text.empty() ? std::nullopt : std::optional(text);
+            };
+            const auto resolved = [&](const std::string& path) {
+                return given(path.empty()
+                                 ? path
+                                 : designfile::ResolvedFromDesign(path, designPath).string());
+            };
+            drivers.drivers[w] = resolved(way.driver);
+            drivers.polars[w] = resolved(way.polar);
+            drivers.positions[w] = given(way.position);
+            drivers.phases[w] = given(way.phase);
+            drivers.delays[w] = given(way.delay);
+            drivers.offsets[w] = given(way.offset);
+            drivers.levels[w] = given(way.level);
+            inputs.polarities.of[w] =
+                way.reversed ? circuit::Polarity::Reversed : circuit::Polarity::AsWired;
+            stages[w] = way.stages;
+        }
+        drivers.band = design.band;
+        drivers.distance = design.distance;
+        drivers.polarNames = design.polarNames;
+        drivers.polarFill = polarFill;
+        inputs.ways = ReadWays(drivers);
+        inputs.band = ReadBand(design.band);
+        inputs.hasDrivers = drivers.Active();
+        inputs.stages = ReadStages(stages);
+        return given;
+    } catch (const UsageError& error) {
+        return base::Checked<GivenDesign>::Failure(error.what());
+    } catch (const RunError& error) {
+        return base::Checked<GivenDesign>::Failure(error.what());
+    }
+}
+
+void MergeDesignFile(CLI::App& command, const std::string& file, StageOptions* stages) {
     const base::Checked<designfile::Design> design = designfile::ReadDesignFile(file);
     if (!design) {
         throw RunError(base::Printable(design.error()));
@@ -573,9 +671,6 @@ void MergeDesignFile(CLI::App& command, const std::string& file) {
     for (std::size_t i = 0; i < fromFile.size(); i += 2) {
         keep(fromFile[i]);
     }
-    for (const std::string_view stage : StageOptionNames) {
-        keep(std::string(stage));
-    }
     keep("--search");
     keep("--driver");
     keep("--polar");
@@ -592,17 +687,6 @@ void MergeDesignFile(CLI::App& command, const std::string& file) {
     };
     const bool drivers = namedAnywhere("--driver") || namedAnywhere("--polar");
     const auto typedHere = [&](const std::string& option, const std::string& value) {
-        // Any stage option given for a way replaces all of the file's stages of that way, so
-        // that the way's order is the command line's alone.
-        if (isStage(option)) {
-            return std::any_of(
-                StageOptionNames.begin(), StageOptionNames.end(), [&](std::string_view stage) {
-                    const auto& given = typedOf(std::string(stage));
-                    return std::any_of(given.begin(), given.end(), [&](const std::string& v) {
-                        return WayOf(v) == WayOf(value);
-                    });
-                });
-        }
         const bool byWay =
             std::find(WayOptions.begin(), WayOptions.end(), option) != WayOptions.end();
         const bool driver = NamesTheDriver(option);
@@ -642,23 +726,25 @@ void MergeDesignFile(CLI::App& command, const std::string& file) {
                ((option == "--polar-names" || option == "--polar-fill") &&
                 !namedAnywhere("--polar"));
     };
+    // The stages join the command line's as they stand in the file, where the command takes
+    // stages: the stage options themselves keep a way's order, which the results of one option
+    // per kind would not.
+    if (stages != nullptr) {
+        std::array<std::vector<std::string>, circuit::OutputCount> fileStages;
+        for (std::size_t w = 0; w < circuit::OutputCount; ++w) {
+            fileStages[w] = design->ways[w].stages;
+        }
+        stages->TakeDesignFileStages(fileStages);
+    }
     std::vector<CLI::Option*> added;
     for (std::size_t i = 0; i + 1 < fromFile.size(); i += 2) {
         const std::string& name = fromFile[i];
         CLI::Option* option = command.get_option_no_throw(name);
-        if (option != nullptr && !ignored(name) && !typedHere(name, fromFile[i + 1])) {
+        if (option != nullptr && !isStage(name) && !ignored(name) &&
+            !typedHere(name, fromFile[i + 1])) {
             option->add_result(fromFile[i + 1]);
             if (std::find(added.begin(), added.end(), option) == added.end()) {
                 added.push_back(option);
-            }
-            // A way's shelves and notches stand in the file's order, which the results of each
-            // option alone do not keep.
-            CLI::Option* order = command.get_option_no_throw(std::string(DesignStageOrderOption));
-            if (isStage(name) && order != nullptr) {
-                order->add_result(name);
-                if (std::find(added.begin(), added.end(), order) == added.end()) {
-                    added.push_back(order);
-                }
             }
         }
     }

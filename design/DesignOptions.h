@@ -7,6 +7,7 @@
 #include "circuit/SectionName.h"
 #include "design/MessageText.h"
 #include "evaluation/DesignDescription.h"
+#include "evaluation/DesignInputs.h"
 #include "optimise/OptimiseCrossover.h"
 #include "parts/SectionFit.h"
 
@@ -114,6 +115,13 @@ private:
     std::string gbw_, a0_, en_, in_, slew_, flickerCorner_;
 };
 
+// The type of that name with its datasheet's figures, the model of that name (ideal or
+// single-pole) taking them, and a series of that name for its option; each throws UsageError
+// naming the option (--opamp-type, --opamp) at fault.
+circuit::OpAmpFigures ReadOpAmpType(const std::string& type);
+circuit::OpAmpModel ReadOpAmpModel(const std::string& model, const circuit::OpAmpFigures& type);
+parts::Series ReadSeriesOption(std::string_view option, const std::string& name);
+
 // How the circuit is evaluated: the op-amp model and which values stand on the parts.
 class CircuitOptions {
 public:
@@ -127,6 +135,11 @@ private:
     OpAmpOption opAmp_;
     std::string precision_ = "displayed";
 };
+
+// The ranges a section's impedance level aims its parts at unless --r-range and --c-range say
+// otherwise.
+inline constexpr std::string_view ResistorRangeByDefault = "1k-100k";
+inline constexpr std::string_view CapacitorRangeByDefault = "100p-1u";
 
 // The standard series that parts are fitted from, --caps and --resistors, and the impedance level
 // of each section: --r-range and --c-range, --impedance SECTION=FACTOR or calculator.
@@ -143,8 +156,8 @@ private:
     bool strict_ = false;
     std::string capacitors_{parts::NameOf(parts::FitOptions{}.capacitors)};
     std::string resistors_{parts::NameOf(parts::FitOptions{}.resistors)};
-    std::string resistorRange_ = "1k-100k";
-    std::string capacitorRange_ = "100p-1u";
+    std::string resistorRange_{ResistorRangeByDefault};
+    std::string capacitorRange_{CapacitorRangeByDefault};
     std::vector<std::string> impedance_;
 };
 
@@ -212,10 +225,12 @@ struct Design;
 
 namespace crossover::design {
 
+class StageOptions;
+
 // --design FILE: a design file (designfile/) whose corners, series, op-amp, drivers and band
-// stand for the command's options of the same meaning; the command line's own options win
-// (MergeDesignFile).
-void AddDesignFileOption(CLI::App& command);
+// stand for the command's options of the same meaning, and whose ways' stages go to stages
+// where the command takes them; the command line's own options win (MergeDesignFile).
+void AddDesignFileOption(CLI::App& command, StageOptions* stages);
 
 // The options a design stands for, each name followed by its value (--high 3k, --driver
 // high=FILE, --reverse mid), drivers resolved from designPath's folder. Only what the design
@@ -223,12 +238,24 @@ void AddDesignFileOption(CLI::App& command);
 std::vector<std::string> DesignArguments(const designfile::Design& design,
                                          const std::string& designPath);
 
+// A design's corners as it gives them (any may be missing) and the rest of it as the analyses
+// take it, the drivers' files read: what its options would give, read from its fields, the
+// drivers' paths resolved from designPath's folder. With Need::All every corner is required. The
+// first fault's one line instead, naming the option of the field at fault.
+struct GivenDesign {
+    std::array<std::optional<double>, 4> corners;
+    evaluation::DesignInputs inputs; // its corners those given, 0 where missing
+};
+base::Checked<GivenDesign> ReadDesignInputs(const designfile::Design& design,
+                                            const std::string& designPath,
+                                            SectionFrequencyOptions::Need need);
+
 // The options of the design file that --design names joined to command's, those that the
 // command takes and that its command line does not give (a way's option is given for that way
-// alone, any of a way's stage options all the file's stages of that way; any --reverse replaces
-// the file's), each checked as if typed. Throws RunError when the file cannot be read, or when
-// it holds stages after the outputs for noise, which does not analyse them; CLI::ParseError when
-// a value of it is refused.
-void MergeDesignFile(CLI::App& command, const std::string& file);
+// alone; any --reverse replaces the file's), each checked as if typed; the ways' stages handed
+// to stages as the file holds them, when the command takes stages (nullptr where not). Throws
+// RunError when the file cannot be read, or when it holds stages after the outputs for noise,
+// which does not analyse them; CLI::ParseError when a value of it is refused.
+void MergeDesignFile(CLI::App& command, const std::string& file, StageOptions* stages);
 
 } // namespace crossover::design

@@ -127,6 +127,18 @@ DriverOptions::DriverOptions(CLI::App& command) {
 }
 
 acoustic::Band DriverOptions::Band() const {
+    return ReadBand(band_);
+}
+
+bool DriverTexts::Active() const {
+    const auto any = [](const ByWay& texts) {
+        return std::any_of(texts.begin(), texts.end(),
+                           [](const std::optional<std::string>& t) { return t.has_value(); });
+    };
+    return any(drivers) || any(polars);
+}
+
+acoustic::Band ReadBand(const std::string& band_) {
     if (band_.empty()) {
         return {};
     }
@@ -201,33 +213,88 @@ std::array<double, 3> Position(Output output, const std::string& text) {
 
 } // namespace
 
-acoustic::AcousticWays DriverOptions::ReadWays() const {
-    if (!Active() && !(phases_.empty() && delays_.empty() && offsets_.empty() && levels_.empty() &&
-                       band_.empty() && positions_.empty() && distance_.empty())) {
+namespace {
+
+// What the polar sets' naming and the listener's distance read as, once the options that act on
+// the drivers and on the polar sets are known to have them. active: a driver or polar set given;
+// wayOptions: any of the ways' other options; polars: a polar set given. Checked before the
+// ways' texts, whose faults it names first.
+struct SumReading {
+    acoustic::PolarNaming naming;
+    double distance;
+};
+
+SumReading ReadSumTexts(bool active, bool wayOptions, bool polars, const DriverTexts& texts) {
+    if (!active && (wayOptions || !texts.band.empty() || !texts.distance.empty())) {
         throw UsageError("--phase, --delay, --offset, --level, --position, --distance and --band "
                          "act on the drivers: give at least one --driver or --polar");
     }
-    if (polars_.empty() && (!polarNames_.empty() || polarFill_ != "refuse")) {
+    if (!polars && (!texts.polarNames.empty() || texts.polarFill != "refuse")) {
         throw UsageError("--polar-names and --polar-fill act on the polar sets: give --polar");
     }
     acoustic::PolarNaming naming = acoustic::PolarNaming::Defaults();
-    if (!polarNames_.empty()) {
+    if (!texts.polarNames.empty()) {
         const base::Checked<acoustic::PolarNaming> own =
-            acoustic::PolarNaming::FromPattern(polarNames_);
+            acoustic::PolarNaming::FromPattern(texts.polarNames);
         if (!own) {
-            throw UsageError("--polar-names: \"" + base::Printable(polarNames_) +
+            throw UsageError("--polar-names: \"" + base::Printable(texts.polarNames) +
                              "\": " + own.error());
         }
         naming = *own;
     }
-    const double distance = ListenerDistance(distance_);
-    const auto polars = ByWay("--polar", polars_);
-    const auto positions = ByWay("--position", positions_);
-    const auto files = ByWay("--driver", drivers_);
-    const auto phases = ByWay("--phase", phases_);
-    const auto delays = ByWay("--delay", delays_);
-    const auto offsets = ByWay("--offset", offsets_);
-    const auto levels = ByWay("--level", levels_);
+    return {naming, ListenerDistance(texts.distance)};
+}
+
+acoustic::AcousticWays ReadWaysOf(const DriverTexts& texts, const SumReading& sum);
+
+bool AnyGiven(const DriverTexts::ByWay& byWay) {
+    return std::any_of(byWay.begin(), byWay.end(),
+                       [](const std::optional<std::string>& t) { return t.has_value(); });
+}
+
+} // namespace
+
+acoustic::AcousticWays DriverOptions::ReadWays() const {
+    DriverTexts texts;
+    texts.band = band_;
+    texts.polarNames = polarNames_;
+    texts.polarFill = polarFill_;
+    texts.distance = distance_;
+    const SumReading sum = ReadSumTexts(Active(),
+                                        !(phases_.empty() && delays_.empty() && offsets_.empty() &&
+                                          levels_.empty() && positions_.empty()),
+                                        !polars_.empty(), texts);
+    texts.polars = ByWay("--polar", polars_);
+    texts.positions = ByWay("--position", positions_);
+    texts.drivers = ByWay("--driver", drivers_);
+    texts.phases = ByWay("--phase", phases_);
+    texts.delays = ByWay("--delay", delays_);
+    texts.offsets = ByWay("--offset", offsets_);
+    texts.levels = ByWay("--level", levels_);
+    return ReadWaysOf(texts, sum);
+}
+
+acoustic::AcousticWays ReadWays(const DriverTexts& texts) {
+    const bool wayOptions = AnyGiven(texts.phases) || AnyGiven(texts.delays) ||
+                            AnyGiven(texts.offsets) || AnyGiven(texts.levels) ||
+                            AnyGiven(texts.positions);
+    return ReadWaysOf(texts,
+                      ReadSumTexts(texts.Active(), wayOptions, AnyGiven(texts.polars), texts));
+}
+
+namespace {
+
+acoustic::AcousticWays ReadWaysOf(const DriverTexts& texts, const SumReading& sum) {
+    const std::string& polarFill_ = texts.polarFill;
+    const acoustic::PolarNaming& naming = sum.naming;
+    const double distance = sum.distance;
+    const auto& polars = texts.polars;
+    const auto& positions = texts.positions;
+    const auto& files = texts.drivers;
+    const auto& phases = texts.phases;
+    const auto& delays = texts.delays;
+    const auto& offsets = texts.offsets;
+    const auto& levels = texts.levels;
     acoustic::AcousticWays ways;
     for (const Output output : circuit::Outputs) {
         const std::size_t w = static_cast<std::size_t>(output);
@@ -313,6 +380,8 @@ acoustic::AcousticWays DriverOptions::ReadWays() const {
     }
     return ways;
 }
+
+} // namespace
 
 std::string DescribeDrivers(const acoustic::AcousticWays& ways) {
     std::string text = "acoustic:";

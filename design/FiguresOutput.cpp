@@ -4,11 +4,12 @@
 #include "design/TextTable.h"
 
 namespace crossover::design {
-namespace {
 
 std::string ExtremesName(bool midReversed) {
     return midReversed ? "mid reversed" : "as wired";
 }
+
+namespace {
 
 nlohmann::json ExtremesJson(const std::optional<circuit::LevelExtremes>& e) {
     if (!e) {

@@ -42,6 +42,8 @@ struct HeadroomOptions {
     StageOptions stages;
 };
 
+} // namespace
+
 std::string HeadroomDescription(const evaluation::HeadroomResult& result,
                                 const evaluation::DesignInputs& design) {
     const circuit::OpAmpFigures& type = design.opAmpType;
@@ -52,6 +54,8 @@ std::string HeadroomDescription(const evaluation::HeadroomResult& result,
            Significant(swing, 4) + " V, slewing " +
            Significant(type.slewRateVoltsPerMicrosecond, 4) + " V/µs";
 }
+
+namespace {
 
 void Run(const HeadroomOptions& options, Console& console) {
     evaluation::DesignInputs design;

@@ -61,6 +61,8 @@ std::vector<std::string> DensityHeader() {
     return header;
 }
 
+} // namespace
+
 std::string NoiseDescription(const evaluation::NoiseResult& noise,
                              const evaluation::DesignInputs& design) {
     return "noise at " + Significant(circuit::NoiseTemperatureKelvin, 4) + " K, " +
@@ -78,6 +80,8 @@ std::string ContributorsText(const evaluation::ObservedNoise& summary) {
     }
     return text;
 }
+
+namespace {
 
 void Run(const NoiseOptions& options, NoiseTransfersOf transfers, Console& console) {
     evaluation::DesignInputs design;
@@ -198,7 +202,10 @@ Command AddNoiseCommand(CLI::App& program, NoiseTransfersOf transfers) {
                  "noise from 20 Hz to 20 kHz, the largest contributors and the signal-to-noise "
                  "ratio");
     auto options = std::make_shared<NoiseOptions>(*command);
-    return {command, [options, transfers](Console& console) { Run(*options, transfers, console); }};
+    return {command,
+            [options, transfers](Console& console) { Run(*options, transfers, console); },
+            {},
+            [options] { return StagesAmong(*options); }};
 }
 
 Command AddNoiseCommand(CLI::App& program) {

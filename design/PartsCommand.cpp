@@ -52,6 +52,8 @@ struct PartsOptions {
     bool ascii = false;
 };
 
+} // namespace
+
 std::string_view KindName(PartKind kind) {
     switch (kind) {
     case PartKind::Resistor:
@@ -63,6 +65,8 @@ std::string_view KindName(PartKind kind) {
     }
     return "op-amp";
 }
+
+namespace {
 
 constexpr std::array<std::string_view, 4> SectionKindNames{"High", "MidHigh", "MidLow", "Low"};
 

@@ -78,7 +78,7 @@ int RunDesign(int argc, const char* const* argv, Console console,
             if (command.addOptions) {
                 command.addOptions();
             }
-            AddDesignFileOption(*command.app);
+            AddDesignFileOption(*command.app, command.stages ? command.stages() : nullptr);
         }
     }
     std::vector<std::string> words(argv + std::min(argc, 1), argv + argc);

@@ -7,6 +7,7 @@
 #include "design/UsageError.h"
 #include "evaluation/Stages.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace crossover::design {
@@ -137,9 +138,58 @@ StageOptions::StageOptions(CLI::App& command)
         command.add_option(std::string(StageOptionNames[k]), values_[k], help[k])
             ->type_name(k == InvertOption ? "WAY" : "WAY=...");
     }
-    // Not for typing: the order of the stage options a design file gave, which joined the
-    // command's results without a place in its parse order (MergeDesignFile).
-    command.add_option(std::string(DesignStageOrderOption), fileOrder_)->group("");
+}
+
+namespace {
+
+// A design's stages of each way, in its order, as the options take them: which option each is,
+// and its value as that option takes it (WAY=VALUE, or WAY for --invert).
+std::array<std::vector<std::pair<std::size_t, std::string>>, circuit::OutputCount>
+AsOptionValues(const std::array<std::vector<std::string>, circuit::OutputCount>& wayStages) {
+    std::array<std::vector<std::pair<std::size_t, std::string>>, circuit::OutputCount> values;
+    for (const circuit::Output output : circuit::Outputs) {
+        const auto w = static_cast<std::size_t>(output);
+        const std::string way(circuit::NameOf(output));
+        for (const std::string& stage : wayStages[w]) {
+            // KIND=VALUE is --KIND WAY=VALUE; invert is --invert WAY. The file's reader refuses
+            // any other kind.
+            const std::size_t equals = stage.find('=');
+            const std::string kind = "--" + stage.substr(0, equals);
+            for (std::size_t k = 0; k < StageOptionNames.size(); ++k) {
+                if (StageOptionNames[k] == kind) {
+                    values[w].emplace_back(k, equals == std::string::npos
+                                                  ? way
+                                                  : way + '=' + stage.substr(equals + 1));
+                }
+            }
+        }
+    }
+    return values;
+}
+
+// The stages of the options' values in the order given: each checked, --gain and --invert of a
+// way made its one gain stage, and arranged in the circuit's order; throws UsageError naming the
+// option at fault.
+circuit::StageRequests
+Arranged(const std::vector<std::pair<std::size_t, const std::string*>>& given);
+
+} // namespace
+
+void StageOptions::TakeDesignFileStages(
+    const std::array<std::vector<std::string>, circuit::OutputCount>& fileStages) {
+    file_ = AsOptionValues(fileStages);
+}
+
+circuit::StageRequests
+ReadStages(const std::array<std::vector<std::string>, circuit::OutputCount>& wayStages) {
+    const auto values = AsOptionValues(wayStages);
+    std::vector<std::pair<std::size_t, const std::string*>> given;
+    for (const auto& way : values) {
+        for (const auto& [k, value] : way) {
+            given.emplace_back(k, &value);
+        }
+    }
+    return Arranged(given);
 }
 
 circuit::StageRequests StageOptions::Requests() const {
@@ -154,19 +204,34 @@ circuit::StageRequests StageOptions::Requests() const {
             }
         }
     }
-    // Then the design file's, in the file's order.
-    for (const std::string& name : fileOrder_) {
-        for (std::size_t k = 0; k < StageOptionNames.size(); ++k) {
-            if (StageOptionNames[k] == name && used[k] < values_[k].size()) {
-                given.emplace_back(k, &values_[k][used[k]++]);
-            }
-        }
-    }
     for (std::size_t k = 0; k < StageOptionNames.size(); ++k) {
         while (used[k] < values_[k].size()) {
             given.emplace_back(k, &values_[k][used[k]++]);
         }
     }
+    // Then the design file's, in the file's order, of the ways the command line leaves alone.
+    const auto typedFor = [&](circuit::Output output) {
+        const std::string_view way = circuit::NameOf(output);
+        return std::any_of(given.begin(), given.end(), [way](const auto& stage) {
+            return std::string_view(*stage.second).substr(0, stage.second->find('=')) == way;
+        });
+    };
+    std::vector<std::pair<std::size_t, const std::string*>> fromFile;
+    for (const circuit::Output output : circuit::Outputs) {
+        if (!typedFor(output)) {
+            for (const auto& [k, value] : file_[static_cast<std::size_t>(output)]) {
+                fromFile.emplace_back(k, &value);
+            }
+        }
+    }
+    given.insert(given.end(), fromFile.begin(), fromFile.end());
+    return Arranged(given);
+}
+
+namespace {
+
+circuit::StageRequests
+Arranged(const std::vector<std::pair<std::size_t, const std::string*>>& given) {
     circuit::StageRequests requests;
     // --gain and --invert of one way make its one gain stage, wherever each stands.
     std::array<std::optional<StageRequest>, circuit::OutputCount> gains;
@@ -201,6 +266,8 @@ circuit::StageRequests StageOptions::Requests() const {
     }
     return *arranged;
 }
+
+} // namespace
 
 circuit::StageNetlist StageOptions::Build(const circuit::SectionFrequencies& corners,
                                           const std::optional<parts::FitOptions>& fit,

@@ -18,12 +18,21 @@ namespace crossover::design {
 inline constexpr std::array<std::string_view, 5> StageOptionNames{"--shelf", "--notch", "--allpass",
                                                                   "--gain", "--invert"};
 
-// Where the design file's stage options are listed in the file's order, for Requests to keep it.
-inline constexpr std::string_view DesignStageOrderOption = "--design-stage-order";
+// A design's stages after each output, each way's in its order as a design file holds them
+// ("shelf=115:-6", "invert"), checked and arranged as the stage options arrange theirs; throws
+// UsageError naming the option of the stage at fault.
+circuit::StageRequests
+ReadStages(const std::array<std::vector<std::string>, circuit::OutputCount>& wayStages);
 
 class StageOptions {
 public:
     explicit StageOptions(CLI::App& command);
+
+    // A design file's stages, each way's in the file's order as the file holds them
+    // ("shelf=115:-6", "invert"). They stand for the ways whose stages the command line does not
+    // give: any stage option naming a way replaces all of the file's stages of that way.
+    void TakeDesignFileStages(
+        const std::array<std::vector<std::string>, circuit::OutputCount>& fileStages);
 
     // Checked and arranged in the circuit's order; throws UsageError naming the option at fault.
     circuit::StageRequests Requests() const;
@@ -37,7 +46,9 @@ public:
 private:
     const CLI::App& command_;
     std::array<std::vector<std::string>, StageOptionNames.size()> values_;
-    std::vector<std::string> fileOrder_;
+    // The design file's stages of each way, in its order: which option each is, and its value as
+    // that option takes it (WAY=VALUE, or WAY for --invert).
+    std::array<std::vector<std::pair<std::size_t, std::string>>, circuit::OutputCount> file_;
 };
 
 } // namespace crossover::design

@@ -1,30 +1,26 @@
 #include "designer/CommandFigures.h"
 
+#include "circuit/Netlist.h"
+#include "circuit/OutputStages.h"
+#include "circuit/SectionName.h"
+#include "design/CommandResults.h"
+#include "design/EngineeringValue.h"
+#include "noise/NoiseAnalysis.h"
+
 #include <algorithm>
-#include <array>
 #include <cmath>
+#include <optional>
 
 namespace crossover::designer {
 namespace {
 
-using Json = nlohmann::ordered_json;
-
-constexpr std::array<const char*, 4> ObservedNames{"high", "mid", "low", "sum"};
-
-// A number of the json, or the commands' "none" where it holds null.
-FigureCell NumberOrNone(const Json& value) {
-    return value.is_number() ? FigureCell::Number(value.get<double>()) : FigureCell::Text("none");
+// A figure, or the commands' "none" where there is none or it cannot be computed.
+FigureCell NumberOrNone(const std::optional<double>& value) {
+    return value && std::isfinite(*value) ? FigureCell::Number(*value) : FigureCell::Text("none");
 }
 
-// A number of the json, or an empty cell, as the commands leave a figure a row does not have.
-FigureCell NumberOrBlank(const Json& object, const char* key) {
-    return object.contains(key) && object[key].is_number()
-               ? FigureCell::Number(object[key].get<double>())
-               : FigureCell::Text("");
-}
-
-FigureCell TextOf(const Json& value) {
-    return FigureCell::Text(value.is_string() ? value.get<std::string>() : std::string());
+FigureCell NumberOrNone(double value) {
+    return NumberOrNone(std::optional(value));
 }
 
 void AddWarnings(FigureSheet& sheet, const std::vector<std::string>& warnings) {
@@ -36,7 +32,24 @@ void AddWarnings(FigureSheet& sheet, const std::vector<std::string>& warnings) {
     }
 }
 
-void ElectricalResponse(const Json& response, FigureSheet& sheet) {
+std::string RangeText(const acoustic::Band& band) {
+    if (!std::isfinite(band.lowHz) || !std::isfinite(band.highHz)) {
+        return "none";
+    }
+    return CompactFigure(band.lowHz) + "-" + CompactFigure(band.highHz);
+}
+
+} // namespace
+
+std::vector<std::string> WarningsOf(const evaluation::Warnings& warnings) {
+    std::vector<std::string> all = warnings.parts;
+    all.insert(all.end(), warnings.design.begin(), warnings.design.end());
+    return all;
+}
+
+FigureSheet ElectricalSheet(const evaluation::ElectricalResponse& response) {
+    FigureSheet sheet;
+    const circuit::DesignFigures& figures = response.figures;
     FigureTable outputs{"Outputs",
                         "",
                         {{"output", ""},
@@ -49,26 +62,25 @@ void ElectricalResponse(const Json& response, FigureSheet& sheet) {
                          {"at", "Hz"}},
                         {},
                         {}};
-    for (const Json& o : response["outputs"]) {
-        outputs.rows.push_back({TextOf(o["output"]), NumberOrNone(o["pass_band_hz"]),
-                                NumberOrNone(o["gain_db"]), NumberOrNone(o["phase_deg"]),
-                                NumberOrNone(o["lower_3db_hz"]), NumberOrNone(o["upper_3db_hz"]),
-                                NumberOrNone(o["worst_deviation_db"]),
-                                NumberOrNone(o["worst_deviation_hz"])});
+    for (const circuit::OutputFigures& o : figures.outputs) {
+        outputs.rows.push_back({FigureCell::Text(std::string(circuit::NameOf(o.output))),
+                                NumberOrNone(o.passBandHz), NumberOrNone(o.passBandGainDb),
+                                NumberOrNone(o.passBandPhaseDeg), NumberOrNone(o.lowerCornerHz),
+                                NumberOrNone(o.upperCornerHz), NumberOrNone(o.worstDeviationDb),
+                                NumberOrNone(o.worstDeviationHz)});
     }
     outputs.notes.push_back("-3 dB: half the input's power; worst deviation: level minus ideal "
                             "Butterworth, positive when louder");
-    for (const Json& o : response["outputs"]) {
-        if (o.value("inverted", false) && o["phase_deg"].is_number()) {
-            outputs.notes.push_back("note: the " + o["output"].get<std::string>() +
+    for (const circuit::OutputFigures& o : figures.outputs) {
+        if (o.IsInverted()) {
+            outputs.notes.push_back("note: the " + std::string(circuit::NameOf(o.output)) +
                                     " output is inverted in its pass band (" +
-                                    CompactFigure(o["phase_deg"].get<double>()) + "\u00b0 at " +
-                                    CompactFigure(o["pass_band_hz"].get<double>()) + " Hz)");
+                                    CompactFigure(*o.passBandPhaseDeg) + "\u00b0 at " +
+                                    CompactFigure(o.passBandHz) + " Hz)");
         }
     }
     sheet.tables.push_back(std::move(outputs));
 
-    const Json& sum = response["sum"];
     FigureTable extremes{"Sum",
                          "sum, 20 Hz to 20 kHz",
                          {{"sum", ""},
@@ -79,30 +91,35 @@ void ElectricalResponse(const Json& response, FigureSheet& sheet) {
                           {"span", "dB"}},
                          {},
                          {}};
-    for (const auto& [key, name] :
-         {std::pair{"as_wired", "as wired"}, std::pair{"mid_reversed", "mid reversed"}}) {
-        if (!sum.contains(key)) {
+    for (const bool midReversed : {false, true}) {
+        const std::optional<circuit::LevelExtremes>& e =
+            midReversed ? figures.sum.midReversed : figures.sum.asWired;
+        if (!e) {
+            extremes.rows.push_back({FigureCell::Text(design::ExtremesName(midReversed)),
+                                     FigureCell::Text("none"), FigureCell::Text("none"),
+                                     FigureCell::Text("none"), FigureCell::Text("none"),
+                                     FigureCell::Text("none")});
             continue;
         }
-        const Json& s = sum[key];
-        extremes.rows.push_back({FigureCell::Text(name), NumberOrNone(s["lowest_db"]),
-                                 NumberOrNone(s["lowest_hz"]), NumberOrNone(s["highest_db"]),
-                                 NumberOrNone(s["highest_hz"]), NumberOrNone(s["span_db"])});
+        extremes.rows.push_back({FigureCell::Text(design::ExtremesName(midReversed)),
+                                 NumberOrNone(e->lowestDb), NumberOrNone(e->lowestHz),
+                                 NumberOrNone(e->highestDb), NumberOrNone(e->highestHz),
+                                 NumberOrNone(e->SpanDb())});
     }
-    if (sum.contains("flatter") && sum["flatter"].is_string()) {
-        extremes.notes.push_back("flatter: " + sum["flatter"].get<std::string>());
+    if (figures.sum.midReversedIsFlatter) {
+        extremes.notes.push_back("flatter: " +
+                                 design::ExtremesName(*figures.sum.midReversedIsFlatter));
     }
     sheet.tables.push_back(std::move(extremes));
+    AddWarnings(sheet, WarningsOf(response.warnings));
+    return sheet;
 }
 
-std::string RangeText(const Json& range) {
-    if (!range.is_array() || range.size() != 2 || !range[0].is_number() || !range[1].is_number()) {
-        return "none";
-    }
-    return CompactFigure(range[0].get<double>()) + "-" + CompactFigure(range[1].get<double>());
-}
-
-void AcousticResponse(const Json& response, FigureSheet& sheet) {
+FigureSheet AcousticSheet(const evaluation::AcousticResponse& response,
+                          const evaluation::DesignInputs& design,
+                          const std::vector<std::string>& electricalWarnings) {
+    FigureSheet sheet;
+    const acoustic::AcousticFigures& figures = response.figures;
     FigureTable ways{"Ways",
                      "",
                      {{"way", ""},
@@ -112,22 +129,20 @@ void AcousticResponse(const Json& response, FigureSheet& sheet) {
                       {"upper -3 dB", "Hz"}},
                      {},
                      {}};
-    for (const Json& w : response["ways"]) {
-        ways.rows.push_back({TextOf(w["output"]), FigureCell::Text(RangeText(w["pass_band_hz"])),
-                             NumberOrNone(w["mean_db"]), NumberOrNone(w["lower_3db_hz"]),
-                             NumberOrNone(w["upper_3db_hz"])});
+    for (const acoustic::AcousticWayFigures& w : figures.ways) {
+        ways.rows.push_back({FigureCell::Text(std::string(circuit::NameOf(w.output))),
+                             FigureCell::Text(RangeText(w.passBand)),
+                             NumberOrNone(w.passBandMeanDb), NumberOrNone(w.lowerCornerHz),
+                             NumberOrNone(w.upperCornerHz)});
     }
     sheet.tables.push_back(std::move(ways));
 
-    const Json& s = response["sum"];
-    std::string caption = "sum " + s.value("polarity", std::string());
-    if (s.contains("band_hz") && s["band_hz"].is_array() && s["band_hz"].size() == 2) {
-        caption += ", " + CompactFigure(s["band_hz"][0].get<double>()) + " Hz to " +
-                   CompactFigure(s["band_hz"][1].get<double>()) + " Hz";
-    }
+    const acoustic::BandFigures& s = figures.sum;
     sheet.tables.push_back(
         {"Sum",
-         caption,
+         "sum " + design::PolarityName(design.polarities) + ", " +
+             CompactFigure(figures.band.lowHz) + " Hz to " + CompactFigure(figures.band.highHz) +
+             " Hz",
          {{"mean", "dB"},
           {"lowest", "dB"},
           {"at", "Hz"},
@@ -136,28 +151,23 @@ void AcousticResponse(const Json& response, FigureSheet& sheet) {
           {"span", "dB"},
           {"largest deviation", "dB"},
           {"at", "Hz"}},
-         {{NumberOrNone(s["mean_db"]), NumberOrNone(s["lowest_db"]), NumberOrNone(s["lowest_hz"]),
-           NumberOrNone(s["highest_db"]), NumberOrNone(s["highest_hz"]), NumberOrNone(s["span_db"]),
-           NumberOrNone(s["largest_deviation_db"]), NumberOrNone(s["largest_deviation_hz"])}},
+         {{NumberOrNone(s.meanDb), NumberOrNone(s.lowestDb), NumberOrNone(s.lowestHz),
+           NumberOrNone(s.highestDb), NumberOrNone(s.highestHz), NumberOrNone(s.SpanDb()),
+           NumberOrNone(s.largestDeviationDb), NumberOrNone(s.largestDeviationHz)}},
          {}});
+    // What the electrical response warns of first: crossed corners or a lost pass band, which
+    // the acoustic response does not say.
+    AddWarnings(sheet, electricalWarnings);
+    AddWarnings(sheet, WarningsOf(response.warnings));
+    return sheet;
 }
 
-// The three largest contributors with their share of the output's noise power, as noise's
-// table lists them.
-std::string ContributorsText(const Json& output) {
-    std::string text;
-    const double total = std::pow(output.value("integrated_uv", 0.0), 2);
-    for (const Json& c : output["largest_contributors"]) {
-        const double share = total > 0 ? 100 * std::pow(c["uv"].get<double>(), 2) / total : 0;
-        text += (text.empty() ? "" : ", ") + c["designator"].get<std::string>() + ' ' +
-                std::to_string(static_cast<long long>(std::lround(share))) + '%';
-    }
-    return text;
-}
-
-void Noise(const Json& noise, FigureSheet& sheet) {
+FigureSheet NoiseHeadroomSheet(const evaluation::NoiseResult& noise,
+                               const evaluation::HeadroomResult& headroom,
+                               const evaluation::DesignInputs& design) {
+    FigureSheet sheet;
     FigureTable outputs{"Noise",
-                        noise.value("design", std::string()),
+                        design::NoiseDescription(noise, design),
                         {{"output", ""},
                          {"20 Hz-20 kHz", "\u00b5V"},
                          {"20 Hz-20 kHz", "dBu"},
@@ -168,29 +178,22 @@ void Noise(const Json& noise, FigureSheet& sheet) {
                          {"largest contributors", ""}},
                         {},
                         {}};
-    const Json& all = noise["outputs"];
-    for (const char* name : ObservedNames) {
-        if (!all.contains(name)) {
-            continue;
-        }
-        const Json& o = all[name];
-        outputs.rows.push_back({FigureCell::Text(name), NumberOrNone(o["integrated_uv"]),
-                                NumberOrNone(o["integrated_dbu"]), NumberOrNone(o["a_weighted_uv"]),
-                                NumberOrNone(o["a_weighted_dbu"]), NumberOrNone(o["snr_db"]),
-                                NumberOrNone(o["snr_a_db"]),
-                                FigureCell::Text(ContributorsText(o))});
+    for (std::size_t o = 0; o < noise::ObservedCount; ++o) {
+        const evaluation::ObservedNoise& s = noise.observed[o];
+        outputs.rows.push_back(
+            {FigureCell::Text(std::string(noise::NameOfObserved(o))), NumberOrNone(s.volts * 1e6),
+             NumberOrNone(noise::Dbu(s.volts)), NumberOrNone(s.weightedVolts * 1e6),
+             NumberOrNone(noise::Dbu(s.weightedVolts)), NumberOrNone(noise.SnrDb(s.volts)),
+             NumberOrNone(noise.SnrDb(s.weightedVolts)),
+             FigureCell::Text(design::ContributorsText(s))});
     }
-    if (noise.contains("input_level_dbu") && noise["input_level_dbu"].is_number()) {
-        outputs.notes.push_back("(signal-to-noise for " +
-                                CompactFigure(noise["input_level_dbu"].get<double>()) +
-                                " dBu at the input; each output's pass band has unity gain)");
-    }
+    outputs.notes.push_back("(signal-to-noise for " + CompactFigure(noise.settings.inputLevelDbu) +
+                            " dBu at the input; each output's pass band has unity gain)");
     sheet.tables.push_back(std::move(outputs));
-}
+    AddWarnings(sheet, WarningsOf(noise.warnings));
 
-void Headroom(const Json& headroom, FigureSheet& sheet) {
     FigureTable nodes{"Headroom",
-                      headroom.value("design", std::string()),
+                      design::HeadroomDescription(headroom, design),
                       {{"node", ""},
                        {"driven by", ""},
                        {"largest gain", "dB"},
@@ -198,59 +201,88 @@ void Headroom(const Json& headroom, FigureSheet& sheet) {
                        {"largest output", "mA/V"}},
                       {},
                       {}};
-    for (const Json& n : headroom["nodes"]) {
-        nodes.rows.push_back({TextOf(n["node"]), TextOf(n["driven_by"]),
-                              NumberOrNone(n["largest_gain_db"]), NumberOrNone(n["at_hz"]),
-                              NumberOrBlank(n, "largest_output_ma_per_v")});
+    for (const evaluation::HeadroomRow& row : headroom.rows) {
+        nodes.rows.push_back({FigureCell::Text(row.node), FigureCell::Text(row.driver),
+                              NumberOrNone(row.largestGainDb), NumberOrNone(row.atHz),
+                              row.largestCurrentPerVolt
+                                  ? NumberOrNone(*row.largestCurrentPerVolt * 1e3)
+                                  : FigureCell::Text("")});
     }
     // Where it clips first leads, above the nodes it comes from: what the tab is read for.
-    const Json& clip = headroom["first_clip"];
-    if (clip.is_object() && clip["input_dbu"].is_number()) {
-        nodes.caption +=
-            "\n" +
-            std::string("first to clip: " + clip.value("opamp", std::string()) +
-                        ", at an input of " + CompactFigure(clip["input_dbu"].get<double>()) +
-                        " dBu, by its output " + clip.value("limit", std::string()));
-    }
-    const Json& slew = headroom["slew_limit"];
-    if (slew.is_object() && slew["frequency_hz"].is_number()) {
-        nodes.caption +=
-            "\n" + std::string("slew-limited at that level above " +
-                               CompactFigure(slew["frequency_hz"].get<double>() / 1e3) + " kHz (" +
-                               slew.value("opamp", std::string()) + ")");
-    }
+    nodes.caption += "\nfirst to clip: " + headroom.firstClip + ", at an input of " +
+                     CompactFigure(headroom.clip.inputDbu) + " dBu, by its output " +
+                     (headroom.clip.byCurrent ? "current" : "swing");
+    nodes.caption += "\nslew-limited at that level above " +
+                     CompactFigure(headroom.slewLimitHz / 1e3) + " kHz (" + headroom.slewLimited +
+                     ")";
     sheet.tables.push_back(std::move(nodes));
-}
-
-} // namespace
-
-FigureSheet ResponseSheet(const Json& response, const std::vector<std::string>& warnings) {
-    FigureSheet sheet;
-    if (response.value("acoustic", false)) {
-        AcousticResponse(response, sheet);
-    } else {
-        ElectricalResponse(response, sheet);
-    }
-    AddWarnings(sheet, warnings);
+    AddWarnings(sheet, WarningsOf(headroom.warnings));
+    AddWarnings(sheet, headroom.peaks);
     return sheet;
 }
 
-FigureSheet NoiseHeadroomSheet(const Json& noise, const std::vector<std::string>& noiseWarnings,
-                               const Json& headroom,
-                               const std::vector<std::string>& headroomWarnings) {
-    FigureSheet sheet;
-    if (!noise.is_null()) {
-        Noise(noise, sheet);
-        AddWarnings(sheet, noiseWarnings);
-    }
-    if (!headroom.is_null()) {
-        Headroom(headroom, sheet);
-        AddWarnings(sheet, headroomWarnings);
-        if (headroom.contains("warnings") && headroom["warnings"].is_array()) {
-            AddWarnings(sheet, headroom["warnings"].get<std::vector<std::string>>());
+std::vector<std::array<std::string, 6>> PartRows(const evaluation::FittedParts& parts,
+                                                 const parts::FitOptions& series) {
+    std::vector<std::array<std::string, 6>> rows;
+    const auto row = [&rows](const std::string& section, const evaluation::ListedPart& part) {
+        const bool opAmp = part.kind == circuit::PartKind::OpAmp;
+        rows.push_back(
+            {section, part.designator, std::string(design::KindName(part.kind)),
+             opAmp ? part.type
+                   : design::EngineeringValue(part.value, part.kind, design::UnitSigns::Unicode),
+             opAmp         ? ""
+             : part.series ? std::string(parts::NameOf(*part.series))
+                           : "-",
+             opAmp ? "" : Shortest(*part.tolerancePercent) + " %"});
+    };
+    for (const parts::SectionFit& s : parts.chosen.fit->sections) {
+        for (const evaluation::ListedPart& part : parts.list) {
+            if (part.section == s.section && part.kind != circuit::PartKind::OpAmp) {
+                row(std::string(circuit::SectionName(s.section)), part);
+            }
         }
     }
-    return sheet;
+    for (const evaluation::ListedPart& part : parts.list) {
+        if (!part.section || part.kind == circuit::PartKind::OpAmp) {
+            row("input", part);
+        }
+    }
+    // The stages after the outputs, each under its way and what it does, fitted from the
+    // design's series as parts lists them.
+    for (const circuit::BuiltStage& stage : parts.stages.stages.stages) {
+        const std::string where =
+            std::string(circuit::NameOf(stage.way)) + ": " + circuit::DescribeStage(stage);
+        for (const std::size_t index : circuit::PartsOf(stage)) {
+            const circuit::StagePart& part = parts.stages.stages.parts[index];
+            if (part.kind == circuit::PartKind::OpAmp) {
+                rows.push_back({where, part.designator, std::string(design::KindName(part.kind)),
+                                std::string(circuit::OpAmpType), "", ""});
+                continue;
+            }
+            const parts::Series s =
+                part.kind == circuit::PartKind::Capacitor ? series.capacitors : series.resistors;
+            rows.push_back(
+                {where, part.designator, std::string(design::KindName(part.kind)),
+                 design::EngineeringValue(part.value, part.kind, design::UnitSigns::Unicode),
+                 std::string(parts::NameOf(s)), Shortest(100 * parts::ToleranceOf(s)) + " %"});
+        }
+    }
+    return rows;
+}
+
+std::vector<std::array<std::string, BomColumns.size()>>
+BomRows(const std::vector<board::BomLine>& bill) {
+    std::vector<std::array<std::string, BomColumns.size()>> rows;
+    for (const board::BomLine& line : bill) {
+        std::string designators;
+        for (const std::string& designator : line.designators) {
+            designators += (designators.empty() ? "" : " ") + designator;
+        }
+        rows.push_back({std::to_string(line.quantity), line.kind, line.value, designators,
+                        line.series, line.tolerance, line.dielectric, line.rating, line.package,
+                        line.note});
+    }
+    return rows;
 }
 
 } // namespace crossover::designer

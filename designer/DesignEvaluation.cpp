@@ -5,8 +5,6 @@
 #include "design/AcousticPicture.h"
 #include "design/ChosenValues.h"
 #include "design/DesignOptions.h"
-#include "design/DriverOptions.h"
-#include "design/StageOptions.h"
 #include "design/UsageError.h"
 #include "evaluation/Stages.h"
 #include "parts/ResponseBands.h"
@@ -19,26 +17,6 @@ namespace crossover::designer {
 namespace {
 
 using circuit::Output;
-
-// The options of the commands that read a design, gathered on one parser.
-struct DesignParser {
-    explicit DesignParser(
-        design::SectionFrequencyOptions::Need need = design::SectionFrequencyOptions::Need::All)
-        : sections(app, need)
-        , circuit(app)
-        , series(app)
-        , reversed(app, "")
-        , drivers(app)
-        , stages(app) {}
-
-    CLI::App app;
-    design::SectionFrequencyOptions sections;
-    design::CircuitOptions circuit;
-    design::SeriesOptions series;
-    design::ReversedOutputsOption reversed;
-    design::DriverOptions drivers;
-    design::StageOptions stages;
-};
 
 double PhaseDegrees(circuit::Complex value) {
     const double degrees = std::arg(value) * 180 / std::numbers::pi;
@@ -77,101 +55,65 @@ std::string TitleOf(const ReadDesign& design) {
 
 } // namespace
 
-std::vector<std::string> ArgumentsOf(const designfile::Design& design) {
-    return design::DesignArguments(design, {});
-}
-
-namespace {
-
-// The design's words parsed by the parser, then read by read; the command's one-line message
-// instead at the first fault.
-template <class T, class Reading>
-base::Checked<T> Parsed(const designfile::Design& source,
-                        design::SectionFrequencyOptions::Need need, const Reading& read) {
-    DesignParser parser(need);
-    std::vector<std::string> words = ArgumentsOf(source);
-    std::reverse(words.begin(), words.end());
-    try {
-        parser.app.parse(words);
-        return read(parser);
-    } catch (const CLI::Error& error) {
-        return base::Checked<T>::Failure(error.what());
-    } catch (const design::UsageError& error) {
-        return base::Checked<T>::Failure(error.what());
-    } catch (const design::RunError& error) {
-        return base::Checked<T>::Failure(error.what());
-    }
-}
-
-// Everything of the design but its corners and whether its parts are fitted, the drivers' files
-// read.
-evaluation::DesignInputs InputsOf(const DesignParser& parser) {
-    evaluation::DesignInputs inputs;
-    inputs.opAmpType = parser.circuit.OpAmpFigures();
-    inputs.model = parser.circuit.Model();
-    inputs.precision = parser.circuit.Precision();
-    inputs.series = parser.series.Fit();
-    inputs.polarities = parser.reversed.Polarities();
-    inputs.ways = parser.drivers.ReadWays();
-    inputs.band = parser.drivers.Band();
-    inputs.hasDrivers = parser.drivers.Active();
-    inputs.stages = parser.stages.Requests();
-    return inputs;
-}
-
-} // namespace
-
 base::Checked<SearchedInputs> ReadSearched(const designfile::Design& source) {
-    return Parsed<SearchedInputs>(
-        source, design::SectionFrequencyOptions::Need::Any, [](const DesignParser& parser) {
-            return SearchedInputs{parser.sections.Read(), InputsOf(parser)};
-        });
+    const auto given =
+        design::ReadDesignInputs(source, {}, design::SectionFrequencyOptions::Need::Any);
+    if (!given) {
+        return base::Checked<SearchedInputs>::Failure(given.error());
+    }
+    SearchedInputs searched{given->corners, given->inputs};
+    searched.inputs.corners = {};
+    return searched;
 }
 
 base::Checked<ReadDesign> Read(const designfile::Design& source, const Toggles& toggles) {
-    return Parsed<ReadDesign>(
-        source, design::SectionFrequencyOptions::Need::All, [&toggles](const DesignParser& parser) {
-            ReadDesign design;
-            design.corners = parser.sections.ReadAll();
-            design.inputs = InputsOf(parser);
-            evaluation::DesignInputs& inputs = design.inputs;
-            inputs.corners = design.corners;
-            inputs.standard = toggles.standard;
-            const design::ChosenValues chosen =
-                design::ChooseValues(inputs.corners, inputs.precision, inputs.Fit());
-            design.model = inputs.model;
-            design.values = chosen.values;
-            design.fitted = chosen.fit.has_value();
-            design.idealValues = design.fitted
-                                     ? circuit::NominalValues(design.corners, inputs.precision)
-                                     : chosen.values;
-            design.fitNote = chosen.note;
-            // A stage that cannot be built at the corners refuses the design, as the commands
-            // refuse it.
-            const auto stages = evaluation::BuildStages(inputs);
-            if (!stages) {
-                throw design::UsageError(stages.error());
-            }
-            design.stages = stages->netlist;
-            design.idealStages = design.stages;
-            if (design.fitted) {
-                const auto ideal =
-                    evaluation::BuildStages(inputs.stages, inputs.corners, std::nullopt);
-                if (!ideal) {
-                    throw design::UsageError(ideal.error());
-                }
-                design.idealStages = ideal->netlist;
-            }
-            if (design.fitted) {
-                design.series = {std::string(parts::NameOf(inputs.series.capacitors)),
-                                 std::string(parts::NameOf(inputs.series.resistors))};
-            }
-            design.polarities = inputs.polarities;
-            design.ways = inputs.ways;
-            design.band = inputs.band;
-            design.hasDrivers = inputs.hasDrivers;
-            return design;
-        });
+    const auto given =
+        design::ReadDesignInputs(source, {}, design::SectionFrequencyOptions::Need::All);
+    if (!given) {
+        return base::Checked<ReadDesign>::Failure(given.error());
+    }
+    ReadDesign design;
+    design.inputs = given->inputs;
+    evaluation::DesignInputs& inputs = design.inputs;
+    design.corners = inputs.corners;
+    inputs.standard = toggles.standard;
+    try {
+        const design::ChosenValues chosen =
+            design::ChooseValues(inputs.corners, inputs.precision, inputs.Fit());
+        design.values = chosen.values;
+        design.fitted = chosen.fit.has_value();
+        design.fitNote = chosen.note;
+    } catch (const design::UsageError& error) {
+        return base::Checked<ReadDesign>::Failure(error.what());
+    } catch (const design::RunError& error) {
+        return base::Checked<ReadDesign>::Failure(error.what());
+    }
+    design.model = inputs.model;
+    design.idealValues =
+        design.fitted ? circuit::NominalValues(design.corners, inputs.precision) : design.values;
+    // A stage that cannot be built at the corners refuses the design, as the commands refuse it.
+    const auto stages = evaluation::BuildStages(inputs);
+    if (!stages) {
+        return base::Checked<ReadDesign>::Failure(stages.error());
+    }
+    design.stages = stages->netlist;
+    design.idealStages = design.stages;
+    if (design.fitted) {
+        const auto ideal = evaluation::BuildStages(inputs.stages, inputs.corners, std::nullopt);
+        if (!ideal) {
+            return base::Checked<ReadDesign>::Failure(ideal.error());
+        }
+        design.idealStages = ideal->netlist;
+    }
+    if (design.fitted) {
+        design.series = {std::string(parts::NameOf(inputs.series.capacitors)),
+                         std::string(parts::NameOf(inputs.series.resistors))};
+    }
+    design.polarities = inputs.polarities;
+    design.ways = inputs.ways;
+    design.band = inputs.band;
+    design.hasDrivers = inputs.hasDrivers;
+    return design;
 }
 
 const std::vector<double>& CurveFrequencies() {

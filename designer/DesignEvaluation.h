@@ -10,7 +10,6 @@
 #include "parts/RunControl.h"
 #include "plot/PlotData.h"
 
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,8 +24,9 @@ struct Toggles {
     bool band = false;
 };
 
-// The design as the commands read it: its options parsed by the commands' own option classes,
-// so that every spelling the companion takes, and every fault it names, is the window's too.
+// The design as the commands read it: its fields read by the commands' own readers
+// (ReadDesignInputs), so that every spelling the companion takes, and every fault it names, is
+// the window's too.
 struct ReadDesign {
     circuit::SectionFrequencies corners;
     circuit::OpAmpModel model;
@@ -44,10 +44,6 @@ struct ReadDesign {
     circuit::StageNetlist stages;
     circuit::StageNetlist idealStages;
 };
-
-// The design's options for a command: DesignArguments of design/, the drivers' paths as the
-// window holds them (from anywhere).
-std::vector<std::string> ArgumentsOf(const designfile::Design& design);
 
 // The command's one-line message instead, at the first fault. Reading the drivers' files takes a
 // few milliseconds.
@@ -73,13 +69,5 @@ plot::PlotData NominalPicture(const ReadDesign& design, const Toggles& toggles);
 // stops it and counts its runs from another thread; stopped, it gives parts::CancelledReason.
 base::Checked<void> AddToleranceBand(plot::PlotData& picture, const ReadDesign& design,
                                      const parts::RunControl& control = {});
-
-// A result as its command gives it: the --format json document, and each warning it writes on
-// standard error (without the program's name and that word), taken from the result's own.
-struct CommandReply {
-    nlohmann::ordered_json json;
-    std::vector<std::string> warnings;
-};
-using CheckedReply = base::Checked<CommandReply>;
 
 } // namespace crossover::designer

@@ -11,7 +11,6 @@
 #include "designer/DesignFiles.h"
 #include "designer/FigureSheetView.h"
 #include "designer/OptimiseDialog.h"
-#include "designer/PartRows.h"
 #include "designer/PlotView.h"
 #include "designer/ReadableLabel.h"
 #include "designer/SpinoramaView.h"
@@ -408,15 +407,30 @@ void DesignerWindow::TablesFinished(int generation, DesignTables result) {
     if (generation != generation_) {
         return; // of a design changed since
     }
-    if (result.response.ok()) {
-        figuresView_->Show(ResponseSheet(result.response->json, result.response->warnings));
+    // The response at the listener where there is one, with what the electrical response warns
+    // of; else the electrical response.
+    const base::Checked<evaluation::ElectricalResponse>& electrical = result.electrical;
+    std::optional<std::string> refused;
+    if (result.acoustic) {
+        if (*result.acoustic) {
+            figuresView_->Show(AcousticSheet(**result.acoustic, result.inputs,
+                                             electrical ? WarningsOf(electrical->warnings)
+                                                        : std::vector<std::string>{}));
+        } else {
+            refused = result.acoustic->error();
+        }
+    } else if (electrical) {
+        figuresView_->Show(ElectricalSheet(*electrical));
     } else {
-        ShowMessage(Q(result.response.error()));
-        figuresView_->ShowRefusal(Q(result.response.error()));
+        refused = electrical.error();
+    }
+    if (refused) {
+        ShowMessage(Q(*refused));
+        figuresView_->ShowRefusal(Q(*refused));
     }
     if (result.parts.ok()) {
         std::vector<QStringList> rows;
-        for (const auto& row : PartRows(result.parts->json)) {
+        for (const auto& row : PartRows(*result.parts, result.inputs.series)) {
             QStringList cells;
             for (const std::string& cell : row) {
                 cells << Q(cell);
@@ -425,7 +439,7 @@ void DesignerWindow::TablesFinished(int generation, DesignTables result) {
         }
         FillCommandTable(partsTable_, rows);
         QStringList warnings;
-        for (const std::string& warning : result.parts->warnings) {
+        for (const std::string& warning : WarningsOf(result.parts->warnings)) {
             warnings << tr("Warning: %1").arg(Q(warning));
         }
         partsWarnings_->SetMessage(warnings.join('\n'));
@@ -433,19 +447,19 @@ void DesignerWindow::TablesFinished(int generation, DesignTables result) {
         ShowMessage(Q(result.parts.error()));
     }
     QStringList refusals;
-    for (const CheckedReply* reply : {&result.noise, &result.headroom}) {
-        if (!reply->ok() && !refusals.contains(Q(reply->error()))) {
-            refusals << Q(reply->error());
+    for (const std::string* reason : {result.noise ? nullptr : &result.noise.error(),
+                                      result.headroom ? nullptr : &result.headroom.error()}) {
+        if (reason != nullptr && !refusals.contains(Q(*reason))) {
+            refusals << Q(*reason);
         }
     }
     if (refusals.isEmpty()) {
-        noiseView_->Show(NoiseHeadroomSheet(result.noise->json, result.noise->warnings,
-                                            result.headroom->json, result.headroom->warnings));
+        noiseView_->Show(NoiseHeadroomSheet(*result.noise, *result.headroom, result.inputs));
     } else {
         noiseView_->ShowRefusal(refusals.join('\n'));
     }
     if (result.bom.ok()) {
-        FillBomTable(bomTable_, result.bom->json);
+        FillBomTable(bomTable_, *result.bom);
     } else {
         ShowMessage(Q(result.bom.error()));
     }

@@ -1,6 +1,7 @@
 #include "designer/FigureSheet.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -38,6 +39,12 @@ std::string ShownFigure(double value) {
 } // namespace crossover::designer
 
 namespace crossover::designer {
+
+std::string Shortest(double value) {
+    char buffer[32];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+    return std::string(buffer, end);
+}
 
 std::string CompactFigure(double value) {
     std::string text = ShownFigure(value);

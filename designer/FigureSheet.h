@@ -43,6 +43,9 @@ struct FigureSheet {
 // cell's tooltip and on a copy. Never more than four decimals: a level of -0.00008687 dB shows
 // as "-0.0001".
 std::string ShownFigure(double value);
+// The full figure: the shortest text that reads back as the same double, as a cell's tooltip
+// and a copy give it, so that a reader copying a cell gets the analysis' value, not a rounding.
+std::string Shortest(double value);
 // The same figure without the zeros that end its decimals, for a figure inside a line of text
 // or a range: "100 Hz to 10000 Hz", "75-150".
 std::string CompactFigure(double value);

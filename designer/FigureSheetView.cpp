@@ -1,7 +1,6 @@
 #include "designer/FigureSheetView.h"
 
 #include "designer/CommandTable.h"
-#include "designer/JsonCells.h"
 #include "designer/ReadableLabel.h"
 #include "ui/Contrast.h"
 

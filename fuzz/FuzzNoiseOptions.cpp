@@ -81,7 +81,7 @@ int RunNoiseAlone(const std::vector<const char*>& argv, crossover::design::Conso
     CLI::App program("noise alone", ProgramName);
     program.require_subcommand(1);
     const Command noise = AddNoiseCommand(program, Kept);
-    AddDesignFileOption(*noise.app);
+    AddDesignFileOption(*noise.app, noise.stages());
     std::vector<std::string> words(argv.begin() + 1, argv.end());
     std::reverse(words.begin(), words.end());
     const auto complain = [&](const std::string& message) {

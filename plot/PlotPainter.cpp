@@ -88,6 +88,66 @@ QRectF Snap(const QRectF& box, double pixelRatio) {
                   Snap(box.bottom(), pixelRatio) - top);
 }
 
+// Whether the output's level rises through the marker: a high-pass edge. Between the two
+// points of the trace either side of it, as the eye reads the trace there.
+bool Rises(const PlotData& data, const Marker& marker) {
+    for (const Curve& curve : data.curves) {
+        if (curve.output != marker.output) {
+            continue;
+        }
+        const auto above = std::ranges::find_if(curve.points, [&](const ResponsePoint& p) {
+            return p.frequencyHz > marker.frequencyHz;
+        });
+        if (above == curve.points.begin() || above == curve.points.end()) {
+            return false;
+        }
+        return above->levelDb > std::prev(above)->levelDb;
+    }
+    return false;
+}
+
+std::vector<MarkerLabel> MarkerLabelsOf(const PlotData& data, const Panel& panel) {
+    std::vector<MarkerLabel> marks;
+    // Every mark first, and each one's box kept, so that no label is drawn over a mark close by,
+    // as a high-pass edge just below a low-pass edge would be.
+    std::vector<QRectF> taken;
+    for (const Marker& marker : data.markers) {
+        if (!(marker.frequencyHz >= data.frequencyHz.low &&
+              marker.frequencyHz <= data.frequencyHz.high) ||
+            !(marker.levelDb >= panel.range.low && marker.levelDb <= panel.range.high)) {
+            continue;
+        }
+        const QPointF at(panel.X(marker.frequencyHz), panel.Y(marker.levelDb));
+        const bool rising = Rises(data, marker);
+        const double radius = rising ? DotRadius : RingRadius;
+        const QRectF mark(at.x() - radius, at.y() - radius, 2 * radius, 2 * radius);
+        taken.push_back(mark);
+        marks.push_back({&marker, at, rising, mark, {}, FrequencyLabel(marker.frequencyHz)});
+    }
+    const QFontMetricsF metrics(PlotFont(TickPixels));
+    const double height = metrics.height() + 1;
+    for (MarkerLabel& mark : marks) {
+        // Below the mark, on its side, a pixel beyond the ring's radius so never over its own
+        // mark; a row lower for each label or mark already there. Each box taken blocks at most
+        // two rows of labels' height, so one of the rows below is free: no two labels ever
+        // overlap, however close their corners ("670 Hz" beside "671 Hz").
+        const double width = metrics.horizontalAdvance(mark.text) + 4;
+        const double offset = RingRadius + 1;
+        QRectF box(mark.rising ? mark.at.x() + offset : mark.at.x() - offset - width,
+                   mark.at.y() + 3, width, height);
+        for (std::size_t row = 0; row <= 2 * taken.size(); ++row) {
+            if (std::ranges::none_of(
+                    taken, [&box](const QRectF& other) { return other.intersects(box); })) {
+                break;
+            }
+            box.translate(0, height);
+        }
+        taken.push_back(box);
+        mark.label = box;
+    }
+    return marks;
+}
+
 class Painter {
 public:
     Painter(QPainter& painter, const PlotData& data, QSizeF size, std::vector<NamedPath>& paths)
@@ -363,92 +423,29 @@ private:
         painter_.drawRect(Snap(layout_.phase.frame, pixelRatio_));
     }
 
-    // The output's colour on the level trace, with its frequency beside it. A high-pass edge
-    // (rising level) gets a dot and its label on the right, a low-pass edge a ring and its label
-    // on the left: where one output's high-pass edge meets another's low-pass edge at the same
-    // frequency, as in a crossover, both marks and both labels stay visible.
+    // The output's colour on the level trace, with its frequency beside it (MarkerLabels).
     void PaintMarkers() {
-        const Panel& panel = layout_.level;
-        struct Placed {
-            QPointF at;
-            bool rising;
-            const Marker* marker;
-        };
-        std::vector<Placed> marks;
-        // Every mark first, and each one's box kept, so that no label is drawn over another
-        // output's mark close by, as a high-pass edge just below a low-pass edge would be.
-        std::vector<QRectF> placed;
-        for (const Marker& marker : data_.markers) {
-            if (!(marker.frequencyHz >= data_.frequencyHz.low &&
-                  marker.frequencyHz <= data_.frequencyHz.high) ||
-                !(marker.levelDb >= panel.range.low && marker.levelDb <= panel.range.high)) {
-                continue;
-            }
-            const QPointF at(panel.X(marker.frequencyHz), panel.Y(marker.levelDb));
-            const QColor colour = ColourOf(marker.output);
-            const bool rising = Rises(marker);
-            if (rising) {
+        const std::vector<MarkerLabel> marks = MarkerLabelsOf(data_, layout_.level);
+        for (const MarkerLabel& mark : marks) {
+            const QColor colour = ColourOf(mark.marker->output);
+            if (mark.rising) {
                 painter_.setPen(QPen(Qt::white, 1.5));
                 painter_.setBrush(colour);
-                painter_.drawEllipse(at, DotRadius, DotRadius);
+                painter_.drawEllipse(mark.at, DotRadius, DotRadius);
                 painter_.setBrush(Qt::NoBrush);
             } else {
                 painter_.setPen(QPen(colour, RingWidth));
-                painter_.drawEllipse(at, RingRadius, RingRadius);
+                painter_.drawEllipse(mark.at, RingRadius, RingRadius);
             }
-            // A label starts a pixel beyond the ring's radius to the side: never over its own
-            // mark.
-            const double radius = rising ? DotRadius : RingRadius;
-            placed.push_back(QRectF(at.x() - radius, at.y() - radius, 2 * radius, 2 * radius));
-            marks.push_back({at, rising, &marker});
         }
-        for (const Placed& mark : marks) {
-            PaintMarkerLabel(mark.at, mark.rising, FrequencyLabel(mark.marker->frequencyHz),
-                             ColourOf(mark.marker->output), placed);
+        // Every label on a light backing, so that it stays legible where it crosses a trace.
+        for (const MarkerLabel& mark : marks) {
+            painter_.setPen(Qt::NoPen);
+            painter_.setBrush(LabelBacking);
+            painter_.drawRect(mark.label);
+            painter_.setBrush(Qt::NoBrush);
+            Text(mark.label, Qt::AlignCenter, mark.text, TickPixels, ColourOf(mark.marker->output));
         }
-    }
-
-    // Below the mark, on its side, or a row lower for each label already there, and on a light
-    // backing so that it stays legible where it crosses a trace.
-    void PaintMarkerLabel(QPointF at, bool right, const QString& label, const QColor& colour,
-                          std::vector<QRectF>& placed) {
-        painter_.setFont(PlotFont(TickPixels));
-        const QFontMetricsF metrics(painter_.font());
-        const double width = metrics.horizontalAdvance(label) + 4;
-        const double height = metrics.height() + 1;
-        const double offset = RingRadius + 1;
-        QRectF box(right ? at.x() + offset : at.x() - offset - width, at.y() + 3, width, height);
-        for (int row = 0; row < 4; ++row) {
-            const bool free = std::ranges::none_of(
-                placed, [&box](const QRectF& other) { return other.intersects(box); });
-            if (free) {
-                break;
-            }
-            box.translate(0, height);
-        }
-        placed.push_back(box);
-        painter_.setPen(Qt::NoPen);
-        painter_.setBrush(LabelBacking);
-        painter_.drawRect(box);
-        painter_.setBrush(Qt::NoBrush);
-        Text(box, Qt::AlignCenter, label, TickPixels, colour);
-    }
-
-    // Whether the output's level rises through the marker: a high-pass edge.
-    bool Rises(const Marker& marker) const {
-        for (const Curve& curve : data_.curves) {
-            if (curve.output != marker.output) {
-                continue;
-            }
-            const auto above = std::ranges::find_if(curve.points, [&](const ResponsePoint& p) {
-                return p.frequencyHz > marker.frequencyHz;
-            });
-            if (above == curve.points.begin() || above == curve.points.end()) {
-                return false;
-            }
-            return above->levelDb > std::prev(above)->levelDb;
-        }
-        return false;
     }
 
     QPainter& painter_;
@@ -538,6 +535,11 @@ void PaintPlotCurves(QPainter& painter, const PlotData& data, QSizeF size,
     Painter curves(painter, data, size, paths);
     curves.PaintTitle();
     curves.PaintCurves();
+}
+
+std::vector<MarkerLabel> MarkerLabels(const PlotData& data, QSizeF size) {
+    return MarkerLabelsOf(data,
+                          LayOut(size, data.levelDb, PhaseRangeOf(data), data.frequencyHz).level);
 }
 
 } // namespace crossover::plot

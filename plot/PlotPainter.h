@@ -3,6 +3,8 @@
 #include "plot/PlotData.h"
 
 #include <QPainter>
+#include <QPointF>
+#include <QRectF>
 #include <QSizeF>
 #include <QString>
 #include <optional>
@@ -42,6 +44,22 @@ struct PlotBackground {
     bool operator==(const PlotBackground&) const = default;
 };
 PlotBackground BackgroundOf(const PlotData& data, QSizeF size);
+
+// A marker as the picture draws it on the level panel, in logical pixels of the picture's size:
+// a high-pass edge (rising level) gets a dot and its label to the right, a low-pass edge a ring
+// and its label to the left, so that where one output's high-pass edge meets another's low-pass
+// edge both marks and both labels show. A label lies below its mark, lower where other labels or
+// marks are in the way: no label box meets another's, nor a mark. Markers off the panel's ranges
+// are left out.
+struct MarkerLabel {
+    const Marker* marker; // of the data
+    QPointF at;           // the mark's centre
+    bool rising;
+    QRectF mark;  // the dot's or ring's box
+    QRectF label; // the label's box, its backing
+    QString text; // the frequency, e.g. "670 Hz"
+};
+std::vector<MarkerLabel> MarkerLabels(const PlotData& data, QSizeF size);
 
 // Draws the picture in logical pixels of the given size. On a vector device each trace and band
 // of a panel is one QPainter::drawPath call, named in paths in drawing order, and nothing else

@@ -145,6 +145,41 @@ TEST(StageOptions, ADesignFilesStagesAreItsWaysOptionsInOrder) {
     EXPECT_EQ(StageLines(replaced.out, "high"), StageLines(fromFile.out, "high"));
 }
 
+// A way's shelves and notches, mixed in a file, are built in the file's order, as typed in that
+// order; no option of the command line carries that order, nor can one be typed for it.
+TEST(StageOptions, AFilesMixedShelfAndNotchOrderIsKept) {
+    designfile::Design design;
+    design.corners = {"3k", "300", "3k", "300"};
+    design.ways[1].stages = {"shelf=500:3", "notch=1.8k:-6:2", "shelf=5k:-2", "notch=700:2:1"};
+    ScratchFolder folder;
+    const std::string path = (folder.Path() / "mixed.json").string();
+    ASSERT_TRUE(base::WriteWholeFile(path, designfile::DesignText(design)));
+    const Outcome fromFile = RunWith({"spice", "-o", "-", "--design", path});
+    ASSERT_EQ(fromFile.status, 0) << fromFile.err;
+    const std::vector<std::string> mid = StageLines(fromFile.out, "mid");
+    ASSERT_EQ(mid.size(), 4U);
+    EXPECT_EQ(mid[0].substr(0, 25), "shelf 3 dB above 500 Hz, ");
+    EXPECT_EQ(mid[1].substr(0, 27), "notch -6 dB at 1800 Hz, Q 2");
+    EXPECT_EQ(mid[2].substr(0, 26), "shelf -2 dB above 5000 Hz,");
+    EXPECT_EQ(mid[3].substr(0, 25), "notch 2 dB at 700 Hz, Q 1");
+    const Outcome typed = RunWith(WithOrdinaryCorners(
+        {"spice", "-o", "-"}, {"--shelf", "mid=500:3", "--notch", "mid=1.8k:-6:2", "--shelf",
+                               "mid=5k:-2", "--notch", "mid=700:2:1"}));
+    EXPECT_EQ(fromFile.out, typed.out);
+    for (const std::vector<std::string>& command :
+         std::vector<std::vector<std::string>>{{"spice", "-o", "-"}, {"response"}, {"parts"}}) {
+        const Outcome plain =
+            RunWith(WithOrdinaryCorners(command, {"--shelf", "mid=500:3", "--shelf", "mid=5k:-2"}));
+        EXPECT_EQ(plain.status, 0) << plain.err;
+        const Outcome hidden =
+            RunWith(WithOrdinaryCorners(command, {"--shelf", "mid=500:3", "--shelf", "mid=5k:-2",
+                                                  "--design-stage-order=--shelf"}));
+        EXPECT_EQ(hidden.status, 2) << command[0];
+        EXPECT_NE(hidden.err.find("--design-stage-order"), std::string::npos) << hidden.err;
+        EXPECT_EQ(RunWith({command[0], "--help"}).out.find("stage-order"), std::string::npos);
+    }
+}
+
 // noise and headroom take a design file's stages as typed; without them the file is the
 // crossover alone, whose noise is not the staged one's.
 TEST(StageOptions, NoiseAndHeadroomTakeADesignFilesStages) {

@@ -2,16 +2,25 @@
 // the design open, the tab named (Figures, Parts, Noise & headroom, BOM) in front, grabbed as the
 // screen shows it, for the README; with --optimise its optimiser's dialog instead, the answer
 // shown. Runs on any platform, the offscreen one included; QT_SCALE_FACTOR=2 gives the picture of
-// a high-density screen.
+// a high-density screen. Its settings (the recent files the opened design joins) go to a folder
+// of its own, removed as it ends: making a picture never changes the user's window.
 
 #include "designer/DesignerWindow.h"
 #include "designer/OptimiseDialog.h"
+#include "tests/support/PrivateSettings.h"
 #include "tests/ui/DesktopPalettes.h"
 
 #include <QApplication>
 #include <QTabWidget>
 #include <QTest>
 #include <cstdio>
+
+namespace {
+
+// Before the first setting is read.
+const crossover::test_support::PrivateSettings privateSettings;
+
+} // namespace
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);

@@ -193,6 +193,31 @@ private slots:
         }
     }
 
+    // The op-amp type chosen in the window is the one the Noise tab analyses: its noise table is
+    // noise's for that type, and not the file's type's (LF356), whose figures differ.
+    void TheOpAmpTypeChosenReachesTheNoiseFigures() {
+        const QString file = WriteDesign("noise-type.json", false);
+        const ts::Outcome asFiled = Command({"noise", "--design", file.toStdString()});
+        QCOMPARE(asFiled.status, 0);
+        for (const char* type : {"TL071", "NE5532", "OPA1612"}) {
+            DesignerWindow window;
+            QVERIFY(!window.OpenDesign(file));
+            QTRY_VERIFY_WITH_TIMEOUT(!window.TablesRunning(), 30000);
+            Named<QComboBox>(window, "Op-amp type")->setCurrentText(type);
+            QCOMPARE(Named<QComboBox>(window, "Op-amp type")->currentText(), QString(type));
+            QTRY_VERIFY_WITH_TIMEOUT(!window.TablesRunning(), 30000);
+            QVERIFY2(window.Message().isEmpty(), qPrintable(window.Message()));
+            const auto noise = ShownTables(*window.NoiseView());
+            QVERIFY(!noise.empty());
+            const ts::Outcome typed =
+                Command({"noise", "--design", file.toStdString(), "--opamp-type", type});
+            QCOMPARE(typed.status, 0);
+            const auto differ = ts::SheetDisagreement({noise[0]}, typed.out);
+            QVERIFY2(!differ, differ ? (std::string(type) + ": " + *differ).c_str() : type);
+            QVERIFY2(ts::SheetDisagreement({noise[0]}, asFiled.out), type);
+        }
+    }
+
     // A design file's stages after the outputs are in the figures as response takes them from
     // the same file, and the figures are not those of the design without them.
     void TheFiguresTakeTheDesignsStages() {
@@ -211,6 +236,58 @@ private slots:
         const ts::Outcome without = Command({"response", "--design", plain.toStdString()});
         QCOMPARE(without.status, 0);
         QVERIFY(ts::SheetDisagreement(figures, without.out));
+    }
+
+    // The Noise and headroom tab takes a design's stages after the outputs, as noise and
+    // headroom take them from the same file, and warns of what both commands warn of: a boosting
+    // stage's noise and clip are not the unstaged design's, and crossed corners are named.
+    void TheNoiseTabTakesTheDesignsStagesAndWarnings() {
+        const QString staged = WriteDesign("noise-staged.json", false, [](auto& design) {
+            design.ways[2].stages = {"gain=6", "shelf=115:-6"};
+        });
+        const QString plain = WriteDesign("noise-unstaged.json", false);
+        const QString crossed = WriteDesign("noise-crossed.json", false, [](auto& design) {
+            design.corners = {"3k", "3k", "300", "300"};
+            design.ways[1].stages = {"notch=1k:-6:2"};
+        });
+        for (const QString& path : {staged, crossed}) {
+            DesignerWindow window;
+            QVERIFY(!window.OpenDesign(path));
+            QTRY_VERIFY_WITH_TIMEOUT(!window.TablesRunning(), 30000);
+            QVERIFY2(window.NoiseView()->Message().isEmpty(),
+                     qPrintable(window.NoiseView()->Message()));
+            const auto shown = ShownTables(*window.NoiseView());
+            QCOMPARE(shown.size(), std::size_t{2});
+            const ts::Outcome noise = Command({"noise", "--design", path.toStdString()});
+            const ts::Outcome headroom = Command({"headroom", "--design", path.toStdString()});
+            QCOMPARE(noise.status, 0);
+            QCOMPARE(headroom.status, 0);
+            const auto differ = ts::SheetDisagreement({shown[0]}, noise.out);
+            QVERIFY2(!differ, differ ? differ->c_str() : "");
+            // What both warn of on standard error, then the stages headroom finds peaking,
+            // which it lists in its table.
+            QStringList warnings = WarningsOf(noise) + WarningsOf(headroom);
+            std::istringstream table(headroom.out);
+            for (std::string line; std::getline(table, line);) {
+                if (line.starts_with("warning: ")) {
+                    warnings << QString::fromStdString(line.substr(9));
+                }
+            }
+            QStringList expected;
+            for (const QString& warning : warnings) {
+                if (!expected.contains("Warning: " + warning)) {
+                    expected << "Warning: " + warning;
+                }
+            }
+            QCOMPARE(!WarningsOf(noise).isEmpty(), path == crossed);
+            QCOMPARE(window.NoiseView()->Warnings(), expected.join('\n'));
+        }
+        const ts::Outcome unstaged = Command({"noise", "--design", plain.toStdString()});
+        QCOMPARE(unstaged.status, 0);
+        DesignerWindow window;
+        QVERIFY(!window.OpenDesign(staged));
+        QTRY_VERIFY_WITH_TIMEOUT(!window.TablesRunning(), 30000);
+        QVERIFY(ts::SheetDisagreement({ShownTables(*window.NoiseView())[0]}, unstaged.out));
     }
 
     // The Directivity tab holds the curves off axis as response --cta2034 gives them for the same
@@ -458,6 +535,41 @@ private slots:
         }
         QCOMPARE(window.PartsTable()->rowCount(), 0);
         QCOMPARE(window.BomTable()->rowCount(), 0);
+    }
+
+    // Each field the window reads as the commands read the same file: a fault of any field is
+    // the window's message as it is response's, word for word, whichever reader it needs. (The
+    // series and the op-amp's are chosen from lists, which refuse a name they lack as the file
+    // opens, as the phase and the polar sets' filling are.)
+    void EveryRefusedFieldReadsAsTheCommandRefusesIt() {
+        using Design = crossover::designfile::Design;
+        const std::vector<std::pair<const char*, std::function<void(Design&)>>> faults{
+            {"corner", [](Design& d) { d.corners[2] = "3 kiloherz"; }},
+            {"level", [](Design& d) { d.ways[0].level = "200"; }},
+            {"delay", [](Design& d) { d.ways[1].delay = "soon"; }},
+            {"band", [](Design& d) { d.band = "10k-100"; }},
+            {"missing driver", [](Design& d) { d.ways[1].driver = "nowhere.frd"; }},
+            {"stage", [](Design& d) { d.ways[1].stages = {"shelf=500"}; }},
+            {"two gains",
+             [](Design& d) {
+                 d.ways[2].stages = {"gain=3", "gain=-1"};
+             }},
+        };
+        for (const auto& [name, fault] : faults) {
+            const QString path = WriteDesign(std::string("fault-") + name + ".json", true, fault);
+            const ts::Outcome outcome = Command({"response", "--design", path.toStdString()});
+            QVERIFY2(outcome.status == 2, name);
+            std::string message = outcome.err.substr(outcome.err.find(": ") + 2);
+            message.pop_back(); // its newline
+            DesignerWindow window;
+            const auto opened = window.OpenDesign(path);
+            QVERIFY2(!opened,
+                     (std::string(name) + ": " + opened.value_or("").toStdString()).c_str());
+            QTRY_VERIFY_WITH_TIMEOUT(!window.TablesRunning(), 30000);
+            QVERIFY2(window.Message().toStdString() == message,
+                     (std::string(name) + ": " + window.Message().toStdString() + " / " + message)
+                         .c_str());
+        }
     }
 
     // At 1400 x 900 the fields' first box has the focus, not the area they scroll in, which has
