@@ -419,7 +419,7 @@ void Run(const PlotOptions& options, Console& console) {
     picture.markers = HalfPowerMarkers(figures);
     if (options.band.shaded) {
         const auto bands =
-            parts::AnalyseResponseBands(chosen.values, frequencies, polarities, tolerances);
+            parts::AnalyseResponseBands(chosen.values, stages, frequencies, polarities, tolerances);
         if (!bands) {
             throw UsageError(bands.error());
         }
