@@ -5,6 +5,7 @@
 
 #include "circuit/CrossoverAnalysis.h"
 #include "circuit/CrossoverTransfer.h"
+#include "circuit/DesignFigures.h"
 #include "tests/support/CaseName.h"
 
 #include <algorithm>
@@ -225,6 +226,38 @@ TEST(ResponseBands, WidenOnlyWhereAVaryingStageActs) {
     EXPECT_LT(width(Output::Low, 0), 0.1 * spread);
     EXPECT_GT(width(Output::Low, 1), 0.1 * spread) << "the shelf's capacitor did not vary";
     EXPECT_NEAR(width(Output::Low, 2), 2 * spread, 0.05 * 2 * spread);
+}
+
+// The bands and the tolerance figures of the same options come from the same crossovers, stages
+// included: each run's worst deviation of the sum over the figures' grid is at least its
+// |level| at each point of it, so that the figure's 95th percentile is at least the highest of
+// the sum's band, and at least the deepest of its 5th percentile turned over. With the high way
+// 6 dB down after a gain stage, the worst deviation lies at the grid's top, where the high way
+// sounds alone, in nearly every run: there the two meet.
+TEST(ResponseBands, BoundTheToleranceFiguresOfTheSameRunsWithStages) {
+    const auto values = circuit::NominalValues(Design);
+    circuit::StageRequests requests;
+    requests.ways[0] = {{.kind = circuit::StageKind::Gain, .gainDb = -6}};
+    requests.ways[2] = {{.kind = circuit::StageKind::Shelf, .frequencyHz = 100, .gainDb = 3}};
+    const circuit::StageNetlist stages = StagesOf(requests);
+    const MonteCarloSettings options{.runs = 2000, .seed = 4};
+    std::vector<double> grid; // the figures' own
+    for (int i = 0; i < 200; ++i) {
+        grid.push_back(circuit::SumLowestHz *
+                       std::pow(circuit::SumHighestHz / circuit::SumLowestHz, i / 199.0));
+    }
+    const auto bands = AnalyseResponseBands(values, stages, grid, {}, options);
+    const auto figures = AnalyseTolerances(values, Design, options, stages);
+    ASSERT_TRUE(bands.ok() && figures.ok());
+    double worst = 0;
+    for (const BandPoint& p : bands->traces[SumTrace]) {
+        worst = std::max({worst, p.highDb, -p.lowDb});
+    }
+    const double p95 =
+        figures->figures[static_cast<std::size_t>(Figure::SumDeviationDb)].percentiles.p95;
+    EXPECT_GE(p95, worst);
+    EXPECT_NEAR(worst, p95, 0.01);
+    EXPECT_NEAR(-bands->traces[SumTrace].back().lowDb, p95, 0.01);
 }
 
 TEST(ResponseBands, AreTheSameOnAnyNumberOfThreads) {
