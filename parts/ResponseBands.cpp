@@ -83,15 +83,12 @@ double ValueOf(std::uint64_t key) {
 }
 
 // Run number run's crossover: its sections' parts drawn as the tolerance figures' are, and the
-// stages' parts, if any, on their own stream, as there too; without stages the sections' alone.
+// stages' parts, if any, on their own stream, as there too.
 CrossoverRational CrossoverOfRun(const circuit::PartValues& values,
                                  const circuit::StageNetlist& stages,
                                  const MonteCarloSettings& options, std::size_t run) {
-    const circuit::PartValues varied = VariedValues(values, options, run);
-    if (stages.Empty()) {
-        return CrossoverRational(varied, options.model);
-    }
-    return CrossoverRational(varied, options.model, VariedStages(stages, options, run));
+    return CrossoverRational(VariedValues(values, options, run), options.model,
+                             VariedStages(stages, options, run));
 }
 
 // Some runs' values side by side: series[s * Block + r] holds series s of the block's run r,
@@ -258,9 +255,7 @@ AnalyseResponseBands(const circuit::PartValues& values, const circuit::StageNetl
 
     std::vector<std::array<Complex, BandTraceCount>> reference(frequencies.size());
     {
-        const CrossoverRational nominal = stages.Empty()
-                                              ? CrossoverRational(values, options.model)
-                                              : CrossoverRational(values, options.model, stages);
+        const CrossoverRational nominal(values, options.model, stages);
         std::vector<circuit::OutputResponse> responses(frequencies.size());
         nominal.AtEach(frequencies, responses);
         for (std::size_t i = 0; i < frequencies.size(); ++i) {
