@@ -240,6 +240,28 @@ void ResponseBandsFloorUnheld(benchmark::State& state) {
 }
 BENCHMARK(ResponseBandsFloorUnheld)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The same band on one processor with a stage of every kind after the outputs, their parts
+// varying too (a gain, a shelf, an all-pass, a notch and an inverter). Floor: the band
+// without stages, ResponseBandsFloorUnheld/1.
+void ResponseBandsWithStages(benchmark::State& state) {
+    using circuit::StageKind;
+    circuit::StageRequests requests;
+    requests.ways[0] = {{.kind = StageKind::Gain, .gainDb = -3}};
+    requests.ways[1] = {{.kind = StageKind::Shelf, .frequencyHz = 500, .gainDb = -2},
+                        {.kind = StageKind::Allpass, .delaySeconds = 100e-6}};
+    requests.ways[2] = {{.kind = StageKind::Notch, .frequencyHz = 60, .gainDb = -4, .q = 2},
+                        {.kind = StageKind::Gain, .inverted = true}};
+    const auto stages = circuit::BuildStages(*circuit::ArrangeStages(requests), Design);
+    const auto values = circuit::NominalValues(Design);
+    const auto frequencies = PlotFrequencies();
+    const parts::MonteCarloSettings options{.runs = Runs, .threads = 1};
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(
+            parts::AnalyseResponseBands(values, *stages, frequencies, {}, options));
+    }
+}
+BENCHMARK(ResponseBandsWithStages)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 } // namespace
 
 BENCHMARK_MAIN();

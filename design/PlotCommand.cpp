@@ -347,10 +347,6 @@ void Run(const PlotOptions& options, Console& console) {
     std::vector<std::string> stageWarnings;
     const circuit::StageNetlist stages = options.stages.Build(corners, fit, &stageWarnings);
     Warn(stageWarnings, options.standard.Strict(), console.err);
-    if (!stages.Empty() && options.band.shaded) {
-        throw UsageError("--tolerance: the spread of the stages' parts is not shaded; leave out "
-                         "--tolerance or the stages");
-    }
     const acoustic::AcousticWays ways = options.drivers.ReadWays();
     if (options.spinorama || !options.polarMap.empty()) {
         if (options.spinorama && !options.polarMap.empty()) {
@@ -419,7 +415,7 @@ void Run(const PlotOptions& options, Console& console) {
     picture.markers = HalfPowerMarkers(figures);
     if (options.band.shaded) {
         const auto bands =
-            parts::AnalyseResponseBands(chosen.values, frequencies, polarities, tolerances);
+            parts::AnalyseResponseBands(chosen.values, stages, frequencies, polarities, tolerances);
         if (!bands) {
             throw UsageError(bands.error());
         }

@@ -156,16 +156,10 @@ plot::PlotData NominalPicture(const ReadDesign& design, const Toggles& toggles) 
 
 base::Checked<void> AddToleranceBand(plot::PlotData& picture, const ReadDesign& design,
                                      const parts::RunControl& control) {
-    // The runs vary the sections alone: around curves that take the stages, such a band would
-    // stand where the curves are not.
-    if (!design.stages.Empty()) {
-        return base::Checked<void>::Failure(
-            "the tolerance band varies the sections alone, not the stages after the outputs: "
-            "take the stages out to see it");
-    }
     parts::MonteCarloSettings tolerances;
     tolerances.model = design.model;
-    const auto bands = parts::AnalyseResponseBands(design.values, CurveFrequencies(),
+    // Around the curves of the outputs after their stages, whose parts vary too.
+    const auto bands = parts::AnalyseResponseBands(design.values, design.stages, CurveFrequencies(),
                                                    design.polarities, tolerances, {}, control);
     if (!bands) {
         return base::Checked<void>::Failure(bands.error());

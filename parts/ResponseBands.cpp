@@ -82,6 +82,15 @@ double ValueOf(std::uint64_t key) {
     return std::bit_cast<double>(key >> 63 ? key & ~(std::uint64_t{1} << 63) : ~key);
 }
 
+// Run number run's crossover: its sections' parts drawn as the tolerance figures' are, and the
+// stages' parts, if any, on their own stream, as there too.
+CrossoverRational CrossoverOfRun(const circuit::PartValues& values,
+                                 const circuit::StageNetlist& stages,
+                                 const MonteCarloSettings& options, std::size_t run) {
+    return CrossoverRational(VariedValues(values, options, run), options.model,
+                             VariedStages(stages, options, run));
+}
+
 // Some runs' values side by side: series[s * Block + r] holds series s of the block's run r,
 // where series (i * BandTraceCount + t) * Quantities + q is quantity q of trace t at
 // frequencies[i]; so that each series' values of the block lie together for the searches. Each
@@ -90,10 +99,12 @@ constexpr std::size_t Block = RunsPerBlock;
 
 class BlockEvaluator {
 public:
-    BlockEvaluator(const circuit::PartValues& values, std::span<const double> frequencies,
-                   const circuit::Polarities& polarities, const MonteCarloSettings& options,
+    BlockEvaluator(const circuit::PartValues& values, const circuit::StageNetlist& stages,
+                   std::span<const double> frequencies, const circuit::Polarities& polarities,
+                   const MonteCarloSettings& options,
                    const std::vector<std::array<Complex, BandTraceCount>>& reference)
         : values_(values)
+        , stages_(stages)
         , frequencies_(frequencies)
         , polarities_(polarities)
         , options_(options)
@@ -104,9 +115,7 @@ public:
     // Runs first to first + count (at most Block).
     const std::vector<double>& Of(std::size_t first, std::size_t count) {
         for (std::size_t r = 0; r < count; ++r) {
-            const CrossoverRational crossover(VariedValues(values_, options_, first + r),
-                                              options_.model);
-            crossover.AtEach(frequencies_, responses_);
+            CrossoverOfRun(values_, stages_, options_, first + r).AtEach(frequencies_, responses_);
             double* out = series_.data() + r;
             for (std::size_t i = 0; i < frequencies_.size(); ++i) {
                 const auto traces = TracesOf(responses_[i], polarities_);
@@ -123,6 +132,7 @@ public:
 
 private:
     const circuit::PartValues& values_;
+    const circuit::StageNetlist& stages_;
     std::span<const double> frequencies_;
     const circuit::Polarities& polarities_;
     const MonteCarloSettings& options_;
@@ -212,6 +222,15 @@ base::Checked<ResponseBands>
 AnalyseResponseBands(const circuit::PartValues& values, std::span<const double> frequencies,
                      const circuit::Polarities& polarities, const MonteCarloSettings& options,
                      SelectionLimits limits, const RunControl& control) {
+    return AnalyseResponseBands(values, circuit::StageNetlist{}, frequencies, polarities, options,
+                                limits, control);
+}
+
+base::Checked<ResponseBands>
+AnalyseResponseBands(const circuit::PartValues& values, const circuit::StageNetlist& stages,
+                     std::span<const double> frequencies, const circuit::Polarities& polarities,
+                     const MonteCarloSettings& options, SelectionLimits limits,
+                     const RunControl& control) {
     if (const auto settings = CheckSettings(options); !settings) {
         return base::Checked<ResponseBands>::Failure(settings.error());
     }
@@ -236,7 +255,7 @@ AnalyseResponseBands(const circuit::PartValues& values, std::span<const double> 
 
     std::vector<std::array<Complex, BandTraceCount>> reference(frequencies.size());
     {
-        const CrossoverRational nominal(values, options.model);
+        const CrossoverRational nominal(values, options.model, stages);
         std::vector<circuit::OutputResponse> responses(frequencies.size());
         nominal.AtEach(frequencies, responses);
         for (std::size_t i = 0; i < frequencies.size(); ++i) {
@@ -252,7 +271,7 @@ AnalyseResponseBands(const circuit::PartValues& values, std::span<const double> 
                              const auto& merge) {
         std::mutex guard;
         ShareOutChunks(count, Block, options.threads, [&](ChunkQueue& queue) {
-            BlockEvaluator evaluate(values, frequencies, polarities, options, reference);
+            BlockEvaluator evaluate(values, stages, frequencies, polarities, options, reference);
             auto state = fresh();
             while (!control.stop.stop_requested()) {
                 const auto chunk = queue.Next();

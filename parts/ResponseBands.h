@@ -2,6 +2,7 @@
 
 #include "base/Checked.h"
 #include "circuit/OutputResponse.h"
+#include "circuit/OutputStages.h"
 #include "circuit/PartValues.h"
 #include "parts/RunControl.h"
 #include "parts/ToleranceAnalysis.h"
@@ -52,11 +53,19 @@ struct SelectionLimits {
 };
 
 // The spread of every trace at every frequency when the parts vary as in AnalyseTolerances:
-// run k takes VariedValues(values, options, k), so that the bands and the tolerance figures of
-// the same options come from the same crossovers. polarities give the sum. Bad options or
-// frequencies give a reason instead. limits change only the work, never the result; so does
-// control, unless a stop is requested through it: then CancelledReason comes back, within a
-// block of runs of every worker thread.
+// run k takes VariedValues(values, options, k), and the stages after the outputs, whose parts
+// vary too, VariedStages(stages, options, k), so that the bands and the tolerance figures of the
+// same options come from the same crossovers. The traces are the outputs after their stages.
+// polarities give the sum. Bad options or frequencies give a reason instead. limits change only
+// the work, never the result; so does control, unless a stop is requested through it: then
+// CancelledReason comes back, within a block of runs of every worker thread.
+base::Checked<ResponseBands>
+AnalyseResponseBands(const circuit::PartValues& values, const circuit::StageNetlist& stages,
+                     std::span<const double> frequencies, const circuit::Polarities& polarities,
+                     const MonteCarloSettings& options, SelectionLimits limits = {},
+                     const RunControl& control = {});
+
+// The same without stages: the sections' outputs.
 base::Checked<ResponseBands>
 AnalyseResponseBands(const circuit::PartValues& values, std::span<const double> frequencies,
                      const circuit::Polarities& polarities, const MonteCarloSettings& options,

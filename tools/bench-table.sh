@@ -109,6 +109,7 @@ PlotCommandToPng|PlotCommandToPng|FillAndSavePngFile|a blank image of the same s
 band of 10,000 runs, one thread against all (scaling)|ResponseBands10000/1|ResponseBands10000/0|the same band on every processor
 band of 10,000 runs under a hold to stop it and count its runs|ResponseBandsHeld/0|ResponseBandsFloorUnheld/0|the same band without a hold, as the commands run it
 band of 10,000 runs under a hold to stop it and count its runs|ResponseBandsHeld/1|ResponseBandsFloorUnheld/1|the same band without a hold, as the commands run it
+band of 10,000 runs with a stage of every kind after the outputs|ResponseBandsWithStages|ResponseBandsFloorUnheld/1|the same band without stages
 designer corner change, computation|CornerChangeComputation|NominalEvaluationFloor|the same circuit'"'"'s nodal analysis at the same 401 points alone
 designer corner change, computation and painting|CornerChangeComputationAndPainting|NominalEvaluationFloor|the same circuit'"'"'s nodal analysis at the same 401 points alone'
 every_label=$(cut -d'|' -f1 <<<"$pairs")

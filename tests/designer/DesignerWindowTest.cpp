@@ -318,25 +318,31 @@ private slots:
         QCOMPARE(SumLevels(window), shown);
     }
 
-    // The band's runs vary the sections alone: with stages after the outputs it is refused in
-    // words rather than drawn where the curves are not.
-    void TheToleranceBandIsRefusedWithStages() {
+    // With stages after the outputs, whose parts vary too, the band is drawn about the curves
+    // that take them (the high way 3 dB down, the mid way's shelf, the low way's notch): the
+    // parts vary symmetrically about their values, so that each nominal level lies inside the
+    // middle 90 % of the runs.
+    void TheToleranceBandIsDrawnAroundTheCurvesWithStages() {
         DesignerWindow window;
         window.ShowDesign(WithEveryKindOfStage());
         Named<QCheckBox>(window, "Tolerance band")->setChecked(true);
-        QTRY_VERIFY_WITH_TIMEOUT(window.Message().contains("stages after the outputs"), 30000);
-        QVERIFY(!window.BandRunning());
-        for (const auto& curve : window.Plot()->Picture().curves) {
-            QVERIFY(curve.band.empty());
-        }
-        // Without them, the same circuit's band is drawn.
-        crossover::designfile::Design plain = WithEveryKindOfStage();
-        for (auto& way : plain.ways) {
-            way.stages.clear();
-        }
-        window.ShowDesign(plain);
         QTRY_VERIFY_WITH_TIMEOUT(window.BandsShown() == 1, 900000);
-        QVERIFY(window.Message().isEmpty());
+        QVERIFY2(window.Message().isEmpty(), qPrintable(window.Message()));
+        for (const auto& curve : window.Plot()->Picture().curves) {
+            QCOMPARE(curve.band.size(), curve.points.size());
+            for (std::size_t i = 0; i < curve.points.size(); ++i) {
+                const auto& band = curve.band[i];
+                const double level = curve.points[i].levelDb;
+                if (!(band.lowDb < level && level < band.highDb)) {
+                    QFAIL(qPrintable(QStringLiteral("curve %1 at %2 Hz: %3 dB outside %4..%5 dB")
+                                         .arg(static_cast<int>(curve.output))
+                                         .arg(band.frequencyHz)
+                                         .arg(level)
+                                         .arg(band.lowDb)
+                                         .arg(band.highDb)));
+                }
+            }
+        }
     }
 
     void ADesignSavedOpensAsTheSameDesign() {

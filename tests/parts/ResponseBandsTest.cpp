@@ -5,6 +5,7 @@
 
 #include "circuit/CrossoverAnalysis.h"
 #include "circuit/CrossoverTransfer.h"
+#include "circuit/DesignFigures.h"
 #include "tests/support/CaseName.h"
 
 #include <algorithm>
@@ -144,18 +145,136 @@ TEST(ResponseBands, ContainTheNominalCurve) {
     }
 }
 
+// Stages after the outputs: the high way's gain, the mid way's shelf and all-pass, the low way's
+// notch and inverter.
+circuit::StageNetlist StagesOf(const circuit::StageRequests& requests) {
+    const auto arranged = circuit::ArrangeStages(requests);
+    EXPECT_TRUE(arranged.ok()) << arranged.error();
+    const auto built = circuit::BuildStages(*arranged, Design);
+    EXPECT_TRUE(built.ok()) << built.error();
+    return *built;
+}
+
+circuit::StageNetlist EveryKindOfStage() {
+    using circuit::StageKind;
+    circuit::StageRequests requests;
+    requests.ways[0] = {{.kind = StageKind::Gain, .gainDb = -3}};
+    requests.ways[1] = {{.kind = StageKind::Shelf, .frequencyHz = 500, .gainDb = -2},
+                        {.kind = StageKind::Allpass, .delaySeconds = 100e-6}};
+    requests.ways[2] = {{.kind = StageKind::Notch, .frequencyHz = 60, .gainDb = -4, .q = 2},
+                        {.kind = StageKind::Gain, .inverted = true}};
+    return StagesOf(requests);
+}
+
+// Without tolerances, every run is the nominal circuit with its stages: each band is the
+// sections' nodal analysis times each stage's closed form, with ideal op-amps.
+TEST(ResponseBands, CollapseOntoTheCurvesWithStagesWithoutTolerances) {
+    const auto values = circuit::NominalValues(Design);
+    const circuit::StageNetlist stages = EveryKindOfStage();
+    const MonteCarloSettings none{.resistorTolerance = 0,
+                                  .capacitorTolerance = 0,
+                                  .runs = 20,
+                                  .model = circuit::OpAmpModel::Ideal};
+    const Polarities polarities = Polarities::Reversing(Output::Mid);
+    const auto bands = AnalyseResponseBands(values, stages, Frequencies, polarities, none);
+    ASSERT_TRUE(bands.ok()) << bands.error();
+    const circuit::CrossoverAnalysis analysis(values, none.model);
+    for (std::size_t i = 0; i < Frequencies.size(); ++i) {
+        circuit::OutputResponse response = analysis.At(Frequencies[i]);
+        for (const circuit::BuiltStage& stage : stages.stages) {
+            response.outputs[static_cast<std::size_t>(stage.way)] *=
+                circuit::IntendedTransfer(stage, Frequencies[i]);
+        }
+        for (std::size_t t = 0; t < BandTraceCount; ++t) {
+            const circuit::Complex expected = TraceOf(response, t, polarities);
+            const BandPoint& band = bands->traces[t][i];
+            SCOPED_TRACE("trace " + std::to_string(t) + " at " + std::to_string(Frequencies[i]));
+            EXPECT_NEAR(band.lowDb, LevelDb(expected), 1e-6);
+            EXPECT_NEAR(band.highDb, LevelDb(expected), 1e-6);
+            EXPECT_NEAR(band.lowDeg, PhaseDeg(expected), 1e-5);
+            EXPECT_NEAR(band.highDeg, PhaseDeg(expected), 1e-5);
+        }
+    }
+}
+
+// Only a -6 dB shelf's parts vary (the sections' are held by a tolerance of their own of 0):
+// the band of the low way is nearly a line far below the shelf, where its capacitor blocks and
+// the gain is 1 whatever the parts, and well above it as wide as its divider's gain g = RB / (RA +
+// RB) spreads, ln g varying by (1 - g)(eB - eA) for the resistors' errors eA, eB uniform within
+// +-1 %, a triangular spread whose 5th and 95th percentiles lie at +-(1 - sqrt(0.1)) 2 %. The
+// other ways have no stage: their bands are their curves.
+TEST(ResponseBands, WidenOnlyWhereAVaryingStageActs) {
+    const auto values = circuit::NominalValues(Design);
+    circuit::StageRequests requests;
+    requests.ways[2] = {{.kind = circuit::StageKind::Shelf, .frequencyHz = 200, .gainDb = -6}};
+    const circuit::StageNetlist stages = StagesOf(requests);
+    MonteCarloSettings options{.runs = 10000, .seed = 3, .model = circuit::OpAmpModel::Ideal};
+    options.ownTolerance.fill(0.0);
+    const std::vector<double> frequencies{10, 200, 5000};
+    const auto bands = AnalyseResponseBands(values, stages, frequencies, {}, options);
+    ASSERT_TRUE(bands.ok()) << bands.error();
+    const auto width = [&](Output way, std::size_t i) {
+        const BandPoint& p = bands->traces[static_cast<std::size_t>(way)][i];
+        return p.highDb - p.lowDb;
+    };
+    for (std::size_t i = 0; i < frequencies.size(); ++i) {
+        EXPECT_EQ(width(Output::High, i), 0.0);
+        EXPECT_EQ(width(Output::Mid, i), 0.0);
+    }
+    const double g = std::pow(10, -6 / 20.0);
+    const double spread = 20 / std::log(10) * (1 - g) * (1 - std::sqrt(0.1)) * 0.02;
+    EXPECT_LT(width(Output::Low, 0), 0.1 * spread);
+    EXPECT_GT(width(Output::Low, 1), 0.1 * spread) << "the shelf's capacitor did not vary";
+    EXPECT_NEAR(width(Output::Low, 2), 2 * spread, 0.05 * 2 * spread);
+}
+
+// The bands and the tolerance figures of the same options come from the same crossovers, stages
+// included: each run's worst deviation of the sum over the figures' grid is at least its
+// |level| at each point of it, so that the figure's 95th percentile is at least the highest of
+// the sum's band, and at least the deepest of its 5th percentile turned over. With the high way
+// 6 dB down after a gain stage, the worst deviation lies at the grid's top, where the high way
+// sounds alone, in nearly every run: there the two meet.
+TEST(ResponseBands, BoundTheToleranceFiguresOfTheSameRunsWithStages) {
+    const auto values = circuit::NominalValues(Design);
+    circuit::StageRequests requests;
+    requests.ways[0] = {{.kind = circuit::StageKind::Gain, .gainDb = -6}};
+    requests.ways[2] = {{.kind = circuit::StageKind::Shelf, .frequencyHz = 100, .gainDb = 3}};
+    const circuit::StageNetlist stages = StagesOf(requests);
+    const MonteCarloSettings options{.runs = 2000, .seed = 4};
+    std::vector<double> grid; // the figures' own
+    for (int i = 0; i < 200; ++i) {
+        grid.push_back(circuit::SumLowestHz *
+                       std::pow(circuit::SumHighestHz / circuit::SumLowestHz, i / 199.0));
+    }
+    const auto bands = AnalyseResponseBands(values, stages, grid, {}, options);
+    const auto figures = AnalyseTolerances(values, Design, options, stages);
+    ASSERT_TRUE(bands.ok() && figures.ok());
+    double worst = 0;
+    for (const BandPoint& p : bands->traces[SumTrace]) {
+        worst = std::max({worst, p.highDb, -p.lowDb});
+    }
+    const double p95 =
+        figures->figures[static_cast<std::size_t>(Figure::SumDeviationDb)].percentiles.p95;
+    EXPECT_GE(p95, worst);
+    EXPECT_NEAR(worst, p95, 0.01);
+    EXPECT_NEAR(-bands->traces[SumTrace].back().lowDb, p95, 0.01);
+}
+
 TEST(ResponseBands, AreTheSameOnAnyNumberOfThreads) {
     const auto values = circuit::NominalValues(Design);
     MonteCarloSettings one{.runs = 300, .seed = 9, .threads = 1};
     MonteCarloSettings many = one;
     many.threads = 4;
-    const auto a = AnalyseResponseBands(values, Frequencies, {}, one);
-    const auto b = AnalyseResponseBands(values, Frequencies, {}, many);
-    ASSERT_TRUE(a.ok() && b.ok());
-    for (std::size_t t = 0; t < BandTraceCount; ++t) {
-        for (std::size_t i = 0; i < Frequencies.size(); ++i) {
-            EXPECT_EQ(a->traces[t][i].lowDb, b->traces[t][i].lowDb);
-            EXPECT_EQ(a->traces[t][i].highDeg, b->traces[t][i].highDeg);
+    for (const circuit::StageNetlist& stages : {circuit::StageNetlist{}, EveryKindOfStage()}) {
+        SCOPED_TRACE(stages.Empty() ? "without stages" : "with stages");
+        const auto a = AnalyseResponseBands(values, stages, Frequencies, {}, one);
+        const auto b = AnalyseResponseBands(values, stages, Frequencies, {}, many);
+        ASSERT_TRUE(a.ok() && b.ok());
+        for (std::size_t t = 0; t < BandTraceCount; ++t) {
+            for (std::size_t i = 0; i < Frequencies.size(); ++i) {
+                EXPECT_EQ(a->traces[t][i].lowDb, b->traces[t][i].lowDb);
+                EXPECT_EQ(a->traces[t][i].highDeg, b->traces[t][i].highDeg);
+            }
         }
     }
 }

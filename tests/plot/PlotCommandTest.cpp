@@ -259,15 +259,31 @@ INSTANTIATE_TEST_SUITE_P(PlotCommand, CommandMark, testing::ValuesIn(MarkCases),
                          CaseName<MarkCase>);
 
 // With --tolerance the rows just above and below HIGH's trace on its slope, where a capacitor
-// 20 % off moves the level by dB, take the blue of HIGH's band; without it they are plain.
-TEST(PlotCommand, ShadesTheToleranceBandAroundACurve) {
-    const Picture plain = Draw(Ideal);
-    const Picture banded = Draw(Ideal, {"--tolerance", "--c-tol", "20", "--runs", "300"});
+// 20 % off moves the level by dB, take the blue of HIGH's band; without it they are plain. After
+// a gain stage, the trace and its band lie lower by the stage's gain.
+struct ShadeCase {
+    std::string_view name;
+    std::vector<std::string> stages;
+    double gainDb; // of the stages at the frequency looked at
+};
+
+const ShadeCase ShadeCases[] = {
+    {"sections_alone", {}, 0},
+    {"after_a_gain_stage", {"--gain", "high=-12"}, -12},
+};
+
+class CommandShade : public testing::TestWithParam<ShadeCase> {};
+
+TEST_P(CommandShade, TintsTheToleranceBandAroundACurve) {
+    const ShadeCase& c = GetParam();
+    const Picture plain = Draw(Ideal, c.stages);
+    const Picture banded =
+        Draw(Ideal, With(c.stages, {"--tolerance", "--c-tol", "20", "--runs", "300"}));
     const DrawnFrame& frame = banded.level;
     const double frequency = 1500;
     const int column = static_cast<int>(frame.X(frequency));
     const circuit::Complex value = ValueOf(Ideal, Trace::High, frame.FrequencyAt(column + 0.5));
-    const double row = frame.Y(20 * std::log10(std::abs(value)), -60, 6);
+    const double row = frame.Y(20 * std::log10(std::abs(value)) + c.gainDb, -60, 6);
     const auto tint = [column](const Picture& p, int r) {
         const QRgb pixel = p.image.pixel(column, r);
         return qBlue(pixel) - qRed(pixel);
@@ -278,6 +294,9 @@ TEST(PlotCommand, ShadesTheToleranceBandAroundACurve) {
         EXPECT_LT(tint(plain, r), 10) << "row " << r << " without it";
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(PlotCommand, CommandShade, testing::ValuesIn(ShadeCases),
+                         CaseName<ShadeCase>);
 
 struct SvgCase {
     std::string_view name;
