@@ -67,8 +67,8 @@ pairs='EvaluateSection ("1000", "2.5e3", "abc", "1e-20")|EvaluateSection/0|Floor
 EvaluateSection ("1000", "2.5e3", "abc", "1e-20")|EvaluateSection/1|Floor/1|one from_chars and five shortest to_chars: the parsing and printing the values need
 EvaluateSection ("1000", "2.5e3", "abc", "1e-20")|EvaluateSection/2|Floor/2|one from_chars and five shortest to_chars: the parsing and printing the values need
 EvaluateSection ("1000", "2.5e3", "abc", "1e-20")|EvaluateSection/3|Floor/3|one from_chars and five shortest to_chars: the parsing and printing the values need
-SevenDigits, native 128-bit integer|SevenDigits<crossover::NativeUint128>|SevenDigitsFloor|the standard library'"'"'s correctly rounded 7-digit to_chars of the same singles
-SevenDigits, portable 128-bit integer|SevenDigits<crossover::PortableUint128>|SevenDigitsFloor|the standard library'"'"'s correctly rounded 7-digit to_chars of the same singles
+SevenDigits, native 128-bit integer|SevenDigits<crossover::calc::NativeUint128>|SevenDigitsFloor|the standard library'"'"'s correctly rounded 7-digit to_chars of the same singles
+SevenDigits, portable 128-bit integer|SevenDigits<crossover::calc::PortableUint128>|SevenDigitsFloor|the standard library'"'"'s correctly rounded 7-digit to_chars of the same singles
 CrossoverResponse (ideal, single-pole)|CrossoverResponse/0|FloorLuSolves|Eigen'"'"'s LU of the assembled 26x26 system, one a frequency: the nodal analysis'"'"'s own solve
 CrossoverResponse (ideal, single-pole)|CrossoverResponse/1|FloorLuSolves|Eigen'"'"'s LU of the assembled 26x26 system, one a frequency: the nodal analysis'"'"'s own solve
 Response with twelve stages after the outputs|ResponseWithTwelveStages|FloorResponseWithoutStages|the same response without the stages: the crossover'"'"'s rational form, figures and sweep alone
@@ -110,8 +110,8 @@ band of 10,000 runs, one thread against all (scaling)|ResponseBands10000/1|Respo
 band of 10,000 runs under a hold to stop it and count its runs|ResponseBandsHeld/0|ResponseBandsFloorUnheld/0|the same band without a hold, as the commands run it
 band of 10,000 runs under a hold to stop it and count its runs|ResponseBandsHeld/1|ResponseBandsFloorUnheld/1|the same band without a hold, as the commands run it
 band of 10,000 runs with a stage of every kind after the outputs|ResponseBandsWithStages|ResponseBandsFloorUnheld/1|the same band without stages
-designer corner change, computation|CornerChangeComputation|NominalEvaluationFloor|the same circuit'"'"'s nodal analysis at the same 401 points alone
-designer corner change, computation and painting|CornerChangeComputationAndPainting|NominalEvaluationFloor|the same circuit'"'"'s nodal analysis at the same 401 points alone'
+designer corner change, computation|CornerChangeComputation|NominalEvaluationFloor|the same circuit'"'"'s rational form evaluated at the same 401 points alone, as the window evaluates it
+designer corner change, computation and painting|CornerChangeComputationAndPainting|NominalEvaluationFloor|the same circuit'"'"'s rational form evaluated at the same 401 points alone, as the window evaluates it'
 every_label=$(cut -d'|' -f1 <<<"$pairs")
 # Rows that need a simulator the build did not find are left out, and said so.
 for simulator in ngspice gnucap; do

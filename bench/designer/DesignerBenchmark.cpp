@@ -1,12 +1,12 @@
-// One change of the designer window's high corner: the design read by the commands' option
-// classes and its nominal curves at 401 points (computation), then painted by the window's plot
-// widget at its size, with the plot command's painter (computation and painting), beside the floor
-// of evaluating the same circuit at the same 401 points alone. The tables that follow a change
-// (response, parts, noise, headroom and bom run in-process) are timed apart: they come after the
-// curves are drawn. The window's longest wait for a paint while a tolerance band runs beside it is
-// measured against the same window idle.
+// One change of the designer window's high corner: the design read by the commands' readers
+// into the analyses' inputs and its nominal curves at 401 points (computation), then painted by the
+// window's plot widget at its size, with the plot command's painter (computation and painting),
+// beside the floor of evaluating the same circuit's rational form at the same 401 points alone. The
+// tables that follow a change (response, parts, noise, headroom and bom run in-process) are timed
+// apart: they come after the curves are drawn. The window's longest wait for a paint while a
+// tolerance band runs beside it is measured against the same window idle.
 
-#include "circuit/CrossoverAnalysis.h"
+#include "circuit/CrossoverTransfer.h"
 #include "designer/DesignEvaluation.h"
 #include "designer/DesignTables.h"
 #include "designer/DesignerWindow.h"
@@ -42,13 +42,13 @@ void NominalEvaluationFloor(benchmark::State& state) {
     for (std::size_t k = 0; k < 2; ++k) {
         values[k] = designer::Read(Changes[k], {})->values;
     }
+    const std::vector<double>& frequencies = designer::CurveFrequencies();
+    std::vector<circuit::OutputResponse> responses(frequencies.size());
     std::size_t k = 0;
     for (auto _ : state) {
-        const circuit::CrossoverAnalysis analysis(values[k ^= 1], circuit::OpAmpModel::SinglePole);
-        for (const double f : designer::CurveFrequencies()) {
-            auto response = analysis.At(f);
-            benchmark::DoNotOptimize(response);
-        }
+        const circuit::CrossoverRational rational(values[k ^= 1], circuit::OpAmpModel::SinglePole);
+        rational.AtEach(frequencies, responses);
+        benchmark::DoNotOptimize(responses.data());
     }
 }
 BENCHMARK(NominalEvaluationFloor)->Unit(benchmark::kMillisecond);
