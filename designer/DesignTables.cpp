@@ -95,7 +95,7 @@ DesignTables RunDesignTables(const designfile::Design& design, bool standard, bo
         ReplyOf(
             fitted,
             [&](const evaluation::FittedParts& p) {
-                return design::FittedPartsJson(p, inputs, design::UnitSigns::Unicode);
+                return design::FittedPartsJson(p, inputs, circuit::UnitSigns::Unicode);
             },
             [](const evaluation::FittedParts& p) { return Joined(p.warnings); }),
         ReplyOf(
