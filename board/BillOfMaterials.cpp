@@ -1,8 +1,8 @@
 #include "board/BillOfMaterials.h"
 
+#include "base/NumberText.h"
 #include "circuit/CrossoverTopology.h"
-#include "design/EngineeringValue.h"
-#include "design/TextTable.h"
+#include "circuit/EngineeringValue.h"
 
 #include <algorithm>
 #include <array>
@@ -67,7 +67,7 @@ CapacitorChoice ChooseCapacitor(double farads, Mounting mounting) {
 std::string CapacitorRating(const std::string& dielectric) {
     const double span = 2 * RailVolts;
     const double rating = dielectric.ends_with("film") ? 63 : 50;
-    return design::Significant(std::max(rating, span), 3) + " V";
+    return base::Significant(std::max(rating, span), 3) + " V";
 }
 
 // A resistor's packages in the order of their rating: what each carries at 70 degrees C.
@@ -130,7 +130,7 @@ struct GroupMember {
 };
 
 std::string Percent(double fraction) {
-    return design::Significant(100 * fraction, 6) + " %";
+    return base::Significant(100 * fraction, 6) + " %";
 }
 
 } // namespace
@@ -242,7 +242,7 @@ std::vector<BomLine> BillOf(const circuit::PartValues& values, const parts::FitO
         const parts::Series series = capacitor ? fit.capacitors : fit.resistors;
         BomLine line{members.size(),
                      capacitor ? "capacitor" : "resistor",
-                     design::EngineeringValue(value, kind, design::UnitSigns::Ascii),
+                     circuit::EngineeringValue(value, kind, circuit::UnitSigns::Ascii),
                      {},
                      std::string(parts::NameOf(series)),
                      Percent(parts::ToleranceOf(series)),
@@ -272,7 +272,7 @@ std::vector<BomLine> BillOf(const circuit::PartValues& values, const parts::FitO
             }
             line.package = chosen->name;
             line.footprint = chosen->footprint;
-            line.rating = design::Significant(chosen->watts, 3) + " W";
+            line.rating = base::Significant(chosen->watts, 3) + " W";
         }
         for (const GroupMember& member : members) {
             line.designators.push_back(member.designator);
@@ -295,7 +295,7 @@ std::vector<BomLine> BillOf(const circuit::PartValues& values, const parts::FitO
                  "",
                  "",
                  "",
-                 "+-" + design::Significant(RailVolts, 3) + " V",
+                 "+-" + base::Significant(RailVolts, 3) + " V",
                  mounting == Mounting::SurfaceMount ? "SOIC-8" : "DIP-8",
                  "",
                  mounting == Mounting::SurfaceMount ? "Package_SO:SOIC-8_3.9x4.9mm_P1.27mm"
@@ -313,15 +313,16 @@ std::vector<BomLine> BillOf(const circuit::PartValues& values, const parts::FitO
         amps.note += (amps.note.empty() ? "" : "; ") + held;
     }
     bill.push_back(amps);
-    bill.push_back(
-        {2 * packages.size(), "capacitor",
-         design::EngineeringValue(DecouplingFarads, PartKind::Capacitor, design::UnitSigns::Ascii),
-         DecouplingDesignators(packaging, stages), "E6",
-         Percent(parts::ToleranceOf(parts::Series::E6)), "X7R", CapacitorRating("X7R"),
-         mounting == Mounting::SurfaceMount ? "0805" : "radial",
-         "decoupling: one from each rail to ground at every op-amp package",
-         mounting == Mounting::SurfaceMount ? "Capacitor_SMD:C_0805_2012Metric"
-                                            : "Capacitor_THT:C_Disc_D5.0mm_W2.5mm_P5.00mm"});
+    bill.push_back({2 * packages.size(), "capacitor",
+                    circuit::EngineeringValue(DecouplingFarads, PartKind::Capacitor,
+                                              circuit::UnitSigns::Ascii),
+                    DecouplingDesignators(packaging, stages), "E6",
+                    Percent(parts::ToleranceOf(parts::Series::E6)), "X7R", CapacitorRating("X7R"),
+                    mounting == Mounting::SurfaceMount ? "0805" : "radial",
+                    "decoupling: one from each rail to ground at every op-amp package",
+                    mounting == Mounting::SurfaceMount
+                        ? "Capacitor_SMD:C_0805_2012Metric"
+                        : "Capacitor_THT:C_Disc_D5.0mm_W2.5mm_P5.00mm"});
     bill.push_back({ConnectorDesignators.size() - 1,
                     "connector",
                     "2 pins",

@@ -3,8 +3,8 @@
 #include "circuit/BlockTopology.h"
 #include "circuit/CrossoverTopology.h"
 #include "circuit/DiagramPlace.h"
+#include "circuit/EngineeringValue.h"
 #include "circuit/OutputPaths.h"
-#include "design/EngineeringValue.h"
 
 #include <map>
 #include <vector>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "board/BillOfMaterials.h"
-#include "design/EngineeringValue.h"
+#include "circuit/EngineeringValue.h"
 #include "evaluation/DesignInputs.h"
 #include "evaluation/Headroom.h"
 #include "evaluation/Noise.h"
@@ -17,7 +17,7 @@ namespace crossover::design {
 nlohmann::ordered_json ResponseJson(const evaluation::ElectricalResponse& response,
                                     const evaluation::DesignInputs& design);
 nlohmann::json FittedPartsJson(const evaluation::FittedParts& parts,
-                               const evaluation::DesignInputs& design, UnitSigns signs);
+                               const evaluation::DesignInputs& design, circuit::UnitSigns signs);
 nlohmann::json NoiseJson(const evaluation::NoiseResult& noise,
                          const evaluation::DesignInputs& design);
 nlohmann::json HeadroomJson(const evaluation::HeadroomResult& headroom,

@@ -7,12 +7,12 @@
 #include "circuit/CrossoverTransfer.h"
 #include "circuit/DesignFigures.h"
 #include "circuit/DiagramPlace.h"
+#include "circuit/EngineeringValue.h"
 #include "circuit/PartUnit.h"
 #include "design/Command.h"
 #include "design/CommandResults.h"
 #include "design/DesignOptions.h"
 #include "design/DesignWarnings.h"
-#include "design/EngineeringValue.h"
 #include "design/FiguresOutput.h"
 #include "design/OutputFormat.h"
 #include "design/StageOptions.h"
@@ -30,7 +30,9 @@
 namespace crossover::design {
 namespace {
 
+using circuit::EngineeringValue;
 using circuit::PartKind;
+using circuit::UnitSigns;
 using evaluation::ListedPart;
 
 struct PartsOptions {

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "base/NumberText.h"
+
 #include <ostream>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace crossover::design {
@@ -23,13 +24,9 @@ private:
     std::vector<std::vector<std::string>> rows_; // the header first
 };
 
-// What every table and CSV file writes for a figure that does not exist or cannot be computed;
-// JSON writes null.
-inline constexpr std::string_view NoFigure = "none";
-
-// A number with the given digits after the point, and the shortest text of a frequency; NoFigure
-// for a value that is not finite, so that no cell reads nan or inf.
-std::string Fixed(double value, int decimals);
-std::string Significant(double value, int digits);
+// The cells' texts of numbers, which the commands' tables write as the evaluation's warnings do.
+using base::Fixed;
+using base::NoFigure;
+using base::Significant;
 
 } // namespace crossover::design

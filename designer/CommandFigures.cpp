@@ -1,10 +1,10 @@
 #include "designer/CommandFigures.h"
 
+#include "circuit/EngineeringValue.h"
 #include "circuit/Netlist.h"
 #include "circuit/OutputStages.h"
 #include "circuit/SectionName.h"
 #include "design/CommandResults.h"
-#include "design/EngineeringValue.h"
 #include "noise/NoiseAnalysis.h"
 
 #include <algorithm>
@@ -229,7 +229,7 @@ std::vector<std::array<std::string, 6>> PartRows(const evaluation::FittedParts& 
         rows.push_back(
             {section, part.designator, std::string(design::KindName(part.kind)),
              opAmp ? part.type
-                   : design::EngineeringValue(part.value, part.kind, design::UnitSigns::Unicode),
+                   : circuit::EngineeringValue(part.value, part.kind, circuit::UnitSigns::Unicode),
              opAmp         ? ""
              : part.series ? std::string(parts::NameOf(*part.series))
                            : "-",
@@ -263,7 +263,7 @@ std::vector<std::array<std::string, 6>> PartRows(const evaluation::FittedParts& 
                 part.kind == circuit::PartKind::Capacitor ? series.capacitors : series.resistors;
             rows.push_back(
                 {where, part.designator, std::string(design::KindName(part.kind)),
-                 design::EngineeringValue(part.value, part.kind, design::UnitSigns::Unicode),
+                 circuit::EngineeringValue(part.value, part.kind, circuit::UnitSigns::Unicode),
                  std::string(parts::NameOf(s)), Shortest(100 * parts::ToleranceOf(s)) + " %"});
         }
     }

@@ -1,8 +1,8 @@
 #include "evaluation/ChosenValues.h"
 
+#include "base/NumberText.h"
 #include "circuit/CircuitLimits.h"
 #include "circuit/SpiceDeck.h"
-#include "design/TextTable.h"
 #include "evaluation/DesignWarnings.h"
 #include "evaluation/FitWarnings.h"
 
@@ -26,7 +26,7 @@ base::Checked<ChosenValues> ChooseValues(const circuit::SectionFrequencies& freq
     // The grades, as the parts list and the tolerance analysis take them.
     const auto graded = [](parts::Series series) {
         return std::string(parts::NameOf(series)) + " (" +
-               design::Significant(100 * parts::ToleranceOf(series), 6) + " %)";
+               base::Significant(100 * parts::ToleranceOf(series), 6) + " %)";
     };
     std::vector<std::string> warnings = WarningsAboutFit(*fitted, *fit);
     for (std::string& warning : WarningsAboutParts(fitted->values, frequencies)) {

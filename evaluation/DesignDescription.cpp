@@ -1,7 +1,7 @@
 #include "evaluation/DesignDescription.h"
 
+#include "base/NumberText.h"
 #include "circuit/SectionName.h"
-#include "design/TextTable.h"
 
 namespace crossover::evaluation {
 
@@ -11,7 +11,7 @@ std::string DescribeDesign(const circuit::SectionFrequencies& corners, circuit::
     for (std::size_t s = 0; s < corners.size(); ++s) {
         description += std::string(s ? ", " : " ") +
                        std::string(circuit::SectionName(static_cast<calc::SectionKind>(s))) + ' ' +
-                       design::Significant(corners[s], 10) + " Hz";
+                       base::Significant(corners[s], 10) + " Hz";
     }
     description += "; op-amps " + std::string(circuit::NameOf(model));
     return valuesNote.empty() ? description : description + "; values " + valuesNote;

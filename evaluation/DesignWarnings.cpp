@@ -1,24 +1,24 @@
 #include "evaluation/DesignWarnings.h"
 
+#include "base/NumberText.h"
 #include "circuit/CrossoverTransfer.h"
+#include "circuit/EngineeringValue.h"
 #include "circuit/HalfPower.h"
 #include "circuit/OpAmpModel.h"
-#include "design/DesignOptions.h"
-#include "design/EngineeringValue.h"
-#include "design/TextTable.h"
+#include "circuit/SectionName.h"
 
 namespace crossover::evaluation {
 namespace {
 
+using base::Fixed;
+using base::Significant;
+using circuit::EngineeringValue;
 using circuit::SectionName;
-using design::EngineeringValue;
-using design::Fixed;
-using design::SectionOptions;
-using design::Significant;
-using design::UnitSigns;
+using circuit::UnitSigns;
 
 std::string Corner(calc::SectionKind section, const circuit::SectionFrequencies& corners) {
-    return std::string(SectionOptions[static_cast<std::size_t>(section)]) + ' ' +
+    // The section as its option names it: the name after two dashes.
+    return "--" + std::string(SectionName(section)) + ' ' +
            Significant(circuit::CornerOf(section, corners), 6) + " Hz";
 }
 

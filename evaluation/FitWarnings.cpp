@@ -1,20 +1,20 @@
 #include "evaluation/FitWarnings.h"
 
+#include "base/NumberText.h"
 #include "circuit/BlockTopology.h"
+#include "circuit/EngineeringValue.h"
 #include "circuit/SectionName.h"
-#include "design/EngineeringValue.h"
-#include "design/TextTable.h"
 
 #include <cmath>
 
 namespace crossover::evaluation {
 namespace {
 
+using base::Significant;
+using circuit::EngineeringValue;
 using circuit::Netlist;
 using circuit::PartKind;
-using design::EngineeringValue;
-using design::Significant;
-using design::UnitSigns;
+using circuit::UnitSigns;
 
 std::string HzText(double hz) {
     return hz >= 1000 ? Significant(hz / 1000, 3) + " kHz" : Significant(hz, 3) + " Hz";

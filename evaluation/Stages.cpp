@@ -1,6 +1,6 @@
 #include "evaluation/Stages.h"
 
-#include "design/TextTable.h"
+#include "base/NumberText.h"
 #include "parts/StageFit.h"
 
 namespace crossover::evaluation {
@@ -25,7 +25,7 @@ base::Checked<BuiltStages> BuildStages(const circuit::StageRequests& requests,
             const circuit::BuiltStage& stage = fitted.stages.stages[i];
             warnings.push_back(std::string(circuit::NameOf(stage.way)) + " way, " +
                                circuit::DescribeStage(stage) + ": the standard parts stray " +
-                               design::Significant(fitted.worstDeviationDb[i], 2) +
+                               base::Significant(fitted.worstDeviationDb[i], 2) +
                                " dB from it; parts of a finer series hold it closer");
         }
     }

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace crossover::design {
+namespace crossover::circuit {
 
 enum class UnitSigns {
     Unicode, // "16.2 kΩ", "4.7 µF": the unit with its sign, a space before the prefix
@@ -14,6 +14,6 @@ enum class UnitSigns {
 // A resistance in ohms or a capacitance in farads as people write it: three significant digits,
 // trailing zeros dropped, with the SI prefix that leaves 1 to 999 before the point ("1.5 nF",
 // "100 kΩ", "150 Ω", "3 pF"). kind is Resistor or Capacitor; value positive and finite.
-std::string EngineeringValue(double value, circuit::PartKind kind, UnitSigns signs);
+std::string EngineeringValue(double value, PartKind kind, UnitSigns signs);
 
-} // namespace crossover::design
+} // namespace crossover::circuit

@@ -1,11 +1,11 @@
-#include "design/EngineeringValue.h"
+#include "circuit/EngineeringValue.h"
 
 #include <algorithm>
 #include <array>
 #include <charconv>
 #include <string_view>
 
-namespace crossover::design {
+namespace crossover::circuit {
 namespace {
 
 struct Prefix {
@@ -29,7 +29,7 @@ int FloorDiv3(int exponent) {
 
 } // namespace
 
-std::string EngineeringValue(double value, circuit::PartKind kind, UnitSigns signs) {
+std::string EngineeringValue(double value, PartKind kind, UnitSigns signs) {
     // The standard library rounds correctly to three significant digits; the decimal point is
     // then placed in the digits themselves, so that no division by a power of ten blurs them.
     char buffer[32];
@@ -67,8 +67,8 @@ std::string EngineeringValue(double value, circuit::PartKind kind, UnitSigns sig
     if (signs == UnitSigns::Ascii) {
         return text + std::string(prefix.ascii);
     }
-    const std::string_view unit = kind == circuit::PartKind::Capacitor ? "F" : "\u03a9"; // omega
+    const std::string_view unit = kind == PartKind::Capacitor ? "F" : "\u03a9"; // omega
     return text + ' ' + std::string(prefix.unicode) + std::string(unit);
 }
 
-} // namespace crossover::design
+} // namespace crossover::circuit

@@ -1,16 +1,15 @@
 // Values in engineering notation against the spellings found on schematics and parts lists:
 // three significant digits, no trailing zeros, the prefix that leaves 1 to 999 before the point.
 
-#include "design/EngineeringValue.h"
+#include "circuit/EngineeringValue.h"
 
 #include "tests/support/CaseName.h"
 
 #include <gtest/gtest.h>
 
-namespace crossover::design {
+namespace crossover::circuit {
 namespace {
 
-using circuit::PartKind;
 using test_support::CaseName;
 using test_support::PrintTo;
 
@@ -55,4 +54,4 @@ INSTANTIATE_TEST_SUITE_P(EngineeringValue, Spelling, testing::ValuesIn(SpellingC
                          CaseName<SpellingCase>);
 
 } // namespace
-} // namespace crossover::design
+} // namespace crossover::circuit
