@@ -330,6 +330,23 @@ TEST_F(DesignFileTest, ARefusalQuotesAHugeFieldShortened) {
     EXPECT_LT(typed.err.size(), 300u) << typed.err.substr(0, 300);
 }
 
+// A key or a number quoted in a refusal is quoted printable by the reader itself, so that the
+// refusal is one line for the designer as for the commands: a key holding a newline or an escape
+// sequence cannot break it.
+TEST(DesignFileQuoting, ARefusalQuotesControlCharactersEscaped) {
+    for (const auto& [text, quoted] :
+         {std::pair{"{\"virir_design\":1,\"b\\nd\":\"1-2\"}", "\"b\\nd\""},
+          std::pair{"{\"virir_design\":1,\"\\u001b[31m\":1}", "\"\\x1b[31m\""},
+          std::pair{"{\"virir_design\":1,\"band\":1,\"band\\r\":2,\"band\\r\":3}",
+                    "\"band\\r\""}}) {
+        SCOPED_TRACE(text);
+        const auto read = designfile::ParseDesign(text, "f");
+        ASSERT_FALSE(read.ok());
+        EXPECT_EQ(read.error().find_first_of("\n\r\x1b"), std::string::npos) << read.error();
+        EXPECT_NE(read.error().find(quoted), std::string::npos) << read.error();
+    }
+}
+
 // A folder, a device or a FIFO is refused before it is read: a device never ends and a FIFO
 // without a writer never opens. So is a file beyond the bound, before it is read whole.
 TEST_F(DesignFileTest, OnlyARegularFileOfBoundedSizeIsRead) {
