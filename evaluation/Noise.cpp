@@ -54,27 +54,23 @@ base::Checked<NoiseTransfers> TransferNoise(const DesignInputs& design,
     std::vector<double> band = noise::BandGrid(NoiseBandFromHz, NoiseBandToHz);
     std::vector<double> density =
         circuit::SweepFrequencies({settings.pointsPerDecade, NoiseBandFromHz, NoiseBandToHz});
-    if (stages->netlist.Empty()) {
-        const noise::NoiseAnalysis analysis(
-            chosen->values, design.model,
-            {circuit::NoiseOf(design.opAmpType), settings.sourceOhms});
+    const auto transfersOf = [&](const auto& analysis) {
         return NoiseTransfers{*chosen,
                               settings,
                               analysis.Sources(),
                               noise::GainsOn(analysis, std::move(band)),
                               noise::GainsOn(analysis, std::move(density)),
                               std::move(warnings)};
+    };
+    if (stages->netlist.Empty()) {
+        return transfersOf(
+            noise::NoiseAnalysis(chosen->values, design.model,
+                                 {circuit::NoiseOf(design.opAmpType), settings.sourceOhms}));
     }
     // The stages' own parts add their noise, and every source's reaches the way's last node
     // through the stages after it.
-    const noise::StagedNoiseAnalysis analysis(chosen->values, design.model, stages->netlist,
-                                              settings.sourceOhms);
-    return NoiseTransfers{*chosen,
-                          settings,
-                          analysis.Sources(),
-                          noise::GainsOn(analysis, std::move(band)),
-                          noise::GainsOn(analysis, std::move(density)),
-                          std::move(warnings)};
+    return transfersOf(noise::StagedNoiseAnalysis(chosen->values, design.model, stages->netlist,
+                                                  settings.sourceOhms));
 }
 
 base::Checked<NoiseResult> RenderNoise(const NoiseTransfers& transfers,
